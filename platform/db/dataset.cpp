@@ -196,6 +196,34 @@ void TDataSet::ClearFields() {
   calcFields_.clear();
 }
 
+namespace {
+// A field as CreateField makes it, nothing set on it since.
+bool StandsAsMade(const TField& f) {
+  return f.DisplayLabel.empty() && f.DisplayFormat.empty() && f.EditMask.empty() && f.Visible && !f.Required &&
+         !f.ReadOnly && f.DisplayWidth == 0 && f.Alignment == TField::TAlignment::taLeftJustify && f.Tag == 0 &&
+         f.FieldKind == TFieldKind::fkData && !f.LookupDataSet && f.LookupKeyFields.empty() &&
+         f.LookupResultField.empty() && f.KeyFields.empty() && !f.OnChange && !f.OnValidate && !f.OnGetText &&
+         !f.OnSetText && f.calcIndex == -1;
+}
+}  // namespace
+
+bool TDataSet::TakeBackKeptFields() {
+  bool asMade = !keptFields_.empty();
+  for (size_t i = 0; asMade && i < keptFields_.size(); ++i)
+    asMade = keptFields_[i]->Index() == static_cast<int>(i) && StandsAsMade(*keptFields_[i]);
+  if (!asMade) {
+    keptFields_.clear();
+    keptByName_.clear();
+    return false;
+  }
+  ClearFields();
+  fields_.swap(keptFields_);
+  byName_.swap(keptByName_);
+  byNameMade_ = keptByNameMade_;
+  keptByName_.clear();
+  return true;
+}
+
 void TDataSet::CreateFieldsFromDefs() {
   ClearFields();
   int offset = 0;
@@ -290,6 +318,13 @@ void TDataSet::Close() {
   InternalClose();
   state_ = TDataSetState::dsInactive;
   ClearRows();
+  keptFields_.clear();
+  keptByName_.clear();
+  if (calcFields_.empty()) {
+    keptFields_.swap(fields_);
+    keptByName_.swap(byName_);
+    keptByNameMade_ = byNameMade_;
+  }
   ClearFields();
   allFetched_ = true;
   eof_ = bof_ = true;

@@ -169,6 +169,10 @@ class TDataSet {
   TField& AddField(std::unique_ptr<TField> field);
   void CreateFieldsFromDefs();  // memory layout of our own for FieldDefs
   void ClearFields();
+  // The fields the last closing kept, each as made and named as its column, for an opening of the same columns:
+  // TakeBackKeptFields makes them the fields again (with their name index) when each one still stands as made.
+  const std::vector<std::unique_ptr<TField>>& KeptFields() const { return keptFields_; }
+  bool TakeBackKeptFields();
   int64_t StoreBlob(std::string bytes);
   Record NewRecord(bool initialise = true);
   // True when InternalFetch writes every byte of the record (a server message), so it needs no clearing.
@@ -216,6 +220,10 @@ class TDataSet {
   };
   mutable std::unordered_map<std::string, TField*, NameHash, NameEqual> byName_;
   mutable bool byNameMade_ = false;
+  // What Close leaves for the next opening of the same statement, which reads many rows one at a time.
+  std::vector<std::unique_ptr<TField>> keptFields_;
+  std::unordered_map<std::string, TField*, NameHash, NameEqual> keptByName_;
+  bool keptByNameMade_ = false;
   std::vector<TField*> calcFields_;
   std::vector<std::unique_ptr<TField>> ownCalcFields_;  // defined before Open, kept across Close
   std::vector<Record> rows_;  // fetched rows in dataset order

@@ -19,8 +19,47 @@ Firebird::IMaster* Master() {
 
 Firebird::IUtil* Util() { return Master()->getUtilInterface(); }
 
-Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
-Status::~Status() { status_->dispose(); }
+namespace {
+// Every engine call takes a status: a few per thread are kept cleared for the next call instead of being
+// made and freed each time. The pool itself has no destructor, so that statuses used by objects destroyed
+// after the thread's own (a connection closing at exit) still find it, closed.
+struct StatusPool {
+  static constexpr int Size = 16;
+  Firebird::IStatus* free[Size];
+  int count;
+  bool closed;
+};
+thread_local StatusPool statuses{};
+
+struct StatusPoolCloser {
+  bool used = false;
+  ~StatusPoolCloser() {
+    if (!used) return;
+    for (int i = 0; i < statuses.count; ++i) statuses.free[i]->dispose();
+    statuses.count = 0;
+    statuses.closed = true;
+  }
+};
+thread_local StatusPoolCloser statusesCloser;
+
+Firebird::IStatus* TakeStatus() {
+  if (statuses.count > 0) return statuses.free[--statuses.count];
+  statusesCloser.used = true;  // the closer is made on the thread's first use
+  return Master()->getStatus();
+}
+
+void GiveStatus(Firebird::IStatus* s) {
+  if (statuses.closed || statuses.count == StatusPool::Size) {
+    s->dispose();
+    return;
+  }
+  s->init();
+  statuses.free[statuses.count++] = s;
+}
+}  // namespace
+
+Status::Status() : status_(TakeStatus()), wrapper_(status_) {}
+Status::~Status() { GiveStatus(status_); }
 
 bool Status::Failed() const {
   return (const_cast<Firebird::CheckStatusWrapper&>(wrapper_).getState() & Firebird::IStatus::STATE_ERRORS) != 0;

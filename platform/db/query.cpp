@@ -25,7 +25,26 @@ void GiveBack(std::unique_ptr<Statement>& statement) { GiveBackStatement(std::mo
 
 // ---- parameters ------------------------------------------------------------------------------
 
+size_t TParams::NameHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);  // as SameText folds
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TParams::NameEqual::operator()(std::string_view a, std::string_view b) const { return base::SameText(a, b); }
+
 TParam* TParams::FindParam(const std::string& name) const {
+  if (!byNameMade_) {
+    byName_.clear();
+    for (auto& p : items_) byName_.emplace(p->Name, p.get());  // the first of a name stays
+    byNameMade_ = true;
+  }
+  auto it = byName_.find(name);
+  // A parameter renamed since the index was made is found by the list itself.
+  if (it != byName_.end() && base::SameText(it->second->Name, name)) return it->second;
   for (auto& p : items_)
     if (base::SameText(p->Name, name)) return p.get();
   return nullptr;
@@ -39,18 +58,21 @@ TParam& TParams::ParamByName(const std::string& name) const {
 
 TParam& TParams::Add(const std::string& name) {
   items_.push_back(std::make_unique<TParam>(name));
+  Changed();
   return *items_.back();
 }
 
 void TParams::Rebuild(const std::vector<std::string>& names) {
   std::vector<std::unique_ptr<TParam>> old = std::move(items_);
   items_.clear();
+  Changed();
   for (const std::string& n : names) {
     if (FindParam(n)) continue;
     bool kept = false;
     for (auto& o : old)
       if (o && base::SameText(o->Name, n)) {
         items_.push_back(std::move(o));
+        Changed();
         kept = true;
         break;
       }
@@ -157,7 +179,11 @@ TDataSource* TCustomQuery::DataSource() const { return masterLink_ ? masterLink_
 TDataSet* TCustomQuery::MasterDataSet() const { return masterLink_ ? masterLink_->DataSet() : nullptr; }
 
 void TCustomQuery::SyncParams() {
+  // Parameters are set by name for every row: the text is compared only when it may have changed.
+  const uint64_t version = StatementTextVersion();
+  if (version != 0 && version == paramTextVersion_ && (stmt_ || !parsed_.sql.empty() || paramText_.empty())) return;
   std::string text = StatementText();
+  paramTextVersion_ = version;
   if (text == paramText_ && (stmt_ || !parsed_.sql.empty() || text.empty())) return;
   paramText_ = text;
   if (ParamCheck) {
@@ -203,11 +229,23 @@ bool TCustomQuery::MasterValue(const std::string& param, Variant& out) {
   return true;
 }
 
+TParam& TCustomQuery::InputParam(int index) {
+  if (inputParamsGeneration_ != Params.Generation() || inputParams_.size() != parsed_.names.size()) {
+    inputParams_.clear();
+    for (const std::string& name : parsed_.names) inputParams_.push_back(Params.FindParam(name));
+    inputParamsGeneration_ = Params.Generation();
+  }
+  const std::string& name = parsed_.names[static_cast<size_t>(index)];
+  TParam* p = inputParams_[static_cast<size_t>(index)];
+  // A parameter renamed since is found by its name.
+  return p && base::SameText(p->Name, name) ? *p : Params.ParamByName(name);
+}
+
 Variant TCustomQuery::InputValue(int index) {
   const std::string& name = parsed_.names[static_cast<size_t>(index)];
   Variant v;
-  if (!MasterValue(name, v)) v = Params.ParamByName(name).Value;
-  return v;
+  if (MasterValue(name, v)) return v;
+  return InputParam(index).Value;
 }
 
 void TCustomQuery::FillInputs(ITransaction* tra) {
@@ -215,8 +253,12 @@ void TCustomQuery::FillInputs(ITransaction* tra) {
   lastMaster_.clear();
   for (int i = 0; i < s.InputCount(); ++i) {
     Variant v;
-    if (MasterValue(parsed_.names[static_cast<size_t>(i)], v)) lastMaster_.push_back(v);
-    s.SetInput(i, InputValue(i), tra);
+    if (MasterValue(parsed_.names[static_cast<size_t>(i)], v)) {
+      lastMaster_.push_back(v);
+      s.SetInput(i, v, tra);
+      continue;
+    }
+    s.SetInput(i, InputParam(i).Value, tra);
   }
 }
 
@@ -233,15 +275,27 @@ void TCustomQuery::InternalOpen() {
   Statement& s = PreparedStatement();
   if (!s.IsSelect() && !s.HasSingletonOutput())
     throw EDatabaseError("The statement returns no rows; run it with ExecSQL", 0, 0, s.Sql());
-  ClearFields();
   columns_.clear();
   std::string table = base::UpperCase(UpdateTableName());
-  for (const OutputColumn& c : s.Outputs()) {
-    auto field = CreateField(this, c.name, c.type, c.size);
-    field->slot = c.slot;
-    AddField(std::move(field));
-    columns_.push_back(!table.empty() && base::SameText(c.relation, table) ? c.field : std::string());
+  // The fields of the last opening serve again when they are what the columns would make anew.
+  const std::vector<OutputColumn>& outputs = s.Outputs();
+  const auto& kept = KeptFields();
+  bool same = kept.size() == outputs.size();
+  for (size_t i = 0; same && i < kept.size(); ++i)
+    same = kept[i]->FieldName == outputs[i].name && kept[i]->DataType() == outputs[i].type &&
+           kept[i]->Size() == outputs[i].size;
+  if (same && TakeBackKeptFields()) {
+    for (size_t i = 0; i < outputs.size(); ++i) Fields(static_cast<int>(i)).slot = outputs[i].slot;
+  } else {
+    ClearFields();
+    for (const OutputColumn& c : outputs) {
+      auto field = CreateField(this, c.name, c.type, c.size);
+      field->slot = c.slot;
+      AddField(std::move(field));
+    }
   }
+  for (const OutputColumn& c : outputs)
+    columns_.push_back(!table.empty() && base::SameText(c.relation, table) ? c.field : std::string());
   SetRecordSize(static_cast<int>(s.OutputLength()));
   TDatabase& db = Database();
   if (s.HasSingletonOutput()) {

@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/variant.h"
@@ -51,12 +54,31 @@ class TParams {
   TParam* FindParam(const std::string& name) const;
   TParam& ParamByName(const std::string& name) const;  // raises "Parameter 'X' not found"
   TParam& Add(const std::string& name);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    Changed();
+  }
+  uint64_t Generation() const { return generation_; }  // changes whenever parameters come or go
   // Keeps the values of parameters that keep their name when the text changes.
   void Rebuild(const std::vector<std::string>& names);
 
  private:
+  void Changed() {
+    byNameMade_ = false;
+    ++generation_;
+  }
   std::vector<std::unique_ptr<TParam>> items_;
+  uint64_t generation_ = 0;
+  // FindParam's index by name, letter case aside, made on first use after the list changes: an insert of
+  // forty columns sets each by name for every row.
+  struct NameHash {
+    size_t operator()(std::string_view s) const;
+  };
+  struct NameEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  mutable std::unordered_map<std::string, TParam*, NameHash, NameEqual> byName_;
+  mutable bool byNameMade_ = false;
 };
 
 // SQL text as lines, as screens build it (SQL.Clear, SQL.Add, SQL.Text).
@@ -68,10 +90,16 @@ class TSqlLines {
   void SetText(const std::string& text) { set(text); }
   TSqlLines& operator=(const std::string& text) { set(text); return *this; }
   bool Empty() const { return text_.empty(); }
+  // Unique to each text set in the program, so that a copy of the lines carries the version of its text;
+  // 0 before any text is set.
   uint64_t Version() const { return version_; }
 
  private:
-  void set(const std::string& t) { text_ = t; ++version_; }
+  void set(const std::string& t) {
+    static std::atomic<uint64_t> versions{0};
+    text_ = t;
+    version_ = ++versions;
+  }
   std::string text_;
   uint64_t version_ = 0;
 };
@@ -124,6 +152,8 @@ class TCustomQuery : public TDataSet {
 
  protected:
   virtual std::string StatementText() = 0;
+  // A number that stays the same exactly while StatementText does; 0 when only the text itself tells.
+  virtual uint64_t StatementTextVersion() const { return 0; }
   // Editing through the table's primary key; the table is known for TTable and live queries.
   virtual std::string UpdateTableName() const { return {}; }
   void InternalOpen() override;
@@ -139,6 +169,8 @@ class TCustomQuery : public TDataSet {
   Statement& PreparedStatement();
   void FillInputs(Firebird::ITransaction* tra);
   base::Variant InputValue(int index);
+  // The parameter a marker takes its value from; raises as ParamByName when there is none of its name.
+  TParam& InputParam(int index);
   void CloseCursor();
   const std::vector<std::string>& KeyFieldNames();
   // The value a detail parameter takes from the master's current row, if it takes one.
@@ -174,6 +206,9 @@ class TCustomQuery : public TDataSet {
   std::vector<std::string> columns_;  // table column of each data field, empty when not the update table's
   std::vector<base::Variant> lastMaster_;
   std::string paramText_;
+  uint64_t paramTextVersion_ = 0;  // StatementTextVersion of paramText_
+  std::vector<TParam*> inputParams_;  // of each marker, found by name for Params' generation
+  uint64_t inputParamsGeneration_ = 0;
   bool keysRead_ = false;
   int writeTriggers_ = -1;  // -1 not read yet
   // The key of the row just written, by which InternalPosted reads back what the triggers stored.
@@ -191,6 +226,7 @@ class TQuery : public TCustomQuery {
 
  protected:
   std::string StatementText() override { return SQL.Text(); }
+  uint64_t StatementTextVersion() const override { return SQL.Version(); }
   std::string UpdateTableName() const override;
 };
 

@@ -65,51 +65,73 @@ void ReadTaxFacts(db::TQuery& q, int first, TTaxInfo& info) {
   info.ShipTaxed = q.Fields(first + 2).AsString() == "T";
 }
 
-// The matrix code for a customer's or supplier's group and the group of an item or descriptor, with the
-// code's facts as GetTaxCodeInfo reads them, in one statement: it runs for every document line. Groups count
-// only under TAXMATRIX 'T' and when not blank (trailing blanks do not count, so a blank group equals '').
-// Blank without a matrix row; info is filled only when the code is not blank.
-std::string MatrixCode(const char* side, const std::string& name, const std::string& lineCode, int kind,
-                       TTaxInfo* info = nullptr) {
+void Choose(const std::string& code, int32_t origin, TTaxInfo& info) {
+  TTaxObj::GetTaxCodeInfo(code, info);
+  info.Origin = origin;
+}
+
+// What a stock or descriptor line's rule reads, in one statement, as it runs for every document line: the
+// matrix code of the customer's or supplier's group and the line's group, the line's own code, each with its
+// facts as GetTaxCodeInfo reads them, and a descriptor's type.
+struct TLineCodes {
+  std::string matrix;
+  TTaxInfo matrixInfo;
+  std::string own;
+  bool ownRead = false;  // ownInfo holds the own code's facts
+  TTaxInfo ownInfo;
+  std::string type;
+};
+
+// Groups count only under TAXMATRIX 'T' and when not blank (trailing blanks do not count, so a blank group
+// equals ''). Nothing is read for other kinds of line.
+TLineCodes ReadLineCodes(const char* side, const std::string& name, const std::string& lineCode, int kind) {
   if (kind != tlkStock && kind != tlkDescriptor) return {};
-  const bool customer = std::string(side) == "CUST";
-  const std::string key = std::string("MatrixCode") + side + (kind == tlkStock ? "Item" : "Desc");
-  const std::string company = customer ? "CUST C where C.CUSTNAME = :NAME" : "SUPPLIER C where C.SUPPNAME = :NAME";
-  const std::string line = kind == tlkStock ? "ITEM L where L.ITEMCODE = :LINECODE" : "DESCRIPT L where L.ID = :LINECODE";
-  db::TQuery& q = Keyed(key,
-                        "select T.ACTCODE, A.CODETAXRATE, A.NONTAX, A.TAXSHIP, A.TAXACTC from TAXTABLE T left join "
-                        "TAXACT A on A.TAXACTC = T.ACTCODE where T.COMPGRP = (select C.TAXGRP from " + company +
-                            " and C.TAXMATRIX = 'T' and C.TAXGRP <> '') and T.ITEMGRP = (select L.TAXGRP from " +
-                            line + " and L.TAXMATRIX = 'T' and L.TAXGRP <> '')",
-                        {{"NAME", name}, {"LINECODE", lineCode}});
-  std::string code;
+  const bool customer = std::string(side) == "CUST", stock = kind == tlkStock;
+  const auto text = [](bool ofCustomer, bool ofItem) {
+    const std::string company = ofCustomer ? "CUST C where C.CUSTNAME = :NAME" : "SUPPLIER C where C.SUPPNAME = :NAME";
+    const std::string line = ofItem ? "ITEM L on L.ITEMCODE = :LINECODE" : "DESCRIPT L on L.ID = :LINECODE";
+    // The group pair is unique in TAXTABLE, so the row is one whether or not the matrix has it.
+    // Columns of one name each, so that the fields of one line serve the next.
+    return "select T.ACTCODE, A.CODETAXRATE, A.NONTAX, A.TAXSHIP, A.TAXACTC, L.TAXCODE OWNCODE, B.CODETAXRATE OWNRATE, "
+           "B.NONTAX OWNNONTAX, B.TAXSHIP OWNTAXSHIP, B.TAXACTC OWNTAXACTC, " +
+           std::string(ofItem ? "null" : "L.TYPES") + " LINETYPE from RDB$DATABASE left join " +
+           line + " left join TAXTABLE T on T.COMPGRP = (select C.TAXGRP from " + company +
+           " and C.TAXMATRIX = 'T' and C.TAXGRP <> '') and L.TAXMATRIX = 'T' and L.TAXGRP <> '' and "
+           "T.ITEMGRP = L.TAXGRP left join TAXACT A on A.TAXACTC = T.ACTCODE left join TAXACT B on "
+           "B.TAXACTC = L.TAXCODE";
+  };
+  // Made once: the statement is looked up for every line.
+  static const std::string keys[2][2] = {{"LineCodesSUPPDesc", "LineCodesSUPPItem"},
+                                         {"LineCodesCUSTDesc", "LineCodesCUSTItem"}};
+  static const std::string texts[2][2] = {{text(false, false), text(false, true)}, {text(true, false), text(true, true)}};
+  db::TQuery& q = Keyed(keys[customer][stock], texts[customer][stock], {{"NAME", name}, {"LINECODE", lineCode}});
+  TLineCodes codes;
   try {
     q.Open();
     if (!q.Eof()) {
-      code = base::Trim(q.Fields(0).AsString());
-      if (info && !code.empty()) {
-        ResetTaxInfo(code, *info);
-        if (!q.Fields(4).IsNull()) ReadTaxFacts(q, 1, *info);
-        info->Origin = toMatrix;
+      codes.matrix = q.Fields(0).IsNull() ? std::string() : base::Trim(q.Fields(0).AsString());
+      if (!codes.matrix.empty()) {
+        ResetTaxInfo(codes.matrix, codes.matrixInfo);
+        if (!q.Fields(4).IsNull()) ReadTaxFacts(q, 1, codes.matrixInfo);
+        codes.matrixInfo.Origin = toMatrix;
       }
+      const std::string raw = q.Fields(5).IsNull() ? std::string() : q.Fields(5).AsString();
+      codes.own = base::Trim(raw);
+      // The join matched the stored code, which stands for the trimmed one when nothing but blanks follow it.
+      if (!codes.own.empty() && raw.compare(0, codes.own.size(), codes.own) == 0 &&
+          raw.find_first_not_of(' ', codes.own.size()) == std::string::npos) {
+        ResetTaxInfo(codes.own, codes.ownInfo);
+        if (!q.Fields(9).IsNull()) ReadTaxFacts(q, 6, codes.ownInfo);
+        codes.ownRead = true;
+      }
+      codes.type = q.Fields(10).IsNull() ? std::string() : base::Trim(q.Fields(10).AsString());
     }
     q.Close();
   } catch (...) {
     q.Close();
     throw;
   }
-  return code;
-}
-
-void Choose(const std::string& code, int32_t origin, TTaxInfo& info) {
-  TTaxObj::GetTaxCodeInfo(code, info);
-  info.Origin = origin;
-}
-
-bool IsShippingLine(int kind, const std::string& lineCode) {
-  if (kind == tlkDescriptor)
-    return FirstTextOf("GetDescriptorType", "select TYPES from DESCRIPT where ID = :ID", {{"ID", lineCode}}) == "SHIP";
-  return kind == tlkOther && lineCode == "Shipping";
+  return codes;
 }
 
 // The line rule shared by sales and purchase lines; side names the master whose group the matrix pairs.
@@ -118,24 +140,27 @@ void LineTaxInfo(const char* side, const std::string& name, const TTaxInfo& docI
   TTaxInfo doc = docInfo;
   doc.Origin = toDocument;
   info = doc;
+  bool shipping = kind == tlkOther && lineCode == "Shipping";
   if (kind == tlkStock || kind == tlkDescriptor) {
+    const TLineCodes codes = ReadLineCodes(side, name, lineCode, kind);
     // Under a non-taxable document code only a non-taxable code may stand in its place.
     const auto stands = [&doc](const TTaxInfo& candidate) { return !doc.NonTaxable || candidate.NonTaxable; };
     TTaxInfo candidate;
-    bool stood = !MatrixCode(side, name, lineCode, kind, &candidate).empty() && stands(candidate);
-    if (!stood) {
-      const std::string own =
-          kind == tlkStock ? TTaxObj::GetItemTaxCode(lineCode) : TTaxObj::GetDescriptorTaxCode(lineCode);
-      if (!own.empty()) {
-        Choose(own, kind == tlkStock ? toItem : toDescriptor, candidate);
-        stood = stands(candidate);
-      }
+    bool stood = !codes.matrix.empty() && stands(codes.matrixInfo);
+    if (stood) {
+      candidate = codes.matrixInfo;
+    } else if (!codes.own.empty()) {
+      if (codes.ownRead) candidate = codes.ownInfo;
+      else TTaxObj::GetTaxCodeInfo(codes.own, candidate);
+      candidate.Origin = kind == tlkStock ? toItem : toDescriptor;
+      stood = stands(candidate);
     }
     if (stood) info = candidate;
+    shipping = kind == tlkDescriptor && codes.type == "SHIP";
   }
-  if (!info.ShipTaxed && IsShippingLine(kind, lineCode)) {
-    const std::string shipping = GetTaxSettings().NonTaxShippingTaxCode();
-    if (!base::Trim(shipping).empty()) Choose(shipping, toNonTaxShipping, info);
+  if (!info.ShipTaxed && shipping) {
+    const std::string shippingCode = GetTaxSettings().NonTaxShippingTaxCode();
+    if (!base::Trim(shippingCode).empty()) Choose(shippingCode, toNonTaxShipping, info);
   }
 }
 
@@ -238,11 +263,11 @@ std::string TTaxObj::GetMatrixTaxCode(const std::string& companyGroup, const std
 }
 
 std::string TTaxObj::GetCustMatrixTaxCode(const std::string& customer, const std::string& lineCode, int kind) {
-  return MatrixCode("CUST", customer, lineCode, kind);
+  return ReadLineCodes("CUST", customer, lineCode, kind).matrix;
 }
 
 std::string TTaxObj::GetSuppMatrixTaxCode(const std::string& supplier, const std::string& lineCode, int kind) {
-  return MatrixCode("SUPP", supplier, lineCode, kind);
+  return ReadLineCodes("SUPP", supplier, lineCode, kind).matrix;
 }
 
 void TTaxObj::GetCustomerTaxInfo(const std::string& customer, const std::string& delName, TTaxInfo& info) {

@@ -35,12 +35,16 @@ class TPurchOrdQueries : public TVyxQueryObj {
   }
 };
 
-std::string DefaultPurchaseTaxCode() {
-  db::TQuery& q = TPurchOrdQueries::Instance().PreparedQuery("DefaultPurchaseTaxCode", "SELECT DEFETAC FROM SETUP");
+// The company's default purchase code and its rate (as TTaxObj::GetTaxCodeRate sums it), read together:
+// every new order starts from them.
+void ReadDefaultPurchaseTaxCode(std::string& code, double& rate) {
+  db::TQuery& q = TPurchOrdQueries::Instance().PreparedQuery(
+      "DefaultPurchaseTaxCode",
+      "SELECT S.DEFETAC, (SELECT SUM(D.TAXRATE) FROM TAXDETAIL D WHERE D.TAXACTC = S.DEFETAC) RATE FROM SETUP S");
   q.Open();
-  std::string code = q.Eof() ? std::string() : q.FieldByName("DEFETAC").AsString();
+  code = q.Eof() ? std::string() : q.FieldByName("DEFETAC").AsString();
+  rate = code.empty() || q.FieldByName("RATE").IsNull() ? 0 : q.FieldByName("RATE").AsFloat();
   q.Close();
-  return code;
 }
 
 }  // namespace
@@ -336,7 +340,15 @@ void TPurchOrdDetail::Write(double uniqueID) {
   const double ext = GetExtPrice(), fxPrice = GetFXPrice(), fxExt = RoundCents(GetSuppQty() * fxPrice);
 
   db::TQuery& q = *dm.cursInsertPODETL;
-  const auto set = [&q](const char* name, const base::Variant& v) { q.ParamByName(name).Value = v; };
+  // The values come in the order of the insert's columns, so each is most often the next parameter.
+  q.SyncParams();
+  int next = 0;
+  const auto set = [&q, &next](const char* name, const base::Variant& v) {
+    db::TParam* p = next < q.Params.Count() ? &q.Params[next] : nullptr;
+    ++next;
+    if (!p || !base::SameText(p->Name, name)) p = &q.ParamByName(name);
+    p->Value = v;
+  };
   set("PONUM", order.PONum);
   set("UNIQU_", UniqueID);
   set("LINE", LineNo);
@@ -419,7 +431,7 @@ void TPurchOrd::Clear() {
   MrpLevelID = -1;
   LineStep = 10;
   details_.clear();
-  SetTaxCode(DefaultPurchaseTaxCode());
+  ReadDefaultPurchaseTaxCode(TaxCode, TaxRate);
 }
 
 void TPurchOrd::LoadFromInfo(const TPoInfoRec& info) {

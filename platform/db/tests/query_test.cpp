@@ -322,3 +322,87 @@ TEST_F(QueryTest, AfterHooksFireWhileControlsAreDisabled) {
   EXPECT_EQ(q.seen, (std::vector<std::string>{"insert", "post", "delete"}));
   EXPECT_TRUE(eventFired);
 }
+
+// A query opened again and again (a read per row) serves each opening with fields as new as the first one's,
+// whatever was set on them while it was open, and in the layout of the text it runs now.
+TEST_F(QueryTest, AQueryOpenedAgainHasFieldsAsMadeAnew) {
+  Insert(1, std::string("one"));
+  Insert(2, std::string("two"));
+  TQuery q;
+  q.SQL = "SELECT ID, NAME FROM T WHERE ID = :ID";
+  q.ParamByName("ID").SetAsInteger(1);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("NAME").AsString(), "one");
+  q.FieldByName("NAME").DisplayLabel = "Name";
+  q.FieldByName("NAME").OnGetText = [](TField&, std::string& text, bool) { text = "shown"; };
+  q.Fields(0).Visible = false;
+  q.Close();
+  EXPECT_EQ(q.FieldCount(), 0);
+  EXPECT_EQ(q.FindField("NAME"), nullptr);
+  q.ParamByName("ID").SetAsInteger(2);
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 2);
+  EXPECT_EQ(q.FieldByName("NAME").AsString(), "two");
+  EXPECT_EQ(q.FieldByName("NAME").DisplayText(), "two");
+  EXPECT_EQ(q.FieldByName("NAME").DisplayLabel, "");
+  EXPECT_TRUE(q.Fields(0).Visible);
+  q.Close();
+  q.Open();
+  EXPECT_EQ(q.FieldByName("NAME").Label(), "NAME");
+  q.Close();
+  // The same names from other columns: the fields are of the columns read now.
+  q.SQL = "SELECT PRICE AS ID, STAMP AS NAME FROM T WHERE ID = :ID";
+  Company().Execute("UPDATE T SET PRICE = 2.5 WHERE ID = 2");
+  q.Open();
+  EXPECT_EQ(q.Fields(0).DataType(), TFieldType::ftFloat);
+  EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), 2.5);
+  EXPECT_EQ(q.Fields(1).DataType(), TFieldType::ftDateTime);
+  EXPECT_TRUE(q.Fields(1).IsNull());
+  q.Close();
+  // Columns of one name, and a calculated field beside them.
+  q.SQL = "SELECT ID, NAME AS ID FROM T WHERE ID = :ID";
+  for (int i = 0; i < 2; ++i) {
+    q.Open();
+    ASSERT_EQ(q.FieldCount(), 2);
+    EXPECT_EQ(q.Fields(1).FieldName, "ID_1");
+    EXPECT_EQ(q.FieldByName("ID_1").AsString(), "two");
+    q.Close();
+  }
+  TQuery c;
+  c.SQL = "SELECT ID FROM T WHERE ID = :ID";
+  c.AddCalcField("TWICE", TFieldType::ftInteger);
+  c.OnCalcFields = [](TDataSet& d) { d.FieldByName("TWICE").SetAsInteger(d.FieldByName("ID").AsInteger() * 2); };
+  for (int id : {1, 2}) {
+    c.ParamByName("ID").SetAsInteger(id);
+    c.Open();
+    ASSERT_EQ(c.FieldCount(), 2);
+    EXPECT_EQ(c.FieldByName("TWICE").AsInteger(), id * 2);
+    c.Close();
+  }
+}
+
+// Parameters are found by name whatever its letter case, and a text set from other lines brings its own.
+TEST_F(QueryTest, ParametersFollowTheTextTheyBelongTo) {
+  Insert(1, std::string("one"));
+  Insert(2, std::string("two"));
+  TQuery q;
+  q.SQL = "SELECT NAME FROM T WHERE ID = :Wanted";
+  q.ParamByName("wANTED").SetAsInteger(1);
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "one");
+  q.Close();
+  TSqlLines other;
+  other = "SELECT NAME FROM T WHERE ID = :OTHER";
+  q.SQL = other;
+  q.ParamByName("other").SetAsInteger(2);
+  EXPECT_EQ(q.Params.FindParam("WANTED"), nullptr);
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "two");
+  q.Close();
+  // Parameters a caller lists by hand stand for the markers of their names.
+  q.Params.Clear();
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  q.Params.Add("Other").SetAsInteger(1);
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "one");
+}

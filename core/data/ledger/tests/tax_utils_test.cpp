@@ -125,6 +125,49 @@ TEST_F(TaxServices, TheCodeOfADocumentLine) {
   EXPECT_EQ(info.Rate, 0);
 }
 
+// A line's codes and their facts come from one read; each chosen code carries the facts GetTaxCodeInfo
+// reads for it, however the line's own code is stored.
+TEST_F(TaxServices, ALineTakesTheFactsOfTheCodeItStandsOnHoweverItsOwnCodeIsStored) {
+  Exec("insert into ITEM (ITEMCODE, TAXCODE) values ('PADDED', 'ITEMTAX   ')");
+  Exec("insert into ITEM (ITEMCODE, TAXCODE) values ('LEADING', '  ITEMTAX')");
+  Exec("insert into ITEM (ITEMCODE, TAXCODE) values ('UNKNOWN', 'NOSUCH')");
+  Exec("insert into ITEM (ITEMCODE, TAXCODE) values ('BLANKCODE', '   ')");
+  Exec("insert into DESCRIPT (ID, TYPES, TAXCODE) values ('CARRIAGE', ' SHIP ', 'ITEMTAX')");
+  struct Case {
+    bool purchase;
+    const char *party, *docCode;
+    int kind;
+    const char *line, *expected;
+  } cases[] = {
+      {false, "BARE", "GST", tlkStock, "PADDED", "ITEMTAX/6"},
+      {true, "NOCODE", "PURCH", tlkStock, "LEADING", "ITEMTAX/6"},
+      {false, "BARE", "EXEMPT", tlkStock, "UNKNOWN", "NOSUCH/6"},  // an unknown code is non-taxable
+      {true, "NOCODE", "PURCH", tlkStock, "UNKNOWN", "NOSUCH/6"},
+      {false, "BARE", "GST", tlkStock, "BLANKCODE", "GST/9"},
+      {true, "NOCODE", "PURCH", tlkStock, "NOSUCHITEM", "PURCH/9"},
+      {true, "OWNCODE", "SUPX", tlkStock, "TAXED", "MTX/8"},
+      {true, "OWNCODE", "SUPX", tlkStock, "EXITEM", "GST/8"},
+      {true, "OWNCODE", "SUPX", tlkDescriptor, "LABOUR", "MTX/8"},
+      {true, "NOCODE", "PURCH", tlkDescriptor, "LABOUR", "ITEMTAX/7"},
+      {false, "BARE", "GST", tlkDescriptor, "CARRIAGE", "NOSHIP/11"},  // the type is read trimmed
+      {false, "BARE", "GST", tlkDescriptor, "NOSUCHDESC", "GST/9"},
+  };
+  for (const Case& c : cases) {
+    TTaxInfo info;
+    if (c.purchase) TTaxObj::GetPurchaseLineTaxInfo(c.party, c.docCode, info, c.kind, c.line);
+    else TTaxObj::GetSalesLineTaxInfo(c.party, c.docCode, info, c.kind, c.line);
+    EXPECT_EQ(Decision(info), c.expected) << c.party << " " << c.docCode << " " << c.line;
+    TTaxInfo read;
+    TTaxObj::GetTaxCodeInfo(info.Code, read);
+    EXPECT_EQ(info.Rate, read.Rate) << c.line;
+    EXPECT_EQ(info.NonTaxable, read.NonTaxable) << c.line;
+    EXPECT_EQ(info.ShipTaxed, read.ShipTaxed) << c.line;
+  }
+  EXPECT_EQ(TTaxObj::GetSuppMatrixTaxCode("OWNCODE", "TAXED", tlkStock), "MTX");
+  EXPECT_EQ(TTaxObj::GetCustMatrixTaxCode("MATC", "LABOUR", tlkDescriptor), "MTX");
+  EXPECT_EQ(TTaxObj::GetCustMatrixTaxCode("MATF", "TAXED", tlkStock), "");
+}
+
 TEST_F(TaxServices, TheDatabaseKeepsNetRatesAndTheCodesTotal) {
   Exec("insert into TAXACT (TAXACTC, NONTAX) values ('COMPOUND', 'F')");
   Exec("insert into TAXTABLE (TAXUID, COMPGRP, ITEMGRP, ACTCODE) values (3, 'XG', 'YG', 'COMPOUND')");

@@ -379,6 +379,28 @@ TEST_F(PurchOrdTest, EachLineTakesItsTaxCodeAndRateAndANumberOfItsOwn) {
   EXPECT_GT(Number("SELECT GEN_ID(NEXTUNIID, 1) FROM RDB$DATABASE"), Number("SELECT MAX(UNIQU_) FROM PODETL"));
 }
 
+// A new order starts from the company's default purchase code, at the rate its details add up to.
+TEST_F(PurchOrdTest, ANewOrderStartsFromTheDefaultPurchaseCodeAtItsRate) {
+  Exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('DEF', 'Default', 0, 'F')");
+  Exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('BARE', 'No details', 0, 'F')");
+  for (double rate : {4.0, 3.5})
+    Exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER) "
+         "VALUES (GEN_ID(NEXTUNIID, 1), 'DEF', 'A', ?, ?, 1)",
+         {rate, rate});
+  struct TCase {
+    const char* setting;  // null: no default
+    const char* code;
+    double rate;
+  };
+  for (const TCase& c : {TCase{"DEF", "DEF", 7.5}, TCase{"BARE", "BARE", 0}, TCase{nullptr, "", 0}, TCase{"", "", 0}}) {
+    Exec("UPDATE SETUP SET DEFETAC = ?", {c.setting ? base::Variant(std::string(c.setting)) : base::Variant::Null()});
+    TPurchOrd order;
+    EXPECT_EQ(order.TaxCode, c.code) << c.code;
+    EXPECT_DOUBLE_EQ(order.TaxRate, c.rate) << c.code;
+    if (*c.code) EXPECT_DOUBLE_EQ(order.TaxRate, TTaxObj::GetTaxCodeRate(c.code)) << c.code;
+  }
+}
+
 // A line takes the manufacturer's part number from the item's cross reference: the item's own manufacturer, or
 // the one given before the item; without a cross reference for it, neither.
 TEST_F(PurchOrdTest, StockLineTakesTheManufacturersPartNumberOfItsCrossReference) {
