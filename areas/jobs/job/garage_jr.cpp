@@ -60,8 +60,10 @@ base::Variant Or(const base::Variant& value, const base::Variant& fallback) {
 }  // namespace
 
 TGarageJr& TGarageJr::Instance() {
-  static TGarageJr instance;
-  return instance;
+  // Never destroyed: its menus and forms are screen components, which cannot be freed once the screen layer
+  // has gone at program exit.
+  static TGarageJr* instance = new TGarageJr;
+  return *instance;
 }
 
 TGrgJrObjMgr::TGrgJrObjMgr() : coreui::TObjectMgr(TGrgJrObjType::gjoSwapSubProcess) {
