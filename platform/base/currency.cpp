@@ -1,5 +1,6 @@
 #include "platform/base/currency.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/base/decimal_text.h"
@@ -64,15 +65,22 @@ Currency Currency::FromString(const std::string& text) {
 }
 
 std::string Currency::ToString() const {
+  // Written into one buffer: a grid shows every currency cell through here.
   uint64_t mag = raw_ < 0 ? -static_cast<uint64_t>(raw_) : static_cast<uint64_t>(raw_);
-  std::string s = std::to_string(mag / Scale);
+  char buf[32];
+  char* p = buf;
+  if (raw_ < 0) *p++ = '-';
+  p = std::to_chars(p, buf + sizeof buf, mag / Scale).ptr;
   uint64_t frac = mag % Scale;
   if (frac) {
-    std::string f = std::to_string(frac + Scale).substr(1);
-    while (!f.empty() && f.back() == '0') f.pop_back();
-    s += "." + f;
+    *p++ = '.';
+    char digits[4];
+    for (int i = 3; i >= 0; --i, frac /= 10) digits[i] = static_cast<char>('0' + frac % 10);
+    int n = 4;
+    while (digits[n - 1] == '0') --n;
+    for (int i = 0; i < n; ++i) *p++ = digits[i];
   }
-  return raw_ < 0 ? "-" + s : s;
+  return std::string(buf, p);
 }
 
 Currency Currency::operator*(Currency o) const {

@@ -105,6 +105,7 @@ class SectionWriter {
       : s_(section), m_(m), int_(std::move(int_digits)), frac_(std::move(frac_digits)), exponent_(exponent) {}
 
   std::string Write(bool minus) {
+    out_.reserve(s_.size() + int_.size() + int_.size() / 3 + 1);
     if (minus) out_ += '-';
     bool after_point = false, exponent_done = false;
     int int_seen = 0, frac_seen = 0;
@@ -142,7 +143,7 @@ class SectionWriter {
         out_ += c;
       }
     }
-    return out_;
+    return std::move(out_);
   }
 
  private:
@@ -182,14 +183,14 @@ std::string FormatWithSection(std::string_view section, const MaskInfo& m, Decim
   if (!m.scientific) {
     std::string int_digits = PadIntegerDigits(d.IntegerDigits(), m.int_min);
     std::string frac = TrimFraction(d.FractionDigits(m.frac_places), m.frac_min);
-    return SectionWriter(section, m, int_digits, frac, 0).Write(minus);
+    return SectionWriter(section, m, std::move(int_digits), std::move(frac), 0).Write(minus);
   }
   // The mantissa keeps as many integer digits as the mask has placeholders before the point.
   int exponent = d.IsZero() ? 0 : d.point - m.int_places;
   d.point = m.int_places;
   std::string int_digits = PadIntegerDigits(d.IsZero() ? "" : d.IntegerDigits(), m.int_min);
   std::string frac = TrimFraction(d.FractionDigits(m.frac_places), m.frac_min);
-  return SectionWriter(section, m, int_digits, frac, exponent).Write(minus);
+  return SectionWriter(section, m, std::move(int_digits), std::move(frac), exponent).Write(minus);
 }
 
 void RoundForMask(DecimalText& d, const MaskInfo& m) {
@@ -238,7 +239,8 @@ std::string FormatDecimal(std::string_view mask, const DecimalText& value) {
     // Rounded away to nothing: it prints as a zero does, without a sign.
     index = usable(2) ? 2 : 0;
   }
-  return FormatWithSection(parsed.Section(index), parsed.infos[index], d, d.negative && index == 0);
+  const bool minus = d.negative && index == 0;
+  return FormatWithSection(parsed.Section(index), parsed.infos[index], std::move(d), minus);
 }
 
 std::string Grouped(const std::string& int_digits) {

@@ -459,17 +459,14 @@ std::string TDataSet::DisplayTextAt(int row, const TField& field) {
 
 base::Variant TDataSet::ValueAt(int row, const TField& field) {
   if (!FetchTo(row)) return Variant::Null();
-  const Record* saved = readingRow_;
+  // The row read before, put back however the read ends.
+  struct TRestore {
+    const Record*& reading;
+    const Record* saved;
+    ~TRestore() { reading = saved; }
+  } restore{readingRow_, readingRow_};
   readingRow_ = &view_[static_cast<size_t>(row)];
-  Variant v;
-  try {
-    v = GetFieldValue(field);
-  } catch (...) {
-    readingRow_ = saved;
-    throw;
-  }
-  readingRow_ = saved;
-  return v;
+  return GetFieldValue(field);
 }
 
 // ---- navigation ----------------------------------------------------------------------------

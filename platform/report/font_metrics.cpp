@@ -55,15 +55,16 @@ constexpr std::array<uint16_t, 32> kCp1252High = {
     0x0178};
 
 // The widths of the font's family and style; null for Courier, whose characters are all 600 wide.
-const Widths* TableFor(const TppFont& font) {
-  switch (FamilyOf(font.Name)) {
+const Widths* TableFor(std::string_view fontName, unsigned style) {
+  const bool bold = style & fsBold, italic = style & fsItalic;
+  switch (FamilyOf(fontName)) {
     case TStdFamily::Courier:
       return nullptr;
     case TStdFamily::Times:
-      if (font.Bold()) return font.Italic() ? &kTimesBoldItalic : &kTimesBold;
-      return font.Italic() ? &kTimesItalic : &kTimes;
+      if (bold) return italic ? &kTimesBoldItalic : &kTimesBold;
+      return italic ? &kTimesItalic : &kTimes;
     default:
-      return font.Bold() ? &kHelveticaBold : &kHelvetica;
+      return bold ? &kHelveticaBold : &kHelvetica;
   }
 }
 
@@ -75,10 +76,56 @@ int WidthIn(const Widths* w, unsigned char c) {
   return (*w)['o' - 32];
 }
 
+// Hands each character of UTF-8 text on as its Windows-1252 byte, '?' where the code page has none.
+template <class F>
+void ForEachWinAnsi(std::string_view s, F&& emit) {
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      emit(c);
+      ++i;
+      continue;
+    }
+    uint32_t cp = 0;
+    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (len == 1 || i + len > s.size()) {
+      emit('?');
+      ++i;
+      continue;
+    }
+    cp = c & (0x3F >> (len - 1));
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += len;
+    if (cp >= 0xA0 && cp <= 0xFF) {
+      emit(static_cast<unsigned char>(cp));
+      continue;
+    }
+    unsigned char mapped = '?';
+    for (size_t k = 0; k < kCp1252High.size(); ++k)
+      if (kCp1252High[k] == cp && cp != 0) mapped = static_cast<unsigned char>(0x80 + k);
+    emit(mapped);
+  }
+}
+
 }  // namespace
 
-TStdFamily FamilyOf(std::string_view fontName) {
-  std::string n = base::LowerCase(fontName);
+namespace {
+
+TStdFamily FamilyOfName(std::string_view fontName) {
+  // Names of usual length are lowered on the stack.
+  char buf[64];
+  std::string longName;
+  std::string_view n;
+  if (fontName.size() <= sizeof buf) {
+    for (size_t i = 0; i < fontName.size(); ++i) {
+      const char c = fontName[i];
+      buf[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    }
+    n = std::string_view(buf, fontName.size());
+  } else {
+    longName = base::LowerCase(fontName);
+    n = longName;
+  }
   if (n.find("courier") != std::string::npos || n.find("mono") != std::string::npos ||
       n.find("consol") != std::string::npos || n.find("fixedsys") != std::string::npos)
     return TStdFamily::Courier;
@@ -87,6 +134,19 @@ TStdFamily FamilyOf(std::string_view fontName) {
       n.find("book antiqua") != std::string::npos || n.find("cambria") != std::string::npos)
     return TStdFamily::Times;
   return TStdFamily::Helvetica;
+}
+
+}  // namespace
+
+TStdFamily FamilyOf(std::string_view fontName) {
+  // Every text measured asks for its font's family, and a screen or a report measures in few fonts.
+  static thread_local std::string lastName;
+  static thread_local TStdFamily lastFamily = FamilyOfName(lastName);
+  if (fontName != lastName) {
+    lastFamily = FamilyOfName(fontName);
+    lastName.assign(fontName);
+  }
+  return lastFamily;
 }
 
 std::string StandardFontName(const TppFont& font) {
@@ -104,42 +164,21 @@ std::string StandardFontName(const TppFont& font) {
 std::string ToWinAnsi(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    uint32_t cp = 0;
-    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (len == 1 || i + len > s.size()) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    cp = c & (0x3F >> (len - 1));
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += len;
-    if (cp >= 0xA0 && cp <= 0xFF) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    char mapped = '?';
-    for (size_t k = 0; k < kCp1252High.size(); ++k)
-      if (kCp1252High[k] == cp && cp != 0) mapped = static_cast<char>(0x80 + k);
-    out += mapped;
-  }
+  ForEachWinAnsi(s, [&](unsigned char c) { out += static_cast<char>(c); });
   return out;
 }
 
-int CharWidth(const TppFont& font, unsigned char c) { return WidthIn(TableFor(font), c); }
+int CharWidth(const TppFont& font, unsigned char c) { return WidthIn(TableFor(font.Name, font.Style), c); }
+
+double TextWidthPt(std::string_view fontName, unsigned style, double size, std::string_view utf8) {
+  const Widths* w = TableFor(fontName, style);
+  long total = 0;
+  ForEachWinAnsi(utf8, [&](unsigned char c) { total += WidthIn(w, c); });
+  return total * size / 1000.0;
+}
 
 double TextWidthPt(const TppFont& font, std::string_view utf8) {
-  const Widths* w = TableFor(font);
-  long total = 0;
-  for (unsigned char c : ToWinAnsi(utf8)) total += WidthIn(w, c);
-  return total * font.Size / 1000.0;
+  return TextWidthPt(font.Name, font.Style, font.Size, utf8);
 }
 
 double TextWidthMm(const TppFont& font, std::string_view utf8) { return TextWidthPt(font, utf8) * kMmPerPt; }

@@ -38,6 +38,8 @@ std::string ToWinAnsi(std::string_view utf8);
 int CharWidth(const TppFont& font, unsigned char c);
 // Advance width of UTF-8 text in points and millimetres.
 double TextWidthPt(const TppFont& font, std::string_view utf8);
+// The same for a font given by its parts, for callers that hold no TppFont.
+double TextWidthPt(std::string_view fontName, unsigned style, double size, std::string_view utf8);
 double TextWidthMm(const TppFont& font, std::string_view utf8);
 // Ascent and line height as the engine places lines: a line is 1.15 em high, the baseline 0.905 em below its top
 // (Helvetica's ascender; close enough for Times and Courier that mixed fonts line up).

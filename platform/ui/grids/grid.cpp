@@ -369,7 +369,11 @@ base::Variant TDBGrid::RawValue(int dataRow, const TGridColumn* column) {
 }
 
 std::string TDBGrid::TextOf(int dataRow, const TGridColumn* column) {
-  std::string text = ValueText(RawValue(dataRow, column), column);
+  return TextOfValue(dataRow, RawValue(dataRow, column), column);
+}
+
+std::string TDBGrid::TextOfValue(int dataRow, const base::Variant& value, const TGridColumn* column) {
+  std::string text = ValueText(value, column);
   if (column->OnGetText) column->OnGetText(*const_cast<TGridColumn*>(column), dataRow, text);
   return text;
 }
@@ -555,8 +559,13 @@ bool TDBGrid::RowExists(int row) {
 }
 
 TGridRow TDBGrid::Row(int row) {
-  if (!RowExists(row)) return {TGridRowKind::rkData, -1, 0, -1};
-  if (Indexed()) return view_[static_cast<size_t>(row)];
+  // A paint asks for every cell's row: whether the grid is indexed is settled once for both questions.
+  if (row < 0) return {TGridRowKind::rkData, -1, 0, -1};
+  if (Indexed()) {
+    if (!RowExists(row)) return {TGridRowKind::rkData, -1, 0, -1};
+    return view_[static_cast<size_t>(row)];
+  }
+  if (!FetchData(row)) return {TGridRowKind::rkData, -1, 0, -1};
   return {TGridRowKind::rkData, row, 0, -1};
 }
 
@@ -630,7 +639,9 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
   const TGridRow r = Row(row);
   info.DataRow = r.DataRow;
   info.Value = CellValueOf(r, column);
-  info.Text = r.Kind == TGridRowKind::rkGroup ? GroupRowText(row) : CellTextOf(row, r, column);
+  if (r.Kind == TGridRowKind::rkGroup) info.Text = GroupRowText(row);
+  else if (r.Kind == TGridRowKind::rkData && r.DataRow >= 0 && column) info.Text = TextOfValue(r.DataRow, info.Value, column);
+  else info.Text = CellTextOf(row, r, column);
   info.Alignment = column ? column->Alignment : TAlignment::taLeftJustify;
   info.Selected = IsDataRowSelected(r.DataRow);
   info.Focused = row == focusedRow_ && column == FocusedColumn();

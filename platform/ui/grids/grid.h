@@ -424,6 +424,8 @@ class TDBGrid : public TWinControl {
   std::string CellTextOf(int row, const TGridRow& r, const TGridColumn* column);
   bool IsDataRowSelected(int dataRow) const;
   std::string TextOf(int dataRow, const TGridColumn* column);
+  // The text of a data row's cell whose value has been read already.
+  std::string TextOfValue(int dataRow, const base::Variant& value, const TGridColumn* column);
   std::string ValueText(const base::Variant& value, const TGridColumn* column);
   bool PassesFilter(int dataRow);
   base::Variant Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end);

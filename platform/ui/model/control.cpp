@@ -60,14 +60,14 @@ void TControl::SetParent(TControl* parent) {
 
 TForm* TControl::ParentForm() const {
   for (const TControl* c = this; c; c = c->parent_)
-    if (auto* f = dynamic_cast<const TForm*>(c)) return const_cast<TForm*>(f);
+    if (c->IsForm()) return static_cast<TForm*>(const_cast<TControl*>(c));
   return nullptr;
 }
 
 TForm* TControl::TopForm() const {
   TForm* top = nullptr;
   for (const TControl* c = this; c; c = c->parent_)
-    if (auto* f = dynamic_cast<const TForm*>(c)) top = const_cast<TForm*>(f);
+    if (c->IsForm()) top = static_cast<TForm*>(const_cast<TControl*>(c));
   return top;
 }
 
@@ -213,7 +213,7 @@ bool TControl::CanFocus() const {
   if (!IsFocusable()) return false;
   // Up to the form: the form itself may still be hidden (focus set before Show takes effect on Show).
   for (const TControl* c = this; c; c = c->parent_) {
-    if (dynamic_cast<const TForm*>(c) && !c->parent_) break;
+    if (c->IsForm() && !c->parent_) break;
     if (!c->visible_ || !c->enabled_) return false;
   }
   return true;
@@ -225,7 +225,7 @@ bool TControl::Focused() const {
 }
 
 void TControl::SetFocus() {
-  if (dynamic_cast<TForm*>(this) && !parent_) {
+  if (IsForm() && !parent_) {
     static_cast<TForm*>(this)->Activate();
     return;
   }
@@ -500,8 +500,10 @@ void TControl::Realign() {
   if (aligning_) return;
   aligning_ = true;
   TRect area{0, 0, ClientWidth(), ClientHeight()};
+  // Each control added to a parent realigns it: the five passes share one list.
+  std::vector<TControl*> list;
   auto pass = [&](TAlign which) {
-    std::vector<TControl*> list;
+    list.clear();
     for (TControl* c : controls_)
       if (c->visible_ && c->align_ == which) list.push_back(c);
     std::stable_sort(list.begin(), list.end(), [which](TControl* a, TControl* b) {

@@ -219,6 +219,9 @@ class TControl : public TComponent {
   void DoEnter();
   void DoExit();
   virtual bool WantsKey(int key, TShiftState shift) const { return false; }  // keeps Tab/Enter/Esc/arrows from the form
+  // Whether this is a form, as a type test would say, also while it is made and taken down: the walks up
+  // the parents ask it at every level.
+  bool IsForm() const { return isForm_; }
 
  protected:
   friend class TForm;
@@ -249,6 +252,7 @@ class TControl : public TComponent {
   std::unique_ptr<TActionLink> actionLink_;
   int tabOrder_ = -1;
   bool aligning_ = false;
+  bool isForm_ = false;
 };
 
 // A control that takes focus and keys.

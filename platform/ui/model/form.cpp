@@ -16,6 +16,7 @@
 namespace ui {
 
 TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  isForm_ = true;
   TControl::SetVisible(false);
   SetBounds(0, 0, 640, 480);
   Application().AddForm(this);
@@ -27,6 +28,8 @@ TForm::~TForm() {
   destroyed_ = true;
   if (!IsDestroying()) TWinControl::BeforeDestruction();
   Application().RemoveForm(this);
+  // What is left of it is a bare control.
+  isForm_ = false;
 }
 
 void TForm::AfterConstruction() {
@@ -115,7 +118,7 @@ void TForm::SetActiveControl(TControl* control) {
   };
   auto containers = [this, &holds](TControl* c, TControl* other) {
     std::vector<TControl*> list;
-    for (TControl* p = c ? c->Parent() : nullptr; p && p != this && !dynamic_cast<TForm*>(p); p = p->Parent())
+    for (TControl* p = c ? c->Parent() : nullptr; p && p != this && !p->IsForm(); p = p->Parent())
       if (!holds(p, other) && !p->IsDestroying()) list.push_back(p);
     return list;
   };
@@ -343,8 +346,8 @@ TModalResult TForm::ShowModal() {
 static bool EmbeddedCloseQuery(TControl* parent) {
   for (int i = 0; i < parent->ControlCount(); ++i) {
     TControl* c = parent->Controls(i);
-    if (auto* embedded = dynamic_cast<TForm*>(c)) {
-      if (!embedded->CloseQuery()) return false;
+    if (c->IsForm()) {
+      if (!static_cast<TForm*>(c)->CloseQuery()) return false;
     } else if (!EmbeddedCloseQuery(c)) {
       return false;
     }

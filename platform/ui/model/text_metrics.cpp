@@ -7,24 +7,13 @@
 
 namespace ui {
 
-namespace {
-
-rpt::TppFont ReportFont(const TFont& font) {
-  rpt::TppFont f;
-  f.Name = font.Name;
-  f.Size = font.Size;
-  f.Style = font.Style & (fsBold | fsItalic);
-  return f;
-}
-
-}  // namespace
-
 int FontPixelSize(const TFont& font) { return std::max(1, static_cast<int>(std::lround(font.Size * 96.0 / 72.0))); }
 
 int TextWidthPx(const TFont& font, std::string_view text) {
   if (text.empty() || font.Size <= 0) return 0;
   // Fonts are drawn at whole pixel sizes; the glyph advances scale with that size, not the point size.
-  const double em = rpt::TextWidthPt(ReportFont(font), text) / font.Size;
+  const double size = font.Size;
+  const double em = rpt::TextWidthPt(font.Name, font.Style & (fsBold | fsItalic), size, text) / size;
   return static_cast<int>(std::ceil(em * FontPixelSize(font) - 0.05));
 }
 

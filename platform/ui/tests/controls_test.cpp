@@ -477,6 +477,26 @@ TEST(DisplayFormat, NumberAndDateMasks) {
   EXPECT_EQ(FormatDate("d mmm yy hh:nn", base::EncodeDateTime(2024, 12, 25, 9, 5, 0, 0)), "25 Dec 24 09:05");
 }
 
+// Exact numbers of up to fifteen significant digits are formatted from their own digits; every other number,
+// and every mask, must give the text the double of the same value gives.
+TEST(DisplayFormat, ExactNumbersShowAsTheirDoublesDo) {
+  const char* masks[] = {"#,##0.00", "0.##", "0.00;(0.00);'-'", "0.000E+00", "#,##0", "0.0000", "$#,##0.0;-$#,##0.0"};
+  const int64_t raws[] = {0, 1, -1, 5000, 125, 10050, -10050, 26750, 123456789, 999999999999999, -999999999999999,
+                          1000000000000000, -1000000000000000, 1234567890123456789, INT64_MAX, INT64_MIN + 1};
+  const int64_t integers[] = {0, 7, -7, 5, 99999999999, -99999999999, 100000000000, 123456789012345678, INT32_MAX};
+  for (const char* mask : masks) {
+    for (int64_t raw : raws) {
+      const base::Currency c = base::Currency::FromRaw(raw);
+      EXPECT_EQ(FormatValue(base::Variant(c), mask), FormatNumber(mask, c.ToDouble())) << mask << " " << raw;
+    }
+    for (int64_t n : integers) {
+      EXPECT_EQ(FormatValue(base::Variant(n), mask), FormatNumber(mask, static_cast<double>(n))) << mask << " " << n;
+      if (n >= INT32_MIN && n <= INT32_MAX)
+        EXPECT_EQ(FormatValue(base::Variant(static_cast<int>(n)), mask), FormatNumber(mask, static_cast<double>(n)));
+    }
+  }
+}
+
 TEST(Dialogs, AnUnexpectedDialogFailsTheTestWithItsText) {
   testing_support::TScriptedDialogs dialogs;
   std::string what;

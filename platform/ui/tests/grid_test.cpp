@@ -111,6 +111,39 @@ TEST_F(GridTest, CustomDrawColoursReachTheCells) {
   EXPECT_EQ(grid->DrawCell(97, whs).Text, "WEST");
 }
 
+// A paint formats each cell from the value it has read for the cell: the text must be the one the grid gives
+// that cell on its own, in plain and grouped views, with display formats and a text handler.
+TEST_F(GridTest, APaintedCellShowsTheTextOfThatCell) {
+  grid->ColumnByFieldName("COST")->DisplayFormat = "#,##0.00;(#,##0.00)";
+  grid->ColumnByFieldName("QTY")->DisplayFormat = "0.0";
+  grid->ColumnByFieldName("PRICE")->DisplayFormat = "0.000E+00";
+  grid->ColumnByFieldName("CODE")->OnGetText = [](TGridColumn&, int dataRow, std::string& text) {
+    text += "/" + std::to_string(dataRow);
+  };
+  auto samePaint = [&](const char* view) {
+    int cells = 0;
+    for (int row : grid->VisibleRows())
+      for (int c = 0; c < grid->ColumnCount(); ++c) {
+        TGridColumn* column = grid->Columns(c);
+        EXPECT_EQ(grid->DrawCell(row, column).Text, grid->IsGroupRow(row) ? grid->GroupRowText(row)
+                                                                          : grid->CellText(row, column))
+            << view << " row " << row << " " << column->FieldName();
+        ++cells;
+      }
+    EXPECT_GT(cells, 0) << view;
+  };
+  grid->SetTopRow(3);
+  samePaint("plain");
+  EXPECT_EQ(grid->DrawCell(3, grid->ColumnByFieldName("CODE")).Text, "IT00004/3");
+  EXPECT_EQ(grid->DrawCell(3, grid->ColumnByFieldName("COST")).Text, "1.00");
+  grid->ShowGroupFooters = true;
+  grid->ColumnByFieldName("QTY")->GroupFooterKind = TSummaryKind::skSum;
+  grid->ColumnByFieldName("WHS")->SetGroupIndex(0);
+  grid->FullExpand();
+  grid->SetTopRow(0);
+  samePaint("grouped");
+}
+
 TEST_F(GridTest, GroupingWithGroupFootersAndCollapse) {
   TGridColumn* whs = grid->ColumnByFieldName("WHS");
   TGridColumn* qty = grid->ColumnByFieldName("QTY");
