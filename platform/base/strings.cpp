@@ -81,6 +81,15 @@ bool SameText(std::string_view a, std::string_view b) {
   return a.size() == b.size() && CompareText(a, b) == 0;
 }
 
+size_t SameTextHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);  // as SameText folds
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h;
+}
+
 std::string IntToStr(int64_t value) { return std::to_string(value); }
 
 bool TryStrToInt64(std::string_view s, int64_t& out) {

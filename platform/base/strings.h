@@ -20,6 +20,15 @@ std::string UpperCase(std::string_view s);  // ASCII letters only, as the stored
 std::string LowerCase(std::string_view s);
 bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);  // <0, 0, >0 without regard to case
+// Hash and equality of a map keyed by names, letter case aside (as SameText); both take a string_view of the key.
+struct SameTextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const;
+};
+struct SameTextEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+};
 int CompareStr(std::string_view a, std::string_view b);
 
 std::string IntToStr(int64_t value);

@@ -608,17 +608,6 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
 
 // ---- fields --------------------------------------------------------------------------------
 
-size_t TDataSet::NameHash::operator()(std::string_view s) const {
-  size_t h = 14695981039346656037ull;
-  for (char c : s) {
-    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);  // as SameText folds
-    h = (h ^ u) * 1099511628211ull;
-  }
-  return h;
-}
-
-bool TDataSet::NameEqual::operator()(std::string_view a, std::string_view b) const { return base::SameText(a, b); }
-
 // Reports and grids look fields up by name for every value they show.
 TField* TDataSet::FindField(const std::string& name) const {
   if (!byNameMade_) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/base/variant.h"
 #include "platform/db/db_error.h"
 #include "platform/db/fields.h"
@@ -210,19 +211,12 @@ class TDataSet {
 
   std::vector<std::unique_ptr<TField>> fields_;
   // FindField's index of fields_ by name, letter case aside; made on first use after the fields change.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const;
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  mutable std::unordered_map<std::string, TField*, NameHash, NameEqual> byName_;
+  using NameMap = std::unordered_map<std::string, TField*, base::SameTextHash, base::SameTextEqual>;
+  mutable NameMap byName_;
   mutable bool byNameMade_ = false;
   // What Close leaves for the next opening of the same statement, which reads many rows one at a time.
   std::vector<std::unique_ptr<TField>> keptFields_;
-  std::unordered_map<std::string, TField*, NameHash, NameEqual> keptByName_;
+  NameMap keptByName_;
   bool keptByNameMade_ = false;
   std::vector<TField*> calcFields_;
   std::vector<std::unique_ptr<TField>> ownCalcFields_;  // defined before Open, kept across Close

@@ -25,17 +25,6 @@ void GiveBack(std::unique_ptr<Statement>& statement) { GiveBackStatement(std::mo
 
 // ---- parameters ------------------------------------------------------------------------------
 
-size_t TParams::NameHash::operator()(std::string_view s) const {
-  size_t h = 14695981039346656037ull;
-  for (char c : s) {
-    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);  // as SameText folds
-    h = (h ^ u) * 1099511628211ull;
-  }
-  return h;
-}
-
-bool TParams::NameEqual::operator()(std::string_view a, std::string_view b) const { return base::SameText(a, b); }
-
 TParam* TParams::FindParam(const std::string& name) const {
   if (!byNameMade_) {
     byName_.clear();

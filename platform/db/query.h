@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/base/variant.h"
 #include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
@@ -71,13 +72,7 @@ class TParams {
   uint64_t generation_ = 0;
   // FindParam's index by name, letter case aside, made on first use after the list changes: an insert of
   // forty columns sets each by name for every row.
-  struct NameHash {
-    size_t operator()(std::string_view s) const;
-  };
-  struct NameEqual {
-    bool operator()(std::string_view a, std::string_view b) const;
-  };
-  mutable std::unordered_map<std::string, TParam*, NameHash, NameEqual> byName_;
+  mutable std::unordered_map<std::string, TParam*, base::SameTextHash, base::SameTextEqual> byName_;
   mutable bool byNameMade_ = false;
 };
 
