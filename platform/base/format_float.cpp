@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -50,7 +51,41 @@ struct MaskInfo {
   bool thousands = false;
   bool scientific = false;
   int exp_min = 0;  // '0's after E+ / E-
+  // A plain section is literal text, at most one unbroken run of '0', '#', '.' and ',', and literal text: its
+  // number can be written in one go, without the placeholder walk.
+  bool plain = false;
+  bool shows_number = false;  // the run has a placeholder before the point, or the point
+  std::string prefix, suffix;  // the literal text on either side of the run, unquoted
 };
+
+bool IsRunChar(char c) { return c == '0' || c == '#' || c == '.' || c == ','; }
+
+void ScanPlain(std::string_view s, MaskInfo& m) {
+  enum { kBefore, kInRun, kAfter } at = kBefore;
+  bool point = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == 'E' || c == 'e') return;
+    if (IsRunChar(c)) {
+      if (at == kAfter) return;
+      at = kInRun;
+      point = point || c == '.';
+      continue;
+    }
+    if (at == kInRun) at = kAfter;
+    std::string& literal = at == kBefore ? m.prefix : m.suffix;
+    if (IsQuote(c)) {
+      size_t close = s.find(c, i + 1);
+      if (close == std::string_view::npos) close = s.size();
+      literal.append(s.substr(i + 1, close - i - 1));
+      i = close;
+    } else {
+      literal += c;
+    }
+  }
+  m.plain = true;
+  m.shows_number = m.int_places > 0 || point;
+}
 
 MaskInfo ScanSection(std::string_view s) {
   MaskInfo m;
@@ -83,6 +118,7 @@ MaskInfo ScanSection(std::string_view s) {
   }
   m.int_min = first_zero < 0 ? 0 : m.int_places - first_zero;
   if (m.exp_min > 4) m.exp_min = 4;
+  if (!m.scientific) ScanPlain(s, m);
   return m;
 }
 
@@ -228,9 +264,65 @@ const ParsedMask& Parsed(std::string_view mask) {
   return p;
 }
 
-std::string FormatDecimal(std::string_view mask, const DecimalText& value) {
-  const ParsedMask& parsed = Parsed(mask);
-  auto usable = [&](size_t i) { return i < parsed.sections.size() && parsed.sections[i].second > 0; };
+bool Usable(const ParsedMask& parsed, size_t i) { return i < parsed.sections.size() && parsed.sections[i].second > 0; }
+
+constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
+
+// An amount of four decimals in a plain section, as FormatDecimal writes it, from the integer itself; false
+// where the section is not plain, and FormatDecimal must write it.
+bool FormatScaledPlain(const ParsedMask& parsed, int64_t raw, std::string& out) {
+  size_t index = raw == 0 ? 2 : (raw < 0 ? 1 : 0);
+  if (!Usable(parsed, index)) index = 0;
+  const MaskInfo* m = &parsed.infos[index];
+  constexpr int kMaxDecimals = 24;
+  if (!m->plain || m->frac_places > kMaxDecimals) return false;
+  const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+  // Rounded half away from zero to the section's decimals, in steps of its last decimal (at most four).
+  const int scale = std::min(m->frac_places, 4);
+  uint64_t units = magnitude;
+  if (scale < 4) {
+    const uint64_t step = kPow10[4 - scale];
+    units = magnitude / step + (2 * (magnitude % step) >= step ? 1 : 0);
+  }
+  bool minus = raw < 0 && index == 0;
+  if (units == 0 && raw != 0) {
+    // Rounded away to nothing: it prints as a zero does, without a sign.
+    index = Usable(parsed, 2) ? 2 : 0;
+    m = &parsed.infos[index];
+    if (!m->plain || m->frac_places > kMaxDecimals) return false;
+    minus = false;
+  }
+  out.reserve(m->prefix.size() + m->suffix.size() + 40);
+  if (minus) out += '-';
+  out += m->prefix;
+  if (m->shows_number) {
+    const uint64_t integer = units / kPow10[scale];
+    uint64_t fraction = units % kPow10[scale];
+    char frac[kMaxDecimals];
+    for (int i = scale - 1; i >= 0; --i, fraction /= 10) frac[i] = static_cast<char>('0' + fraction % 10);
+    std::fill(frac + scale, frac + m->frac_places, '0');
+    int fracLength = m->frac_places;
+    while (fracLength > m->frac_min && frac[fracLength - 1] == '0') --fracLength;
+    char digits[24];
+    int length = 0;
+    if (integer > 0) length = static_cast<int>(std::to_chars(digits, digits + sizeof digits, integer).ptr - digits);
+    const int shown = std::max(length, m->int_min);
+    for (int k = 0; k < shown; ++k) {
+      const int power = shown - 1 - k;
+      out += power < length ? digits[length - 1 - power] : '0';
+      if (m->thousands && power > 0 && power % 3 == 0) out += ',';
+    }
+    if (fracLength > 0) {
+      out += '.';
+      out.append(frac, static_cast<size_t>(fracLength));
+    }
+  }
+  out += m->suffix;
+  return true;
+}
+
+std::string FormatDecimal(const ParsedMask& parsed, const DecimalText& value) {
+  auto usable = [&](size_t i) { return Usable(parsed, i); };
   size_t index = value.IsZero() ? 2 : (value.negative ? 1 : 0);
   if (!usable(index)) index = 0;
   DecimalText d = value;
@@ -291,12 +383,15 @@ std::string FormatDecimalF(DecimalText d, TFloatFormat format, int precision, in
 
 std::string FormatFloat(std::string_view mask, double value) {
   if (!std::isfinite(value) || mask.empty()) return FloatToStr(value);
-  return FormatDecimal(mask, DecimalText::FromDouble(value));
+  return FormatDecimal(Parsed(mask), DecimalText::FromDouble(value));
 }
 
 std::string FormatCurr(std::string_view mask, Currency value) {
   if (mask.empty()) return value.ToString();
-  return FormatDecimal(mask, DecimalText::FromScaled(value.Raw(), 4));
+  const ParsedMask& parsed = Parsed(mask);
+  std::string out;
+  if (FormatScaledPlain(parsed, value.Raw(), out)) return out;
+  return FormatDecimal(parsed, DecimalText::FromScaled(value.Raw(), 4));
 }
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {

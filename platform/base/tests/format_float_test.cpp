@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/base/decimal_text.h"
 #include "platform/base/strings.h"
@@ -143,6 +145,31 @@ TEST(FormatCurr, WorksOnTheExactAmount) {
       {"", Currency::FromString("12.5"), "12.5"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatCurr(c.mask, c.value), c.expected) << c.mask;
+}
+
+// Amounts are written straight from their integer where the mask allows; every mask must give the text the
+// same value gives through a double (exact up to fifteen digits), roundings and section changes included.
+TEST(FormatCurr, EveryMaskGivesTheTextOfTheSameDouble) {
+  const char* masks[] = {"#,##0.00", ",0.00;-,0.00", ",0.0000;(,0.0000)", "0.##", "#.##", "#", "0", "0000",
+                         "#,##0", "0.00;(0.00);'-'", "$#,##0.0;-$#,##0.0", "#,##0.00 %", "'Total: '0.00", ".00",
+                         "00.000000", "0.#####", "0.00;;'nil'", "0.0;", ";0.0", "'<'#,##0'>'", "0.0E+00",
+                         "# ##0.00", "0.0\"x\"", ",", "'-'", "0.00;'neg'"};
+  std::vector<int64_t> raws = {0, 1, -1, 4, 5, -5, 49, 50, -50, 499, 500, 4999, 5000, -5000, 9999, 10000, 125,
+                               10050, -10050, 26750, 123456789, 999999999999999, -999999999999999, 994999999,
+                               995000000, -995000000};
+  // And a spread of others: every digit count, and halves at each decimal.
+  uint64_t x = 88172645463325252u;
+  for (int i = 0; i < 400; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    int64_t v = static_cast<int64_t>(x % 1000000000000000u) / static_cast<int64_t>(std::pow(10, i % 15));
+    if (i % 5 == 0) v = v / 10 * 10 + 5;
+    raws.push_back(i % 2 ? -v : v);
+  }
+  for (const char* mask : masks)
+    for (int64_t raw : raws) {
+      const Currency c = Currency::FromRaw(raw);
+      EXPECT_EQ(FormatCurr(mask, c), FormatFloat(mask, c.ToDouble())) << mask << " " << raw;
+    }
 }
 
 TEST(FloatToStrF, Formats) {

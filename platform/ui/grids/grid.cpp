@@ -397,10 +397,10 @@ std::string TDBGrid::ValueText(const base::Variant& v, const TGridColumn* column
           break;
         }
   } else {
-    std::string format = column->DisplayFormat;
-    if (format.empty())
-      if (db::TField* f = column->Field()) format = f->DisplayFormat;
-    text = FormatValue(v, format);
+    const std::string* format = &column->DisplayFormat;
+    if (format->empty())
+      if (db::TField* f = column->Field()) format = &f->DisplayFormat;
+    text = FormatValue(v, *format);
   }
   return text;
 }
@@ -682,7 +682,9 @@ void TDBGrid::SetTopRow(int row) {
 
 std::vector<int> TDBGrid::VisibleRows() {
   std::vector<int> rows;
-  for (int r = topRow_, n = VisibleRowCount(); r < topRow_ + n && RowExists(r); ++r) rows.push_back(r);
+  const int n = VisibleRowCount();
+  rows.reserve(static_cast<size_t>(n));
+  for (int r = topRow_; r < topRow_ + n && RowExists(r); ++r) rows.push_back(r);
   return rows;
 }
 
@@ -1022,8 +1024,12 @@ int TDBGrid::CaptionWidth(const TGridColumn& column) const {
 void TDBGrid::BestFit(TGridColumn* column) {
   if (!column) return;
   // Measured as the cells are drawn, with room for the cell's padding.
+  FitToRows(column, VisibleRows());
+}
+
+void TDBGrid::FitToRows(TGridColumn* column, const std::vector<int>& rows) {
   int width = ShowHeader ? CaptionWidth(*column) : kCellPadding;
-  for (int row : VisibleRows()) width = std::max(width, TextWidthPx(Font(), CellText(row, column)) + kCellPadding);
+  for (int row : rows) width = std::max(width, TextWidthPx(Font(), CellText(row, column)) + kCellPadding);
   if (ShowFooter && column->FooterKind != TSummaryKind::skNone)
     width = std::max(width, TextWidthPx(Font(), FooterText(column)) + kCellPadding);
   column->SetWidth(width);
@@ -1031,8 +1037,10 @@ void TDBGrid::BestFit(TGridColumn* column) {
 
 void TDBGrid::BestFitAll() {
   BeginUpdate();
+  // Fitting a column changes no row, so every column fits the same rows.
+  const std::vector<int> rows = VisibleRows();
   for (TGridColumn* c : columns_)
-    if (c->visible_) BestFit(c);
+    if (c->visible_) FitToRows(c, rows);
   EndUpdate();
 }
 

@@ -410,6 +410,7 @@ class TDBGrid : public TWinControl {
   };
   bool Bound() const;
   bool Indexed() const;
+  void FitToRows(TGridColumn* column, const std::vector<int>& rows);
   void Invalidate(bool rebuild);
   void EnsureIndex();
   void BuildView();

@@ -498,15 +498,15 @@ void TControl::AdjustAnchored(int dw, int dh) {
 // Aligned children share the client area in the toolkit's order: top, bottom, left, right, then client.
 void TControl::Realign() {
   if (aligning_) return;
+  // Each control added to a parent realigns it, and most parents hold no aligned child.
+  auto aligned = [](const TControl* c) { return c->visible_ && c->align_ != TAlign::alNone; };
+  if (std::none_of(controls_.begin(), controls_.end(), aligned)) return;
   aligning_ = true;
   TRect area{0, 0, ClientWidth(), ClientHeight()};
-  // Each control added to a parent realigns it: the five passes share one list.
   std::vector<TControl*> list;
+  list.reserve(controls_.size());
   auto pass = [&](TAlign which) {
-    list.clear();
-    for (TControl* c : controls_)
-      if (c->visible_ && c->align_ == which) list.push_back(c);
-    std::stable_sort(list.begin(), list.end(), [which](TControl* a, TControl* b) {
+    auto before = [which](const TControl* a, const TControl* b) {
       switch (which) {
         case TAlign::alTop: return a->top_ < b->top_;
         case TAlign::alBottom: return a->top_ + a->height_ > b->top_ + b->height_;
@@ -514,7 +514,14 @@ void TControl::Realign() {
         case TAlign::alRight: return a->left_ + a->width_ > b->left_ + b->width_;
         default: return false;
       }
-    });
+    };
+    // In place and stable: a parent's aligned children are few.
+    list.clear();
+    for (TControl* c : controls_) {
+      if (!c->visible_ || c->align_ != which) continue;
+      list.push_back(c);
+      for (size_t j = list.size() - 1; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
+    }
     for (TControl* c : list) {
       switch (which) {
         case TAlign::alTop:
