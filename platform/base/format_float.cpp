@@ -51,12 +51,14 @@ struct MaskInfo {
   bool thousands = false;
   bool scientific = false;
   int exp_min = 0;  // '0's after E+ / E-
-  // A plain section is literal text, at most one unbroken run of '0', '#', '.' and ',', and literal text: its
-  // number can be written in one go, without the placeholder walk.
+  // A plain section is literal text, at most one unbroken run of '0', '#', '.' and ',' (with up to
+  // kPlainDecimals decimals), and literal text: its number can be written in one go, without the placeholder walk.
   bool plain = false;
   bool shows_number = false;  // the run has a placeholder before the point, or the point
   std::string prefix, suffix;  // the literal text on either side of the run, unquoted
 };
+
+constexpr int kPlainDecimals = 24;
 
 bool IsRunChar(char c) { return c == '0' || c == '#' || c == '.' || c == ','; }
 
@@ -83,7 +85,7 @@ void ScanPlain(std::string_view s, MaskInfo& m) {
       literal += c;
     }
   }
-  m.plain = true;
+  m.plain = m.frac_places <= kPlainDecimals;
   m.shows_number = m.int_places > 0 || point;
 }
 
@@ -264,18 +266,20 @@ const ParsedMask& Parsed(std::string_view mask) {
   return p;
 }
 
-bool Usable(const ParsedMask& parsed, size_t i) { return i < parsed.sections.size() && parsed.sections[i].second > 0; }
+// The section of a zero, negative or positive value; a missing or empty one falls back to the first.
+size_t SectionFor(const ParsedMask& parsed, bool zero, bool negative) {
+  const size_t i = zero ? 2 : (negative ? 1 : 0);
+  return i < parsed.sections.size() && parsed.sections[i].second > 0 ? i : 0;
+}
 
 constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000};
 
 // An amount of four decimals in a plain section, as FormatDecimal writes it, from the integer itself; false
 // where the section is not plain, and FormatDecimal must write it.
 bool FormatScaledPlain(const ParsedMask& parsed, int64_t raw, std::string& out) {
-  size_t index = raw == 0 ? 2 : (raw < 0 ? 1 : 0);
-  if (!Usable(parsed, index)) index = 0;
+  size_t index = SectionFor(parsed, raw == 0, raw < 0);
   const MaskInfo* m = &parsed.infos[index];
-  constexpr int kMaxDecimals = 24;
-  if (!m->plain || m->frac_places > kMaxDecimals) return false;
+  if (!m->plain) return false;
   const uint64_t magnitude = raw < 0 ? 0 - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
   // Rounded half away from zero to the section's decimals, in steps of its last decimal (at most four).
   const int scale = std::min(m->frac_places, 4);
@@ -287,9 +291,9 @@ bool FormatScaledPlain(const ParsedMask& parsed, int64_t raw, std::string& out) 
   bool minus = raw < 0 && index == 0;
   if (units == 0 && raw != 0) {
     // Rounded away to nothing: it prints as a zero does, without a sign.
-    index = Usable(parsed, 2) ? 2 : 0;
+    index = SectionFor(parsed, true, false);
     m = &parsed.infos[index];
-    if (!m->plain || m->frac_places > kMaxDecimals) return false;
+    if (!m->plain) return false;
     minus = false;
   }
   out.reserve(m->prefix.size() + m->suffix.size() + 40);
@@ -298,7 +302,7 @@ bool FormatScaledPlain(const ParsedMask& parsed, int64_t raw, std::string& out) 
   if (m->shows_number) {
     const uint64_t integer = units / kPow10[scale];
     uint64_t fraction = units % kPow10[scale];
-    char frac[kMaxDecimals];
+    char frac[kPlainDecimals];
     for (int i = scale - 1; i >= 0; --i, fraction /= 10) frac[i] = static_cast<char>('0' + fraction % 10);
     std::fill(frac + scale, frac + m->frac_places, '0');
     int fracLength = m->frac_places;
@@ -322,15 +326,11 @@ bool FormatScaledPlain(const ParsedMask& parsed, int64_t raw, std::string& out) 
 }
 
 std::string FormatDecimal(const ParsedMask& parsed, const DecimalText& value) {
-  auto usable = [&](size_t i) { return Usable(parsed, i); };
-  size_t index = value.IsZero() ? 2 : (value.negative ? 1 : 0);
-  if (!usable(index)) index = 0;
+  size_t index = SectionFor(parsed, value.IsZero(), value.negative);
   DecimalText d = value;
   RoundForMask(d, parsed.infos[index]);
-  if (d.IsZero() && !value.IsZero()) {
-    // Rounded away to nothing: it prints as a zero does, without a sign.
-    index = usable(2) ? 2 : 0;
-  }
+  // Rounded away to nothing: it prints as a zero does, without a sign.
+  if (d.IsZero() && !value.IsZero()) index = SectionFor(parsed, true, false);
   const bool minus = d.negative && index == 0;
   return FormatWithSection(parsed.Section(index), parsed.infos[index], std::move(d), minus);
 }

@@ -1022,11 +1022,10 @@ int TDBGrid::CaptionWidth(const TGridColumn& column) const {
 }
 
 void TDBGrid::BestFit(TGridColumn* column) {
-  if (!column) return;
-  // Measured as the cells are drawn, with room for the cell's padding.
-  FitToRows(column, VisibleRows());
+  if (column) FitToRows(column, VisibleRows());
 }
 
+// Measured as the cells are drawn, with room for the cell's padding.
 void TDBGrid::FitToRows(TGridColumn* column, const std::vector<int>& rows) {
   int width = ShowHeader ? CaptionWidth(*column) : kCellPadding;
   for (int row : rows) width = std::max(width, TextWidthPx(Font(), CellText(row, column)) + kCellPadding);
