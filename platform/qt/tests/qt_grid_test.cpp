@@ -442,6 +442,95 @@ TEST_F(QtGridTest, FooterGroupPanelAndCustomisationBoxReachTheModel) {
   EXPECT_EQ(box->count(), 0);
 }
 
+// Rows with a code under a lookup button and a button column of its own that pays the row.
+class TfrmButtonColumns : public ui::TForm {
+ public:
+  explicit TfrmButtonColumns(ui::TComponent* owner) : ui::TForm(owner) {
+    SetBounds(0, 0, 400, 200);
+    Fill(data, {"A1", "A2"});
+    grid = new ui::TDBGrid(this);
+    grid->SetParent(this);
+    grid->SetAlign(ui::TAlign::alClient);
+    grid->SetDataSource(&source);
+    code = grid->ColumnByFieldName("CODE");
+    code->SetWidth(120);
+    code->Kind = ui::TColumnKind::ckButton;
+    code->Buttons.push_back({});
+    pay = grid->CreateColumn("", "Pay", "colPay");
+    pay->Kind = ui::TColumnKind::ckButton;
+    ui::TEditButton text;
+    text.Caption = "Pay";
+    text.Kind = ui::TEditButtonKind::bkText;
+    pay->Buttons.push_back(text);
+    ui::TEditButton off;
+    off.Caption = "Off";
+    off.Kind = ui::TEditButtonKind::bkText;
+    off.Enabled = false;
+    pay->Buttons.push_back(off);
+    pay->SetWidth(90);
+    for (ui::TGridColumn* c : {code, pay})
+      c->OnButtonClick = [this](ui::TGridColumn& column, int index) {
+        clicks.push_back((&column == code ? "code " : "pay ") + std::to_string(index) + " on " +
+                         data.FieldByName("CODE").AsString());
+      };
+  }
+  db::TMemData data;
+  db::TDataSource source{&data};
+  ui::TDBGrid* grid;
+  ui::TGridColumn *code, *pay;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(QtGridTest, AButtonColumnsButtonsShowInTheCellAndAClickOnOneClicksItOnItsRow) {
+  auto& f = ShowForm<TfrmButtonColumns>();
+  QTableView* view = ViewOf(f.grid);
+  ASSERT_TRUE(view);
+  auto model = [&] { return static_cast<TGridTableModel*>(view->model()); };
+  auto buttons = [&](ui::TGridColumn* column, int row) {
+    const QRect cell = view->visualRect(view->model()->index(row, model()->ColumnSection(column)));
+    return CellButtons(column, cell, view->fontMetrics());
+  };
+  const auto pay = buttons(f.pay, 1);
+  ASSERT_EQ(pay.size(), 2u);
+  EXPECT_EQ(pay[0].text, "Off");
+  EXPECT_EQ(pay[1].text, "Pay");
+  EXPECT_LT(pay[1].rect.right(), pay[0].rect.left()) << "the buttons stand side by side in their order";
+  const auto lookup = buttons(f.code, 1);
+  ASSERT_EQ(lookup.size(), 1u);
+  EXPECT_EQ(lookup[0].text, "...");
+  const QRect codeCell = view->visualRect(view->model()->index(1, model()->ColumnSection(f.code)));
+  EXPECT_EQ(lookup[0].rect.right(), codeCell.right()) << "at the cell's right edge";
+  EXPECT_EQ(lookup[0].rect.width(), codeCell.height()) << "a button without a caption is square";
+
+  struct {
+    QPoint at;
+    std::vector<std::string> clicks;
+  } cases[] = {
+      {pay[1].rect.center(), {"pay 0 on A2"}},
+      {pay[0].rect.center(), {}},  // a disabled button
+      {lookup[0].rect.center(), {"code 0 on A2"}},
+      {codeCell.adjusted(2, 0, 0, 0).topLeft() + QPoint(0, codeCell.height() / 2), {}},  // the cell's text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clicks.empty() ? "no click" : c.clicks[0]);
+    f.clicks.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, c.at);
+    TQtApplication::Flush();
+    EXPECT_EQ(f.clicks, c.clicks);
+    EXPECT_EQ(f.grid->FocusedRow(), 1);
+  }
+
+  // While the cell's text is being edited its button stays in reach.
+  QTest::keyClicks(view, "B");
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor && editor->isVisible());
+  EXPECT_LT(editor->geometry().right(), lookup[0].rect.left());
+  f.clicks.clear();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, lookup[0].rect.center());
+  TQtApplication::Flush();
+  EXPECT_EQ(f.clicks, std::vector<std::string>{"code 0 on B"}) << "the button works on the text typed";
+}
+
 }  // namespace
 }  // namespace qtui
 
