@@ -8,32 +8,13 @@
 #include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "areas/sales/tests/garage_sample_fixture.h"
-#include "areas/shell/startup/login_utils.h"
-#include "areas/shell/startup/shell_globals.h"
-#include "areas/shell/users/usetup_utils.h"
 #include "core/data/settings/decimal_settings.h"
-#include "platform/db/query.h"
 
 namespace {
 
 using testing_support::TModalScript;
 
-class GarageSampleMoney : public sales_test::GarageSampleOrderTest {
- protected:
-  std::string Text(const std::string& sql) {
-    db::TQuery q;
-    q.SetDatabase(&Company());
-    q.SQL = sql;
-    q.Open();
-    return q.Eof() ? std::string() : q.Fields(0).AsString();
-  }
-  // Typed into the focused cell of the line grid and left by Tab.
-  void TypeAndTab(const std::string& text) {
-    form->dbJobDetl->UserTypeInCell(text);
-    ASSERT_NE(form->dbJobDetl->InplaceEditor(), nullptr);
-    form->dbJobDetl->InplaceEditor()->UserKey(ui::vk::Tab);
-  }
-};
+using GarageSampleMoney = sales_test::GarageSampleOrderTest;
 
 TEST_F(GarageSampleMoney, ANewOrderTakesLinesByNewLineAndBySpeedEntry) {
   form->tnJobs->UserSelectPage(form->tbsList);
@@ -75,18 +56,13 @@ TEST_F(GarageSampleMoney, ANewOrderTakesLinesByNewLineAndBySpeedEntry) {
   ASSERT_TRUE(form->nfbSpeed->Enabled());
   form->nfbSpeed->UserClick();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
-  EXPECT_EQ(Text("select list(REFID || ' ' || cast(QTY as integer), ', ') from (select REFID, QTY from JOBDETL where "
-                 "JOBNO = 'SO1002' order by SORTNO)"),
-            "CONV-1M 2, NUT-M8 10");
+  EXPECT_EQ(Lines("SO1002"), "CONV-1M 2, NUT-M8 10");
 }
 
 TEST_F(GarageSampleMoney, TheShippedSampleOrderIsInvoicedListedAndPrintableByTheSampleUser) {
-  shell::TLoginUtils::SetCurrentUserNum(std::stod(Text("select UNAM_UNIQNO from UNAMES where USERNAME = 'ADMIN'")));
-  shell::UserCanInvoice = shell::TUSetupUtils::GetCanInvoice();  // as the login reads it
+  LogInAsAdministrator();
   EXPECT_TRUE(shell::UserCanInvoice) << "the sample's administrator may print invoices";
-  // Picked elsewhere: both conveyors.
-  Exec(Company(), "update JOBDETL set ACTQTY = 2 where JOBNO = 'SO1001'");
-  form->tblJobdet.Refresh();
+  PickSampleOrder();
   form->tnJobs->UserSelectPage(form->tbsInvoice);
   ASSERT_EQ(form->PgcInvoice->ActivePage(), form->TabShipping);
   form->BitBtn1->UserClick();
