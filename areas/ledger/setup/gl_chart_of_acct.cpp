@@ -522,19 +522,6 @@ TExistingAccount ExistingOf(db::TDataSet& d) {
           d.FieldByName("ACCT_GROUP").AsString()};
 }
 
-// Runs the work under the please-wait window, which goes in every case.
-template <class F>
-void WithPleaseWait(const std::string& status, F work) {
-  coreui::ShowPleaseWait(status);
-  try {
-    work();
-  } catch (...) {
-    coreui::HidePleaseWait();
-    throw;
-  }
-  coreui::HidePleaseWait();
-}
-
 // Shows the dialog modally and frees it afterwards, also when the work fails.
 template <class D, class F>
 void RunDialog(D* dialog, F onOk) {
@@ -562,7 +549,7 @@ void TfrmChartOfAcct::btnChangeGLClick() {
   const std::string old = FocusedCode();
   RunDialog(ui::Create<TfrmGLChange>(this, ExistingOf(qryCOA)), [&](TfrmGLChange& dialog) {
     const std::string code = base::Trim(dialog.edtNewAccount->Text());
-    WithPleaseWait("Changing GL account....", [&] { ChangeGLAccount(old, code); });
+    coreui::WithPleaseWait("Changing GL account....", [&] { ChangeGLAccount(old, code); });
     RefreshAfterUpdate(code, "The GL account WAS SUCCESSFULLY CHANGED.");
     Inform("The GL account was successfully changed.");
   });
@@ -581,7 +568,7 @@ void TfrmChartOfAcct::btnMergeGLClick() {
   RunDialog(ui::Create<TfrmGLMerge>(this, ExistingOf(qryCOA)), [&](TfrmGLMerge& dialog) {
     const std::string into = dialog.ChosenAccount();
     const std::string old = base::Trim(dialog.lblOldAccount->Caption());
-    WithPleaseWait("Merging GL account....", [&] { MergeGLAccount(old, into); });
+    coreui::WithPleaseWait("Merging GL account....", [&] { MergeGLAccount(old, into); });
     RefreshAfterUpdate(into, "The GL account WAS SUCCESSFULLY MERGED.");
     Inform("The GL account was successfully merged.");
   });

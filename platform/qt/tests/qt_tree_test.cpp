@@ -200,5 +200,42 @@ TEST_F(QtTreeTest, AHeaderPressSortsTheModelAndAShadedLineKeepsItsColour) {
   EXPECT_EQ(view->topLevelItem(1)->background(0).color(), QColor(0, 255, 0));
 }
 
+TEST_F(QtTreeTest, APreviewLineRunsUnderTheRowAcrossItsColumnsInItsColour) {
+  auto* list = Add<ui::TTreeList>();
+  list->AddColumn("Name", {}, 100);
+  list->AddColumn("Path", {}, 100);
+  ui::TTreeListNode* node = list->AddRoot();
+  node->SetValue(0, base::Variant(std::string("Manuals")));
+  node->PreviewText = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+  QTreeWidget* view = Show(list);
+  ASSERT_TRUE(view);
+  const int plainHeight = view->visualItemRect(Find(view, "Manuals")).height();
+  list->ShowPreview = true;
+  list->PreviewColor = ui::clBlue;
+  list->PreviewChanged();
+  TQtApplication::Flush();
+  QTreeWidgetItem* item = Find(view, "Manuals");
+  ASSERT_TRUE(item);
+  const QRect row = view->visualItemRect(item);
+  EXPECT_EQ(row.height(), plainHeight + list->PreviewHeight);
+  const QImage image = view->viewport()->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  // Blue text in the preview band of each column, none on the row's own line.
+  auto bluePixels = [&](int left, int right, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const QColor c = image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        if (c.blue() > 150 && c.red() < 110 && c.green() < 110) ++count;
+      }
+    return count;
+  };
+  const int previewTop = row.bottom() - list->PreviewHeight + 1;
+  const int second = view->header()->sectionViewportPosition(1);
+  EXPECT_GT(bluePixels(0, second, previewTop, row.bottom()), 0);
+  EXPECT_GT(bluePixels(second, second + 100, previewTop, row.bottom()), 0);
+  EXPECT_EQ(bluePixels(0, second + 100, row.top(), previewTop), 0);
+}
+
 }  // namespace
 }  // namespace qtui

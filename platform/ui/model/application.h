@@ -176,6 +176,12 @@ class TScreen : public TComponent {
   TForm* Forms(int index) const;
   TForm* ActiveForm() const;
   TControl* ActiveControl() const;
+  // The mouse pointer as the renderer knows it: where it is on the screen and the control under it. Without a
+  // renderer's answer, (0, 0) and no control.
+  std::function<TPoint()> CursorPosSource;
+  std::function<TControl*()> ControlAtCursorSource;
+  TPoint CursorPos() const { return CursorPosSource ? CursorPosSource() : TPoint{}; }
+  TControl* ControlAtCursor() const { return ControlAtCursorSource ? ControlAtCursorSource() : nullptr; }
 
  private:
   TCursor cursor_ = crDefault;

@@ -497,6 +497,7 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     key = 0;
     return;
   }
+  const bool formSaw = (KeyPreview && target != this && OnKeyDown) || (target == this && OnKeyDown);
   if (KeyPreview && target != this && OnKeyDown) {
     OnKeyDown(this, key, shift);
     if (!key) return;
@@ -506,6 +507,12 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     if (!key) return;
   }
   target->KeyDown(key, shift);
+  if (key && !formSaw && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
+}
+
+std::function<void(TForm& form, int& key, TShiftState shift)>& TForm::UnhandledKeyDown() {
+  static std::function<void(TForm&, int&, TShiftState)> handler;
+  return handler;
 }
 
 void TForm::RouteKeyPress(TControl* target, char32_t& key) {

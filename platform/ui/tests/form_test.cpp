@@ -208,6 +208,31 @@ TEST(Form, KeyPreviewSendsFunctionKeysToTheFormFirst) {
   EXPECT_EQ(log, (Log{"edit 114"}));
 }
 
+TEST(Form, AKeyNoHandlerOfTheFormSawAndNothingTookGoesToTheProgramsAnswer) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  Log log;
+  TForm::UnhandledKeyDown() = [&](TForm& form, int& key, TShiftState shift) {
+    log.push_back(form.ClassName() + " " + std::to_string(key) + (shift == ssShift ? " shift" : ""));
+    key = 0;
+  };
+  d->edtName->OnKeyDown = [&](TComponent*, int& key, TShiftState) {
+    if (key == vk::F7) key = 0;  // the edit takes F7
+  };
+  d->Show();
+  d->edtName->SetFocus();
+  d->edtName->UserKey(vk::F9, ssShift);
+  d->edtName->UserKey(vk::F7);
+  // A form whose own handler sees the key keeps it, also when it leaves the key as it was.
+  d->KeyPreview = true;
+  d->OnKeyDown = [&](TComponent*, int& key, TShiftState) { log.push_back("form " + std::to_string(key)); };
+  d->edtName->UserKey(vk::F9);
+  // Without KeyPreview the form's handler does not see a control's key: the program answers again.
+  d->KeyPreview = false;
+  d->edtName->UserKey(vk::F8);
+  TForm::UnhandledKeyDown() = nullptr;
+  EXPECT_EQ(log, (Log{"TfrmDialog 120 shift", "form 120", "TfrmDialog 119"}));
+}
+
 TEST(Form, FocusChangeFiresExitThenEnterAndARaisingExitKeepsFocus) {
   TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
   auto* second = new TEdit(d.get());
