@@ -219,6 +219,35 @@ TEST_F(BatchHistory, TabsFollowTheLedgersAndTheDrillDownUsesTheTabsBatchColumn) 
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>(), hist);
 }
 
+TEST_F(BatchHistory, EachTabPrintsUnderItsOwnTitleAndCustomiseKeepsToTheFirstLedger) {
+  Setup("M");
+  shell::GLAddLedgers = "2";
+  ShowBatchHistory();
+  auto* hist = coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>();
+  ASSERT_NE(hist, nullptr);
+  const std::pair<const char*, const char*> outputs[3] = {{"Ledger Posting History", "LedgerPostingHistory"},
+                                                          {"Ledger2 Posting History", "Ledger2PostingHistory"},
+                                                          {"Ledger3 Posting History", "Ledger3PostingHistory"}};
+  auto settingsGrids = [hist] {
+    std::vector<ui::TDBGrid*> grids;
+    for (int i = 0; i < hist->ComponentCount(); ++i)
+      if (auto* settings = dynamic_cast<coreui::TFrmGridSettingsLimited*>(hist->Components(i)))
+        grids.push_back(settings->Grid());
+    return grids;
+  };
+  for (int tab = 0; tab < 3; ++tab) {
+    hist->PageControl1->SetActivePage(hist->Tabs[tab]);
+    hist->PageControl1Change();
+    hist->bbnPrintListClick();
+    coreui::DmModule().mnuOutputPopup->CloseUp();
+    EXPECT_EQ(core::GridOutputGrid.Get(), hist->Grids[tab]) << tab;
+    EXPECT_EQ(core::GridOutputScreenName, outputs[tab].second);
+    EXPECT_EQ(hist->Grids[tab]->Bands(0).Caption, outputs[tab].first);
+    hist->nfbtnCustomiseClick();
+    EXPECT_EQ(settingsGrids().back(), hist->Grids[0]) << tab;
+  }
+}
+
 TEST_F(BatchHistory, TheMenuEntryOpensTheScreen) {
   Setup("M");
   InstallLedgerCommands();
