@@ -236,7 +236,7 @@ bool TDocStoreRecord::ValidateDescription(std::string& message) {
   const std::string text = base::Trim(description_);
   if (text.empty())
     message = "Description required.";
-  else if (base::Utf8Length(text) >= 51)
+  else if (base::Utf8Length(description_) >= 51)  // stored as typed, blanks and all
     message = "The Description field must be no longer than 50 characters.";
   else if (DescriptionInUse(text, id_))
     message = "This Description is already used by another Embedded Document.";
@@ -290,7 +290,7 @@ void TDocStoreRecord::Save() {
                 " DOCSTORE_MD5HASH = :MD5HASH, DOCSTORE_SIZE = :SIZE, DOCSTORE_UPDATED = CURRENT_TIMESTAMP"
                 " WHERE DOCSTORE_ID = :ID");
     q.ParamByName("ID").SetAsFloat(id);
-    q.ParamByName("DESCRIPTION").SetAsString(base::Trim(description_));
+    q.ParamByName("DESCRIPTION").SetAsString(description_);
     q.ParamByName("FILENAME").SetAsString(fileName_);
     q.ParamByName("DATA").SetAsBlob(bytes);
     q.ParamByName("MD5HASH").SetAsString(MD5DigestToHex(digest));
@@ -302,7 +302,7 @@ void TDocStoreRecord::Save() {
     Statement(q,
               "UPDATE DOCSTORE SET DOCSTORE_DESC = :DESCRIPTION, DOCSTORE_FILENAME = :FILENAME,"
               " DOCSTORE_UPDATED = CURRENT_TIMESTAMP WHERE DOCSTORE_ID = :ID");
-    q.ParamByName("DESCRIPTION").SetAsString(base::Trim(description_));
+    q.ParamByName("DESCRIPTION").SetAsString(description_);
     q.ParamByName("FILENAME").SetAsString(fileName_);
     q.ParamByName("ID").SetAsFloat(id_);
     q.ExecSQL();

@@ -79,6 +79,22 @@ class DocStore : public testing_support::DbTest {
   std::unique_ptr<TDocStoreCache> cache_;
 };
 
+TEST_F(DocStore, TheDescriptionIsCheckedTrimmedAndStoredAsTyped) {
+  const double id = Import("  Pump manual ", "pump.txt", "abc");
+  EXPECT_EQ(Select("SELECT '[' || DOCSTORE_DESC || ']' FROM DOCSTORE"), "[  Pump manual ]");
+  TDocStoreRecord loaded(fs_);
+  ASSERT_TRUE(loaded.Load(id));
+  loaded.SetDescription(" Pump  handbook");
+  loaded.Save();
+  EXPECT_EQ(Select("SELECT '[' || DOCSTORE_DESC || ']' FROM DOCSTORE"), "[ Pump  handbook]");
+  // What is stored must fit the column: blanks count there.
+  TDocStoreRecord wide(fs_);
+  std::string message;
+  wide.SetDescription("  " + std::string(49, 'w'));
+  EXPECT_FALSE(wide.ValidateDescription(message));
+  EXPECT_EQ(message, "The Description field must be no longer than 50 characters.");
+}
+
 TEST_F(DocStore, AnImportStoresTheBytesDigestAndSizeAndARenameKeepsThem) {
   const std::string bad = std::string(51, 'd');
   TDocStoreRecord r(fs_);
