@@ -1,7 +1,6 @@
 #include "core/data/docs/doc_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "platform/crypto/md5.h"
 #include "platform/os/private_files.h"
 #include "platform/db/query.h"
+#include "platform/os/file_in_use.h"
 #include "platform/os/launch.h"
 
 namespace core {
@@ -35,11 +35,9 @@ bool TFileSystem::FileExists(const std::string& path) {
 }
 
 bool TFileSystem::IsFileFree(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);  // closing gives the lock back
-  return free;
+  if (::access(path.c_str(), R_OK) != 0) return false;
+  std::string holder;
+  return !os::FileOpenElsewhere(path, holder);
 }
 
 bool TFileSystem::RemoveDir(const std::string& path) {
