@@ -112,6 +112,7 @@ class TGridPeer : public TPeer {
 
  private:
   void ApplyColumns();
+  void ApplyColumnWidths();
   void ApplyFocus();
   void ApplyScroll();
   void ApplyStrips();

@@ -12,7 +12,6 @@
 #include "areas/shell/tests/shell_fixture.h"
 #include "areas/shell/users/usetup_utils.h"
 #include "core/data/modules/program_state.h"
-#include "platform/db/query.h"
 #include "schema/tool/script_runner.h"
 #include "testing/ui/ui_script.h"
 
@@ -50,13 +49,8 @@ class GarageSampleOrderTest : public shell_test::ShellDbTest {
     form->dbJobDetl->InplaceEditor()->UserKey(ui::vk::Tab);
   }
   // A value of the company database as text; empty without a row.
-  std::string Text(const std::string& sql) {
-    db::TQuery q;
-    q.SetDatabase(&Company());
-    q.SQL = sql;
-    q.Open();
-    return q.Eof() ? std::string() : q.Fields(0).AsString();
-  }
+  using ShellDbTest::Text;
+  std::string Text(const std::string& sql) { return Text(Company(), sql); }
   // An order's lines in their order, as "reference quantity, ...".
   std::string Lines(const std::string& jobNo) {
     return Text(
