@@ -21,6 +21,8 @@
 #include "areas/receivables/invoice_print.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/sales/orderform/actual_invoice.h"
+#include "areas/sales/inquiry/so_inquiry.h"
+#include "areas/sales/inquiry/so_inquiry_tabs.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "areas/sales/tests/garage_sample_fixture.h"
 #include "core/ui/reports/report_routines.h"
@@ -45,6 +47,7 @@ class OrderMoneyQt : public sales_test::GarageSampleOrderTest {
   void TearDown() override {
     ui::Application().ModalRunner = previousRunner_;
     if (payments_) payments_->Free();
+    if (inquiry_) inquiry_->Free();
     form.reset();
     TQtApplication::Flush();
     GarageSampleOrderTest::TearDown();
@@ -124,6 +127,7 @@ class OrderMoneyQt : public sales_test::GarageSampleOrderTest {
 
   std::vector<std::string> shownModals;
   receivables::TfrmPayWithDeposit* payments_ = nullptr;
+  sales::TfrmSalesOrderInquiry* inquiry_ = nullptr;
 
  private:
   std::function<void(ui::TForm&)> previousRunner_;
@@ -230,6 +234,24 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "STATUS"), "Printed");
   EXPECT_EQ(Text("select INVUNINO from INVOICE where JOBNO = 'SO1001'"), "IN1001");
   EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'SO1001'"), "FINISHED");
+
+  // Sales Order Inquiry lists it numbered and printed; its lines and shipping are shown with their tax, which the
+  // Sales Tax column names apart.
+  inquiry_ = sales::TfrmSalesOrderInquiry::ShowInquiry("SO1001");
+  ASSERT_NE(inquiry_, nullptr);
+  inquiry_->SetBounds(0, 0, 1000, 560);
+  ClickTab(inquiry_->tsInvoices);
+  ASSERT_NE(inquiry_->InvoiceTab, nullptr);
+  ui::TDBGrid* listed = inquiry_->InvoiceTab->dxDBGrid1;
+  ASSERT_EQ(ShownRows(listed), 1);
+  EXPECT_EQ(Shown(listed, 0, "InvoiceNo"), "IN1001");
+  EXPECT_EQ(Shown(listed, 0, "STATUS"), "Printed");
+  EXPECT_EQ(Shown(listed, 0, "LineItems"), "$3,174.00");
+  EXPECT_EQ(Shown(listed, 0, "SalesTax"), "$414.00");
+  EXPECT_EQ(Shown(listed, 0, "InvoiceTotal"), "$3,174.00");
+  inquiry_->Close();
+  TQtApplication::Flush();
+  inquiry_ = nullptr;
 
   // Customer Payments: New, the customer, the reference and amount typed, the invoice's Pay button, Update.
   receivables::TfrmPayWithDeposit::ShowCustomerPayments();
