@@ -51,6 +51,15 @@ class QtGridTest : public testing_support::DbTest {
     TQtApplication::Flush();
     return *f;
   }
+  // The customer list shown with its ACTIVE column as check boxes.
+  static QTableView* ShowListWithTicks(testing_support::TfrmSampleCustomer& f) {
+    ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
+    active->Kind = ui::TColumnKind::ckCheck;
+    active->PropertiesChanged();
+    f.pcMain->SetActivePage(f.tsList);
+    TQtApplication::Flush();
+    return ViewOf(f.grdCust);
+  }
   std::vector<ui::TOwned<ui::TForm>> forms_;
   testing_support::TEventLog log_;
 };
@@ -188,12 +197,7 @@ TEST_F(QtGridTest, ClickingAnotherRowWithTheEditorOpenPostsWhatWasTyped) {
 TEST_F(QtGridTest, AnEditEndedWithoutLeavingTheRowIsPosted) {
   testing_support::CreateSampleCustomers(Company());
   auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
-  ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
-  active->Kind = ui::TColumnKind::ckCheck;
-  active->PropertiesChanged();
-  f.pcMain->SetActivePage(f.tsList);
-  TQtApplication::Flush();
-  QTableView* view = ViewOf(f.grdCust);
+  QTableView* view = ShowListWithTicks(f);
   ASSERT_TRUE(view);
   auto stored = [](const char* column) {
     db::TQuery q;
@@ -264,12 +268,7 @@ TEST_F(QtGridTest, FooterSummariesAndCheckColumnsShowTheGridModel) {
   ui::TGridColumn* credit = f.grdCust->ColumnByFieldName("CREDIT");
   credit->FooterKind = ui::TSummaryKind::skSum;
   credit->PropertiesChanged();
-  ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
-  active->Kind = ui::TColumnKind::ckCheck;
-  active->PropertiesChanged();
-  f.pcMain->SetActivePage(f.tsList);
-  TQtApplication::Flush();
-  QTableView* view = ViewOf(f.grdCust);
+  QTableView* view = ShowListWithTicks(f);
   EXPECT_EQ(view->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_EQ(view->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   // The check box of a cell toggles through the grid model.
