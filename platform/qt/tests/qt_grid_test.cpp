@@ -5,12 +5,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "platform/db/mem_data.h"
 #include "platform/qt/grab.h"
@@ -18,9 +19,9 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
-#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/timer.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
@@ -49,6 +50,15 @@ class QtGridTest : public testing_support::DbTest {
     f->Show();
     TQtApplication::Flush();
     return *f;
+  }
+  // The customer list shown with its ACTIVE column as check boxes.
+  static QTableView* ShowListWithTicks(testing_support::TfrmSampleCustomer& f) {
+    ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
+    active->Kind = ui::TColumnKind::ckCheck;
+    active->PropertiesChanged();
+    f.pcMain->SetActivePage(f.tsList);
+    TQtApplication::Flush();
+    return ViewOf(f.grdCust);
   }
   // An empty table of three text columns A, B and C, for grids that only show their columns.
   struct TThreeColumns {
@@ -270,6 +280,49 @@ TEST_F(QtGridTest, ClickingAnotherRowWithTheEditorOpenPostsWhatWasTyped) {
   EXPECT_EQ(added.Fields(0).AsString(), "New");
 }
 
+// An edit ended without moving to another row is posted as the person ends it: Enter in the cell's editor, a
+// click on a button of the form, a tick of a check cell. A screen with one line sees that line's edit.
+TEST_F(QtGridTest, AnEditEndedWithoutLeavingTheRowIsPosted) {
+  testing_support::CreateSampleCustomers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
+  QTableView* view = ShowListWithTicks(f);
+  ASSERT_TRUE(view);
+  auto stored = [](const char* column) {
+    db::TQuery q;
+    q.SQL = std::string("SELECT ") + column + " FROM SAMPLE_CUST WHERE ID = 1";
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  struct Case {
+    const char* how;
+    std::function<void(QLineEdit*)> end;
+  } cases[] = {
+      {"Enter", [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+      {"a click on Save", [&](QLineEdit*) { QTest::mouseClick(Renderer().WidgetOf(f.btnSave), Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
+    const std::string typed = c.how;
+    QTest::keyClicks(view, QString::fromStdString(typed.substr(0, 1)));
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QString::fromStdString(typed.substr(1)));
+    c.end(editor);
+    TQtApplication::Flush();
+    EXPECT_FALSE(f.qryCust.IsEditing());
+    EXPECT_EQ(stored("NAME"), c.how);
+    EXPECT_EQ(f.qryCust.FieldByName("ID").AsInteger(), 1);
+  }
+  // A tick is the whole edit of its cell.
+  const std::string before = stored("ACTIVE");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 2));
+  TQtApplication::Flush();
+  EXPECT_FALSE(f.qryCust.IsEditing());
+  EXPECT_NE(stored("ACTIVE"), before);
+  EXPECT_EQ(stored("ACTIVE"), f.qryCust.FieldByName("ACTIVE").AsString());
+}
+
 // A wheel turned over the cell editor scrolls the grid under it.
 TEST_F(QtGridTest, TheWheelOverACellEditorScrollsItsGrid) {
   testing_support::CreateSampleCustomers(Company());
@@ -303,12 +356,7 @@ TEST_F(QtGridTest, FooterSummariesAndCheckColumnsShowTheGridModel) {
   ui::TGridColumn* credit = f.grdCust->ColumnByFieldName("CREDIT");
   credit->FooterKind = ui::TSummaryKind::skSum;
   credit->PropertiesChanged();
-  ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
-  active->Kind = ui::TColumnKind::ckCheck;
-  active->PropertiesChanged();
-  f.pcMain->SetActivePage(f.tsList);
-  TQtApplication::Flush();
-  QTableView* view = ViewOf(f.grdCust);
+  QTableView* view = ShowListWithTicks(f);
   EXPECT_EQ(view->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_EQ(view->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   // The check box of a cell toggles through the grid model.
