@@ -1621,7 +1621,9 @@ void TDBGrid::DoExitDefault() {
   for (const TControl* c = this; c; c = c->Parent())
     if (c->IsDestroying()) return;
   CloseEditor(true);
-  PostEditedRow(true);
+  // A row being inserted waits for a move to another row or the screen's own save, which may refuse it or
+  // drop it while it is incomplete.
+  PostEditedRow(false);
 }
 
 void TDBGrid::WriteEditorText() {
