@@ -150,6 +150,8 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   virtual void ShowLineStockStatus() {}
   // The number edit's button: another job once the entries may be lost, chosen in the variant's lookup.
   void edtLookupJobButtonClick();
+  // A number typed into the number edit, taken with Enter or on leaving it: opened as from the lookup.
+  void OpenTypedNumber();
   virtual void DropDownJobLookup() {}
   // The drawing rules of the lines grid and the keys its quantity column takes.
   void grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info);
