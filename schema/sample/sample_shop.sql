@@ -1,6 +1,7 @@
 -- The sample company's shop floor, run after sample_company.sql: the workers who post labour with their shift,
 -- the ledger's account classes and groups with the labour and overhead accounts the shop rates are worked out
--- from, and the supplier sources of the bought items beside the prices the suppliers quote.
+-- from, the conveyor's drive belt, and the supplier sources of the bought items beside the prices the suppliers
+-- quote.
 
 -- ---- workers ------------------------------------------------------------------------------------------
 
@@ -63,6 +64,26 @@ UPDATE GLSTRUCTURE SET ACCT_CLASS = CASE ACCT_TYPE
 
 INSERT INTO LABOR_ACCTS (FULL_ACCOUNT) VALUES ('5300');
 INSERT INTO OVERHEAD_ACCTS (FULL_ACCOUNT) VALUES ('5400');
+
+-- ---- the conveyor's drive belt --------------------------------------------------------------------------
+
+-- A bought belt, one to each conveyor, fitted at assembly; the store holds 95.
+INSERT INTO ITEM (ITEMCODE, DESCRIPT, CATEGORY, UOM, MORP, PRICE, COST, LOCATION, LOCATIONR, TAXGRP, LEADTIME, ROL, ROQ,
+  ITEMSTATUS, SUPPLIER, CREATEDATE)
+  VALUES ('BELT-50', 'Drive belt 50 mm', 'PARTS', 'EA', 'P', 21, 8.4, 'MAIN', 'MAIN', 'STD', 7, 20, 100, 'Active',
+  'Acme Bearings', CURRENT_DATE);
+INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE, CHANGEDATE)
+  SELECT GEN_ID(NEXTUNIID, 1), ITEMCODE, PRICE, CURRENT_DATE FROM ITEM WHERE ITEMCODE = 'BELT-50';
+INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, DAT_, TYPES, REFERENCE, QTY, COST, QTYONHAND, AVGCOST)
+  VALUES (GEN_ID(NEXTUNIID, 1), 'BELT-50', 'MAIN', CURRENT_DATE, 'BEGBAL', 'Beginning Balance', 95, 8.4, 95, 8.4);
+UPDATE ITEM SET QTYONHAND = 95, AVGCOST = 8.4, LASTCOST = 8.4 WHERE ITEMCODE = 'BELT-50';
+INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, PERBASE, FROMDATE, USEFORMULA, NOTE)
+  VALUES (GEN_ID(NEXTUNIID, 1), 'Acme Bearings', 'BELT-50', 8.4, 0, DATEADD(-1 MONTH TO CURRENT_DATE), 'F', 'List price');
+INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, QTY, USAGE, UOM, STAGEID, INOUT, LINNO,
+  DESCRIPT, DESCTYPE, FIXORVAR, SCRPERCE, COSTRATIO)
+  SELECT GEN_ID(NEXTUNIID, 1), M.BOMMNO, M.PITEMCODE, 'STD', I.ITEMCODE, 'S', 1, 1, I.UOM, '20 ASSY', 'Input', 8,
+    I.DESCRIPT, 'Stock', 'V', 0, 0
+  FROM BOMMASTER M JOIN ITEM I ON I.ITEMCODE = 'BELT-50' WHERE M.PITEMCODE = 'CONV-1M' AND M.METHOD = 'STD';
 
 -- ---- supplier sources of the bought items --------------------------------------------------------------
 

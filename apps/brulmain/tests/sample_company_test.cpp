@@ -324,7 +324,7 @@ TEST_F(SampleCompanyTest, TheMadeJobShowsItsOutputApartWithItsCostRatio) {
   std::vector<std::string> shown;
   for (lines.First(); !lines.Eof(); lines.Next()) shown.push_back(base::Trim(lines.FieldByName("REFID").AsString()));
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "CONV-1M"), 0) << "the output is not among the inputs";
-  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown.size(), 7u) << "the bill's seven components";
   EXPECT_TRUE(form->dbJobDetlUNITCOST->Visible()) << "the inputs show their estimated costs";
 
   form->RadioGroup1->SetItemIndex(1);
@@ -429,11 +429,28 @@ TEST_F(SampleCompanyTest, AReleasedMadeJobOffersItsStockedComponentsForIssue) {
   jobs::TFrmJobIssues& issues = jobs::TFrmJobIssues::Instance();
   ASSERT_EQ(issues.Number(), job);
   db::TDataSet& lines = issues.dxLines;
-  ASSERT_TRUE(lines.Locate("REFID", base::Variant(std::string("BOLT-M8"))));
-  EXPECT_DOUBLE_EQ(lines.FieldByName("QTYOH").AsFloat(), 800);
-  EXPECT_DOUBLE_EQ(lines.FieldByName("TRX_COST").AsFloat(), 0.12);
-  EXPECT_EQ(base::Trim(lines.FieldByName("LOCATION").AsString()), "MAIN");
-  EXPECT_EQ(base::Trim(lines.FieldByName("LINETYPE").AsString()), "Stock");
+  struct Component {
+    const char* item;
+    double onHand, cost, issued;
+  } components[] = {{"BOLT-M8", 800, 0.12, 16}, {"BELT-50", 95, 8.4, 4}};
+  for (const Component& c : components) {
+    SCOPED_TRACE(c.item);
+    ASSERT_TRUE(lines.Locate("REFID", base::Variant(std::string(c.item))));
+    EXPECT_DOUBLE_EQ(lines.FieldByName("QTYOH").AsFloat(), c.onHand);
+    EXPECT_DOUBLE_EQ(lines.FieldByName("TRX_COST").AsFloat(), c.cost);
+    EXPECT_EQ(base::Trim(lines.FieldByName("LOCATION").AsString()), "MAIN");
+    EXPECT_EQ(base::Trim(lines.FieldByName("LINETYPE").AsString()), "Stock");
+    issues.EnterPickedQty(c.issued);
+    EXPECT_DOUBLE_EQ(lines.FieldByName("PICKED_QTY").AsFloat(), c.issued);
+  }
+  // The bolts and belts issued: the ledger and the items show them.
+  EXPECT_TRUE(issues.PostEntries());
+  for (const Component& c : components) {
+    SCOPED_TRACE(c.item);
+    const std::string item = std::string("'") + c.item + "'";
+    EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = " + item + " and TYPES = 'ISSUE'"), -c.issued);
+    EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = " + item), c.onHand - c.issued);
+  }
   jobs::TFrmJobIssues::FreeInstance();
   EXPECT_EQ(Shown(), std::vector<std::string>{});
 }
