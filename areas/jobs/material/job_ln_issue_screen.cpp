@@ -115,6 +115,24 @@ void TFrmJobLnIssue::BuildScreen() {
   grdLines->SetColor(0xE9ECED);
   dsLines.SetDataSet(&dxLines);
   grdLines->OnTopRowChanged = [this](ui::TComponent*) { FillVisibleAvailRows(); };
+  // Only the quantity, and the cost of a line that is no stock, are typed into; the line moved to shows its
+  // availability and transactions below.
+  grdLines->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
+    allow = CanEditLineColumn(column);
+  };
+  dxLines.AfterScroll = [this](db::TDataSet&) { ShowLineDetail(); };
+  grdLines->OnExit = [this](ui::TComponent*) {
+    if (dxLines.Active() && dxLines.IsEditing()) dxLines.Post();
+  };
+  grdLines->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    ui::TGridColumn* column = grdLines->FocusedColumn();
+    if (key != ui::vk::Delete || !column || column->FieldName() != "PICKED_QTY" || !CanEditPickedQty()) return;
+    key = 0;
+    if (LineText(variant_.TypeColumn) == "Stock") ApplyStockPickedQty(0);
+    SetLinePickedQty(0);
+    if (dxLines.IsEditing()) dxLines.Post();
+    RecomputeChanged();
+  };
   CreateLineColumns();
 }
 
