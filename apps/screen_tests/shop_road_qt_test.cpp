@@ -1,6 +1,7 @@
 // The shop's steps on the sample company worked through Qt's own events, as a person works them: a job released
 // from the control panel, belts issued to it, two hours of labour, a receipt, and a job worked to its end closed.
 // Each screen is clicked and typed into through its widgets; questions are answered in their own modal loop.
+// Beside them, screens a person meets on the way: a bought item's default supplier, and records saved on Close.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,15 +19,19 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/items/master/new_stock_item.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job/make_job.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/sales/customers/cust_screen.h"
+#include "areas/service/common_text.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
@@ -138,20 +143,26 @@ void EnterInCell(ui::TDBGrid* grid, int row, const std::string& field, const std
   Flush();
 }
 
-// The drop-down list of a button edit, pressed on its button, and its first row clicked.
-// `list` gives the list the button dropped down.
-void PickFirstFromDropDown(ui::TButtonEdit* edit, const std::function<coreui::TFrmPopDrpDSetGrid*()>& list) {
+// The drop-down list of a button edit, pressed on its button, and its first row clicked (then taken with Return
+// where the list takes a row by a key). `dropped` gives the grid of the list the button dropped down, or nullptr.
+void PickFirstFromDropDown(ui::TButtonEdit* edit, const std::function<ui::TDBGrid*()>& dropped,
+                           bool takeWithReturn = false) {
   auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
   ASSERT_TRUE(line);
   QPointer<QToolButton> button = line->findChild<QToolButton*>();
   ASSERT_TRUE(button);
   QTest::mouseClick(button, Qt::LeftButton);
   Flush();
-  coreui::TFrmPopDrpDSetGrid* dropped = list();
-  ASSERT_TRUE(dropped && dropped->MainGrid->Visible()) << "no drop-down list opened under " << edit->Name();
-  ASSERT_FALSE(dropped->MainGrid->VisibleColumns().empty());
-  ClickCell(dropped->MainGrid, 0, dropped->MainGrid->VisibleColumns().front()->FieldName());
+  ui::TDBGrid* grid = dropped();
+  ASSERT_TRUE(grid && grid->Visible()) << "no drop-down list opened under " << edit->Name();
+  ASSERT_FALSE(grid->VisibleColumns().empty());
+  ClickCell(grid, 0, grid->VisibleColumns().front()->FieldName());
+  if (!takeWithReturn) return;
+  ASSERT_TRUE(grid->Visible()) << "a click only chooses the row";
+  QTest::keyClick(ViewOf(grid), Qt::Key_Return);
+  Flush();
 }
+ui::TDBGrid* GridOf(coreui::TFrmPopDrpDSetGrid* list) { return list ? list->MainGrid : nullptr; }
 
 // While it lives, a form of class F the program shows modally is answered inside its own modal loop, as a
 // person answers it; other modal forms run as the program runs them.
@@ -318,7 +329,7 @@ TEST_F(ShopRoadQt, TwoHoursOfAWorkerArePostedOnTheJobsFirstSequence) {
   jobs::TfrmJobTrackLabor* form = jobs::TfrmJobTrackLabor::Instance();
   ASSERT_NE(form, nullptr);
   ClickTab(form->pgcMain, form->tbsActual);
-  PickFirstFromDropDown(form->edtLaborWorker, [form] { return form->WorkerDropDown; });
+  PickFirstFromDropDown(form->edtLaborWorker, [form] { return GridOf(form->WorkerDropDown); });
   EXPECT_EQ(form->edtLaborWorker->Text(), "1000");
   ASSERT_TRUE(form->grdLabor->Visible());
   const int row = RowShowing(form->grdLabor, "STAGE", "10 WELD");
@@ -343,10 +354,20 @@ TEST_F(ShopRoadQt, TwoConveyorsReceivedFromAnOpenJobGoIntoStock) {
   ASSERT_NE(form, nullptr);
   EnterInto(form->edtReceiptQty, "2");
   ASSERT_TRUE(form->btnUpdate->Enabled()) << "the quantity entered makes a change to update";
+  // Before the posting the WIP Balance is what the job would hold after it: its actual cost (nothing issued
+  // yet) less the two conveyors at their estimated cost.
+  db::TDataSet& outputs = form->dxOutputs;
+  const double receiptCost = outputs.FieldByName("TOT_RECEIPT_COST").AsFloat();
+  EXPECT_GT(receiptCost, 0);
+  EXPECT_NEAR(outputs.FieldByName("WIP_VAR").AsFloat(), -receiptCost, 0.005);
+  EXPECT_TRUE(form->pnlWipBalance->Visible());
   {
     TScriptedDialogs none;
     Click(form->btnUpdate);
   }
+  EXPECT_FALSE(form->pnlWipBalance->Visible()) << "no receipt entered, no balance to show";
+  EXPECT_NEAR(outputs.FieldByName("ACT_RATIO_BALANCE").AsFloat(), -receiptCost, 0.005)
+      << "the job's WIP less what it has put into stock";
   EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'CONV-1M' and TYPES = 'JOBREC'"), 2);
   EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'CONV-1M'"), 3);
   EXPECT_DOUBLE_EQ(Number("select ACTQTY from JOBDETL where JOBNO = :P1 and INOUT = 'Output'", {job}), 2);
@@ -380,7 +401,7 @@ TEST_F(ShopRoadQt, AJobWorkedToItsEndFinishesOnItsLastReceiptAndIsClosedFromTheP
     jobs::TfrmJobTrackLabor::ShowLabor(job, false, "");
     jobs::TfrmJobTrackLabor* labour = jobs::TfrmJobTrackLabor::Instance();
     ASSERT_NE(labour, nullptr);
-    PickFirstFromDropDown(labour->edtLaborWorker, [labour] { return labour->WorkerDropDown; });
+    PickFirstFromDropDown(labour->edtLaborWorker, [labour] { return GridOf(labour->WorkerDropDown); });
     // One sequence after the other: the second has its quantity to finish once the first has passed it on.
     for (const char* sequence : {"10 CUT", "20 PAINT"}) {
       SCOPED_TRACE(sequence);
@@ -425,6 +446,67 @@ TEST_F(ShopRoadQt, AJobWorkedToItsEndFinishesOnItsLastReceiptAndIsClosedFromTheP
   }
   EXPECT_EQ(Status(job), "CLOSED");
   EXPECT_EQ(RowShowing(panel->grdFinishedJobs, "JOBNO", job), -1);
+}
+
+
+// New Stock Item on the sample company: a purchased item's Default Supplier drops down the company's suppliers
+// by its button, and the supplier clicked in the list is taken.
+TEST_F(ShopRoadQt, ThePurchasedNewItemsDefaultSupplierDropsDownTheSuppliersByItsButton) {
+  bool answered = false;
+  std::string supplier;
+  TAnswerModal<items::TFrmNewStockItem> newItem([&](items::TFrmNewStockItem& dialog) {
+    Click(dialog.rbPurchased);
+    ASSERT_TRUE(dialog.pnlSupplierID->Visible() && dialog.pnlSupplierID->Height() > 0);
+    PickFirstFromDropDown(dialog.edtSupplier, [] {
+      // The lookup drops down inside its host window.
+      for (int i = 0; i < ui::Application().FormCount(); ++i)
+        if (auto* lookup = dynamic_cast<coreui::TFrmPopDrpSuppLook*>(ui::Application().Forms(i)); lookup && lookup->InHost())
+          return lookup->grdList;
+      return static_cast<ui::TDBGrid*>(nullptr);
+    }, true);
+    supplier = dialog.edtSupplier->Text();
+    answered = true;
+    Click(dialog.btnCancel);
+  });
+  std::string code;
+  EXPECT_FALSE(items::ShowNewStockItem(code));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(supplier, "Acme Bearings") << "the first of the suppliers in name order";
+}
+
+// Screens without a Save button save what was typed when the user leaves the Detail page or closes the screen:
+// a new common text and a new customer typed and closed are there when the screen opens again.
+TEST_F(ShopRoadQt, ANewCommonTextIsSavedByClosingTheScreen) {
+  service::ShowCommonTexts();
+  auto* form = coreui::TVyxForm::FindInstance<service::TfrmCommonText>();
+  ASSERT_NE(form, nullptr);
+  Click(form->bbnNew);
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsDetail);
+  TypeInto(form->edtID, "WARRANTY");
+  TypeInto(form->edtDescription, "Conveyor warranty");
+  TypeInto(form->memBody, "Twelve months on parts and labour.");
+  {
+    TScriptedDialogs none;
+    Click(form->bbnClose);
+  }
+  Flush();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<service::TfrmCommonText>(), nullptr);
+  EXPECT_EQ(Text("select COMTEXT from COMMONTEXT where COMTEXTID = 'WARRANTY'"), "Twelve months on parts and labour.");
+}
+
+TEST_F(ShopRoadQt, ANewCustomerIsSavedByClosingTheScreen) {
+  sales::TfrmCust::ShowCustomers("", "");
+  auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+  ASSERT_NE(form, nullptr);
+  Click(form->bbnAdd);
+  TypeInto(form->edtCustName, "Quay Chandlers");
+  {
+    TScriptedDialogs none;
+    Click(form->bbnOk);
+  }
+  Flush();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<sales::TfrmCust>(), nullptr);
+  EXPECT_EQ(Number("select count(*) from CUST where CUSTNAME = 'Quay Chandlers'"), 1);
 }
 
 }  // namespace
