@@ -693,4 +693,25 @@ TEST_F(Reconcile, TheInquiryShowsStatementUnreconciledAndAccountBalances) {
   EXPECT_TRUE(inq->memCash.Locate("bankcode", std::string("OLD")));
 }
 
+// An account never reconciled shows the day its opening statement was made, not the time of day; each list
+// has its Output button under it, so that the two buttons of the same caption tell which list they output.
+TEST_F(Reconcile, TheInquiryShowsTheStatementDayAndAnOutputButtonUnderEachList) {
+  Account("NEWBANK", "B");
+  Account("VISA", "C", "2100");
+  auto* inq = ui::Create<TfrmBankInquiry>(&ui::Application());
+  for (db::TMemData* mem : {&inq->memCash, &inq->memLiabs}) {
+    db::TField& last = mem->FieldByName("LastBalDate");
+    EXPECT_DOUBLE_EQ(last.AsDateTime().value, std::floor(last.AsDateTime().value));
+    EXPECT_EQ(last.DisplayText(), base::DateToStr(today_));
+  }
+  inq->Show();
+  auto top = [](ui::TControl* c) { return c->ClientToScreen({0, 0}).Y; };
+  auto bottom = [&](ui::TControl* c) { return top(c) + c->Height(); };
+  EXPECT_GE(top(inq->bbnPrintList), bottom(inq->dbgBankCodes));
+  EXPECT_LE(bottom(inq->bbnPrintList), top(inq->dbgCreditCards));
+  EXPECT_GE(top(inq->btnPrintLiabs), bottom(inq->dbgCreditCards));
+  EXPECT_LE(bottom(inq->btnPrintLiabs), top(inq->btnCancel->Parent()));
+  inq->Free();
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(MRPMainTest, RegenerateClosesTheRunningSessionAndAnAllEmptySessionEndsAtO
   TModalScript modal;
   modal.On<TfrmMRPLaunch>([](TfrmMRPLaunch& f) { f.btnRegenerate->Click(); });
   TScriptedDialogs dialogs;
-  dialogs.ExpectAny("The MRP session is completed.", ui::mrOk);
+  dialogs.ExpectAny("The MRP session is completed.\r\rNo demand needed planning", ui::mrOk);
   TfrmMRPMain::ShowMRPScreen();
   EXPECT_EQ(TfrmMRPMain::Instance(), nullptr);
   EXPECT_EQ(Locks(), 0);
