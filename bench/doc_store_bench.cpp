@@ -100,9 +100,9 @@ void BM_DocStoreExport(benchmark::State& state) {
   const double id = SavedId();
   for (auto _ : state) {
     benchmark::DoNotOptimize(cache.GetDocumentFile(id));
-    state.PauseTiming();
+    bench_support::Pause(state);
     cache.Clear();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }

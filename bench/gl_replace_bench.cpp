@@ -35,9 +35,9 @@ void BM_ReplaceGLAccountOverAMillionRows(benchmark::State& state) {
   for (auto _ : state) {
     company.StartTransaction();
     ledger::ReplaceGLAccount(true, true, "4001", "4000");
-    state.PauseTiming();
+    bench_support::Pause(state);
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 BRUL_BENCHMARK(BM_ReplaceGLAccountOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -47,9 +47,9 @@ void BM_RawGLFileUpdate(benchmark::State& state) {
   for (auto _ : state) {
     company.StartTransaction();
     company.Execute("update GLFILE set ACCOTNO = ? where ACCOTNO = ?", {std::string("4001"), std::string("4000")});
-    state.PauseTiming();
+    bench_support::Pause(state);
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 BRUL_BENCHMARK(BM_RawGLFileUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -95,10 +95,10 @@ void BM_ReplaceGLAccountListOf500(benchmark::State& state) {
     total = current = 0;
     company.StartTransaction();
     ledger::ReplaceGLAccount(false, false, "", "", true, &env.changes);
-    state.PauseTiming();
+    bench_support::Pause(state);
     rewritten = total + current;
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = static_cast<double>(rewritten);
   state.counters["rows_per_s"] =

@@ -16,7 +16,8 @@
 
 namespace inventory_value_bench {
 
-constexpr int kItems = 20000, kRowsPerItem = 50;
+constexpr int kRowsPerItem = 50;
+const int kItems = bench_support::Scaled(20000);
 
 struct Env {
   testing_support::TempDatabases dbs;
