@@ -70,7 +70,8 @@ void BM_RecursionCheck(benchmark::State& state) {
 }
 BRUL_BENCHMARK(BM_RecursionCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-constexpr std::size_t kFileSize = std::size_t(1) << 30;
+// A whole number of the copy's 1 MiB blocks.
+const std::size_t kFileSize = std::size_t(bench_support::Scaled(1024)) << 20;
 
 std::string BigFile() {
   static std::string path = [] {

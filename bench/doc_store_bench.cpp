@@ -19,7 +19,7 @@
 
 namespace doc_store_bench {
 
-constexpr size_t kSize = 50u << 20;
+const size_t kSize = static_cast<size_t>(bench_support::Scaled(50 << 20));
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -17,7 +17,8 @@ struct Env {
   testing_support::TempDatabases dbs;
   Env() {
     dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(1000000)) +
+        ") DO BEGIN "
         "INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT) VALUES "
         "(:I, IIF(MOD(:I, 10) = 0, '4000', 5000 + MOD(:I, 97)), 1, 0); I = I + 1; END END");
     dbs.Company().ExecuteImmediate(
@@ -59,7 +60,8 @@ struct ListEnv {
   ledger::TGLChangeList changes;
   ListEnv() {
     dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(1000000)) +
+        ") DO BEGIN "
         "INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT) VALUES "
         "(:I, 'A' || LPAD(MOD(:I, 1000), 4, '0'), 1, 0); I = I + 1; END END");
     dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IX_GLFILE_ACCOTNO");
