@@ -17,7 +17,7 @@
 
 namespace db_bench {
 
-constexpr int Rows = 100000;
+const int Rows = bench_support::Scaled(100000);
 const char* InsertSql =
     "INSERT INTO BENCH (ID, CODE, NAME, QTY, PRICE, COST, STAMP, FLAG, N1, N2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* InsertSqlNamed =
@@ -65,10 +65,10 @@ using bench_support::Bare;
 void BareInsert(benchmark::State& state) {
   Env& env = Environment();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     Recreate();
     Bare bare(env.dbs.CompanyPath());
-    state.ResumeTiming();
+    bench_support::Resume(state);
     auto& st = bare.status;
     Firebird::ITransaction* tra = bare.att->startTransaction(&st, 0, nullptr);
     Firebird::IStatement* stmt = bare.att->prepare(&st, tra, 0, InsertSql, 3, 0);
@@ -164,9 +164,9 @@ void DatasetInsert(benchmark::State& state) {
   Env& env = Environment();
   db::TDatabase& company = env.dbs.Company();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     Recreate();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     db::TQuery q;
     q.SQL = InsertSqlNamed;
     company.StartTransaction();
@@ -232,8 +232,8 @@ void DatasetFetch(benchmark::State& state) {
 
 BRUL_BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BRUL_BENCHMARK(DatasetInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BRUL_BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BRUL_BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BRUL_BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BRUL_BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 BRUL_BENCH_AT_END([] {
   auto show = [](const char* what, const std::string& bareName, const std::string& layerName) {

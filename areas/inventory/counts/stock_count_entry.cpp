@@ -24,6 +24,11 @@ namespace inventory {
 
 namespace {
 
+// An item's stock rows after a date, by the index on both: the engine would otherwise take the date index alone
+// when the statistics are those of the empty company (its selectivity is never measured again by itself), and
+// then read every row after the date, among them the rows the posting itself has just written.
+constexpr const char* kItemSinceDatePlan = "PLAN (ITEMH INDEX (IX_ITEMH_ITEMCODE_DAT))";
+
 struct TErrorFlagText {
   int Flag;
   const char* Short;
@@ -369,7 +374,8 @@ void TfrmStockCount::DeleteSTDETAILRec(double uninum) {
 bool TfrmStockCount::ItemHasTrxnsAfterADate(const std::string& itemCode, base::TDateTime date) {
   return InTransaction("An error occurred in ItemHasTrxnsAfterADate.\r\n", [&] {
     db::TQuery& q =
-        Statement(qryTrxnsAfter_, "select first 1 ITEMHUNO from ITEMH where ITEMCODE = :ITEMCODE and DAT_ > :THEDATE");
+        Statement(qryTrxnsAfter_, "select first 1 ITEMHUNO from ITEMH where ITEMCODE = :ITEMCODE and DAT_ > :THEDATE " +
+                                      std::string(kItemSinceDatePlan));
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     q.ParamByName("THEDATE").SetAsDateTime(date);
     return HasRow(q);
@@ -438,7 +444,8 @@ bool TfrmStockCount::GetSumCharTrxnsSinceFreeze(const std::string& itemCode, con
   return InTransaction("An error occurred in GetSumCharTrxnsSinceFreeze.\r\n", [&] {
     db::TQuery& q = Statement(qryCharSum_,
                               "select COUNT(*) ROWSFOUND, COALESCE(SUM(COALESCE(CHARQTY, QTY)), 0) SUMQTY from ITEMH "
-                              "where ITEMCODE = :ITEMCODE and ITEMLOC = :ITEMLOC and DAT_ > :THEDATE");
+                              "where ITEMCODE = :ITEMCODE and ITEMLOC = :ITEMLOC and DAT_ > :THEDATE " +
+                                  std::string(kItemSinceDatePlan));
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     q.ParamByName("ITEMLOC").SetAsString(location);
     q.ParamByName("THEDATE").SetAsDateTime(stdate);
