@@ -1609,7 +1609,7 @@ bool TDBGrid::ShowEditor() {
 void TDBGrid::HideEditor() { CloseEditor(true); }
 
 void TDBGrid::PostEditedRow(bool inserts) {
-  if (!Bound()) return;
+  if (!PostEditsAsEnded || !Bound()) return;
   db::TDataSet* ds = DataSet();
   if (!ds->Active() || !ds->IsEditing() || !ds->Modified()) return;
   if (!inserts && ds->State() == db::TDataSetState::dsInsert) return;
