@@ -225,4 +225,32 @@ bool TQtDialogs::PrinterSetup(ui::TPrinterSettings& settings) {
   return true;
 }
 
+bool TQtDialogs::PrintDialog(ui::TPrintRequest& request) {
+  QPrinter printer;
+  const ui::TPrinterSettings& settings = request.Printer;
+  if (!settings.PrinterName.empty() && settings.PrinterName != "Default") printer.setPrinterName(ToQ(settings.PrinterName));
+  printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setCopyCount(std::max(1, settings.Copies));
+  printer.setCollateCopies(settings.Collation);
+  QPrintDialog dialog(&printer, ActiveWindow());
+  dialog.setWindowTitle("Print");
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  dialog.setMinMax(std::max(1, request.MinPage), std::max(request.MinPage, request.MaxPage));
+  dialog.setFromTo(request.FromPage, request.ToPage);
+  dialog.setPrintRange(request.PageNumbers ? QAbstractPrintDialog::PageRange : QAbstractPrintDialog::AllPages);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  request.Printer.PrinterName = FromQ(printer.printerName());
+  request.Printer.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  request.Printer.Copies = std::max(1, printer.copyCount());
+  request.Printer.Collation = printer.collateCopies();
+  request.PageNumbers = dialog.printRange() == QAbstractPrintDialog::PageRange;
+  if (request.PageNumbers) {
+    request.FromPage = dialog.fromPage();
+    request.ToPage = dialog.toPage();
+  }
+  return true;
+}
+
 }  // namespace qtui

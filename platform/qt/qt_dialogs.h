@@ -22,6 +22,8 @@ class TQtDialogs : public ui::IDialogs {
   bool SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) override;
   bool SelectFont(ui::TFont& font) override;
   bool EditLink(ui::TLinkRequest& link) override;
+  // The machine's print dialog on the request's printer, copies, pages and range.
+  bool PrintDialog(ui::TPrintRequest& request) override;
 
   // The font the font dialog shows for a model font, and the model font of what was chosen there (the colour,
   // which Qt's dialog does not offer, stays as it was).

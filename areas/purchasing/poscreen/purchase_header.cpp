@@ -143,6 +143,10 @@ void TfrmPurchase::BuildHeaderPage() {
   edtAddState = edit(tsSuppAddress, "edtAddState", "ADDSTATE", "State", 4, 156, 90);
   edtAddCode = edit(tsSuppAddress, "edtAddCode", "ADDCODE", "Code", 200, 156, 74);
   edtContact = edit(tsSuppAddress, "edtContact", "CONTACT", "Contact", 4, 182, 200);
+  btnContact = coreui::MakeButton(this, tsSuppAddress, "btnContact", "...", "Supplier Contacts", 302, 182, 24, 24);
+  btnContact->OnClick = [this](ui::TComponent*) {
+    TfrmSupplierContacts::ShowContacts(qryPurchase->Active() ? qryPurchase->FieldByName("SUPPNAME").AsString() : "");
+  };
   dxDBShipMethod = edit(tsSuppAddress, "dxDBShipMethod", "SHIPMETHOD", "Ship Method", 4, 208, 200);
   dxDBShipMethod->OnDblClick = [this](ui::TComponent*) { PickShipMethod(false); };
   dxDBShipMethod->OnExit = [this](ui::TComponent*) {

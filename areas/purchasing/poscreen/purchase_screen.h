@@ -104,6 +104,7 @@ class TfrmPurchase : public coreui::TVyxForm {
   ui::TDBEdit *edtPONum, *edtDescript, *edtFunctions, *edtRaisDate, *edtReqDate, *edtHeaderTax,
       *edtContact, *edtAddr1, *edtAddr2, *edtAddr3, *edtAddr4, *edtAddState, *edtAddCode, *dxDBShipMethod;
   ui::TDBEdit *edtDAddr[4], *edtDAddState, *edtDAddCode;
+  ui::TButton* btnContact;  // the contact edit's button: the supplier's contacts to choose from
   ui::TDBComboBox* dbstatus;
   ui::TDBMemo* memNote;
   ui::TLabel *lblOrderValue, *lblTaxValue, *lblTotalValue, *lblTaxName;

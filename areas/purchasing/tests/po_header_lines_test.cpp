@@ -116,6 +116,35 @@ TEST_F(POHeaderLines, OneSupplierAddressIsTakenAndSeveralLeaveTheSuppliersOwn) {
   form->btnCancel->Click();
 }
 
+// The contact edit's button on a new order lists the chosen supplier's contacts; the one picked becomes the
+// order's contact, and the saved order keeps it.
+TEST_F(POHeaderLines, TheContactButtonOfANewPOListsTheSuppliersContactsAndSetsTheOneChosen) {
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, CPOSITION) VALUES (2, 'Acme', 'Bea', 'Sales')");
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, CPOSITION) VALUES (1, 'Acme', 'Al', 'Accounts')");
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME) VALUES (3, 'Gone', 'Cy')");
+  TfrmPurchase* form = Open();
+  TModalScript modal;
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  form->btnAdd->Click();
+  form->SelectSupplier("Acme");
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Head);
+  EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Al");
+  std::vector<std::string> listed;
+  modal.On<TfrmSupplierContacts>([&listed](TfrmSupplierContacts& picker) {
+    for (picker.qryContacts.First(); !picker.qryContacts.Eof(); picker.qryContacts.Next())
+      listed.push_back(picker.qryContacts.FieldByName("CONTNAME").AsString());
+    ASSERT_TRUE(picker.qryContacts.Locate("CONTNAME", base::Variant(std::string("Bea"))));
+    picker.btnSelect->Click();
+  });
+  form->btnContact->UserClick();
+  EXPECT_EQ(listed, (std::vector<std::string>{"Al", "Bea"}));
+  ASSERT_EQ(form->qryPurchase->State(), db::TDataSetState::dsInsert) << "still the new order";
+  EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Bea");
+  const std::string number = form->qryPurchase->FieldByName("PONUM").AsString();
+  form->qryPurchase->Post();
+  EXPECT_EQ(Value("SELECT CONTACT FROM PORDER WHERE PONUM = '" + number + "'"), "Bea");
+}
+
 TEST_F(POHeaderLines, AnInactiveSupplierClearsTheSupplierName) {
   TfrmPurchase* form = Open();
   TModalScript modal;

@@ -193,6 +193,8 @@ std::string TAppLogin::CheckUserCredentials(const std::string& userName, const s
     if (!SetFirstPassword(row.Number)) return "X";
   } else if (!UserPasswordMatches(password, row.Password)) {
     return "X";
+  } else if (PasswordNeedsRehash(row.Password)) {
+    StorePasswordHash(row.Number, password);
   }
   if (!active) return "N";
   // A row without a level is an ordinary user.

@@ -123,6 +123,30 @@ TEST_F(Login, LevelsAndInactiveUsers) {
   }
 }
 
+TEST_F(Login, AnEarlierDatabasesScrambledPasswordLogsInOnceAndIsReplacedByAHash) {
+  // The earlier program kept PWORD as the typed capitals reversed with bit 7 set; the UTF-8 column holds each
+  // of those characters as two bytes ("PW1" gives 0xB1 0xD7 0xD0).
+  const double user = AddUser("OLDTIMER", "");
+  const std::string scrambled = "\xC2\xB1\xC3\x97\xC3\x90";
+  Exec(Company(), "update UNAMES set PWORD = ? where UNAM_UNIQNO = ?", {scrambled, user});
+  TAppLogin login;
+  EXPECT_EQ(login.CheckUserCredentials("OLDTIMER", shell::LoginPasswordText("pw2")), "X");
+  EXPECT_EQ(login.CheckUserCredentials("OLDTIMER", shell::LoginPasswordText("1wp")), "X");  // the scrambled order
+  EXPECT_EQ(Text(Company(), "select PWORD from UNAMES where USERNAME = 'OLDTIMER'"), scrambled);
+
+  Answer({{"oldtimer", "pw1"}});
+  TRecordingLogin first;
+  first.LoginWithRetries();
+  EXPECT_EQ(first.AfterLoginRuns, 1);
+  EXPECT_EQ(TLoginUtils::GetCurrentUserNum(), user);
+  const std::string stored = Text(Company(), "select PWORD from UNAMES where USERNAME = 'OLDTIMER'");
+  EXPECT_TRUE(crypto::IsPasswordHash(stored));
+  EXPECT_TRUE(crypto::CheckPassword("PW1", stored));
+  // From now on the hash decides.
+  EXPECT_EQ(TAppLogin().CheckUserCredentials("OLDTIMER", "PW1"), "F");
+  EXPECT_EQ(TAppLogin().CheckUserCredentials("OLDTIMER", "PW2"), "X");
+}
+
 TEST_F(Login, InactiveUserIsToldAndTheProgramEnds) {
   AddUser("OLD", "PW", "F", "F");
   Answer({{"OLD", "PW"}});

@@ -1537,8 +1537,9 @@ bool TDBGrid::ShowEditor() {
     editor_->SetParent(this);
     editor_->Hide();
     editor_->OnChange = [this](TComponent*) {
-      if (!syncingEditor_ && editorColumn_ && editorColumn_->OnEditorChange)
-        editorColumn_->OnEditorChange(*editorColumn_, *editor_);
+      if (syncingEditor_ || !editorColumn_) return;
+      if (editorColumn_->WriteWhileTyping) WriteEditorText();
+      if (editorColumn_ && editorColumn_->OnEditorChange) editorColumn_->OnEditorChange(*editorColumn_, *editor_);
     };
     editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState shift) {
       if (key == vk::Tab) {
@@ -1562,12 +1563,32 @@ bool TDBGrid::ShowEditor() {
   syncingEditor_ = true;
   editor_->SetText(field ? field->Text() : CellText(focusedRow_, column));
   syncingEditor_ = false;
+  editorStart_ = field ? field->Value() : base::Variant();
+  // Each cell's editor starts in the grid's colour and style of text, whatever a screen made of them before.
+  TFont font = editor_->Font();
+  font.Color = Font().Color;
+  font.Style = Font().Style;
+  editor_->SetFont(font);
   editor_->SelectAll();
   editor_->Show();
   return true;
 }
 
 void TDBGrid::HideEditor() { CloseEditor(true); }
+
+void TDBGrid::WriteEditorText() {
+  db::TField* field = editorColumn_->Field();
+  const std::string text = editor_->Text();
+  if (!field || text == field->Text() || (!Appending() && (editorRow_ < 0 || !RowExists(editorRow_)))) return;
+  // The editor's own text is going in: the field's change must not write it back in its own form.
+  syncingEditor_ = true;
+  try {
+    WriteCellText(editorColumn_, Appending() ? -1 : DataRowOf(editorRow_), text);
+  } catch (const std::exception&) {
+    // A number half typed ("-", "1e") is not one yet; closing the editor writes, and refuses, what stands.
+  }
+  syncingEditor_ = false;
+}
 
 void TDBGrid::CloseEditor(bool write) {
   if (!editorColumn_) return;
@@ -1580,8 +1601,13 @@ void TDBGrid::CloseEditor(bool write) {
   const bool hadFocus = editor_->Focused();
   editor_->Hide();
   if (hadFocus && !IsDestroying() && CanFocus()) SetFocus();
-  if (!write) return;
   db::TField* field = column->Field();
+  if (!write) {
+    // What the typing wrote as it went is taken back with the rest of it.
+    if (column->WriteWhileTyping && field && DataSet()->IsEditing() && !(field->Value() == editorStart_))
+      field->SetValue(editorStart_);
+    return;
+  }
   if (field && Appending()) {
     if (text != field->Text()) WriteCellText(column, -1, text);
     return;

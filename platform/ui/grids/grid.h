@@ -82,6 +82,10 @@ class TGridColumn : public TComponent {
   std::function<void(TGridColumn& column, int buttonIndex)> OnButtonClick;
   // The user changed the text of the grid's in-place editor in a cell of this column.
   std::function<void(TGridColumn& column, TCustomEdit& editor)> OnEditorChange;
+  // Every change of the editor's text goes into the field at once, as far as the field takes the text so
+  // far, so that what follows the value (totals, the cell's colours) follows the typing; the editor keeps the
+  // text as typed.
+  bool WriteWhileTyping = false;
 
   // Tells the grid that plain properties above changed at run time.
   void PropertiesChanged();
@@ -439,6 +443,7 @@ class TDBGrid : public TWinControl {
   void Notify(TProp prop);
   void WriteCellText(TGridColumn* column, int dataRow, const std::string& text);
   void CloseEditor(bool write);
+  void WriteEditorText();  // the open editor's text into its field, as far as the field takes it
   int ColumnLeft(const TGridColumn* column) const;  // null: the right edge of the last visible column
   int RowTop(int row) const;
   TPoint CellCentre(int row, const TGridColumn* column) const;  // null column: the first visible one
@@ -474,6 +479,7 @@ class TDBGrid : public TWinControl {
   TCustomEdit* editor_ = nullptr;
   TGridColumn* editorColumn_ = nullptr;
   int editorRow_ = -1;
+  base::Variant editorStart_;  // the field's value when the editor opened
   bool syncingEditor_ = false;
   bool dragging_ = false;
   bool customizing_ = false;

@@ -109,6 +109,9 @@ class TForm : public TWinControl {
   // the form's dialog keys (Tab, Enter for the default button, Esc for the cancel button), then with
   // KeyPreview the form's OnKeyDown, then the control's. Returns true when the key was consumed.
   void RouteKeyDown(TControl* target, int& key, TShiftState shift);
+  // The program's answer to a key that went down in a form whose own key handler did not see it, and that
+  // neither the control nor anything before it took: keys every screen shares.
+  static std::function<void(TForm& form, int& key, TShiftState shift)>& UnhandledKeyDown();
   void RouteKeyPress(TControl* target, char32_t& key);
   bool IsShortCut(int key, TShiftState shift);
 
