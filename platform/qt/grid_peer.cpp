@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -269,6 +270,51 @@ void TColumnStrip::paintEvent(QPaintEvent*) {
   }
 }
 
+// ---- the buttons of a button column's cells
+
+// A button column's cell shows its visible buttons at its right edge, a text button as wide as its caption and
+// the others square; the cell's text keeps the room left of them.
+std::vector<TCellButton> CellButtons(const ui::TGridColumn* column, const QRect& cell, const QFontMetrics& metrics) {
+  std::vector<TCellButton> buttons;
+  if (!column || column->Kind != ui::TColumnKind::ckButton) return buttons;
+  int right = cell.right() + 1;
+  for (int i = static_cast<int>(column->Buttons.size()) - 1; i >= 0; --i) {
+    const ui::TEditButton& b = column->Buttons[static_cast<size_t>(i)];
+    if (!b.Visible) continue;
+    const QString text = b.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
+                         : b.Caption.empty()                   ? QString("...")
+                                                               : ToQ(b.Caption);
+    const int width = std::min(right - cell.left(), std::max(cell.height(), metrics.horizontalAdvance(text) + 8));
+    if (width <= 0) break;
+    right -= width;
+    buttons.push_back({i, QRect(right, cell.top(), width, cell.height()), text, b.Enabled});
+  }
+  return buttons;
+}
+
+namespace {
+
+QRect TextRoom(const QRect& cell, const std::vector<TCellButton>& buttons) {
+  QRect room = cell;
+  if (!buttons.empty()) room.setRight(buttons.back().rect.left() - 1);
+  return room;
+}
+
+void PaintCellButtons(QPainter* painter, const QStyleOptionViewItem& option, const std::vector<TCellButton>& buttons) {
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  for (const TCellButton& b : buttons) {
+    QStyleOptionButton o;
+    o.initFrom(widget);
+    o.rect = b.rect.adjusted(1, 1, -1, -1);
+    o.text = b.text;
+    o.state = QStyle::State_Raised | (b.enabled ? QStyle::State_Enabled : QStyle::State_None);
+    style->drawControl(QStyle::CE_PushButton, &o, painter, widget);
+  }
+}
+
+}  // namespace
+
 // ---- the in-place editor
 
 namespace {
@@ -302,8 +348,25 @@ class TGridDelegate : public QStyledItemDelegate {
   }
   mutable QString initial_;  // the character that started the edit
 
-  // An owner-drawn cell replays what its drawing put on a recording canvas, at the cell's place.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const std::vector<TCellButton> buttons =
+        CellButtons(peer_.Model()->Column(index.column()), option.rect, option.fontMetrics);
+    if (buttons.empty()) return PaintCell(painter, option, index);
+    // The selection and the cell's colour run under the buttons too.
+    QStyleOptionViewItem back = option;
+    initStyleOption(&back, index);
+    back.text.clear();
+    back.icon = QIcon();
+    const QWidget* widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &back, painter, widget);
+    QStyleOptionViewItem text = option;
+    text.rect = TextRoom(option.rect, buttons);
+    if (text.rect.width() > 0) PaintCell(painter, text, index);
+    PaintCellButtons(painter, option, buttons);
+  }
+
+  // An owner-drawn cell replays what its drawing put on a recording canvas, at the cell's place.
+  void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     ui::TCellDrawInfo cell;
     if (!peer_.Model()->CellOf(index, cell)) return QStyledItemDelegate::paint(painter, option, index);
     if (!cell.Paint && cell.SearchMatch > 0 && cell.SearchColor != ui::clNone) return PaintSearchMatch(painter, option, index, cell);
@@ -709,7 +772,9 @@ QRect TGridPeer::EditorRect() const {
   int row = model_->InsertRow() >= 0 ? model_->InsertRow() : model_->ViewRow(g.FocusedRow());
   int section = model_->ColumnSection(g.FocusedColumn());
   if (row < 0 || section < 0) return {};
-  return view_->visualRect(model_->index(row, section));
+  // The editor leaves the cell's buttons showing, where a click still reaches them.
+  const QRect cell = view_->visualRect(model_->index(row, section));
+  return TextRoom(cell, CellButtons(g.FocusedColumn(), cell, view_->fontMetrics()));
 }
 
 void TGridPeer::PlaceEditor() {
@@ -938,6 +1003,14 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
       User([&] { g.UserPressCell(row, column, ShiftOf(m->modifiers())); });
       if (column && column->Kind == ui::TColumnKind::ckCheck && g.FocusedRow() == row && !g.ReadOnly && !column->ReadOnly)
         User([&] { g.UserToggleCheck(); });
+      // A press on one of a button column's buttons clicks it, once the press has focused its cell.
+      // The click may close the grid's form: nothing of it is read afterwards.
+      for (const TCellButton& b : CellButtons(column, view_->visualRect(index), view_->fontMetrics()))
+        if (b.rect.contains(m->position().toPoint()) && b.enabled && g.FocusedRow() == row &&
+            g.FocusedColumn() == column) {
+          User([&] { g.UserClickCellButton(b.index); });
+          break;
+        }
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -1,9 +1,9 @@
-#include "areas/shell/startup/app_login.h"
-
 #include <deque>
 
-#include "areas/shell/users/key_log.h"
+#include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "areas/shell/users/key_log.h"
+#include "core/ui/reports/report_routines.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -105,6 +105,32 @@ TEST_F(Login, CorrectPasswordLogsInWhateverTheCaseAndBeyondFifteenCharacters) {
   EXPECT_EQ(shell::CurrentUserLevel, "T");
   EXPECT_EQ(login.UserLastName, "LastSmith");
   EXPECT_EQ(defaults_[0], "");  // two users: no name offered
+}
+
+// The company's print settings hold for every report from the login on, not only after System Defaults are
+// saved: a report previews, or offers the print dialog, as they say.
+TEST_F(Login, TheCompanysPrintSettingsHoldFromTheLogin) {
+  AddUser("SMITH", "RIGHT");
+  struct Case {
+    const char* preview;
+    const char* dialog;
+  } cases[] = {{"T", "F"}, {"F", "T"}, {"F", "F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("SHOWPREV ") + c.preview + ", SHOWPDLG " + c.dialog);
+    Exec(Company(), "update SETUP set SHOWPREV = ?, SHOWPDLG = ?", {c.preview, c.dialog});
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = std::string(c.preview) != "T";
+    coreui::ReportPrintSettings().ShowPrintDialog = std::string(c.dialog) != "T";
+    Answer({{"smith", "right"}});
+    TRecordingLogin login;
+    login.LoginWithRetries();
+    ASSERT_EQ(login.AfterLoginRuns, 1);
+    EXPECT_EQ(coreui::ReportPrintSettings().ShowPreview, std::string(c.preview) == "T");
+    EXPECT_EQ(coreui::ReportPrintSettings().ShowPrintDialog, std::string(c.dialog) == "T");
+    TLoginUtils::ClearCurrentUser();
+    Exec(Company(), "delete from CURUSERS");
+  }
+  coreui::ReportPrintSettings() = {};
 }
 
 TEST_F(Login, LevelsAndInactiveUsers) {

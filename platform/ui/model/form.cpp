@@ -447,6 +447,54 @@ static TButton* FindButton(TControl* root, bool cancel) {
   return nullptr;
 }
 
+// The letter or digit a caption marks with '&' ("Ne&w Line": 'W'), as its key code; 0 when it marks none.
+static int AcceleratorKey(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    const char c = caption[i + 1];
+    if (c == '&') {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return 0;
+  }
+  return 0;
+}
+
+// The first control under root, in the order of its children, that the key's caption mark names.
+static bool ActOnAccelerator(TControl* root, int key) {
+  for (int i = 0; i < root->ControlCount(); ++i) {
+    TControl* c = root->Controls(i);
+    if (!c->Showing()) continue;
+    if (auto* pages = dynamic_cast<TPageControl*>(c); pages && pages->EnabledChain()) {
+      for (int p = 0; p < pages->PageCount(); ++p) {
+        TTabSheet* page = pages->Pages(p);
+        if (page->TabVisible() && AcceleratorKey(page->Caption()) == key) {
+          if (page != pages->ActivePage()) pages->UserSelectPage(page);
+          return true;
+        }
+      }
+    }
+    if (c->EnabledChain() && AcceleratorKey(c->Caption()) == key) {
+      if (dynamic_cast<TButton*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ||
+          dynamic_cast<TSpeedButton*>(c)) {
+        c->UserClick();
+        return true;
+      }
+      if (auto* label = dynamic_cast<TLabel*>(c); label && label->FocusControl && label->FocusControl->CanFocus()) {
+        label->FocusControl->SetFocus();
+        return true;
+      }
+    }
+    if (ActOnAccelerator(c, key)) return true;
+  }
+  return false;
+}
+
+bool TForm::DialogChar(int key) { return ActOnAccelerator(this, key); }
+
 bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
   switch (key) {
     case vk::Tab:
@@ -510,6 +558,9 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     if (!key) return;
   }
   target->KeyDown(key, shift);
+  // Alt with a letter or digit that nothing took: the control whose caption marks it.
+  const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && DialogChar(key)) key = 0;
   if (key && !formSaw && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
 }
 
