@@ -48,6 +48,7 @@ packing_list_data|shop_print_bench|BM_PackingListData|BM_PackingListRawFetch|cpu
 job_sheet_data|shop_print_bench|BM_JobSheetData|BM_JobSheetRawFetch|cpu|
 db_insert|db_bench|DatasetInsert|BareInsert|cpu|
 db_fetch|db_bench|DatasetFetch|BareFetch|cpu|
+db_edit|db_bench|DatasetEdit|BareEdit|cpu|
 where_used|where_used_bench|BM_WhereUsedThreeViews|BM_RawExplosion|real|<1 s
 bom_explosion|bom_explosion_bench|BM_BuildExplosion|BM_RawTreeStatements|real|<0.5 s
 process_swap|process_swap_bench|BM_ReplaceAProcessIn5000Sequences|BM_RawStageUpdate|real|<2 s

@@ -328,12 +328,23 @@ void TfrmStockCount::BackToList(int status) {
   LoadMasterList(0);
 }
 
-bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted) {
-  if (const int status = MasterRecStatus(openUnum_); status != 0) {
-    BackToList(status);
+bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted, const std::function<void()>& change) {
+  const bool locked = change != nullptr;
+  int master = 0, line = 0;
+  const bool started = core::DmVyx_IBO().StartTransaction(trnStockCount_);
+  try {
+    master = MasterRecStatus(openUnum_, locked);
+    if (master == 0) line = DetailRecStatus(uninum, locked);
+    if (master == 0 && line != -1 && !(refusePosted && line == 1) && change) change();
+    if (started) core::DmVyx_IBO().Commit(trnStockCount_);
+  } catch (...) {
+    if (started) core::DmVyx_IBO().Rollback(trnStockCount_);
+    throw;
+  }
+  if (master != 0) {
+    BackToList(master);
     return false;
   }
-  const int line = DetailRecStatus(uninum);
   if (line == -1 || (refusePosted && line == 1)) {
     ShowDetailStatusMessage(line);
     return false;
@@ -343,7 +354,10 @@ bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted) {
 
 void TfrmStockCount::UpdateSTDETAILRec() {
   const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (!LineMayChange(uninum, false)) return;
+  LineMayChange(uninum, false, [&] { WriteSTDETAILRec(uninum); });
+}
+
+void TfrmStockCount::WriteSTDETAILRec(double uninum) {
   InTransaction("An error occurred while updating the stock count detail record (UpdateSTDETAILRec).\r\n", [&] {
     db::TQuery& q = Statement(qryUpdDetail_,
                               "update STDETAIL set QTYCOUNT = :QTYCOUNT, QTYDIFF = :QTYDIFF, STDETAIL_POSTED = "
@@ -581,8 +595,7 @@ void TfrmStockCount::btnDeleteLineClick() {
                                mdDetail.FieldByName("LOCATION").AsString() + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
   const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (!LineMayChange(uninum, true)) return;
-  DeleteSTDETAILRec(uninum);
+  if (!LineMayChange(uninum, true, [&] { DeleteSTDETAILRec(uninum); })) return;
   calcBusy_ = true;
   mdDetail.Delete();
   calcBusy_ = false;
