@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
@@ -160,9 +161,9 @@ std::string TDateTimePicker::DisplayText() const {
   if (IsNull()) return {};
   if (!Format.empty()) return FormatDate(Format, value_);
   switch (Kind) {
-    case TDateTimeKind::dtkDate: return base::DateToStr(value_);
+    case TDateTimeKind::dtkDate: return base::ShortDateText(value_);
     case TDateTimeKind::dtkTime: return base::TimeToStr(value_);
-    default: return base::DateTimeToStr(value_);
+    default: return base::ShortDateTimeText(value_);
   }
 }
 

@@ -108,7 +108,7 @@ class TDateTimePicker : public TWinControl {
   void SetNull() { SetDateTime(NullDate); }
   bool AllowNull = true;
   TDateTimeKind Kind = TDateTimeKind::dtkDate;
-  std::string Format;  // display format; empty: the system's short date
+  std::string Format;  // display format; empty: the program's short date form (base::ShortDateMask)
   bool ShowCheckbox = false;
   // Drawn looks, as an edit's: a bottom line for a frame, the drop-down button only while focused.
   bool BottomBorderOnly = false, HideButtonsWhileInactive = false;
