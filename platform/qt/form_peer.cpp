@@ -327,6 +327,9 @@ void TFormPeer::ApplyAll() {
   ApplyFlags();
   ApplyGeometry();
   window_->setEnabled(f.Enabled());
+  // A form that follows the pointer (a menu drawn on it) hears the moves over its client area too, which Qt
+  // hands on to the window only from a widget that tracks them.
+  client_->setMouseTracking(static_cast<bool>(f.OnMouseMove));
   ApplyVisible();
 }
 

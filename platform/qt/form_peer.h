@@ -41,7 +41,6 @@ class TFormPeer : public TPeer {
   void Apply(const ui::TChange& change) override;
   void ApplyAll() override;
   void ApplyGeometry() override;
-  bool ClickOnRelease() const override { return embedded_; }
   void Detaching() override { alive_.reset(); }
 
  private:

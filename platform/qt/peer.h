@@ -85,6 +85,7 @@ class TPeer : public QObject {
   QPointer<QWidget> widget_;
   std::vector<QPointer<QWidget>> watched_;
   bool resending_ = false;
+  QPoint lastMove_{-1, -1};  // where the model last heard the pointer, in the widget
 };
 
 }  // namespace qtui
