@@ -58,7 +58,8 @@ class TFormWindow : public QWidget {
   }
   void moveEvent(QMoveEvent* event) override {
     QWidget::moveEvent(event);
-    if (Live()) peer_->WindowMoved(geometry().x(), geometry().y());
+    // The frame's corner, as move() places it.
+    if (Live()) peer_->WindowMoved(pos().x(), pos().y());
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
@@ -140,6 +141,9 @@ void TFormPeer::ApplyGeometry() {
   if (fixed) window_->setFixedSize(f.ClientWidth(), f.ClientHeight() + menuHeight);
   else window_->resize(f.ClientWidth(), f.ClientHeight() + menuHeight);
   if (placed_ && f.Position() == ui::TPosition::poDesigned) window_->move(f.Left(), f.Top());
+  // Where the program puts a shown window (a saved place, a centring routine) keeps it in the work area; where a
+  // person drags it is theirs.
+  if (placed_ && !Mirroring()) KeepInWorkArea();
 }
 
 void TFormPeer::ApplyIcon() {
@@ -250,9 +254,49 @@ void TFormPeer::PlaceOnFirstShow() {
   inside.setX(std::max(area.left(), std::min(inside.x(), area.right() + 1 - size.width())));
   inside.setY(std::max(area.top(), std::min(inside.y(), area.bottom() + 1 - size.height())));
   if (inside != window_->pos()) window_->move(inside);
+  KeepInWorkArea();
   // The model's Left and Top say where the window is: the placement routines put other windows by them.
   const QPoint at = window_->pos();
   if (at != QPoint(f.Left(), f.Top())) f.SetBounds(at.x(), at.y(), f.Width(), f.Height());
+}
+
+namespace {
+// What the window manager draws around a window (its title bar and border): known once the window shows.
+QMargins FrameOf(const QWidget* window) {
+  if (!window || !window->isVisible()) return {};
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+}  // namespace
+
+// The screens the program opens stay inside the main window's work area, frame and all: never over its menu
+// bar or tool bars, never wider or taller than that area (a sizeable window is made smaller, any window moved).
+// Pop-ups and drop-downs without a frame are placed by their owners; the main window is the area itself.
+void TFormPeer::KeepInWorkArea() {
+  ui::TForm& f = Form();
+  if (embedded_ || !window_ || f.BorderStyle() == ui::TFormBorderStyle::bsNone || ui::Application().MainForm() == &f ||
+      (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    return;
+  const QRect work = MainWorkArea();
+  if (!work.isValid()) return;
+  // Before it shows, the window's frame is taken to be the main window's.
+  QMargins frame = FrameOf(window_);
+  if (frame.isNull())
+    if (ui::TForm* main = ui::Application().MainForm()) frame = FrameOf(renderer_.WindowOf(*main));
+  const int extraW = frame.left() + frame.right(), extraH = frame.top() + frame.bottom();
+  const bool sizeable = f.BorderStyle() != ui::TFormBorderStyle::bsDialog && f.BorderStyle() != ui::TFormBorderStyle::bsSingle;
+  if (sizeable) {
+    const QSize most(std::max(window_->minimumWidth(), work.width() - extraW),
+                     std::max(window_->minimumHeight(), work.height() - extraH));
+    const QSize fitted = window_->size().boundedTo(most);
+    if (fitted != window_->size()) window_->resize(fitted);
+  }
+  const QSize outer = window_->size() + QSize(extraW, extraH);
+  QPoint at = window_->pos();
+  at.setX(std::max(work.left(), std::min(at.x(), work.right() + 1 - outer.width())));
+  at.setY(std::max(work.top(), std::min(at.y(), work.bottom() + 1 - outer.height())));
+  if (at != window_->pos()) window_->move(at);
 }
 
 // The main window's client area less the tool bars, panels and status bars along its edges, on the screen;

@@ -48,6 +48,7 @@ class TFormPeer : public TPeer {
   void ApplyFlags();
   void ApplyMenu();
   void PlaceOnFirstShow();
+  void KeepInWorkArea();
   bool embedded_ = false, placed_ = false, paintPending_ = false;
   QPointer<QWidget> window_;
   QPointer<QWidget> client_;

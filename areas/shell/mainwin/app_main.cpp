@@ -505,7 +505,9 @@ void TfrmAppMain::mnuWindowsClick() {
   while (windows->Count() > dummy->MenuIndex() + 1) windows->Items(windows->Count() - 1)->Free();
   for (int i = 0; i < ui::Application().FormCount(); ++i) {
     ui::TForm* form = ui::Application().Forms(i);
-    if (form == this || !form->Visible()) continue;
+    // The screens a person switches between: not the main window, nor a dialog waiting for its answer, nor a
+    // form shown inside another.
+    if (form == this || !form->Visible() || form->IsModal() || form->Parent()) continue;
     windows->AddItem(form->Caption(), [form](ui::TComponent*) { coreui::RestoreAndBringToFront(form); }, {}, windows);
   }
 }
