@@ -258,16 +258,24 @@ void TPreviewWindow::ZoomPercent(int percent) {
   Refresh();
 }
 
+// A person who asks a preview to print chooses the printer, the pages and the copies: the print dialog opens
+// whatever the report's own switch says (that one is for printing without a preview). With no printer set up,
+// the pages are offered as a PDF file, which then counts as their print.
 void TPreviewWindow::Print() {
   rpt::TppReport* report = preview_.Report();
   const std::string range = report ? report->PrintSetup.PageRange : "";
   try {
-    bool go = true;
-    if (report && report->ShowPrintDialog) {
-      auto dialog = report->PrintDialogHook ? report->PrintDialogHook : ShowReportPrintDialog;
-      go = dialog(*report);
+    if (report && report->PrintDialogHook) {
+      if (report->PrintDialogHook(*report)) preview_.Print();
+    } else if (!HaveAnyPrinter() || !report) {
+      preview_.MakeAllPages();
+      rpt::TppPrintSetup setup;
+      if (report) setup = report->PrintSetup;
+      setup.DocumentName = preview_.DocumentName();
+      if (PrintPagesWithChoice(preview_.Pages(), setup, this) && preview_.OnPrint) preview_.OnPrint(preview_);
+    } else if (ShowReportPrintDialog(*report)) {
+      preview_.Print();
     }
-    if (go) preview_.Print();
   } catch (const std::exception& e) {
     ui::ErrorBox(e.what());
   }
