@@ -659,10 +659,20 @@ void TButtonEditPeer::ApplyAll() {
     for (int i = 0; i < be->ButtonCount(); ++i) {
       const ui::TEditButton& eb = be->Buttons(i);
       QToolButton* b = buttons_[static_cast<size_t>(i)];
-      b->setText(eb.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
-                 : eb.Caption.empty()                   ? QString("...")
-                                                        : ToQ(eb.Caption));
-      b->setToolTip(ToQ(eb.Hint));
+      const QPixmap glyph = eb.Kind == ui::TEditButtonKind::bkGlyph ? PixmapOf(eb.Glyph) : QPixmap();
+      if (!glyph.isNull()) {
+        // A picture alone: what its caption says becomes its tooltip.
+        b->setIcon(QIcon(glyph));
+        b->setIconSize(glyph.size());
+        b->setText(QString());
+        b->setToolTip(ToQ(eb.Hint.empty() ? eb.Caption : eb.Hint));
+      } else {
+        b->setIcon(QIcon());
+        b->setText(eb.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
+                   : eb.Caption.empty()                   ? QString("...")
+                                                          : ToQ(eb.Caption));
+        b->setToolTip(ToQ(eb.Hint));
+      }
       b->setEnabled(eb.Enabled);
       b->setVisible(eb.Visible);
     }

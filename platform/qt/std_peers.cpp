@@ -256,6 +256,11 @@ QPixmap ButtonPicture(ui::TControl& c, bool& onToolBar, bool& showCaption) {
   int index = -1;
   const ui::TImageList* images = nullptr;
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&c)) {
+    // On a tool bar as its tool buttons are: the caption under the picture, or none when the bar shows none.
+    if (auto* bar = dynamic_cast<ui::TToolBar*>(s->Parent())) {
+      onToolBar = true;
+      showCaption = bar->ShowCaptions;
+    }
     if (!s->Glyph.Empty()) return PixmapOf(s->Glyph);
     index = s->ImageIndex;
     images = s->Images;
@@ -429,6 +434,8 @@ void TFlatButtonPeer::ApplyAll() {
     b->setToolButtonStyle(Control().Caption().empty() || !showCaption ? Qt::ToolButtonIconOnly
                           : onToolBar                                 ? Qt::ToolButtonTextUnderIcon
                                                                       : Qt::ToolButtonTextBesideIcon);
+    // A picture shown alone keeps what its caption says as its tooltip, unless a hint says more.
+    if (!showCaption && Control().Hint().empty()) b->setToolTip(PlainCaption(Control().Caption()));
   }
   bool down = false, checkable = false, flat = true, mixed = false;
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&Control())) {

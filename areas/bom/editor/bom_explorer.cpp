@@ -15,6 +15,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/trees/tree_view_mgr.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 
 namespace bom {
@@ -274,8 +275,8 @@ void TFrmBomExplorer::BuildLayout() {
   edtTextSearch->SetName("edtTextSearch");
   edtTextSearch->SetParent(pnlFilter);
   edtTextSearch->ClearButtons();
-  edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Search", -1});
-  edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Clear", -1});
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
   edtTextSearch->OnButtonClick = [this](ui::TComponent*, int button) {
     if (button == 0)
       SearchAndApply();

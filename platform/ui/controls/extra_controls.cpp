@@ -25,6 +25,12 @@ void TImage::LoadFromBytes(std::string bytes) {
   Changed(TProp::Picture);
 }
 
+void TImage::SetPicture(const TPicture& picture) {
+  if (picture == picture_) return;
+  picture_ = picture;
+  Changed(TProp::Picture);
+}
+
 void TImage::ClearPicture() {
   if (picture_.Empty()) return;
   picture_.Clear();

@@ -18,6 +18,7 @@ class TImage : public TControl {
   const TPicture& Picture() const { return picture_; }
   void LoadFromFile(const std::string& path);
   void LoadFromBytes(std::string bytes);
+  void SetPicture(const TPicture& picture);
   void ClearPicture();
   bool Stretch = false, Center = false, Proportional = false, Transparent = false;
 
@@ -168,6 +169,7 @@ struct TEditButton {
   bool Visible = true, Enabled = true;
   std::string Hint;
   int ImageIndex = -1;
+  TPicture Glyph;  // the picture of a bkGlyph button; its caption (else hint) is its tooltip then
 };
 
 // An edit with one or more buttons inside it.
