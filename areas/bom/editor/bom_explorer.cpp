@@ -331,9 +331,12 @@ void TFrmBomExplorer::SetUpCriteria() {
       pnlChx, edtTextSearch,
       [this](void*, coreui::TCritPnlChx* clone) { clone->OnChanged = [this](ui::TComponent*) { SearchAndApply(); }; },
       nullptr);
+  // The left side widens when the check boxes leave the search box too little room for its text and buttons.
+  const int searchLeft = pnlChx->Left() + pnlChx->Width() + 1;
+  const int searchMin = 160;
+  if (searchLeft + searchMin + 6 > pnlLeft->Width()) pnlLeft->SetWidth(searchLeft + searchMin + 6);
   pnlFilter->SetWidth(pnlLeft->Width());
-  edtTextSearch->SetBounds(pnlChx->Left() + pnlChx->Width() + 1, 3,
-                           std::max(120, pnlLeft->Width() - pnlChx->Width() - 6), 22);
+  edtTextSearch->SetBounds(searchLeft, 3, pnlLeft->Width() - searchLeft - 6, 22);
   edtTextSearch->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
   frame->LoadStoredCriteria(*this);
   RefreshCriteriaText();
