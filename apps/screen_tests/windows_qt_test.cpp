@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -118,6 +119,9 @@ TEST_F(WindowsQt, BomExplorerOpensBelowTheMenuBarAndClosesByItsCloseBox) {
   EXPECT_EQ(qtui::CoveredMainWindowBars(Renderer(), *explorer), "");
   QPointer<QWidget> window = Renderer().WindowOf(*explorer);
   ASSERT_TRUE(window);
+  // It stays above the main window: a click on the main menu does not hide it behind.
+  ASSERT_TRUE(window->windowHandle());
+  EXPECT_EQ(window->windowHandle()->transientParent(), Renderer().WindowOf(*main_)->windowHandle());
   window->close();  // as the window manager's close box asks
   qtui::TQtApplication::Flush();
   EXPECT_FALSE(Shown(explorer));

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
@@ -126,6 +127,13 @@ QWidget* TFormPeer::CreateWidget(QWidget* parent) {
   layout->addWidget(client, 1);
   // The form's own background: explicit colours land on the client area.
   client->setAutoFillBackground(true);
+  // The model's Left and Top are the frame's corner (see moveEvent); its controls lie inside the frame and under
+  // the menu bar, where drop-downs and pop-up menus are placed by them.
+  Form().ClientOffsetInWindow = [window = QPointer<QWidget>(window), client = QPointer<QWidget>(client)]() {
+    if (!window || !client) return ui::TPoint{};
+    const QPoint at = client->mapToGlobal(QPoint(0, 0)) - window->pos();
+    return ui::TPoint{at.x(), at.y()};
+  };
   return window;
 }
 
@@ -172,11 +180,15 @@ Qt::WindowFlags WindowFlagsOf(const ui::TForm& f) {
       break;
     case ui::TFormBorderStyle::bsToolWindow:
     case ui::TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool | buttons; break;
-    default:
-      flags = Qt::Window | buttons;
+    default: {
+      // A screen over the main window is of the dialog kind for the window system: X11 keeps such a window above
+      // the one it belongs to (see KeepAboveMainWindow); its buttons stay those of its border icons.
+      ui::TForm* main = ui::Application().MainForm();
+      flags = (main && main != &f ? Qt::Dialog : Qt::Window) | buttons;
       if (icons & ui::biMinimize) flags |= Qt::WindowMinimizeButtonHint;
       if (icons & ui::biMaximize) flags |= Qt::WindowMaximizeButtonHint;
       break;
+    }
   }
   if (f.FormStyle() == ui::TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   return flags;
@@ -299,6 +311,19 @@ void TFormPeer::KeepInWorkArea() {
   if (at != window_->pos()) window_->move(at);
 }
 
+// A screen the program opens stays above its main window, as a window it owns does: a click on the main
+// window's menu bar or tool bar raises the main window under the screen, not over it; the window manager raises
+// and minimises the two together.
+void TFormPeer::KeepAboveMainWindow() {
+  ui::TForm* main = ui::Application().MainForm();
+  if (!main || main == &Form() || window_->parentWidget()) return;
+  QWidget* mainWindow = renderer_.WindowOf(*main);
+  if (!mainWindow || !mainWindow->isVisible() || !mainWindow->windowHandle()) return;
+  window_->winId();  // makes the window's handle
+  if (QWindow* handle = window_->windowHandle(); handle && handle->transientParent() != mainWindow->windowHandle())
+    handle->setTransientParent(mainWindow->windowHandle());
+}
+
 // The main window's client area less the tool bars, panels and status bars along its edges, on the screen;
 // empty when this is the main form or no main window shows.
 QRect TFormPeer::MainWorkArea() const {
@@ -343,11 +368,15 @@ void TFormPeer::ApplyVisible() {
   if (modal && !modal->property(kFormWindowProperty).toBool()) TDialogLeaver::Watch(modal);
   window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
   if (!placed_) PlaceOnFirstShow();
+  // After the placing: a window moved before Qt makes its handle is placed by its frame, as it is meant.
+  if (!modal) KeepAboveMainWindow();
   switch (f.WindowState()) {
     case ui::TWindowState::wsMaximized: window_->showMaximized(); break;
     case ui::TWindowState::wsMinimized: window_->showMinimized(); break;
     default: window_->show(); break;
   }
+  // Shown, its frame is known: a frame wider than the one guessed before must still fit the work area.
+  if (!modal) KeepInWorkArea();
   // Qt focuses the window's first widget; the model's active control is the one.
   if (TPeer* p = f.ActiveControl() ? renderer_.PeerOf(f.ActiveControl()) : nullptr) p->TakeFocus();
   if (QGuiApplication::platformName() != "offscreen") window_->raise();  // it has no window stack to raise in

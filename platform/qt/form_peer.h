@@ -49,6 +49,7 @@ class TFormPeer : public TPeer {
   void ApplyMenu();
   void PlaceOnFirstShow();
   void KeepInWorkArea();
+  void KeepAboveMainWindow();
   bool embedded_ = false, placed_ = false, paintPending_ = false;
   QPointer<QWidget> window_;
   QPointer<QWidget> client_;

@@ -525,6 +525,36 @@ TEST(QtMenuTest, AClickOnARowOfAButtonsPopUpMenuPicksThatRow) {
   }
 }
 
+// A window's Left and Top are its frame's corner, and its controls lie under its menu bar: a drop-down menu placed
+// by its button's place on the screen opens at the button's foot.
+TEST(QtMenuTest, ADropMenuOpensAtTheFootOfItsButtonInAWindowWithAMenuBar) {
+  ui::TOwned<ui::TForm> host(ui::Create<ui::TForm>(nullptr));
+  host->SetBounds(120, 80, 400, 260);
+  auto* mainMenu = new ui::TMainMenu(host.get());
+  mainMenu->Items()->AddItem("&File")->AddItem("E&xit");
+  host->SetMenu(mainMenu);
+  auto* button = ui::Create<ui::TButton>(host.get());
+  button->SetParent(host.get());
+  button->SetBounds(30, 60, 75, 25);
+  host->Show();
+  TQtApplication::Flush();
+  QWidget* buttonWidget = Renderer().WidgetOf(button);
+  ASSERT_TRUE(buttonWidget);
+  const QPoint foot = buttonWidget->mapToGlobal(QPoint(0, buttonWidget->height()));
+  const ui::TPoint said = button->ClientToScreen({0, button->Height()});
+  EXPECT_EQ(QPoint(said.X, said.Y), foot) << "the model's screen point of the button's foot";
+
+  coreui::TFrmDropMenu* menu = coreui::TFrmDropMenu::ShowDropMenuCaptions(button, {"Stock Item", "Descriptor"}, {});
+  TQtApplication::Flush();
+  QPointer<QWidget> window = Renderer().WindowOf(*menu);
+  ASSERT_TRUE(window && window->isVisible());
+  const QPoint at = window->frameGeometry().topLeft();
+  EXPECT_LE(std::abs(at.x() - foot.x()), 2) << at.x() << " for " << foot.x();
+  EXPECT_LE(std::abs(at.y() - foot.y()), 2) << at.y() << " for " << foot.y();
+  menu->Close();
+  TQtApplication::Flush();
+}
+
 // The open pop-up menu Qt shows whose first line is `first`.
 QMenu* OpenMenu(const QString& first) {
   for (QWidget* w : QApplication::topLevelWidgets())
