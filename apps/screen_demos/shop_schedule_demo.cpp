@@ -1,8 +1,9 @@
-// brul_shop_schedule_demo OUTPUT.png [master|dispatch|analysis]
+// brul_shop_schedule_demo OUTPUT.png [master|dispatch|workcentre|analysis]
 // The shop schedules of a small shop, as Qt draws them, on a fresh copy of the template databases: the master
 // job schedule in the print preview of its own layout (master), the dispatch list of the MILL work centre with
-// its labour-entry lines (dispatch), or the Items tab of an MRP analysis code whose analysis is in progress,
-// two of its items reviewed (analysis). Runs under any Qt platform (xvfb-run, offscreen).
+// its labour-entry lines (dispatch), the work-centre schedule on MILL with its queue, capacity and load
+// (workcentre), or the Items tab of an MRP analysis code whose analysis is in progress, two of its items
+// reviewed (analysis). Runs under any Qt platform (xvfb-run, offscreen).
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -112,6 +113,13 @@ int Main(int argc, char** argv) {
     ibo.IB_Vyx_Connection.Connect();
     if (mode == "analysis") {
       ui::TForm* form = AnalysisInProgress(databases.Company());
+      qtui::TQtApplication::Flush();
+      saved = qtui::GrabFormsToPng(app.Renderer(), {form}, output);
+      form->Free();
+    } else if (mode == "workcentre") {
+      mrp::TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
+      mrp::TfrmWorkCentreScheduling* form = mrp::TfrmWorkCentreScheduling::Instance();
+      form->SelectWorkCentre("MILL");
       qtui::TQtApplication::Flush();
       saved = qtui::GrabFormsToPng(app.Renderer(), {form}, output);
       form->Free();

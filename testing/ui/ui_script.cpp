@@ -20,6 +20,7 @@ const char* KindName(TDialogKind kind) {
     case TDialogKind::PrinterSetup: return "printer set-up";
     case TDialogKind::Font: return "font dialog";
     case TDialogKind::Link: return "link dialog";
+    case TDialogKind::Print: return "print dialog";
   }
   return "dialog";
 }
@@ -124,6 +125,18 @@ TScriptedDialogs::Expectation& TScriptedDialogs::ExpectLink(const std::string& a
   Expectation e;
   e.kind_ = TDialogKind::Link;
   e.link_ = {address, text};
+  e.accept_ = ok;
+  return Add(std::move(e));
+}
+
+TScriptedDialogs::Expectation& TScriptedDialogs::ExpectPrint(int fromPage, int toPage, int copies, bool pageNumbers,
+                                                             bool ok) {
+  Expectation e;
+  e.kind_ = TDialogKind::Print;
+  e.print_.FromPage = fromPage;
+  e.print_.ToPage = toPage;
+  e.print_.Printer.Copies = copies;
+  e.print_.PageNumbers = pageNumbers;
   e.accept_ = ok;
   return Add(std::move(e));
 }
@@ -271,6 +284,21 @@ bool TScriptedDialogs::PrinterSetup(ui::TPrinterSettings&) {
   shown_.push_back(d);
   Expectation* e = Match(d);
   if (!e) Unexpected(d);
+  return e->accept_;
+}
+
+bool TScriptedDialogs::PrintDialog(ui::TPrintRequest& request) {
+  lastPrint_ = request;
+  TShownDialog d{TDialogKind::Print, ui::TMsgDlgType::mtCustom, "", "print", ui::mbOKCancel, ui::mbOK};
+  shown_.push_back(d);
+  Expectation* e = Match(d);
+  if (!e) Unexpected(d);
+  if (e->accept_) {
+    request.FromPage = e->print_.FromPage;
+    request.ToPage = e->print_.ToPage;
+    request.PageNumbers = e->print_.PageNumbers;
+    request.Printer.Copies = e->print_.Printer.Copies;
+  }
   return e->accept_;
 }
 

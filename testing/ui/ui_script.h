@@ -17,7 +17,7 @@ class EUnexpectedUi : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class TDialogKind { Message, ShowMessage, Input, OpenFile, SaveFile, Folder, Color, PrinterSetup, Font, Link };
+enum class TDialogKind { Message, ShowMessage, Input, OpenFile, SaveFile, Folder, Color, PrinterSetup, Font, Link, Print };
 
 // One dialog as it was shown.
 struct TShownDialog {
@@ -51,6 +51,7 @@ class TScriptedDialogs : public ui::IDialogs {
     ui::TColor color_ = ui::clBlack;
     ui::TFont font_;
     ui::TLinkRequest link_;
+    ui::TPrintRequest print_;
     bool repeat_ = false;
     int count_ = 1, used_ = 0;
   };
@@ -73,6 +74,8 @@ class TScriptedDialogs : public ui::IDialogs {
   // The font dialog answers with the font; the link dialog with the address and text.
   Expectation& ExpectFont(const ui::TFont& font, bool ok = true);
   Expectation& ExpectLink(const std::string& address, const std::string& text, bool ok = true);
+  // The print dialog answers with pages from..to (page numbers, or every page) in that many copies.
+  Expectation& ExpectPrint(int fromPage, int toPage, int copies, bool pageNumbers = true, bool ok = true);
 
   const std::vector<TShownDialog>& Shown() const { return shown_; }
   std::vector<std::string> Texts() const;
@@ -85,6 +88,7 @@ class TScriptedDialogs : public ui::IDialogs {
   const std::string& LastFolderRoot() const { return lastRoot_; }
   const ui::TFont& LastFontAsked() const { return lastFont_; }
   const ui::TLinkRequest& LastLinkAsked() const { return lastLink_; }
+  const ui::TPrintRequest& LastPrintAsked() const { return lastPrint_; }
 
   ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override;
   void ShowMessage(const std::string& text) override;
@@ -96,6 +100,7 @@ class TScriptedDialogs : public ui::IDialogs {
   bool SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) override;
   bool SelectFont(ui::TFont& font) override;
   bool EditLink(ui::TLinkRequest& link) override;
+  bool PrintDialog(ui::TPrintRequest& request) override;
 
  private:
   Expectation* Match(const TShownDialog& shown);
@@ -109,6 +114,7 @@ class TScriptedDialogs : public ui::IDialogs {
   std::string lastRoot_;
   ui::TFont lastFont_;
   ui::TLinkRequest lastLink_;
+  ui::TPrintRequest lastPrint_;
   bool verified_ = false;
 };
 

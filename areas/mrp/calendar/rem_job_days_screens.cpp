@@ -1,6 +1,8 @@
 #include "areas/mrp/calendar/rem_job_days_screens.h"
 
+#include "areas/mrp/schedule/hours_popup.h"
 #include "areas/mrp/schedule/inquiry_rows.h"
+#include "areas/mrp/schedule/work_centre_schedule.h"
 
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/math_utils.h"
@@ -127,6 +129,18 @@ TfrmCalcRemJobDays::TfrmCalcRemJobDays(ui::TComponent* owner) : coreui::TVyxForm
   grdWorkCenters->ColumnByFieldName("REMJOBDAYS")->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     info.FontStyle |= ui::fsBold;
   };
+  grdWorkCenters->OnClick = [this](ui::TComponent*) {
+    ui::TGridColumn* column = grdWorkCenters->FocusedColumn();
+    if (column && column->FieldName() == "REMSETUPHRS") ShowHoursOfRow(THoursKind::Setup);
+    if (column && column->FieldName() == "REMLABORHRS") ShowHoursOfRow(THoursKind::Labor);
+  };
+}
+
+TfrmHoursPopup* TfrmCalcRemJobDays::ShowHoursOfRow(THoursKind kind) {
+  if (!TfrmWorkCentreScheduling::Instance() || mdSequences.IsEmpty()) return nullptr;
+  const char* field = kind == THoursKind::Setup ? "REMSETUPHRS" : "REMLABORHRS";
+  return ShowSequenceHours(kind, mdSequences.FieldByName("REFNO").AsFloat(), mdSequences.FieldByName(field).AsFloat(),
+                           grdWorkCenters->ColumnByFieldName(field), this);
 }
 
 void TfrmCalcRemJobDays::Load(const std::string& jobNo) {

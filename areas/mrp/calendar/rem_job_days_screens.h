@@ -16,10 +16,16 @@
 
 namespace mrp {
 
+class TfrmHoursPopup;
+enum class THoursKind;
+
 class TfrmCalcRemJobDays : public coreui::TVyxForm {
  public:
   explicit TfrmCalcRemJobDays(ui::TComponent* owner = nullptr);
   void Load(const std::string& jobNo);
+  // While the work-centre schedule is open, the row's remaining setup or labour hours broken down under
+  // their cell; otherwise none.
+  TfrmHoursPopup* ShowHoursOfRow(THoursKind kind);
 
   std::string JobNo;
   double DaysToReq = 0, RemSeqDays = 0, RemJobDays = 0, DaysToFinish = 0;

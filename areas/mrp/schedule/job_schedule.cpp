@@ -24,6 +24,8 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/edit_page_size.h"
 #include "core/ui/grid/page_panel.h"
 #include "core/ui/lookups/form_linker.h"
@@ -45,6 +47,8 @@ using db::TFieldType;
 
 constexpr const char* kLoadError = "An error occurred while allocating.\r\n";
 constexpr int kMaxStartDaysAhead = 365;
+constexpr const char* kJobSchedulePendingQuestion =
+    "You currently have pending Job Scheduling changes.\r\nDo you want to save your changes?";
 
 // The material state of a NEW job: available or short, starting by today or later.
 int MaterialState(bool fullyAllocated, bool startsByToday) {
@@ -218,6 +222,30 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
               {"FIRSTSEQ_ISSUBCON", nullptr, TFieldType::ftString, 1}});
   grdJobs->SetHeight(grdJobs->Height() - 22);
   grdJobs->ColumnByFieldName("JOBNAME")->SetVisible(false);
+  // Of the cells only the planned start of a NEW job takes typing (UpdateControls); the row so edited is
+  // checked and written when posted.
+  grdJobs->ReadOnly = false;
+  for (int i = 0; i < grdJobs->ColumnCount(); ++i) grdJobs->Columns(i)->ReadOnly = true;
+  memJob_.FieldByName("STARDATE").OnValidate = [this](db::TField& start) {
+    if (Loading || start.IsNull()) return;
+    const base::TDateTime day = base::DateOf(start.AsDateTime());
+    if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day))
+      throw core::EVyxError(base::DateTimeToStr(day) + " is not a work day.");
+  };
+  for (const char* field : {"STARDATE", "ENDDATE"})
+    memJob_.FieldByName(field).OnChange = [this](db::TField&) {
+      if (!Loading) datesEdited_ = true;
+    };
+  memJob_.AfterCancel = [this](db::TDataSet&) { datesEdited_ = false; };
+  memJob_.BeforePost = [this](db::TDataSet&) { CheckEditedRow(); };
+  memJob_.AfterPost = [this](db::TDataSet&) {
+    if (Loading || !datesEdited_) return;
+    datesEdited_ = false;
+    WriteDates(memJob_.FieldByName("JOBNO").AsString(), memJob_.FieldByName("STARDATE").AsDateTime(),
+               memJob_.FieldByName("ENDDATE").IsNull() ? base::TDateTime{} : memJob_.FieldByName("ENDDATE").AsDateTime());
+  };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = canClose && SettlePendingChanges(true); };
+  OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
   grdJobs->OnFocusedRowChanged = [this](ui::TComponent*) { ShowStatusBar(); };
   grdJobs->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
   // Material: its picture with "Available" or "Shortage" (none for a later shortage); never the state number.
@@ -280,7 +308,7 @@ TfrmRescheduleJobs* TfrmRescheduleJobs::Instance() { return FindInstance<TfrmRes
 void TfrmRescheduleJobs::ShowJobSchedule(const std::string& jobNo) {
   if (Instance()) {
     ActivateInstance<TfrmRescheduleJobs>();
-    if (Instance()->memJob_.IsEditing()) return;  // a pending date change keeps the open screen
+    if (!Instance()->SettlePendingChanges(false)) return;  // a kept date change keeps the open screen
     Instance()->Free();
     ui::Application().ProcessMessages();
   }
@@ -326,11 +354,67 @@ std::string TfrmRescheduleJobs::DemandType(const TSupplyAlloc& alloc, const std:
   return type;
 }
 
+bool TfrmRescheduleJobs::HasPendingChanges() {
+  if (grdJobs->InplaceEditor()) grdJobs->HideEditor();
+  return memJob_.IsEditing();
+}
+
+bool TfrmRescheduleJobs::SettlePendingChanges(bool closing) {
+  try {
+    if (!HasPendingChanges()) return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtInformation, ui::mbOK);  // the typed text was refused
+    return false;
+  }
+  const ui::TModalResult answer =
+      coreui::TDlgSaveLoseCanc::AskSaveLoseCancel(kJobSchedulePendingQuestion, ui::TMsgDlgType::mtConfirmation);
+  if (answer == ui::mrNo) {
+    memJob_.Cancel();
+    return true;
+  }
+  if (answer != ui::mrYes) return false;
+  try {
+    memJob_.Post();
+  } catch (const std::exception& e) {
+    if (!closing) throw;
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtInformation, ui::mbOK);
+    return false;
+  }
+  return true;
+}
+
+std::string TfrmRescheduleJobs::PlannedStartRefusal(base::TDateTime day, base::TDateTime current) {
+  const base::TDateTime today = core::GetServerDate();
+  if (day.value != current.value && day.value < today.value)
+    return "You may not change Planned Start to a date earlier than today.";
+  if (day.value > today.value + kMaxStartDaysAhead)
+    return "You may not change Planned Start to a date greater than one year from today.";
+  if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day)) return base::DateTimeToStr(day) + " is not a work day.";
+  return {};
+}
+
+void TfrmRescheduleJobs::CheckEditedRow() {
+  if (Loading || !datesEdited_ || ReleasedMode()) return;
+  db::TField& start = memJob_.FieldByName("STARDATE");
+  if (start.IsNull()) throw core::EVyxError("Planned Start must have a value.");
+  const base::TDateTime day = base::DateOf(start.AsDateTime());
+  const db::TField& loaded = memJob_.FieldByName("ORIGSTARDATE");
+  const std::string refusal =
+      PlannedStartRefusal(day, loaded.IsNull() ? base::TDateTime{} : base::DateOf(loaded.AsDateTime()));
+  if (!refusal.empty()) throw core::EVyxError(refusal);
+  memJob_.FieldByName("ENDDATE")
+      .SetAsDateTime(core::TJobUtils::GetJobFinishDateFromStartDate(day, memJob_.FieldByName("JOBDAYS").AsFloat()));
+}
+
 void TfrmRescheduleJobs::Refresh(bool afterDateChange) {
   Loading = true;
+  datesEdited_ = false;
+  coreui::ShowPleaseWait("Updating Required Dates...", "Job Schedule");
   try {
     LoadSchedule(afterDateChange);
+    coreui::HidePleaseWait();
   } catch (const std::exception& e) {
+    coreui::HidePleaseWait();
     // The grid and the screen's events come back even when the load failed.
     memJob_.EnableControls();
     Loading = false;
@@ -583,19 +667,12 @@ void TfrmRescheduleJobs::DateChosen(ui::TGridColumn* column, base::TDateTime dat
 
 bool TfrmRescheduleJobs::ChangePlannedStart(base::TDateTime date) {
   if (memJob_.IsEmpty() || date.value == 0) return false;
-  const base::TDateTime today = core::GetServerDate();
+  memJob_.Cancel();  // the chosen date takes the place of one typed and not yet saved
   const base::TDateTime day = base::DateOf(date);
   const base::TDateTime current = base::DateOf(memJob_.FieldByName("STARDATE").AsDateTime());
-  if (day.value != current.value && day.value < today.value) {
-    core::ShowErrorBox("You may not change Planned Start to a date earlier than today.");
-    return false;
-  }
-  if (day.value > today.value + kMaxStartDaysAhead) {
-    core::ShowErrorBox("You may not change Planned Start to a date greater than one year from today.");
-    return false;
-  }
-  if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day)) {
-    core::ShowErrorBox(base::DateTimeToStr(day) + " is not a work day.");
+  const std::string refusal = PlannedStartRefusal(day, current);
+  if (!refusal.empty()) {
+    core::ShowErrorBox(refusal);
     return false;
   }
   base::TDateTime finish = memJob_.FieldByName("ENDDATE").AsDateTime();
@@ -617,6 +694,7 @@ bool TfrmRescheduleJobs::ChangeJobFinish(base::TDateTime date) {
     core::ShowErrorBox("Job Finish may not be before the Released date.");
     return false;
   }
+  memJob_.Cancel();
   WriteDates(memJob_.FieldByName("JOBNO").AsString(), memJob_.FieldByName("STARDATE").AsDateTime(), day);
   return true;
 }

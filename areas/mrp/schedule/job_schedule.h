@@ -52,6 +52,11 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   // Date changes of the current row; false when refused (the reason shown) or not written.
   bool ChangePlannedStart(base::TDateTime date);
   bool ChangeJobFinish(base::TDateTime date);
+  // A row edited and not yet saved (the planned start typed into its cell), its open cell editor included.
+  bool HasPendingChanges();
+  // Asks about pending changes: Save posts (and so writes) the row, Lose cancels it; false for Cancel, which
+  // keeps the edit, and, when closing, for a refused save (its reason shown).
+  bool SettlePendingChanges(bool closing);
 
   // The "First WC" panel of the current NEW job: its first in-house sequence with that work centre's queue, or
   // for a subcontracted first sequence its supplier; false (with a notice when there is none) when it does
@@ -110,6 +115,10 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TCheckBox* DemandBox(const std::string& demandType);
   bool AllDemandTypes() const;
   void WriteDates(const std::string& jobNo, base::TDateTime start, base::TDateTime finish);
+  // Why the day cannot be a planned start (current: the start it replaces); empty when it can.
+  std::string PlannedStartRefusal(base::TDateTime day, base::TDateTime current);
+  void CheckEditedRow();  // the edited row before it is posted: its start checked, its finish following
+  bool datesEdited_ = false;  // the row in edit has a date changed, to be written when it is posted
   void OpenChangeDate(ui::TGridColumn* column);
   void DateChosen(ui::TGridColumn* column, base::TDateTime date);
 

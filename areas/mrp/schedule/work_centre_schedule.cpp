@@ -24,6 +24,8 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/grid/grid_col_defs.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
@@ -41,6 +43,7 @@ namespace {
 using db::TFieldType;
 
 constexpr ui::TColor kGreen = 0x008000;
+constexpr const char* kCapacityFormat = ",0.00;-,0.00";
 
 // ISSUESTATUS: 0 nothing to issue, 1 none issued, 2 some, 3 and above all.
 std::string MaterialText(int status) {
@@ -119,37 +122,36 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   SetName("frmWorkCentreScheduling");
   SetCaption("Work Center Schedule");
   SetBounds(0, 0, 1200, 680);
-  chkInclInactive = shell::PlaceControl<ui::TCheckBox>(this, this, "chkInclInactive", 8, 8, 200, 20);
-  chkInclInactive->SetCaption("Include Inactive Work Centers");
-  int left = 220;
-  for (auto [box, name, caption, on] :
-       {std::tuple{&chkNext, "chkNext", "Next", true}, std::tuple{&chkStarted, "chkStarted", "Started", true},
-        std::tuple{&chkReady, "chkReady", "Ready", true}, std::tuple{&chkOpen, "chkOpen", "Open", false}}) {
-    *box = shell::PlaceControl<ui::TCheckBox>(this, this, name, left, 8, 70, 20);
-    (*box)->SetCaption(caption);
-    (*box)->SetChecked(on);
-    (*box)->OnClick = [this](ui::TComponent*) {
-      if (!loading_ && !CurrentWorkCentre().empty()) LoadSchedule(true);
-    };
-    left += 74;
-  }
-  btnRefresh = coreui::MakeButton(this, this, "btnRefresh", "&Refresh", "", 540, 6, 80);
+  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alTop, 38);
+  btnRefresh = coreui::MakeButton(this, pnlButtons, "btnRefresh", "&Refresh", "", 8, 6, 80);
   btnRefresh->OnClick = [this](ui::TComponent*) {
     const base::Variant refNo = mdSchedule.IsEmpty() ? base::Variant() : mdSchedule.FieldByName("REFNO").Value();
     LoadSchedule(false);
     if (!refNo.IsNull()) mdSchedule.Locate("REFNO", refNo);
   };
-  btnDispatch = coreui::MakeButton(this, this, "btnDispatch", "&Dispatch List", "", 624, 6, 100);
+  btnDispatch = coreui::MakeButton(this, pnlButtons, "btnDispatch", "&Dispatch List", "", 92, 6, 100);
   btnDispatch->OnClick = [this](ui::TComponent*) { DispatchList(); };
-  btnClose = CloseButton(this, "Cl&ose", 1110);
-  btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "Where Used Inquiry", 728, 6, 80);
-  btnOutput = coreui::MakeButton(this, this, "btnOutput", "&Output", "", 812, 6, 80);
+  btnLinks = coreui::MakeButton(this, pnlButtons, "btnLinks", "&Links", "Where Used Inquiry", 196, 6, 80);
+  btnOutput = coreui::MakeButton(this, pnlButtons, "btnOutput", "&Output", "", 280, 6, 80);
   btnOutput->OnClick = [this](ui::TComponent*) {
-    if (mdSchedule.IsEmpty())
+    if (!OnSchedulePage())
       OutputVisibleColumns(*grdList, "Work Centers", {});
     else
       OutputVisibleColumns(*grdSchedule, "Schedule", {"RemJobDays_IMG", "Print", "Labor_IMG"});
   };
+  btnClose = CloseButton(this, "Cl&ose", 1100);
+  btnClose->SetParent(pnlButtons);
+  btnClose->SetTop(6);
+  btnClose->SetAnchors(ui::akTop | ui::akRight);
+
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
+  tsList = pcMain->AddPage("Work Centers", "tsList");
+  tsSchedule = pcMain->AddPage("Schedule", "tsSchedule");
+  pcMain->OnChange = [this](ui::TComponent*) { PageChanged(); };
+  ui::TPanel* listTop = coreui::MakePanel(this, tsList, "pnlListTop", ui::TAlign::alTop, 30);
+  chkInclInactive = shell::PlaceControl<ui::TCheckBox>(this, listTop, "chkInclInactive", 8, 5, 220, 20);
+  chkInclInactive->SetCaption("Include Inactive Work Centers");
+  BuildScheduleHeader();
   links_ = std::make_unique<TLinkMenu>(this);
   links_->CurrentJob = [this] {
     return mdSchedule.IsEmpty() ? std::string() : mdSchedule.FieldByName("JobNo").AsString();
@@ -172,8 +174,12 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     coreui::PopupMenuBelowControl(btnLinks, links_->Menu());
   };
   dsList.SetDataSet(&mdList);
-  grdList = ReadOnlyGrid(this, "grdList", dsList, 36, "WORKCENTERNAME");
-  grdList->SetHeight(200);
+  grdList = ReadOnlyGrid(this, "grdList", dsList, 0, "WORKCENTERNAME");
+  grdList->SetParent(tsList);
+  grdList->SetAlign(ui::TAlign::alClient);
+  grdList->OnDblClick = [this](ui::TComponent*) {
+    if (!mdList.IsEmpty()) ShowSchedulePage();
+  };
   DefineRows(mdList, *grdList,
              {{"WORKCENTERNAME", "Work Center", TFieldType::ftString, 30},
               {"DESCRIPT", "WC Description", TFieldType::ftString, 100},
@@ -186,7 +192,12 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"JHOURSDAY", "Job Hrs/Day", TFieldType::ftFloat, 0},
               {"LASTPRINT", "Last Printed", TFieldType::ftDateTime, 0}});
   dsSchedule.SetDataSet(&mdSchedule);
-  grdSchedule = ReadOnlyGrid(this, "grdSchedule", dsSchedule, 244, "REFNO");
+  grdSchedule = ReadOnlyGrid(this, "grdSchedule", dsSchedule, 0, "REFNO");
+  grdSchedule->SetParent(tsSchedule);
+  grdSchedule->SetAlign(ui::TAlign::alClient);
+  dsSchedule.OnDataChange = [this](db::TDataSource&, db::TField* field) {
+    if (!field) ScheduleRowChanged();
+  };
   DefineRows(mdSchedule, *grdSchedule,
              {{"SortNo", "Order", TFieldType::ftInteger, 0},
               {"SATAUS", "Status", TFieldType::ftString, 20},
@@ -263,7 +274,9 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     if (!column || mdSchedule.IsEmpty()) return;
     const std::string job = mdSchedule.FieldByName("JobNo").AsString();
     using L = coreui::TVyxFormLinker;
-    if (column->FieldName() == "REMDAYS_IMG") {
+    if (column->FieldName() == "SetupHrs" || column->FieldName() == "LaborHrs") {
+      ShowHoursOfRow(column->FieldName() == "SetupHrs" ? THoursKind::Setup : THoursKind::Labor);
+    } else if (column->FieldName() == "REMDAYS_IMG") {
       ShowRemJobDaysInquiry(job);
     } else if (column->FieldName() == "LABOR_IMG") {
       L::ShowJobLabor(job, 1, mdSchedule.FieldByName("SeqStage").AsString());
@@ -290,6 +303,8 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   ppWorkcenterScheduling.Name = "WorkcenterScheduling";
   BuildDispatchLayout();
   LoadList();
+  pcMain->SetActivePage(tsList);
+  UpdateButtons();
   core::TSysDefUtils::ApplyWindowState("SCREENSHOPCTRLPNL", *this);
   coreui::GetMessengerSvc().Subscribe(coreui::ptLabourPosted, this,
                                       [this](coreui::TStringObject& notice) { NoticeRefresh(&notice); });
@@ -298,6 +313,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
 }
 
 TfrmWorkCentreScheduling::~TfrmWorkCentreScheduling() {
+  dsSchedule.OnDataChange = nullptr;
   coreui::GetMessengerSvc().Unsubscribe(coreui::ptLabourPosted, this);
   coreui::GetMessengerSvc().Unsubscribe(coreui::ptJobMaterialIssued, this);
   try {
@@ -358,9 +374,275 @@ void TfrmWorkCentreScheduling::LoadList() {
   mdList.EnableControls();
 }
 
+void TfrmWorkCentreScheduling::BuildScheduleHeader() {
+  pnlHeader = coreui::MakePanel(this, tsSchedule, "pnlHeader", ui::TAlign::alTop, 128);
+  auto caption = [this](ui::TWinControl* parent, const std::string& name, const std::string& text, int left, int top,
+                        int width) { return coreui::MakeLabel(this, parent, name, text, left, top, width); };
+  // A read-only figure with its caption on its left.
+  auto figure = [this, &caption](ui::TWinControl* parent, const std::string& name, const std::string& text, int top,
+                                 int left) {
+    caption(parent, "lbl" + name.substr(3), text, 10, top + 4, left - 14);
+    ui::TEdit* edit = ReadOnlyEdit(this, parent, name, left, top, 80);
+    edit->Alignment = ui::TAlignment::taRightJustify;
+    return edit;
+  };
+  caption(pnlHeader, "lblWorkCenter", "Work Center", 8, 8, 160);
+  edtWorkCenter = shell::PlaceControl<ui::TButtonEdit>(this, pnlHeader, "edtWorkCenter", 8, 26, 170, 22);
+  edtWorkCenter->Buttons(0).Kind = ui::TEditButtonKind::bkDown;
+  edtWorkCenter->OnButtonClick = [this](ui::TComponent*, int) { DropDownWorkCentres(); };
+  edtWorkCenter->OnExit = [this](ui::TComponent*) {
+    if (!loading_) TypeWorkCentre(edtWorkCenter->Text());
+  };
+  edtWorkCenter->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    if (key != '\r') return;
+    key = 0;
+    TypeWorkCentre(edtWorkCenter->Text());
+  };
+  edtWCDescript = ReadOnlyEdit(this, pnlHeader, "edtWCDescript", 8, 54, 250);
+
+  gbQueue = shell::PlaceControl<ui::TGroupBox>(this, pnlHeader, "gbQueue", 266, 4, 300, 118);
+  gbQueue->SetCaption(" Queue ");
+  edtQueueHours = figure(gbQueue, "edtQueueHours", "Queue Hours", 18, 104);
+  edtQueueDays = figure(gbQueue, "edtQueueDays", "Queue Days", 44, 104);
+  caption(gbQueue, "lblQueueNote", "(Started && Ready)", 190, 36, 104);
+  chkQControl = shell::PlaceControl<ui::TCheckBox>(this, gbQueue, "chkQControl", 10, 78, 140, 20);
+  chkQControl->SetCaption("Queue Control");
+  chkQControl->OnClick = [this](ui::TComponent*) {
+    if (!loading_) SetQueueControl(chkQControl->Checked());
+  };
+
+  gbCapacity = shell::PlaceControl<ui::TGroupBox>(this, pnlHeader, "gbCapacity", 574, 4, 236, 118);
+  gbCapacity->SetCaption(" Capacity ");
+  int top = 18;
+  for (auto [edit, name, text, field] :
+       {std::tuple{&edtJHoursDay, "edtJHoursDay", "Job Hours / Day", "JHOURSDAY"},
+        std::tuple{&edtTHoursDay, "edtTHoursDay", "Total Hours / Day", "THOURSDAY"},
+        std::tuple{&edtBufferDays, "edtBufferDays", "Buffer Days", "BUFFERDAYS"}}) {
+    caption(gbCapacity, std::string("lbl") + (name + 3), text, 10, top + 4, 120);
+    *edit = shell::PlaceControl<ui::TEdit>(this, gbCapacity, name, 140, top, 80, 22);
+    (*edit)->Alignment = ui::TAlignment::taRightJustify;
+    ui::TEdit* box = *edit;
+    const std::string column = field;
+    box->OnExit = [this, box, column](ui::TComponent*) {
+      if (!loading_) CapacityEdited(column, box->Text());
+    };
+    top += 30;
+  }
+
+  gbSeqStatus = shell::PlaceControl<ui::TGroupBox>(this, pnlHeader, "gbSeqStatus", 818, 4, 140, 118);
+  gbSeqStatus->SetCaption(" Sequence Status ");
+  top = 18;
+  for (auto [box, name, text, on] :
+       {std::tuple{&chkNext, "chkNext", "Next", true}, std::tuple{&chkStarted, "chkStarted", "Started", true},
+        std::tuple{&chkReady, "chkReady", "Ready", true}, std::tuple{&chkOpen, "chkOpen", "Open", false}}) {
+    *box = shell::PlaceControl<ui::TCheckBox>(this, gbSeqStatus, name, 12, top, 110, 20);
+    (*box)->SetCaption(text);
+    (*box)->SetChecked(on);
+    (*box)->OnClick = [this](ui::TComponent*) {
+      if (!loading_ && OnSchedulePage() && !CurrentWorkCentre().empty()) LoadSchedule(true);
+    };
+    top += 24;
+  }
+
+  gbTotalLoad = shell::PlaceControl<ui::TGroupBox>(this, pnlHeader, "gbTotalLoad", 966, 4, 220, 118);
+  gbTotalLoad->SetCaption("Total Load");
+  edtLoadHours = figure(gbTotalLoad, "edtLoadHours", "Load Hours", 18, 100);
+  edtLoadDays = figure(gbTotalLoad, "edtLoadDays", "Load Days", 44, 100);
+  btnLoadInquiry = coreui::MakeButton(this, gbTotalLoad, "btnLoadInquiry", "Load &Inquiry", "Load Inquiry", 100, 78, 100);
+  btnLoadInquiry->OnClick = [this](ui::TComponent*) { ShowTotalLoadInquiry(); };
+
+  sbSchedule = shell::PlaceControl<ui::TStatusBar>(this, tsSchedule, "sbSchedule", 0, 0, 1000, 22);
+  sbSchedule->SetAlign(ui::TAlign::alBottom);
+  sbSchedule->AddPanel("Job No: ", 200);
+  sbSchedule->AddPanel("Job Name: ", 500);
+
+  dsPick.SetDataSet(&mdPick);
+  for (auto [field, type, size] :
+       {std::tuple{"WORKCENTERNAME", TFieldType::ftString, 30}, std::tuple{"DESCRIPT", TFieldType::ftString, 100},
+        std::tuple{"BUFFERDAYS", TFieldType::ftFloat, 0}, std::tuple{"QDAYS", TFieldType::ftFloat, 0},
+        std::tuple{"LOAD_DAYS", TFieldType::ftFloat, 0}, std::tuple{"LASTPRINT", TFieldType::ftString, 30}})
+    mdPick.FieldDefs.Add(field, type, size);
+  mdPick.CreateDataSet();
+}
+
+bool TfrmWorkCentreScheduling::OnSchedulePage() const { return pcMain->ActivePage() == tsSchedule; }
+
+void TfrmWorkCentreScheduling::ShowSchedulePage() {
+  pcMain->SetActivePage(tsSchedule);
+  PageChanged();
+}
+
+void TfrmWorkCentreScheduling::PageChanged() {
+  if (OnSchedulePage()) {
+    LoadSchedule(false);
+  } else {
+    if (mdSchedule.IsEditing()) mdSchedule.Post();
+    RefreshListRow();
+  }
+  UpdateButtons();
+}
+
+void TfrmWorkCentreScheduling::RefreshListRow() {
+  if (mdList.IsEmpty()) return;
+  tree_.Load(true);
+  const core::TWorkCenterData* data = tree_.Find(CurrentWorkCentre());
+  const double hoursDay = mdList.FieldByName("THOURSDAY").AsFloat();
+  mdList.Edit();
+  mdList.FieldByName("QDAYS").SetValue(data ? data->QueueDays : 0.0);
+  mdList.FieldByName("LOAD_DAYS").SetValue(data && hoursDay != 0 ? Round2(data->LoadHours / hoursDay) : 0.0);
+  mdList.Post();
+}
+
+void TfrmWorkCentreScheduling::UpdateButtons() {
+  const bool schedule = OnSchedulePage();
+  btnRefresh->SetVisible(schedule);
+  btnDispatch->SetEnabled(schedule);
+  btnLinks->SetEnabled(schedule && !mdSchedule.IsEmpty() && !mdSchedule.FieldByName("JobNo").AsString().empty());
+}
+
+void TfrmWorkCentreScheduling::ScheduleRowChanged() {
+  const bool row = !mdSchedule.IsEmpty();
+  sbSchedule->SetPanelText(0, "Job No: " + (row ? mdSchedule.FieldByName("JobNo").AsString() : std::string()));
+  sbSchedule->SetPanelText(1, "Job Name: " + (row ? mdSchedule.FieldByName("JobName").AsString() : std::string()));
+  UpdateButtons();
+}
+
+void TfrmWorkCentreScheduling::ShowHeader() {
+  const bool row = !mdList.IsEmpty();
+  auto text = [&](const char* field) { return row ? mdList.FieldByName(field).AsString() : std::string(); };
+  auto figure = [&](const char* field) {
+    return row && !mdList.FieldByName(field).IsNull() ? base::FormatFloat(kCapacityFormat, mdList.FieldByName(field).AsFloat())
+                                                      : std::string();
+  };
+  loading_ = true;
+  edtWorkCenter->SetText(text("WORKCENTERNAME"));
+  edtWCDescript->SetText(text("DESCRIPT"));
+  edtJHoursDay->SetText(figure("JHOURSDAY"));
+  edtTHoursDay->SetText(figure("THOURSDAY"));
+  edtBufferDays->SetText(figure("BUFFERDAYS"));
+  chkQControl->SetChecked(text("WC_QCONTROL") == "T");
+  loading_ = false;
+  const core::TWorkCenterData* data = row ? tree_.Find(CurrentWorkCentre()) : nullptr;
+  const double hoursDay = row ? mdList.FieldByName("THOURSDAY").AsFloat() : 0;
+  LoadHours = data ? data->LoadHours : 0;
+  LoadDays = data && hoursDay != 0 ? Round2(LoadHours / hoursDay) : 0;
+  edtLoadHours->SetText(base::FormatFloat(kCapacityFormat, LoadHours));
+  edtLoadDays->SetText(base::FormatFloat(kCapacityFormat, LoadDays));
+  btnLoadInquiry->SetEnabled(row);
+  ShowQueue();  // its colour follows the buffer days
+}
+
+void TfrmWorkCentreScheduling::ShowQueue() {
+  edtQueueHours->SetText(base::FormatFloat(kCapacityFormat, QueueHours));
+  edtQueueDays->SetText(base::FormatFloat(kCapacityFormat, QueueDays));
+  const bool watched = !mdList.IsEmpty() && mdList.FieldByName("WC_QCONTROL").AsString() != "F";
+  edtQueueDays->SetFontStyle(watched ? ui::fsBold : ui::TFontStyles{});
+  edtQueueDays->SetFontColor(!watched                                                               ? ui::clWindowText
+                             : mdList.FieldByName("BUFFERDAYS").AsFloat() > QueueDays ? kGreen
+                                                                                      : ui::clRed);
+}
+
+void TfrmWorkCentreScheduling::DropDownWorkCentres() {
+  mdPick.DisableControls();
+  mdPick.EmptyTable();
+  const db::TBookmark mark = mdList.GetBookmark();
+  mdList.DisableControls();
+  for (mdList.First(); !mdList.Eof(); mdList.Next()) {
+    if (!(mdList.FieldByName("LOAD_DAYS").AsFloat() > 0)) continue;
+    AppendFields(mdPick, mdList, {"WORKCENTERNAME", "DESCRIPT", "BUFFERDAYS", "QDAYS", "LOAD_DAYS"});
+    const db::TField& printed = mdList.FieldByName("LASTPRINT");
+    mdPick.FieldByName("LASTPRINT").SetAsString(printed.IsNull() ? std::string() : printed.AsString());
+    mdPick.Post();
+  }
+  mdList.GotoBookmark(mark);
+  mdList.EnableControls();
+  mdPick.First();
+  mdPick.EnableControls();
+  if (!WorkCentrePicker) {
+    WorkCentrePicker = ui::Create<coreui::TFrmPopDrpDSetList>(this);
+    WorkCentrePicker->SetDataSet(&mdPick);
+    coreui::TGridColDefs defs;
+    for (auto [field, text] : {std::pair{"WORKCENTERNAME", "Work Center"}, std::pair{"DESCRIPT", "Description"},
+                               std::pair{"BUFFERDAYS", "Buffer Days"}, std::pair{"QDAYS", "Queue Days"},
+                               std::pair{"LOAD_DAYS", "Load Days"}, std::pair{"LASTPRINT", "Last Printed"}})
+      defs.AddColumn(field, text);
+    WorkCentrePicker->ApplyColumnDefs(defs);
+    WorkCentrePicker->OnSelect = [this](coreui::TFrmPopDrpDSetList& list, db::TDataSet*) {
+      TypeWorkCentre(list.GetFieldText("WORKCENTERNAME"));
+    };
+  }
+  WorkCentrePicker->DropDownUnderAndLocate(*edtWorkCenter, base::Trim(edtWorkCenter->Text()));
+}
+
+bool TfrmWorkCentreScheduling::TypeWorkCentre(const std::string& typed) {
+  const std::string name = base::Trim(typed);
+  if (name == base::Trim(CurrentWorkCentre())) {
+    ShowHeader();
+    return true;
+  }
+  const db::TBookmark mark = mdList.GetBookmark();
+  if (name.empty() || !mdList.Locate("WORKCENTERNAME", base::Variant(name), db::loCaseInsensitive)) {
+    mdList.GotoBookmark(mark);
+    ShowHeader();
+    return false;
+  }
+  ShowSchedulePage();
+  return true;
+}
+
+void TfrmWorkCentreScheduling::SetQueueControl(bool on) {
+  if (mdList.IsEmpty()) return;
+  const std::string flag = on ? "T" : "F";
+  core::ExecRoutineSql("update WORKCENTER set WC_QCONTROL = :V where WORKCENTERNAME = :WORKCENTERNAME",
+                       {{"V", flag}, {"WORKCENTERNAME", CurrentWorkCentre()}});
+  mdList.Edit();
+  mdList.FieldByName("WC_QCONTROL").SetAsString(flag);
+  mdList.Post();
+  loading_ = true;
+  chkQControl->SetChecked(on);
+  loading_ = false;
+  ShowQueue();
+}
+
+void TfrmWorkCentreScheduling::CapacityEdited(const std::string& field, const std::string& text) {
+  if (mdList.IsEmpty()) return;
+  std::string digits;
+  for (char c : base::Trim(text))
+    if (c != ',') digits += c;
+  double value = 0;
+  const bool number = digits.empty() || base::TryStrToFloat(digits, value);
+  const db::TField& current = mdList.FieldByName(field);
+  const bool unchanged = current.IsNull() ? digits.empty()
+                                          : number && base::FormatFloat(kCapacityFormat, value) ==
+                                                          base::FormatFloat(kCapacityFormat, current.AsFloat());
+  if (unchanged) {
+    ShowHeader();
+    return;
+  }
+  try {
+    if (!number) throw core::EVyxError("'" + base::Trim(text) + "' is not a valid number.");
+    SetCapacity(field, value);
+  } catch (const core::EVyxError& e) {
+    core::ShowErrorBox(e.what());
+  }
+  ShowHeader();
+}
+
+TfrmHoursPopup* TfrmWorkCentreScheduling::ShowHoursOfRow(THoursKind kind) {
+  if (mdSchedule.IsEmpty()) return nullptr;
+  const bool setup = kind == THoursKind::Setup;
+  ui::TGridColumn* column = grdSchedule->ColumnByFieldName(setup ? "SetupHrs" : "LaborHrs");
+  return ShowSequenceHours(kind, mdSchedule.FieldByName("REFNO").AsFloat(),
+                           mdSchedule.FieldByName(setup ? "SetupHrs" : "LaborHrs").AsFloat(), column, this);
+}
+
+void TfrmWorkCentreScheduling::ShowTotalLoadInquiry() {
+  if (!mdList.IsEmpty()) ShowLoadInquiry(CurrentWorkCentre());
+}
+
 bool TfrmWorkCentreScheduling::SelectWorkCentre(const std::string& name) {
   if (!mdList.Locate("WORKCENTERNAME", base::Variant(name))) return false;
-  LoadSchedule(false);
+  ShowSchedulePage();
   return true;
 }
 
@@ -469,7 +751,9 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
   }
   mdSchedule.First();
   mdSchedule.EnableControls();
+  ShowHeader();
   RefreshQueue();
+  ScheduleRowChanged();
   ++ScheduleLoads;
 }
 
@@ -547,7 +831,7 @@ bool TfrmWorkCentreScheduling::ApplyStatusChange(const std::string& newStatus) {
 }
 
 void TfrmWorkCentreScheduling::NoticeRefresh(coreui::TStringObject* notice) {
-  if (mdSchedule.IsEmpty()) return;
+  if (!OnSchedulePage() || mdSchedule.IsEmpty()) return;
   const std::string jobNo = notice ? notice->Text : std::string();
   const base::Variant current = mdSchedule.FieldByName("REFNO").Value();
   bool listed = false;
@@ -579,6 +863,7 @@ void TfrmWorkCentreScheduling::RefreshQueue() {
                                   ", null)");
   QueueHours = q->Eof() ? 0 : q->FieldByName("WC_QUEUE_TOTAL_HOURS").AsFloat();
   QueueDays = q->Eof() ? 0 : q->FieldByName("WC_QUEUE_TOTAL_DAYS").AsFloat();
+  ShowQueue();
 }
 
 void TfrmWorkCentreScheduling::SetCapacity(const std::string& field, double value) {

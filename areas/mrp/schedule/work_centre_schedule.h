@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "areas/mrp/schedule/hours_popup.h"
 #include "core/data/mrp/rem_job_days.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/vyx_form.h"
@@ -13,8 +14,14 @@
 #include "platform/db/query.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
+
+namespace coreui {
+class TFrmPopDrpDSetList;
+}
 
 namespace mrp {
 
@@ -62,6 +69,22 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   // buffer raises EVyxError. Hours a day reload the schedule, keeping the order.
   void SetCapacity(const std::string& field, double value);
   void RefreshQueue();
+  // Queue control of the work centre ('T' or 'F'), written at once; Queue Days takes its colour again.
+  void SetQueueControl(bool on);
+  // The capacity edit's text on leaving it: a changed figure is written (SetCapacity), a refused one reported.
+  void CapacityEdited(const std::string& field, const std::string& text);
+  // The work-centre edit: a listed name moves the list there and shows its schedule; any other is refused
+  // and the edit shows the current work centre again.
+  bool TypeWorkCentre(const std::string& name);
+  // Drops down the work centres with load under the work-centre edit.
+  void DropDownWorkCentres();
+  coreui::TFrmPopDrpDSetList* WorkCentrePicker = nullptr;
+  // How the current row's remaining setup or labour hours are made up, under its cell.
+  TfrmHoursPopup* ShowHoursOfRow(THoursKind kind);
+  void ShowTotalLoadInquiry();  // the Load Inquiry of the work centre
+  bool OnSchedulePage() const;
+  void ShowSchedulePage();
+  double LoadHours = 0, LoadDays = 0;  // the header's "Total Load"
   // The "Next WC" panel: the job's next sequence and its work centre's queue (or its supplier when
   // subcontracted); false, with a notice at the job's last sequence, when it does not open.
   bool ShowNextSequence();
@@ -71,10 +94,21 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
 
   ui::TCheckBox *chkInclInactive, *chkNext, *chkStarted, *chkReady, *chkOpen;
   ui::TButton *btnRefresh, *btnDispatch, *btnLinks, *btnOutput, *btnClose;
+  ui::TPanel *pnlButtons, *pnlHeader;
+  ui::TPageControl* pcMain;
+  ui::TTabSheet *tsList, *tsSchedule;
+  // The Schedule page's header, all on the current work centre.
+  ui::TButtonEdit* edtWorkCenter;
+  ui::TEdit* edtWCDescript;
+  ui::TGroupBox *gbQueue, *gbCapacity, *gbSeqStatus, *gbTotalLoad;
+  ui::TEdit *edtQueueHours, *edtQueueDays, *edtJHoursDay, *edtTHoursDay, *edtBufferDays, *edtLoadHours, *edtLoadDays;
+  ui::TCheckBox* chkQControl;
+  ui::TButton* btnLoadInquiry;
+  ui::TStatusBar* sbSchedule;
   TLinkMenu& Links() { return *links_; }
   ui::TDBGrid *grdList, *grdSchedule;
-  db::TMemData mdList, mdSchedule;
-  db::TDataSource dsList, dsSchedule;
+  db::TMemData mdList, mdSchedule, mdPick;
+  db::TDataSource dsList, dsSchedule, dsPick;
   rpt::TppDBPipeline plSchedule{"plSchedule", &mdSchedule};
   rpt::TppReport ppWorkcenterScheduling;
   TDispatchLaborSettings LaborSettings;
@@ -83,6 +117,13 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   std::string CurrentWorkCentre();
   void StoreIncludeInactive();
   void BuildDispatchLayout();
+  void BuildScheduleHeader();
+  void PageChanged();
+  void RefreshListRow();  // the computed queue and load days of the current work centre
+  void UpdateButtons();
+  void ScheduleRowChanged();
+  void ShowHeader();
+  void ShowQueue();
   // A tick of Print on a row whose watched next work centre has no room is confirmed first.
   void ConfirmPrintMark(db::TField& print);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/mrp/calendar/rem_job_days_screens.h"
@@ -12,6 +13,8 @@
 #include "areas/shell/mainwin/app_main.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -248,6 +251,97 @@ TEST_F(JobScheduleTest, APlannedStartAYearAheadIsAcceptedAndTheFinishFollowsTheR
   EXPECT_EQ(Text("select JOBNAME || '/' || CUSTNAME || '/' || JOBSTATS from JOBS where JOBNO = 'N1'"), "Kept/ACME/NEW");
   EXPECT_EQ(f.memJob_.FieldByName("JOBNO").AsString(), "N1");
   EXPECT_EQ(static_cast<int>(f.memJob_.FieldByName("STARDATE").AsDateTime().value - today_.value), 365);
+}
+
+TEST_F(JobScheduleTest, APlannedStartTypedAndNotSavedIsAskedAboutOnClosingAndReopening) {
+  Exec("UPDATE CALENDARS SET BSAT = 'T', BSUN = 'T', BMON = 'T', BTUE = 'T', BWED = 'T', BTHU = 'T', BFRI = 'T' "
+       "WHERE CALENDARNAME = 'DEFAULT'");
+  MakeJob("N1", "NEW", 2, 6);
+  Exec("UPDATE JOBS SET JOBS_JOBDAYS = 2 WHERE JOBNO = 'N1'");
+  auto type = [this](TfrmRescheduleJobs& f, int offset) {
+    ui::TDBGrid& g = *f.grdJobs;
+    g.SetFocusedColumn(g.ColumnByFieldName("STARDATE"));
+    g.UserEditCell(base::DateToStr(Day(offset)));
+    EXPECT_TRUE(f.HasPendingChanges());
+  };
+  // Runs the action answering the save question with the button; the question asked.
+  auto answering = [](const char* button, const std::function<void()>& action) {
+    testing_support::TModalScript modal;
+    std::string asked;
+    modal.On<coreui::TDlgSaveLoseCanc>([button, &asked](coreui::TDlgSaveLoseCanc& dlg) {
+      asked = dlg.lblMsg->Caption();
+      const std::string b = button;
+      (b == "Save" ? dlg.btnSave : b == "Lose" ? dlg.btnLose : dlg.btnCancel)->Click();
+    });
+    action();
+    ui::Application().ProcessMessages();
+    return asked;
+  };
+  auto closeAnswering = [&](TfrmRescheduleJobs& f, const char* button) {
+    return answering(button, [&f] { f.Close(); });
+  };
+  const std::string question = "You currently have pending Job Scheduling changes.\r\nDo you want to save your changes?";
+  const std::string stored = "select cast(STARDATE as date) - CURRENT_DATE from JOBS where JOBNO = 'N1'";
+  TfrmRescheduleJobs* f = &Open("N1");
+  type(*f, 4);
+  // Cancel keeps the screen and the typed date, on closing and on opening the schedule again.
+  EXPECT_EQ(closeAnswering(*f, "Cancel"), question);
+  ASSERT_EQ(TfrmRescheduleJobs::Instance(), f);
+  EXPECT_EQ(answering("Cancel", [] { TfrmRescheduleJobs::ShowJobSchedule("N1"); }), question);
+  ASSERT_EQ(TfrmRescheduleJobs::Instance(), f);
+  EXPECT_TRUE(f->memJob_.IsEditing());
+  EXPECT_EQ(static_cast<int>(f->memJob_.FieldByName("STARDATE").AsDateTime().value - today_.value), 4);
+  EXPECT_DOUBLE_EQ(Number(stored), 2);
+  // Lose drops it and the screen goes.
+  EXPECT_EQ(closeAnswering(*f, "Lose"), question);
+  EXPECT_EQ(TfrmRescheduleJobs::Instance(), nullptr);
+  EXPECT_DOUBLE_EQ(Number(stored), 2);
+  // Save of a start before today is refused: the reason shown, the screen stays.
+  f = &Open("N1");
+  type(*f, -3);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "earlier than today", ui::mrOk);
+    closeAnswering(*f, "Save");
+  }
+  ASSERT_EQ(TfrmRescheduleJobs::Instance(), f);
+  EXPECT_TRUE(f->memJob_.IsEditing());
+  f->memJob_.Cancel();
+  // Save writes it, the finish following the job days, and the screen goes.
+  type(*f, 5);
+  closeAnswering(*f, "Save");
+  EXPECT_EQ(TfrmRescheduleJobs::Instance(), nullptr);
+  EXPECT_DOUBLE_EQ(Number(stored), 5);
+  EXPECT_DOUBLE_EQ(Number("select cast(ENDDATE as date) - CURRENT_DATE from JOBS where JOBNO = 'N1'"),
+                   Number("select cast(END_DT as date) - CURRENT_DATE from SP_CALC_SHOPDATES(CURRENT_DATE + 5, 2, null, "
+                          "null, null, null, null, null, null)"));
+  // Without an edit nothing is asked.
+  f = &Open("N1");
+  f->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(TfrmRescheduleJobs::Instance(), nullptr);
+}
+
+TEST_F(JobScheduleTest, TheLoadRunsUnderThePleaseWaitWindow) {
+  MakeJob("R1", "RELEASED");
+  TfrmRescheduleJobs& f = Open();
+  EXPECT_EQ(coreui::PleaseWaitWindow(), nullptr);
+  // A load that stops at its first step still shows the window while it asks.
+  class TWatchingDialogs : public TScriptedDialogs {
+   public:
+    ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
+      if (coreui::TfrmPlsWait* w = coreui::PleaseWaitWindow()) seen = w->Caption() + "|" + w->lblStatus->Caption();
+      return TScriptedDialogs::MessageDlg(request);
+    }
+    std::string seen;
+  } dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please choose at least one Demand Type", ui::mrOk);
+  f.Loading = true;
+  for (ui::TCheckBox* box : {f.chkCTO, f.chkSalesOrder, f.chkJob, f.chkToStock}) box->SetChecked(false);
+  f.Loading = false;
+  f.Refresh();
+  EXPECT_EQ(dialogs.seen, "Job Schedule|Updating Required Dates...");
+  EXPECT_EQ(coreui::PleaseWaitWindow(), nullptr);
 }
 
 TEST_F(JobScheduleTest, AJobFinishMayNotFallBeforeTheReleaseNorOnAClosedDay) {

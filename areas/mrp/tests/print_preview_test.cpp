@@ -4,6 +4,7 @@
 
 #include "areas/mrp/calendar/vyx_calendar.h"
 #include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
 
 using namespace mrp;
 
@@ -11,7 +12,20 @@ namespace {
 
 struct TRecordedJobs {
   std::vector<std::vector<rpt::TppPage>> Jobs;
+  std::vector<std::string> Printers;
 };
+
+// The month titles of each printed document.
+std::vector<std::vector<std::string>> Titles(const TRecordedJobs& jobs) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& job : jobs.Jobs) {
+    out.emplace_back();
+    for (const rpt::TppPage& page : job)
+      for (const std::string& text : page.Texts())
+        if (text.find(", 2030") != std::string::npos) out.back().push_back(text);
+  }
+  return out;
+}
 
 class TRecordingDevice : public rpt::TppDevice {
  public:
@@ -20,6 +34,7 @@ class TRecordingDevice : public rpt::TppDevice {
   void StartJob(const rpt::TppJobInfo& job) override {
     TppDevice::StartJob(job);
     jobs_.Jobs.emplace_back();
+    jobs_.Printers.push_back(job.PrinterName);
   }
   void ReceivePage(const rpt::TppPage& page) override { jobs_.Jobs.back().push_back(page); }
 
@@ -84,6 +99,115 @@ TEST(PrintPreviewTest, APageRangeInCopiesPrintsOneDocumentPerCopy) {
   preview.PrintPages(3, 5, 1);
   ASSERT_EQ(jobs.Jobs.size(), 1u);
   EXPECT_EQ(jobs.Jobs[0].size(), 12u);
+}
+
+TEST(PrintPreviewTest, EachZoomOfTheListScalesThePageAndPlacesItInTheScrollBox) {
+  TfrmPrintPreview preview;
+  preview.OnDrawPage = CalendarYearPages(2030, ui::TFont(), 10);
+  preview.SetPageCount(12);
+  EXPECT_EQ(TfrmPrintPreview::ZoomItems(),
+            (std::vector<std::string>{"Fit To Page", "Fit To Width", "25%", "50%", "75%", "100%", "125%", "150%", "200%",
+                                      "300%", "400%"}));
+  ASSERT_EQ(preview.cboZoom->Items().Count(), 11);
+  EXPECT_EQ(preview.ZoomIndex(), 0);  // the preview opens fitting the page
+  const int roomX = preview.sbPage->ClientWidth(), roomY = preview.sbPage->ClientHeight();
+  ASSERT_GT(roomY, 100);
+  const struct {
+    int index;
+    double scale;
+    bool fitPage, fitWidth, hundred;
+  } cases[] = {
+      {0, (roomY - 40) / 1123.0, true, false, false}, {1, (roomX - 40) / 794.0, false, true, false},
+      {2, 0.25, false, false, false},  {3, 0.5, false, false, false},  {4, 0.75, false, false, false},
+      {5, 1, false, false, true},      {6, 1.25, false, false, false}, {7, 1.5, false, false, false},
+      {8, 2, false, false, false},     {9, 3, false, false, false},    {10, 4, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TfrmPrintPreview::ZoomItems()[c.index]);
+    preview.cboZoom->UserSelect(c.index);
+    const int width = static_cast<int>(794 * c.scale), height = static_cast<int>(1123 * c.scale);
+    EXPECT_EQ(preview.pnlPage->Width(), width);
+    EXPECT_EQ(preview.pnlPage->Height(), height);
+    EXPECT_EQ(preview.btnFitPage->Down(), c.fitPage);
+    EXPECT_EQ(preview.btnFitWidth->Down(), c.fitWidth);
+    EXPECT_EQ(preview.btn100->Down(), c.hundred);
+    // 20 pixels in where the page fills the box, centred where there is room to spare.
+    EXPECT_EQ(preview.pnlPage->Left(), roomX < width + 20 ? 20 : (roomX - width) / 2);
+    EXPECT_EQ(preview.pnlPage->Top(), roomY < height + 20 ? 20 : (roomY - height) / 2);
+    // The month is drawn at the page's scale: the title across the picture's width, its text in a scaled font.
+    const ui::TCanvasCommand* title = nullptr;
+    for (const ui::TCanvasCommand& cmd : preview.Page->Canvas().Commands())
+      if (cmd.Op == ui::TCanvasOp::TextRect && cmd.Text == "January, 2030") title = &cmd;
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->Rect.Right, width, 2);
+  }
+  // The buttons choose their zooms; the arrow keys leave the list as it is.
+  preview.btn100->Click();
+  EXPECT_EQ(preview.ZoomIndex(), 5);
+  preview.cboZoom->UserKey(ui::vk::Down);
+  EXPECT_EQ(preview.ZoomIndex(), 5);
+  preview.btnFitWidth->Click();
+  EXPECT_EQ(preview.ZoomIndex(), 1);
+  preview.btnFitPage->Click();
+  EXPECT_EQ(preview.ZoomIndex(), 0);
+  // A resize settles first; a fit zoom then follows the new size.
+  preview.SetBounds(0, 0, 900, 900);
+  EXPECT_TRUE(preview.tmrResize->Enabled());
+  preview.tmrResize->Fire();
+  EXPECT_FALSE(preview.tmrResize->Enabled());
+  EXPECT_EQ(preview.pnlPage->Height(), static_cast<int>(1123 * ((preview.sbPage->ClientHeight() - 40) / 1123.0)));
+}
+
+TEST(PrintPreviewTest, PrintAsksThePagesAndCopiesAndPrintsWhatTheDialogGives) {
+  TfrmPrintPreview preview;
+  TRecordedJobs jobs;
+  preview.DeviceFactory = [&jobs] { return std::make_unique<TRecordingDevice>(jobs); };
+  preview.OnDrawPage = CalendarYearPages(2030, ui::TFont(), 10);
+  preview.SetPageCount(12);
+  preview.SetCurrentPage(4);
+  preview.PrintRange = TPrintRange::prPageNums;
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectPrint(2, 3, 2);
+    preview.btnPrint->Click();
+    const ui::TPrintRequest& asked = dialogs.LastPrintAsked();
+    EXPECT_EQ(asked.MinPage, 1);
+    EXPECT_EQ(asked.MaxPage, 12);
+    EXPECT_EQ(asked.FromPage, 4);
+    EXPECT_EQ(asked.ToPage, 4);
+    EXPECT_TRUE(asked.PageNumbers);
+  }
+  using Docs = std::vector<std::vector<std::string>>;
+  EXPECT_EQ(Titles(jobs), (Docs{{"February, 2030", "March, 2030"}, {"February, 2030", "March, 2030"}}));
+  EXPECT_EQ(jobs.Printers, (std::vector<std::string>{"Default", "Default"}));
+  // Every page, once, when the dialog says all pages; nothing when it is cancelled.
+  jobs = {};
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectPrint(2, 3, 1, false);
+    preview.btnPrint->Click();
+  }
+  ASSERT_EQ(jobs.Jobs.size(), 1u);
+  EXPECT_EQ(jobs.Jobs[0].size(), 12u);
+  EXPECT_EQ(preview.PrintRange, TPrintRange::prPageNums);  // the preset stays for the next print
+  jobs = {};
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectPrint(1, 1, 1, true, false);
+    preview.btnPrint->Click();
+  }
+  EXPECT_TRUE(jobs.Jobs.empty());
+  // The printer set-up applies the zoom again when accepted.
+  preview.SetZoom(5);
+  preview.PrintWidth = 1123;
+  preview.PrintHeight = 794;  // landscape
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectPrinterSetup(true);
+    preview.btnPrinterSetup->Click();
+  }
+  EXPECT_EQ(preview.pnlPage->Width(), 1123);
+  EXPECT_EQ(preview.pnlPage->Height(), 794);
 }
 
 }  // namespace

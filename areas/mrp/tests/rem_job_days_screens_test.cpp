@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/mrp/schedule/hours_popup.h"
+#include "areas/mrp/schedule/work_centre_schedule.h"
 #include "core/data/mrp/rem_job_days.h"
 #include "core/data/mrp/tests/mat_alloc_fixture.h"
 #include "platform/ui/model/application.h"
@@ -56,6 +58,37 @@ TEST_F(RemJobDaysScreensTest, TheInquiryShowsTheSameRemainingDaysAsTheObject) {
   ShowRemJobDaysInquiry("R1");
   EXPECT_TRUE(checked);
   EXPECT_EQ(ui::Application().FormCount(), 0);
+}
+
+TEST_F(RemJobDaysScreensTest, TheHoursCellsBreakTheirHoursDownOnlyWhileTheWorkCentreScheduleIsOpen) {
+  Shop();
+  Exec("UPDATE STAGE SET LSETUPHOUR = 3 WHERE JOBNO = 'R1' AND STAGE = '10'");
+  testing_support::TModalScript modal;
+  std::vector<std::string> shown;
+  modal.On<TfrmCalcRemJobDays>([&](TfrmCalcRemJobDays& f) {
+    ui::TDBGrid& g = *f.grdWorkCenters;
+    ASSERT_TRUE(f.mdSequences.Locate("STAGE", base::Variant(std::string("10"))));
+    auto popup = [&] { return dynamic_cast<TfrmHoursPopup*>(f.FindComponent("frmHoursPopup")); };
+    g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName("REMSETUPHRS"));
+    shown.push_back(popup() ? popup()->Caption() : "none");
+    TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
+    for (const char* field : {"REMSETUPHRS", "REMLABORHRS"}) {
+      g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName(field));
+      TfrmHoursPopup* p = popup();
+      ASSERT_NE(p, nullptr) << field;
+      std::string values;
+      for (ui::TEdit* v : p->Values) values += " " + v->Text();
+      shown.push_back(p->Caption() + values);
+      p->Close();
+      ui::Application().ProcessMessages();
+    }
+    f.btnClose->Click();
+  });
+  ShowRemJobDaysInquiry("R1");
+  // Set-up: planned, booked on the sequence, and the row's remaining hours; labour: the row's remaining hours,
+  // then quantity, items a process and processes an hour, and the hours booked.
+  EXPECT_EQ(shown, (std::vector<std::string>{"none", "Setup Hours 8.00 3.00 8.00",
+                                             "Labor Hours 8.00 0.00 1.00 1.000000 0.00"}));
 }
 
 TEST_F(RemJobDaysScreensTest, PointingAtAHelpPictureShowsHowItsFigureIsMade) {

@@ -5,12 +5,16 @@
 #include "areas/mrp/mrp_images.h"
 #include "core/data/modules/vyx_utils.h"
 
+#include "areas/mrp/calendar/rem_job_days_screens.h"
+#include "areas/mrp/schedule/hours_popup.h"
 #include "areas/mrp/schedule/link_menu.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/tests/mat_alloc_fixture.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/base/format_float.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -227,6 +231,132 @@ TEST_F(WorkCentreScheduleTest, CapacityFiguresAreWrittenAtOnceAndANegativeBuffer
     EXPECT_STREQ(e.what(), "Buffer Days cannot be less than zero.");
   }
   EXPECT_DOUBLE_EQ(Number("select BUFFERDAYS from WORKCENTER where WORKCENTERNAME = 'MILL'"), 0);
+}
+
+TEST_F(WorkCentreScheduleTest, TheScheduleHeaderShowsTheWorkCentresQueueCapacityAndLoad) {
+  Shop();
+  WorkCentre("LATHE", 8);  // nothing loaded: not offered by the work-centre edit
+  TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
+  TfrmWorkCentreScheduling& f = *TfrmWorkCentreScheduling::Instance();
+  EXPECT_EQ(f.pcMain->ActivePage(), f.tsList);
+  EXPECT_FALSE(f.btnRefresh->Visible());
+  EXPECT_FALSE(f.btnDispatch->Enabled());
+  ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("MILL")));
+  f.grdList->UserDblClickCell(f.grdList->FocusedRow(), f.grdList->ColumnByFieldName("WORKCENTERNAME"));
+  ASSERT_EQ(f.pcMain->ActivePage(), f.tsSchedule);
+  EXPECT_TRUE(f.btnRefresh->Visible());
+  EXPECT_TRUE(f.btnDispatch->Enabled());
+  EXPECT_EQ(f.mdSchedule.RecordCount(), 3);
+  EXPECT_EQ(f.edtWorkCenter->Text(), "MILL");
+  EXPECT_EQ(f.edtWCDescript->Text(), "MILL centre");
+  // Ready 1 + 2 and started 1 + 1 hours queue; the new job's 1 + 1 adds to the load: 7 hours, 8 a day.
+  EXPECT_EQ(f.edtQueueHours->Text(), "5.00");
+  EXPECT_EQ(f.edtQueueDays->Text(), "0.63");
+  EXPECT_EQ(f.edtLoadHours->Text(), "7.00");
+  EXPECT_EQ(f.edtLoadDays->Text(), "0.88");
+  EXPECT_EQ(f.edtTHoursDay->Text(), "8.00");
+  EXPECT_EQ(f.edtJHoursDay->Text(), "8.00");
+  EXPECT_EQ(f.edtBufferDays->Text(), "0.00");
+  EXPECT_FALSE(f.chkQControl->Checked());
+  EXPECT_FALSE(f.edtQueueDays->Font().Style & ui::fsBold);
+  Go(f, "R1");
+  EXPECT_EQ(f.sbSchedule->Panels(0).Text, "Job No: R1");
+  EXPECT_EQ(f.sbSchedule->Panels(1).Text, "Job Name: R1 name");
+  EXPECT_TRUE(f.btnLinks->Enabled());
+
+  // The edit offers the loaded work centres; choosing one shows its schedule. PAINT is watched and full.
+  f.DropDownWorkCentres();
+  ASSERT_NE(f.WorkCentrePicker, nullptr);
+  std::string offered;
+  for (f.mdPick.First(); !f.mdPick.Eof(); f.mdPick.Next())
+    offered += f.mdPick.FieldByName("WORKCENTERNAME").AsString() + " " + f.mdPick.FieldByName("LOAD_DAYS").AsString() + ";";
+  EXPECT_EQ(offered, "MILL 0.88;PAINT 1.25;");
+  ASSERT_TRUE(f.mdPick.Locate("WORKCENTERNAME", base::Variant("PAINT")));
+  f.WorkCentrePicker->Accept();
+  EXPECT_EQ(f.edtWorkCenter->Text(), "PAINT");
+  EXPECT_EQ(f.mdSchedule.FieldByName("WORKCENTERNAME").AsString(), "PAINT");
+  EXPECT_TRUE(f.chkQControl->Checked());
+  EXPECT_TRUE(f.edtQueueDays->Font().Style & ui::fsBold);
+  EXPECT_EQ(f.edtQueueDays->Font().Color, ui::clRed);
+  // Room in the buffer turns it green; a negative buffer is refused and the edit shows the stored figure.
+  f.CapacityEdited("BUFFERDAYS", "5");
+  EXPECT_DOUBLE_EQ(Number("select BUFFERDAYS from WORKCENTER where WORKCENTERNAME = 'PAINT'"), 5);
+  EXPECT_EQ(f.edtBufferDays->Text(), "5.00");
+  EXPECT_NE(f.edtQueueDays->Font().Color, ui::clRed);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Buffer Days cannot be less than zero.", ui::mrOk);
+    f.CapacityEdited("BUFFERDAYS", "-1");
+  }
+  EXPECT_EQ(f.edtBufferDays->Text(), "5.00");
+  f.chkQControl->UserClick();
+  EXPECT_EQ(Text("select WC_QCONTROL from WORKCENTER where WORKCENTERNAME = 'PAINT'"), "F");
+  EXPECT_FALSE(f.edtQueueDays->Font().Style & ui::fsBold);
+  f.CapacityEdited("THOURSDAY", "4");
+  EXPECT_DOUBLE_EQ(Number("select THOURSDAY from WORKCENTER where WORKCENTERNAME = 'PAINT'"), 4);
+  EXPECT_EQ(f.edtLoadDays->Text(), "2.50");  // 10 hours of load, 4 a day
+  // A name that is not listed is refused; a typed listed one moves there.
+  EXPECT_FALSE(f.TypeWorkCentre("NOWHERE"));
+  EXPECT_EQ(f.edtWorkCenter->Text(), "PAINT");
+  EXPECT_TRUE(f.TypeWorkCentre("mill"));
+  EXPECT_EQ(f.edtWorkCenter->Text(), "MILL");
+  EXPECT_EQ(f.mdSchedule.RecordCount(), 3);
+}
+
+TEST_F(WorkCentreScheduleTest, TotalLoadOpensTheLoadInquiryOfTheShownWorkCentre) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("PAINT");
+  testing_support::TModalScript modal;
+  std::string shown;
+  int rows = 0;
+  modal.On<mrp::TfrmWorkCenterLoadInq>([&](mrp::TfrmWorkCenterLoadInq& inquiry) {
+    shown = inquiry.Caption();
+    rows = inquiry.grdLoad->DataRowCount();
+    inquiry.btnClose->Click();
+  });
+  f.btnLoadInquiry->Click();
+  EXPECT_EQ(shown, "Load Inquiry - PAINT");
+  EXPECT_EQ(rows, 2);
+}
+
+TEST_F(WorkCentreScheduleTest, TheSetupAndLaborHoursCellsShowHowTheRemainingHoursAreMadeUp) {
+  Shop();
+  Exec("UPDATE STAGE SET SETUPHOURS = 3, LSETUPHOUR = 2, STARTQTY = 10, UTILIZATION = 2, PARTSHOUR = 2.5, "
+       "LABORHOUR = 0.5 WHERE JOBNO = 'R1' AND STAGE = '10'");
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  Go(f, "R1");
+  ui::TDBGrid& g = *f.grdSchedule;
+  auto popup = [&]() -> mrp::TfrmHoursPopup* {
+    return dynamic_cast<mrp::TfrmHoursPopup*>(f.FindComponent("frmHoursPopup"));
+  };
+  auto terms = [](mrp::TfrmHoursPopup& p) {
+    std::string text;
+    for (size_t i = 0; i < p.Captions.size(); ++i)
+      text += (i ? " " + p.Signs[i - 1]->Caption() + " " : "") + p.Captions[i]->Caption() + " " + p.Values[i]->Text();
+    return text;
+  };
+  g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName("SetupHrs"));
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_EQ(terms(*popup()), "Planned Hours 3.00 - Actual Hours 2.00 = Setup Hours " +
+                                 base::FormatFloat("##0.00", f.mdSchedule.FieldByName("SetupHrs").AsFloat()));
+  EXPECT_TRUE(popup()->Visible());
+  popup()->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(popup(), nullptr);
+  g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName("LaborHrs"));
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_EQ(terms(*popup()),
+            "Labor Hours " + base::FormatFloat("##0.00", f.mdSchedule.FieldByName("LaborHrs").AsFloat()) +
+                " = (Expected Qty 10.00 / (Items/Process 2.00 x Processes/Hour)) 2.500000 - Actual Labor Hours 0.50");
+  // The pop-up stands under the cell, its right edge on the cell's.
+  const ui::TPoint under = mrp::UnderCell(g.ColumnByFieldName("LaborHrs"), popup()->Width());
+  EXPECT_EQ(popup()->PlacedAt.X, under.X);
+  EXPECT_EQ(popup()->PlacedAt.Y, under.Y);
+  // Other cells open none.
+  popup()->Close();
+  ui::Application().ProcessMessages();
+  g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName("JobNo"));
+  EXPECT_EQ(popup(), nullptr);
 }
 
 TEST(DispatchLaborLines, FollowTheHoursTypeAndTheJobLabourSettings) {

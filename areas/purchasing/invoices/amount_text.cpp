@@ -1,5 +1,7 @@
 #include "areas/purchasing/invoices/amount_text.h"
 
+#include "core/ui/lookups/sql_lookups.h"
+
 #include <cstdio>
 
 #include "platform/base/strings.h"
@@ -42,6 +44,12 @@ ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& n
     cleared();
   };
   return e;
+}
+
+std::string PickSupplierTerms(const std::string& title, const std::string& searchText) {
+  return coreui::ShowQueryLookup("SUPPTERMS", "DESCRIPT,TERMDAYS,EOM,DISCPERCENT,DISCDAYS,STERMS_CCARD", "",
+                                 "Payment Term,Days,EOM,Percent,Discount Days,Credit Card?,", "DESCRIPT", "DESCRIPT",
+                                 title, searchText, "", "DESCRIPT", 0, "");
 }
 
 ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,

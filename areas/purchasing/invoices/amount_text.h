@@ -27,6 +27,10 @@ ui::TDBGrid* MakeClientGrid(ui::TComponent* owner, ui::TWinControl* parent, cons
 ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width,
                                    std::function<void()> cleared);
 
+// The SUPPTERMS look-up under the title, listing the terms that match the search text (all when it is empty or
+// matches none): the description chosen, empty when none.
+std::string PickSupplierTerms(const std::string& title, const std::string& searchText);
+
 // Shows the screen modally and frees it, also when showing fails.
 template <class T>
 void ShowModalFreed(T* form) {

@@ -65,17 +65,7 @@ void TPOInvoiceEntry::Start(double uno, const std::string& supplier, const std::
   Header.CREATEDATE = base::Date();
   Header.INVDATE = Header.GLPOSTDATE = base::Date();
   Header.TERMSDESC = termsDesc;
-  auto q = core::OpenRoutineQuery("select TERMDAYS, EOM, DISCPERCENT, DISCDAYS from SUPPTERMS where DESCRIPT = :D",
-                                  {{"D", termsDesc}});
-  if (!q->Eof()) {
-    Header.HasTerms = true;
-    Header.TERMDAYS = q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
-    Header.EOM = q->Fields(1).AsString();
-    Header.DISCPERCENT = q->Fields(2).AsFloat();
-    Header.DISCDAYS = q->Fields(3).AsFloat();
-    Header.DUEDATE = CalcDueDate(Header.EOM == "T", Header.TERMDAYS, Header.INVDATE);
-  }
-  q->Close();
+  SetTerms(termsDesc);
   MatchedNett = MatchedTax = MatchedShip = MatchedTotal = 0;
   MatchedCount = 0;
   POFilter.clear();
@@ -93,6 +83,26 @@ void TPOInvoiceEntry::SetInvoiceDate(base::TDateTime date) {
   Header.INVDATE = date;
   if (date.value != 0) Header.DUEDATE = CalcDueDate(Header.EOM == "T", Header.TERMDAYS, date);
   Header.GLPOSTDATE = date.value == 0 ? base::Date() : date;
+}
+
+bool TPOInvoiceEntry::SetTerms(const std::string& termsDesc) {
+  auto q = core::OpenRoutineQuery("select TERMDAYS, EOM, DISCPERCENT, DISCDAYS from SUPPTERMS where DESCRIPT = :D",
+                                  {{"D", termsDesc}});
+  if (q->Eof()) return false;
+  Header.TERMSDESC = termsDesc;
+  Header.HasTerms = true;
+  Header.TERMDAYS = q->Fields(0).IsNull() ? 0 : q->Fields(0).AsInteger();
+  Header.EOM = q->Fields(1).AsString();
+  Header.DISCPERCENT = q->Fields(2).AsFloat();
+  Header.DISCDAYS = q->Fields(3).AsFloat();
+  if (Header.INVDATE.value != 0) Header.DUEDATE = CalcDueDate(Header.EOM == "T", Header.TERMDAYS, Header.INVDATE);
+  return true;
+}
+
+void TPOInvoiceEntry::SetTermDays(int days) {
+  Header.TERMDAYS = days;
+  Header.TermDaysSet = true;
+  if (Header.INVDATE.value != 0) Header.DUEDATE = CalcDueDate(Header.EOM == "T", days, Header.INVDATE);
 }
 
 void TPOInvoiceEntry::LoadSupplierLines() {
@@ -407,7 +417,7 @@ void TPOInvoiceEntry::Write(std::vector<std::string>& closedPOs, double& expense
        {"GLPOSTDATE", DateValue(h.GLPOSTDATE)},
        {"CREATEDATE", DateValue(h.CREATEDATE)},
        {"TERMSDESC", h.TERMSDESC},
-       {"TERMDAYS", h.HasTerms ? base::Variant(h.TERMDAYS) : base::Variant::Null()},
+       {"TERMDAYS", h.HasTerms || h.TermDaysSet ? base::Variant(h.TERMDAYS) : base::Variant::Null()},
        {"EOM", h.HasTerms ? base::Variant(h.EOM) : base::Variant::Null()},
        {"DISCPERCENT", h.HasTerms ? base::Variant(h.DISCPERCENT) : base::Variant::Null()},
        {"DISCDAYS", h.HasTerms ? base::Variant(h.DISCDAYS) : base::Variant::Null()},

@@ -32,7 +32,8 @@ struct TPOInvHeader {
   std::string TERMSDESC, EOM;
   int TERMDAYS = 0;
   double DISCPERCENT = 0, DISCDAYS = 0;
-  bool HasTerms = false;
+  bool HasTerms = false;     // a SUPPTERMS row gave the terms
+  bool TermDaysSet = false;  // the days typed on the invoice
   std::string CURCODE;
   double CURRATE = 1;  // SUPPINV_CURRATE, foreign units per home unit
   double FCNETT = 0, FCTAX = 0, FCSHIP = 0, FCAMOUNT = 0;
@@ -61,6 +62,11 @@ class TPOInvoiceEntry {
   void SetTyped(double fcNett, double fcTax, double fcShip);
   // The due date follows from the terms; the GL post date becomes the invoice date (today when emptied).
   void SetInvoiceDate(base::TDateTime date);
+  // The terms of the SUPPTERMS row of that description, with the due date they give from the invoice date;
+  // false (nothing changed) when there is no such row.
+  bool SetTerms(const std::string& termsDesc);
+  // The days the invoice is due in: the due date follows (from the month end when the terms say so).
+  void SetTermDays(int days);
 
   // Ticks or clears Match; false when it already was so.
   bool SetMatched(size_t line, bool matched);

@@ -141,7 +141,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                          Col{"FCSHIP", "FC Shipping", 80}, Col{"FCAMOUNT", "FC Total", 80}})
       grdList->CreateColumn(c.field, c.caption)->SetWidth(c.width);
 
-  auto* head = coreui::MakePanel(this, tbsDetail, "pnlHeader", ui::TAlign::alTop, 130);
+  auto* head = coreui::MakePanel(this, tbsDetail, "pnlHeader", ui::TAlign::alTop, 160);
   coreui::MakeLabel(this, head, "lblSupplier", "Supplier", 8, 10, 90);
   edtSupplier = ui::Create<ui::TComboBox>(head);
   edtSupplier->SetName("edtSupplier");
@@ -193,7 +193,19 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtGLPOSTDATE->OnExit = [this](ui::TComponent*) {
     if (!loading_ && Entering) SetGLPostDate(edtGLPOSTDATE->Text());
   };
-  lblTerms = coreui::MakeLabel(this, head, "lblTerms", "", 770, 40, 200);
+  coreui::MakeLabel(this, head, "lblTerms", "Terms", 8, 130, 90);
+  dxDBButtonEdit1 = ui::Create<ui::TButtonEdit>(head);
+  dxDBButtonEdit1->SetName("dxDBButtonEdit1");
+  dxDBButtonEdit1->SetParent(head);
+  dxDBButtonEdit1->SetBounds(100, 126, 220, 24);
+  dxDBButtonEdit1->SetReadOnly(true);
+  dxDBButtonEdit1->Buttons(0).Hint = "Payment Terms Selection";
+  dxDBButtonEdit1->OnButtonClick = [this](ui::TComponent*, int) { dxDBButtonEdit1ButtonClick(); };
+  coreui::MakeLabel(this, head, "lblTermDays", "Term Days", 340, 130, 70);
+  edtTERMDAYS = MakeTextEdit(head, "edtTERMDAYS", 420, 126, 60);
+  edtTERMDAYS->OnExit = [this](ui::TComponent*) {
+    if (!loading_ && Entering) SetTermDays(edtTERMDAYS->Text());
+  };
   lblMatched = coreui::MakeLabel(this, head, "lblMatched", "", 500, 70, 400);
   lblHome = coreui::MakeLabel(this, head, "lblHome", "", 500, 100, 400);
   coreui::MakeLabel(this, head, "lblPOFilter", "PO Filter", 8, 100, 90);
@@ -234,14 +246,15 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   for (const Col& c : {Col{"POSTED", "Match", 50}, Col{"PONUM", "PO No", 80}, Col{"SUPPPARTNO", "Supplier Part", 110},
                        Col{"DESCRIPT", "Description", 180}, Col{"ORDQTY", "Ordered", 70}, Col{"OSQTY", "O/S", 60},
-                       Col{"SUPPRECDQTY", "Received", 70}, Col{"SUPPINVQTY", "Invoiced", 70}, Col{"UNIT", "UM", 40},
-                       Col{"FCUPRICE", "Unit Price", 80}, Col{"FCPRICE", "Price", 80}, Col{"FCTAX", "Tax", 70},
-                       Col{"BAC", "Tax Code", 60}}) {
+                       Col{"SUPPRECDQTY", "Rec'd Not Inv", 90}, Col{"SUPPINVQTY", "Invoice Qty", 80},
+                       Col{"UNIT", "UM", 40}, Col{"FCUPRICE", "Unit Price", 80}, Col{"FCPRICE", "Price", 80},
+                       Col{"FCTAX", "Tax", 70}, Col{"BAC", "Tax Code", 60}}) {
     ui::TGridColumn* col = POLine->CreateColumn(c.field, c.caption);
     col->SetWidth(c.width);
     col->ReadOnly = std::string("POSTED SUPPRECDQTY SUPPINVQTY FCUPRICE FCPRICE FCTAX").find(c.field) ==
                     std::string::npos;
   }
+  POLine->ColumnByFieldName("POSTED")->Kind = ui::TColumnKind::ckCheck;
 
   // The tax code of a line shows only where the company keeps tax codes on purchase lines.
   POLine->ColumnByFieldName("BAC")->SetVisible(core::RoutineFirstText("select first 1 TAXACT from SETUP") == "T");
@@ -306,7 +319,8 @@ void TfrmPOINV::btnAddClick() {
   Entry.Header.UNO = shell::GetNextUniqueNo();
   loading_ = true;
   edtSupplier->SetItemIndex(-1);
-  for (ui::TEdit* e : {edtINVNO, edtDESCRIPT, edtFCNETT, edtFCTAX, edtFCSHIP}) e->SetText("");
+  for (ui::TEdit* e : {edtINVNO, edtDESCRIPT, edtFCNETT, edtFCTAX, edtFCSHIP, edtTERMDAYS}) e->SetText("");
+  dxDBButtonEdit1->SetText("");
   PONumFilter->Items().Clear();
   loading_ = false;
   PageControl1->SetActivePage(tbsDetail);
@@ -397,6 +411,10 @@ void TfrmPOINV::ShowStoredHeader() {
   edtINVDATE->SetText(date("INVDATE"));
   edtDUEDATE->SetText(date("DUEDATE"));
   edtGLPOSTDATE->SetText(date("GLPOSTDATE"));
+  auto terms = core::OpenRoutineQuery("select TERMSDESC, TERMDAYS from SUPPINV where UNO = :UNO",
+                                      {{"UNO", qryList.FieldByName("UNO").AsFloat()}});
+  dxDBButtonEdit1->SetText(terms->Eof() ? std::string() : terms->Fields(0).AsString());
+  edtTERMDAYS->SetText(terms->Eof() ? std::string() : terms->Fields(1).AsString());
   edtFCNETT->SetText(amount("FCNETT", "NETT"));
   edtFCTAX->SetText(amount("FCTAX", "TAX"));
   edtFCSHIP->SetText(amount("FCSHIP", "SHIP"));
@@ -409,8 +427,25 @@ void TfrmPOINV::ShowHeader() {
   edtINVDATE->SetText(date(Entry.Header.INVDATE));
   edtDUEDATE->SetText(date(Entry.Header.DUEDATE));
   edtGLPOSTDATE->SetText(date(Entry.Header.GLPOSTDATE));
-  lblTerms->SetCaption(Entry.Header.TERMSDESC);
+  dxDBButtonEdit1->SetText(Entry.Header.TERMSDESC);
+  edtTERMDAYS->SetText(Entry.Header.HasTerms || Entry.Header.TermDaysSet ? std::to_string(Entry.Header.TERMDAYS)
+                                                                         : std::string());
   loading_ = false;
+}
+
+void TfrmPOINV::dxDBButtonEdit1ButtonClick() {
+  if (!Entering || Entry.Header.SUPPNAME.empty()) return;
+  const std::string chosen = PickSupplierTerms("Payment Terms Selection", "");  // every term to choose from
+  if (!chosen.empty()) Entry.SetTerms(chosen);
+  ShowHeader();
+}
+
+void TfrmPOINV::SetTermDays(const std::string& text) {
+  const std::string days = base::Trim(text);
+  // Whole days only; anything else puts the days shown back.
+  if (!days.empty() && days.find_first_not_of("0123456789") == std::string::npos && days.size() < 6)
+    Entry.SetTermDays(std::stoi(days));
+  ShowHeader();
 }
 
 void TfrmPOINV::SetInvoiceDate(const std::string& text) {
@@ -521,7 +556,8 @@ void TfrmPOINV::UpdateButtons() {
   btnNewShipLine->SetEnabled(Entering && !Entry.Header.SUPPNAME.empty());
   for (ui::TWinControl* c : std::initializer_list<ui::TWinControl*>{edtSupplier, edtINVNO, edtDESCRIPT, edtFCNETT,
                                                                     edtFCTAX, edtFCSHIP, edtINVDATE, edtDUEDATE,
-                                                                    edtGLPOSTDATE, PONumFilter})
+                                                                    edtGLPOSTDATE, PONumFilter, dxDBButtonEdit1,
+                                                                    edtTERMDAYS})
     c->SetEnabled(Entering);
   lblMatched->SetCaption("Matched: " + Amount2(Entry.MatchedNett) + "  Tax " + Amount2(Entry.MatchedTax) + "  Ship " +
                          Amount2(Entry.MatchedShip) + "  Total " + Amount2(Entry.MatchedTotal));
@@ -607,9 +643,10 @@ void TfrmPOINV::LineEdited() {
   if (!Entering || row < 0 || row >= static_cast<int>(Entry.Lines.size())) return;
   const TPOInvLine& l = Entry.Lines[static_cast<size_t>(row)];
   const bool posted = memLines.FieldByName("POSTED").AsString() == "T";
-  if (posted != l.Posted) {
-    Entry.SetMatched(static_cast<size_t>(row), posted);
-  } else {
+  // A tick cleared together with a changed amount frees the amount first; a tick set with one matches the
+  // line as changed.
+  if (!posted && l.Posted) Entry.SetMatched(static_cast<size_t>(row), false);
+  {
     using F = TPOInvoiceEntry::TField;
     const std::pair<const char*, F> fields[] = {{"SUPPINVQTY", F::SUPPINVQTY}, {"SUPPRECDQTY", F::SUPPRECDQTY},
                                                 {"FCUPRICE", F::FCUPRICE},     {"FCPRICE", F::FCPRICE},
@@ -623,6 +660,7 @@ void TfrmPOINV::LineEdited() {
       break;
     }
   }
+  if (posted && !Entry.Lines[static_cast<size_t>(row)].Posted) Entry.SetMatched(static_cast<size_t>(row), true);
   // The row shows the line as its arithmetic left it (a refused change goes back).
   FillRow(Entry.Lines[static_cast<size_t>(row)]);
   UpdateButtons();

@@ -9,6 +9,7 @@
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
@@ -28,7 +29,9 @@ class TfrmPOINV : public coreui::TVyxForm {
   ui::TDBGrid *grdList, *POLine;
   ui::TComboBox *edtSupplier, *PONumFilter;
   ui::TEdit *edtINVNO, *edtDESCRIPT, *edtFCNETT, *edtFCTAX, *edtFCSHIP, *edtINVDATE, *edtDUEDATE, *edtGLPOSTDATE;
-  ui::TLabel* lblTerms;
+  // The payment terms: chosen through the look-up of the button; the days may be typed.
+  ui::TButtonEdit* dxDBButtonEdit1;
+  ui::TEdit* edtTERMDAYS;
   ui::TLabel *lblMatched, *lblHome;
   ui::TButton *btnAdd, *btnupdate, *bbnDelete, *btnCancel, *bbnPrintList, *btnLink, *btnExit, *bbnSearch,
       *btnNewShipLine;
@@ -55,6 +58,9 @@ class TfrmPOINV : public coreui::TVyxForm {
   bool SetInvoiceNo(const std::string& number);
   void SetTypedAmounts(double fcNett, double fcTax, double fcShip);
   void SetInvoiceDate(const std::string& text);
+  // The terms picked in the look-up ("Payment Terms Selection"); the typed days. Both set the due date.
+  void dxDBButtonEdit1ButtonClick();
+  void SetTermDays(const std::string& text);
   // False, with the date set back, when the ledger refuses it.
   bool SetGLPostDate(const std::string& text);
   void ShowHeader();

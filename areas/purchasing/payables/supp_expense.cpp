@@ -153,10 +153,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   auto* termsButton = coreui::MakeButton(this, head, "btnTerms", "...", "Select a Term", 700, 6, 24, 24);
   termsButton->OnClick = [this](ui::TComponent*) {
     if (Entry.Mode == 0) return;
-    const std::string chosen = coreui::ShowQueryLookup(
-        "SUPPTERMS", "DESCRIPT,TERMDAYS,EOM,DISCPERCENT,DISCDAYS,STERMS_CCARD", "",
-        "Payment Term,Days,EOM,Percent,Discount Days,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Term",
-        Entry.Header.TERMSDESC, "", "DESCRIPT", 0, "");
+    const std::string chosen = PickSupplierTerms("Select a Term", Entry.Header.TERMSDESC);
     if (chosen.empty()) return;
     dxDBButtonEdit1->SetText(chosen);
     HeaderEdited(dxDBButtonEdit1);

@@ -5,6 +5,7 @@
 
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -100,12 +101,43 @@ TEST_F(POInvoiceScreenTest, GridEditsRunTheLineRulesAndAMatchedLineRefusesThem) 
   EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
 }
 
+// A line's row posted with its tick and an amount changed together: a tick set matches the line as changed, a
+// tick cleared frees the line and then takes the new amount.
+TEST_F(POInvoiceScreenTest, ATickAndAnAmountChangedTogetherAreBothTaken) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  auto edit = [f](const char* posted, double quantity) {
+    f->memLines.First();
+    f->memLines.Edit();
+    f->memLines.FieldByName("POSTED").SetAsString(posted);
+    f->memLines.FieldByName("SUPPINVQTY").SetAsFloat(quantity);
+    f->memLines.Post();
+  };
+  edit("T", 4);
+  EXPECT_TRUE(f->Entry.Lines[0].Posted);
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+  EXPECT_DOUBLE_EQ(f->Entry.MatchedNett, 20);
+  EXPECT_EQ(f->memLines.FieldByName("SUPPINVQTY").AsFloat(), 4);
+  edit("F", 6);
+  EXPECT_FALSE(f->Entry.Lines[0].Posted);
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 6);
+  EXPECT_DOUBLE_EQ(f->Entry.MatchedNett, 0);
+  EXPECT_DOUBLE_EQ(f->memLines.FieldByName("FCPRICE").AsFloat(), 30);
+  // What the line offers to invoice, under captions that say so.
+  EXPECT_EQ(f->POLine->ColumnByFieldName("SUPPRECDQTY")->Caption(), "Rec'd Not Inv");
+  EXPECT_EQ(f->POLine->ColumnByFieldName("SUPPINVQTY")->Caption(), "Invoice Qty");
+  EXPECT_EQ(f->POLine->ColumnByFieldName("POSTED")->Kind, ui::TColumnKind::ckCheck);
+}
+
 TEST_F(POInvoiceScreenTest, TheInvoiceDateSetsTheDueAndPostDatesAndTheLedgerGuardsThePostDate) {
   TfrmPOINV* f = Open();
   ASSERT_NE(f, nullptr);
   f->btnAdd->Click();
   f->edtSupplier->UserSelectText("Acme");  // terms "30 Days" from month end
-  EXPECT_EQ(f->lblTerms->Caption(), "30 Days");
+  EXPECT_EQ(f->dxDBButtonEdit1->Text(), "30 Days");
+  EXPECT_EQ(f->edtTERMDAYS->Text(), "30");
   const base::TDateTime day = base::Date() - 3;
   f->SetInvoiceDate(base::DateToStr(day));
   EXPECT_EQ(f->Entry.Header.DUEDATE, CalcDueDate(true, 30, day));
@@ -115,6 +147,64 @@ TEST_F(POInvoiceScreenTest, TheInvoiceDateSetsTheDueAndPostDatesAndTheLedgerGuar
   EXPECT_FALSE(f->SetGLPostDate(base::DateToStr(base::Date() - 1000)));
   EXPECT_EQ(f->Entry.Header.GLPOSTDATE, day);
   EXPECT_EQ(f->edtGLPOSTDATE->Text(), base::DateToStr(day));
+}
+
+// Terms chosen in the look-up, then days typed: each moves the due date by the terms' rule from the invoice
+// date, and the stored invoice and its payable keep what the header showed.
+TEST_F(POInvoiceScreenTest, TermsPickedAndDaysTypedMoveTheDueDateAndTheStoredInvoiceKeepsThem) {
+  Exec("INSERT INTO SUPPTERMS (DESCRIPT, TERMDAYS, EOM, DISCPERCENT, DISCDAYS) VALUES ('Net 10', 10, 'F', 2, 5)");
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  const base::TDateTime day = base::Date() - 3;
+  f->SetInvoiceDate(base::DateToStr(day));
+  ASSERT_EQ(f->Entry.Header.DUEDATE, CalcDueDate(true, 30, day));
+  std::string title;
+  std::vector<std::string> captions;
+  testing_support::TModalScript modal;
+  modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& lookup) {
+    title = lookup.Caption();
+    for (int i = 0; i < lookup.grdBrowse->ColumnCount(); ++i) captions.push_back(lookup.grdBrowse->Columns(i)->Caption());
+    ASSERT_TRUE(lookup.qrySearch_.Locate("DESCRIPT", std::string("Net 10")));
+    lookup.bbnOk->Click();
+  });
+  f->dxDBButtonEdit1->UserClickButton(0);
+  EXPECT_EQ(title, "Payment Terms Selection");
+  EXPECT_EQ(captions, (std::vector<std::string>{"Payment Term", "Days", "EOM", "Percent", "Discount Days",
+                                                "Credit Card?"}));
+  EXPECT_EQ(f->dxDBButtonEdit1->Text(), "Net 10");
+  EXPECT_EQ(f->edtTERMDAYS->Text(), "10");
+  EXPECT_EQ(f->Entry.Header.DUEDATE, day + 10) << "not from the month end";
+  EXPECT_EQ(f->edtDUEDATE->Text(), base::DateToStr(day + 10));
+  const struct {
+    const char* typed;
+    int days;
+  } typed[] = {{"21", 21}, {"x", 21}, {"", 21}, {"45", 45}};  // what is no number of days leaves them
+  for (const auto& t : typed) {
+    f->edtTERMDAYS->SetText(t.typed);
+    f->SetTermDays(f->edtTERMDAYS->Text());
+    EXPECT_EQ(f->Entry.Header.DUEDATE, day + t.days) << t.typed;
+    EXPECT_EQ(f->edtTERMDAYS->Text(), std::to_string(t.days)) << t.typed;
+  }
+  f->SetInvoiceNo("T-1");
+  f->edtFCNETT->SetText("50");
+  f->edtFCTAX->SetText("0");
+  f->MatchLine(0, true);
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  f->btnupdate->Click();
+  ASSERT_FALSE(f->Entering);
+  EXPECT_EQ(Value("select TERMSDESC || '/' || TERMDAYS || '/' || EOM || '/' || DISCDAYS || '/' || "
+                  "(cast(DUEDATE as date) - cast(INVDATE as date)) from SUPPINV where INVNO = 'T-1'"),
+            "Net 10/45/F/5/45");
+  EXPECT_EQ(Value("select TERMSDESC || '/' || TERMDAYS || '/' || (cast(DUEDATE as date) - cast(ORDDATE as date)) "
+                  "from EXPENSEHEAD where SINVOICENO = 'T-1'"),
+            "Net 10/45/45");
+  // The stored invoice shows its terms.
+  f->PageControl1->UserSelectPage(f->tbsDetail);
+  EXPECT_EQ(f->dxDBButtonEdit1->Text(), "Net 10");
+  EXPECT_EQ(f->edtTERMDAYS->Text(), "45");
+  EXPECT_FALSE(f->edtTERMDAYS->Enabled());
 }
 
 TEST_F(POInvoiceScreenTest, CancelLeavesNothingAndReverseRemovesTheListedInvoice) {

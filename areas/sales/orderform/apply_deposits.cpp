@@ -37,6 +37,15 @@ bool ReadUnpaid(double refNo, double& unpaid) {
 
 int Cmp2(double a, double b) { return core::CompareAtDecimals(a, b, 2); }
 
+double AmountOf(const base::Variant& v) { return v.IsNullOrEmpty() ? 0 : v.AsFloat(); }
+
+bool AmountOutOfRange(const base::Variant& amount, const base::Variant& remaining) {
+  if (amount.IsNullOrEmpty()) return false;
+  return Cmp2(amount.AsFloat(), 0) < 0 || Cmp2(amount.AsFloat(), AmountOf(remaining)) > 0;
+}
+
+const ui::TColor kGridGrey = ui::TColor(237 | (236 << 8) | (233 << 16));
+
 std::string NumberText(double value) { return base::FloatToStr(value); }
 
 }  // namespace
@@ -106,6 +115,19 @@ TfrmApplyDeposits::TfrmApplyDeposits(ui::TComponent* owner) : ui::TForm(owner) {
   colQty = gridSplit_->CreateColumn("QTY", "Amt to Apply");
   for (ui::TGridColumn* column : {colDepositNo, colJobNo, colRef, colRemaining}) column->ReadOnly = true;
   for (ui::TGridColumn* column : {colRemaining, colQty}) column->DisplayFormat = ",0.00;-,0.00";
+  // Each keystroke's amount counts at once: the cell's colours and the totals follow the typing.
+  colQty->WriteWhileTyping = true;
+  colQty->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { gridSplit_QTYCustomDrawCell(info); };
+  colQty->OnEditorChange = [this](ui::TGridColumn&, ui::TCustomEdit& editor) {
+    const bool refused = AmountOutOfRange(memDeposit_.FieldByName("QTY").Value(),
+                                          memDeposit_.FieldByName("UNAPPLIED_DEP_AMT").Value());
+    editor.SetFontColor(refused ? ui::clRed : ui::clWindowText);
+    editor.SetFontStyle(refused ? ui::TFontStyles(ui::fsBold) : ui::TFontStyles(0));
+  };
+  // The grid in grey but for the amounts, which the user types.
+  gridSplit_->OnCustomDrawCell = [this](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+    if (info.Column != colQty && !info.Selected && info.Row != grid.FocusedRow()) info.Color = kGridGrey;
+  };
   gridSplit_->OnExit = [this](ui::TComponent*) {
     if (memDeposit_.Active() && memDeposit_.IsEditing()) memDeposit_.Post();
   };
@@ -141,7 +163,9 @@ void TfrmApplyDeposits::ShowInvoiceInfo() {
   lblInvoiceNo->SetCaption(displayNo_);
   lblUnpaid->SetCaption(decimals.FormatMoney(true, unpaid_));
   edtInvoiceUnpaid->SetValue(unpaid_);
-  gridSplit_->SetColor(ui::TColor(237 | (236 << 8) | (233 << 16)));
+  for (ui::TComponent* money : std::initializer_list<ui::TComponent*>{colRemaining, colQty, edtInvoiceUnpaid,
+                                                                       edtToApply, edtBalance})
+    core::LoadDecimalSettings().SetHomeCurrencyFormat(money);
   RecalcTotals();
 }
 
@@ -150,6 +174,7 @@ void TfrmApplyDeposits::LoadOpenDeposits() {
   try {
     gridSplit_->SetDataSource(nullptr);
     memDeposit_.CreateDataSet();
+    memDeposit_.FieldByName("QTY").OnChange = [this](db::TField&) { memDeposit_QTYChange(); };
     try {
       auto q = core::OpenRoutineQuery(
           "select D.DEPOSITNO, D.JOBNO, D.DEPOSITREF, D.BANKCODE, D.TYPES, " + kRemaining +
@@ -184,16 +209,34 @@ void TfrmApplyDeposits::LoadOpenDeposits() {
 void TfrmApplyDeposits::RecalcTotals() {
   if (inTotals_ || !memDeposit_.Active()) return;
   inTotals_ = true;
-  const int row = memDeposit_.RecNo();
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{inTotals_};
+  // Read in place: moving the cursor would save the row being typed into.
+  const db::TField& qty = memDeposit_.FieldByName("QTY");
+  const int editing = memDeposit_.State() == db::TDataSetState::dsEdit ? memDeposit_.RecNo() - 1 : -1;
   double sum = 0;
-  for (memDeposit_.First(); !memDeposit_.Eof(); memDeposit_.Next()) sum += memDeposit_.FieldByName("QTY").AsFloat();
-  if (row > 0) memDeposit_.SetRecNo(row);
+  for (int i = 0; memDeposit_.FetchTo(i); ++i) sum += AmountOf(i == editing ? qty.Value() : memDeposit_.ValueAt(i, qty));
   edtToApply->SetValue(sum);
   const double balance = unpaid_ - sum;
   edtBalance->SetValue(balance);
   edtBalance->SetFontColor(balance >= 0 ? ui::clWindowText : ui::clRed);
   edtBalance->SetFontStyle(balance >= 0 ? ui::TFontStyles(0) : ui::TFontStyles(ui::fsBold));
-  inTotals_ = false;
+}
+
+void TfrmApplyDeposits::memDeposit_QTYChange() {
+  if (!loading_) RecalcTotals();
+}
+
+void TfrmApplyDeposits::gridSplit_QTYCustomDrawCell(ui::TCellDrawInfo& info) {
+  if (info.ValueOf("DEPOSITNO").IsNullOrEmpty()) return;
+  const bool refused = AmountOutOfRange(info.Value, info.ValueOf("UNAPPLIED_DEP_AMT"));
+  info.FontStyle = refused ? ui::TFontStyles(ui::fsBold) : ui::TFontStyles(0);
+  if (info.Selected || info.Row == info.Grid->FocusedRow())
+    info.FontColor = ui::clHighlightText;
+  else
+    info.FontColor = refused ? ui::clRed : ui::clWindowText;
 }
 
 std::string TfrmApplyDeposits::ValidateApplications() {

@@ -31,6 +31,9 @@ class TfrmApplyDeposits : public ui::TForm {
   void btnCancelClick();
   void FormCloseQuery(bool& canClose);
   void gridSplit_PayButtonButtonClick();
+  // An amount no deposit can give (below 0, above what its deposit has left) in red bold.
+  void gridSplit_QTYCustomDrawCell(ui::TCellDrawInfo& info);
+  void memDeposit_QTYChange();
 
   bool Pending() const { return pending_; }
   double UnpaidAmount() const { return unpaid_; }

@@ -13,6 +13,7 @@
 #include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/ui/jobs/job_print_services.h"
@@ -491,6 +492,65 @@ TEST_F(ApplyDeposits, ADepositReversedMeanwhileStopsThePostAndReloads) {
   EXPECT_EQ(Written(), 0);
   EXPECT_FALSE(dialog->Pending());
   EXPECT_EQ(dialog->memDeposit_.RecordCount(), 1);  // reloaded without the reversed deposit
+}
+
+// Typing into "Amt to Apply": each keystroke is the amount at once, drawn red bold while no deposit can give it,
+// and the totals follow it before the row is saved.
+TEST_F(ApplyDeposits, AnAmountTypedAboveTheRemainingIsRedBoldAtOnceAndTheTotalsFollowEachKeystroke) {
+  AddInvoice(230, 30);
+  AddDeposit(1, 100, "S1");
+  AddDeposit(2, 50, "");
+  Load();
+  dialog->Show();
+  ui::TDBGrid& grid = *dialog->gridSplit_;
+  db::TMemData& m = dialog->memDeposit_;
+  grid.SetFocus();
+  ASSERT_TRUE(m.Locate("DEPOSITNO", base::Variant(2.0)));
+  const int second = grid.FocusedRow();
+  grid.SetFocusedColumn(dialog->colQty);
+  const struct {
+    const char* key;
+    double amount, toApply;
+    bool refused;
+  } keys[] = {{"6", 6, 6, false}, {"0", 60, 60, true}, {".", 60, 60, true}, {"5", 60.5, 60.5, true}};
+  for (const auto& k : keys) {
+    grid.UserTypeInCell(k.key);
+    SCOPED_TRACE(grid.InplaceEditor() ? grid.InplaceEditor()->Text() : k.key);
+    ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_DOUBLE_EQ(m.FieldByName("QTY").AsFloat(), k.amount);
+    EXPECT_DOUBLE_EQ(dialog->edtToApply->Value(), k.toApply);
+    EXPECT_DOUBLE_EQ(dialog->edtBalance->Value(), 230 - k.toApply);
+    // The editor over the cell shows the amount as the cell draws it; the focused row keeps its highlight.
+    EXPECT_EQ(grid.InplaceEditor()->Font().Color, k.refused ? ui::clRed : ui::clWindowText);
+    EXPECT_EQ(grid.InplaceEditor()->Font().Style, k.refused ? ui::fsBold : 0);
+    EXPECT_EQ(grid.DrawCell(second, dialog->colQty).FontStyle, k.refused ? ui::fsBold : 0);
+  }
+  EXPECT_TRUE(m.IsEditing()) << "nothing saved the row yet";
+  EXPECT_FALSE(dialog->Pending());
+  // Off the row it is saved, and drawn red bold as a row without the focus.
+  grid.InplaceEditor()->UserKey(ui::vk::Return);
+  ASSERT_TRUE(m.Locate("DEPOSITNO", base::Variant(1.0)));
+  const int first = grid.FocusedRow();
+  EXPECT_TRUE(dialog->Pending());
+  const ui::TCellDrawInfo refused = grid.DrawCell(second, dialog->colQty);
+  EXPECT_EQ(refused.FontColor, ui::clRed);
+  EXPECT_EQ(refused.FontStyle, ui::fsBold);
+  EXPECT_EQ(refused.Color, ui::clWindow) << "the amounts stand in the window colour";
+  EXPECT_NE(grid.DrawCell(second, dialog->colRemaining).Color, ui::clWindow) << "the rest of the grid in grey";
+  EXPECT_EQ(grid.CellText(second, dialog->colRemaining), core::LoadDecimalSettings().FormatMoney(true, 50));
+  // Below zero is refused the same way; the other row's amount counts in the totals.
+  grid.SetFocusedColumn(dialog->colQty);
+  grid.UserTypeInCell("-");
+  EXPECT_TRUE(m.FieldByName("QTY").IsNull()) << "a lone minus is no amount yet";
+  grid.UserTypeInCell("5");
+  EXPECT_DOUBLE_EQ(m.FieldByName("QTY").AsFloat(), -5);
+  EXPECT_DOUBLE_EQ(dialog->edtToApply->Value(), 55.5);
+  EXPECT_EQ(grid.InplaceEditor()->Font().Color, ui::clRed);
+  // Escape takes the typing back, and the totals with it.
+  grid.InplaceEditor()->UserKey(ui::vk::Escape);
+  EXPECT_TRUE(m.FieldByName("QTY").IsNull());
+  EXPECT_DOUBLE_EQ(dialog->edtToApply->Value(), 60.5);
+  EXPECT_EQ(grid.DrawCell(first, dialog->colQty).FontStyle, 0);
 }
 
 TEST_F(ApplyDeposits, LoseWritesNothing) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_dialogs.h"
 #include "platform/report/printer_device.h"
 #include "platform/report/report.h"
 
@@ -13,20 +14,20 @@ namespace qtui {
 std::vector<std::string> PrinterNames();
 bool HavePrinter(const std::string& name);
 
-// A report's printer set-up on a QPrinter: printer, paper, orientation, copies, collation, and the bin when the
-// printer offers one of that name. The page is the whole sheet, as the engine lays pages out from its corner.
+// A report's printer set-up on a QPrinter: printer, paper, orientation, then copies, collation, two-sided
+// printing and the bin (ApplyPrintSetup). The page is the whole sheet, as the engine lays pages out from its
+// corner.
 void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int copies, bool collation);
 // What a person chose on a configured printer (in the print dialog) back into a set-up: printer, paper,
-// orientation, copies, collation and the page range.
+// orientation, copies, collation, two-sided printing and the page range.
 void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup);
 // The machine's print dialog over a report's set-up (the print dialog of reports, installed by
 // InstallReportDevices); false when the person cancelled. With no printer set up at all it shows nothing and
 // answers true: the printer device says so once the pages are made, and offers them as a PDF file.
 bool ShowReportPrintDialog(rpt::TppReport& report);
-// Whether the print system lists any printer.
-bool HaveAnyPrinter();
 // The print system's print dialog over `printer`, configured from the set-up (printer, paper, orientation,
-// copies, collation, bin); what the person chose goes back into the set-up. False when cancelled.
+// copies, collation, bin) and shown by ExecPrintDialog; what the person chose goes back into the set-up. False
+// when cancelled.
 bool ChoosePrinter(QPrinter& printer, rpt::TppPrintSetup& setup, bool allowPrintToFile, QWidget* parent = nullptr);
 // Says that the printer cannot be had ("No printer is set up on this computer.", or the printer named is not
 // set up) and offers the pages as a PDF file of the person's choosing instead; the file written, or empty when

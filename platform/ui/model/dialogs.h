@@ -55,6 +55,15 @@ struct TPrinterSettings {
   std::string PaperName = "Letter";
 };
 
+// The print dialog of a document of pages: the printer and copies, and which pages. The pages there are
+// (MinPage..MaxPage) and the range offered come in; the choice comes back in the same fields.
+struct TPrintRequest {
+  TPrinterSettings Printer;
+  int MinPage = 1, MaxPage = 1;
+  int FromPage = 1, ToPage = 1;
+  bool PageNumbers = false;  // the range FromPage..ToPage is chosen, else every page
+};
+
 // Every dialog a screen can raise. The Qt renderer installs its implementation; tests install the
 // scripted one; screens never talk to a toolkit for these.
 class IDialogs {
@@ -82,6 +91,10 @@ class IDialogs {
   }
   virtual bool EditLink(TLinkRequest& link) {
     (void)link;
+    return false;
+  }
+  virtual bool PrintDialog(TPrintRequest& request) {
+    (void)request;
     return false;
   }
 };
@@ -148,6 +161,13 @@ class TPrinterSetupDialog : public TComponent {
   using TComponent::TComponent;
   TPrinterSettings Settings;
   bool Execute() { return Dialogs().PrinterSetup(Settings); }
+};
+
+class TPrintDialog : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TPrintRequest Request;
+  bool Execute() { return Dialogs().PrintDialog(Request); }
 };
 
 // The text on the clipboard; the renderer installs a backend that reaches the desktop's clipboard.

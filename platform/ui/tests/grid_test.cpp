@@ -449,7 +449,41 @@ TEST_F(FormGridTest, TabWritesTheCellAndMovesToTheNextColumnUntilTheLastOne) {
   EXPECT_EQ(grid->FocusedColumn(), code);
 }
 
-// A value that one field's handler sets in another while the row is edited shows in the grid at once.
+// A column written while typing: every keystroke the field can take is in it at once (its handlers run), the
+// editor keeps the text as typed, and Escape takes back what the typing wrote.
+TEST_F(FormGridTest, AColumnWrittenWhileTypingHasEachKeystrokeInItsFieldAndEscapeTakesItBack) {
+  Add("A", 1);
+  data.First();
+  TGridColumn* kind = grid->ColumnByFieldName("KIND");
+  kind->WriteWhileTyping = true;
+  std::vector<int> heard;
+  data.FieldByName("KIND").OnChange = [&](db::TField& f) { heard.push_back(f.AsInteger()); };
+  grid->SetFocusedColumn(kind);
+  const struct {
+    const char* typed;
+    const char* editor;
+    int field;
+  } keys[] = {{"4", "4", 4}, {"2", "42", 42}, {"x", "42x", 42}};  // "42x" is no number: 42 stays
+  for (const auto& k : keys) {
+    grid->UserTypeInCell(k.typed);
+    SCOPED_TRACE(k.editor);
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->Text(), k.editor);
+    EXPECT_EQ(data.FieldByName("KIND").AsInteger(), k.field);
+    EXPECT_EQ(grid->CellText(0, kind), std::to_string(k.field));
+  }
+  EXPECT_EQ(heard, (std::vector<int>{4, 42}));
+  grid->InplaceEditor()->UserKey(vk::Escape);
+  EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 1) << "Escape drops the typing";
+  grid->UserTypeInCell("7");
+  grid->InplaceEditor()->UserKey(vk::Return);
+  EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 7);
+  data.Post();
+  EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 7);
+}
+
+// A value that one field's handler sets in another while the row is edited shows in the grid at once. The
+// editor is closed by the program, which writes its text and leaves the row in edit.
 TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
   Add("A", 1);
   Add("B", 2);
@@ -457,7 +491,7 @@ TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
   data.FieldByName("CODE").OnChange = [&](db::TField&) { data.FieldByName("KIND").SetAsInteger(9); };
   grid->SetFocusedColumn(grid->ColumnByFieldName("CODE"));
   grid->UserTypeInCell("Z");
-  grid->InplaceEditor()->UserKey(vk::Return);
+  grid->HideEditor();
   ASSERT_TRUE(data.IsEditing());
   EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("KIND")), "9");
   EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("CODE")), "Z");
