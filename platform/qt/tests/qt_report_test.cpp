@@ -621,7 +621,10 @@ TEST_F(ReportWindows, AMachineWithoutThatPrinterSaysSoAndOffersThePdfFile) {
     qtui::TQtPrinterDevice device;
     report_->PrintToDevice(device);
     EXPECT_EQ(device.LastSpoolFile, saved);
-    EXPECT_TRUE(dialogs.WasShown("The printer \"No Such Printer Here\" is not set up on this computer."));
+    // A machine with no printer at all says that instead.
+    EXPECT_TRUE(dialogs.WasShown(qtui::HaveAnyPrinter()
+                                     ? "The printer \"No Such Printer Here\" is not set up on this computer."
+                                     : "No printer is set up on this computer."));
     EXPECT_EQ(dialogs.LastFileRequest().FileName, "Listing.pdf") << "the document's name is offered";
   }
   ASSERT_TRUE(std::filesystem::exists(saved));
