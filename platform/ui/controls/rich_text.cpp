@@ -319,16 +319,21 @@ std::string RtfUnicodeEscape(char32_t c) {
   return "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
 }
 
-std::string RtfEscape(const std::string& text) {
+namespace {
+
+// The characters [from, to) of a text as RTF. A line ends at CR LF, at LF alone and at CR alone (the text of
+// an older program): each is one paragraph mark, also where a run ends between the CR and the LF.
+std::string EscapeChars(const std::vector<char32_t>& chars, size_t from, size_t to) {
   std::string body;
-  for (char32_t c : Utf8Decode(text)) {
+  for (size_t i = from; i < to; ++i) {
+    const char32_t c = chars[i];
     if (c == '\\' || c == '{' || c == '}') {
       body += '\\';
       body += static_cast<char>(c);
     } else if (c == '\n') {
       body += "\\par\n";
     } else if (c == '\r') {
-      continue;
+      if (i + 1 >= chars.size() || chars[i + 1] != '\n') body += "\\par\n";
     } else if (c == '\t') {
       body += "\\tab ";
     } else if (c >= 128) {
@@ -338,6 +343,13 @@ std::string RtfEscape(const std::string& text) {
     }
   }
   return body;
+}
+
+}  // namespace
+
+std::string RtfEscape(const std::string& text) {
+  const std::vector<char32_t> chars = Utf8Decode(text);
+  return EscapeChars(chars, 0, chars.size());
 }
 
 std::string TRichText::ToRtf(const std::string& defaultFont) const {
@@ -361,8 +373,7 @@ std::string TRichText::ToRtf(const std::string& defaultFont) const {
   size_t pos = 0;
   for (const TRichRun& r : Formats.Runs) {
     const size_t end = std::min(chars.size(), pos + static_cast<size_t>(std::max(0, r.Length)));
-    const std::string text = RtfEscape(Utf8Encode(std::vector<char32_t>(chars.begin() + static_cast<std::ptrdiff_t>(pos),
-                                                                        chars.begin() + static_cast<std::ptrdiff_t>(end))));
+    const std::string text = EscapeChars(chars, pos, end);
     pos = end;
     const THtmlCharFormat& f = r.Format;
     std::string words;
@@ -374,8 +385,7 @@ std::string TRichText::ToRtf(const std::string& defaultFont) const {
     if (f.Color != clDefault) words += "\\cf" + std::to_string(colourIndex(f.Color));
     body += words.empty() ? text : "{" + words + " " + text + "}";
   }
-  if (pos < chars.size())
-    body += RtfEscape(Utf8Encode(std::vector<char32_t>(chars.begin() + static_cast<std::ptrdiff_t>(pos), chars.end())));
+  if (pos < chars.size()) body += EscapeChars(chars, pos, chars.size());
   std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl";
   for (size_t i = 0; i < fonts.size(); ++i) head += "{\\f" + std::to_string(i) + " " + fonts[i] + ";}";
   head += "}";

@@ -102,6 +102,29 @@ TEST(RichText, WhatItWritesReadsBackTheSame) {
   EXPECT_EQ(TRichEdit::RtfToPlain(TRichEdit::PlainToRtf("a{b}\r\nc")), "a{b}\r\nc");
 }
 
+// A plain text keeps each of its line ends through RTF: CR LF, LF alone and CR alone (it was dropped, and the
+// lines ran together after a save), also where a change of format falls between the CR and the LF.
+TEST(RichText, EveryLineEndOfAPlainTextSurvives) {
+  struct TCase {
+    const char* Text;
+    std::vector<int> Runs;
+    const char* Back;
+  } cases[] = {
+      {"a\rb", {3}, "a\r\nb"},
+      {"a\nb", {3}, "a\r\nb"},
+      {"a\r\nb", {4}, "a\r\nb"},
+      {"a\r\rb", {4}, "a\r\n\r\nb"},
+      {"a\r\nb", {2, 2}, "a\r\nb"},
+  };
+  for (const TCase& c : cases) {
+    TRichText t;
+    t.Text = c.Text;
+    for (size_t i = 0; i < c.Runs.size(); ++i) t.Formats.Runs.push_back({c.Runs[i], i % 2 ? Bold() : THtmlCharFormat{}});
+    EXPECT_EQ(TRichText::FromRtf(t.ToRtf("Arial")).Text, c.Back) << t.ToRtf("Arial");
+  }
+  EXPECT_EQ(RtfEscape("x\ry"), "x\\par\ny");
+}
+
 struct RichEditTest : ::testing::Test {
   TOwned<TForm> form{Create<TForm>(nullptr)};
   TRichEdit* edit = nullptr;
