@@ -6,7 +6,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   zlib1g-dev libjpeg-dev libpng-dev libxlsxwriter-dev poppler-utils unzip
-  qt6-base-dev libgl-dev xvfb xauth cups printer-driver-cups-pdf fonts-liberation2
+  qt6-base-dev libgl-dev xvfb xauth cups libcups2-dev printer-driver-cups-pdf fonts-liberation2
   libssl-dev libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us espeak-ng libespeak-ng-dev
   python3 openssl libcurl4-openssl-dev ca-certificates
   libzip-dev libpugixml-dev python3-openpyxl python3-xlwt

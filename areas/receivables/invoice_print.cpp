@@ -443,7 +443,13 @@ void TfrmInvoicePrint::Print(bool design, const std::string& jobNo, bool isMail,
   OpenLines();
   if (auto* title = dynamic_cast<rpt::TppLabel*>(report.FindComponent("ppLblTitle"))) title->Caption = Title();
   const std::string templateName = TemplateName();
-  const coreui::TReportHook hook = [this](ui::TForm*, rpt::TppReport& r) { FormattingHook(r); };
+  // The preview link shows the invoice on the screen whatever the print settings send prints to.
+  const coreui::TReportHook hook = [this, preview](ui::TForm*, rpt::TppReport& r) {
+    FormattingHook(r);
+    if (!preview) return;
+    r.DeviceType = "Screen";
+    r.ShowPrintDialog = false;
+  };
   if (!preview && isMail && coreui::AskEmailOrPreview() == "email") {
     EmailInvoice(report, templateName, invoiceNo);
     if (caller == "frmjobs" && firstPrint) FirstPrintSteps();

@@ -167,6 +167,8 @@ TfrmCompanyStandards::TfrmCompanyStandards(ui::TComponent* owner)
   dxDBTreeList1->RootValue = base::Variant(0);
   dxDBTreeList1->AddColumn("Name", "DESCRIPT", 260);
   dxDBTreeList1->AddColumn("Path", "DIREC", 320);
+  dxDBTreeList1->PreviewField = "COMPSTDSID";
+  dxDBTreeList1->ShowPreview = true;
   dxDBTreeList1->OnDblClick = [this](ui::TComponent*) { bbnViewClick(); };
 
   qryGroups.SetDatabase(core::TDMVyx::GetJobDatabase());

@@ -11,9 +11,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
@@ -267,6 +270,51 @@ void TColumnStrip::paintEvent(QPaintEvent*) {
   }
 }
 
+// ---- the buttons of a button column's cells
+
+// A button column's cell shows its visible buttons at its right edge, a text button as wide as its caption and
+// the others square; the cell's text keeps the room left of them.
+std::vector<TCellButton> CellButtons(const ui::TGridColumn* column, const QRect& cell, const QFontMetrics& metrics) {
+  std::vector<TCellButton> buttons;
+  if (!column || column->Kind != ui::TColumnKind::ckButton) return buttons;
+  int right = cell.right() + 1;
+  for (int i = static_cast<int>(column->Buttons.size()) - 1; i >= 0; --i) {
+    const ui::TEditButton& b = column->Buttons[static_cast<size_t>(i)];
+    if (!b.Visible) continue;
+    const QString text = b.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
+                         : b.Caption.empty()                   ? QString("...")
+                                                               : ToQ(b.Caption);
+    const int width = std::min(right - cell.left(), std::max(cell.height(), metrics.horizontalAdvance(text) + 8));
+    if (width <= 0) break;
+    right -= width;
+    buttons.push_back({i, QRect(right, cell.top(), width, cell.height()), text, b.Enabled});
+  }
+  return buttons;
+}
+
+namespace {
+
+QRect TextRoom(const QRect& cell, const std::vector<TCellButton>& buttons) {
+  QRect room = cell;
+  if (!buttons.empty()) room.setRight(buttons.back().rect.left() - 1);
+  return room;
+}
+
+void PaintCellButtons(QPainter* painter, const QStyleOptionViewItem& option, const std::vector<TCellButton>& buttons) {
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  for (const TCellButton& b : buttons) {
+    QStyleOptionButton o;
+    o.initFrom(widget);
+    o.rect = b.rect.adjusted(1, 1, -1, -1);
+    o.text = b.text;
+    o.state = QStyle::State_Raised | (b.enabled ? QStyle::State_Enabled : QStyle::State_None);
+    style->drawControl(QStyle::CE_PushButton, &o, painter, widget);
+  }
+}
+
+}  // namespace
+
 // ---- the in-place editor
 
 namespace {
@@ -300,8 +348,25 @@ class TGridDelegate : public QStyledItemDelegate {
   }
   mutable QString initial_;  // the character that started the edit
 
-  // An owner-drawn cell replays what its drawing put on a recording canvas, at the cell's place.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const std::vector<TCellButton> buttons =
+        CellButtons(peer_.Model()->Column(index.column()), option.rect, option.fontMetrics);
+    if (buttons.empty()) return PaintCell(painter, option, index);
+    // The selection and the cell's colour run under the buttons too.
+    QStyleOptionViewItem back = option;
+    initStyleOption(&back, index);
+    back.text.clear();
+    back.icon = QIcon();
+    const QWidget* widget = option.widget;
+    (widget ? widget->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &back, painter, widget);
+    QStyleOptionViewItem text = option;
+    text.rect = TextRoom(option.rect, buttons);
+    if (text.rect.width() > 0) PaintCell(painter, text, index);
+    PaintCellButtons(painter, option, buttons);
+  }
+
+  // An owner-drawn cell replays what its drawing put on a recording canvas, at the cell's place.
+  void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     ui::TCellDrawInfo cell;
     if (!peer_.Model()->CellOf(index, cell)) return QStyledItemDelegate::paint(painter, option, index);
     if (!cell.Paint && cell.SearchMatch > 0 && cell.SearchColor != ui::clNone) return PaintSearchMatch(painter, option, index, cell);
@@ -507,9 +572,9 @@ void TGridPeer::ApplyColumns() {
   QHeaderView* h = view_->horizontalHeader();
   for (int s = 0; s < model_->columnCount(); ++s) {
     if (h->visualIndex(s) != s) h->moveSection(h->visualIndex(s), s);
-    h->resizeSection(s, model_->Column(s)->Width());
     h->setSectionResizeMode(s, model_->Column(s)->Sizable ? QHeaderView::Interactive : QHeaderView::Fixed);
   }
+  ApplyColumnWidths();
   h->setVisible(g.ShowHeader);
   if (g.ShowHeader) h->setFixedHeight(std::max(g.HeaderHeight, h->sizeHint().height()));
   // Rows are as high as the model counts them, so that both agree on how many show.
@@ -526,6 +591,56 @@ void TGridPeer::ApplyColumns() {
                                                                                     : Qt::AscendingOrder);
   } else {
     h->setSortIndicatorShown(false);
+  }
+}
+
+// The columns at their widths. A grid that fits its columns to its width shares the width among them in the
+// proportion of theirs, but no column grows narrower than its caption needs (or its own width, when that is
+// less): when the captions need more than the grid has, the columns stay at that and the grid scrolls. The
+// model keeps the widths it was given.
+void TGridPeer::ApplyColumnWidths() {
+  QHeaderView* h = view_->horizontalHeader();
+  const size_t n = static_cast<size_t>(model_->columnCount());
+  std::vector<int> natural(n), least(n);
+  const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+  for (size_t i = 0; i < n; ++i) {
+    const int s = static_cast<int>(i);
+    natural[i] = std::max(1, model_->Column(s)->Width());
+    const QString caption = model_->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+    least[i] = std::min(natural[i], h->fontMetrics().horizontalAdvance(caption) + margin);
+  }
+  std::vector<int> widths = natural;
+  const int room = view_->viewport()->width();
+  if (Grid().AutoWidth && n > 0 && room > 0) {
+    // A column the share would take below its least is held there; the others share what is left.
+    std::vector<bool> held(n, false);
+    for (bool again = true; again;) {
+      again = false;
+      long long shared = 0;
+      int left = room;
+      for (size_t i = 0; i < n; ++i) {
+        if (held[i]) left -= least[i];
+        else shared += natural[i];
+      }
+      int used = 0;
+      size_t last = n;
+      for (size_t i = 0; i < n; ++i) {
+        if (!held[i]) {
+          widths[i] = shared > 0 ? static_cast<int>(natural[i] * static_cast<long long>(std::max(0, left)) / shared) : 0;
+          if (widths[i] < least[i]) held[i] = again = true;
+        }
+        if (held[i]) widths[i] = least[i];
+        else {
+          used += widths[i];
+          last = i;
+        }
+      }
+      if (!again && last < n) widths[last] += std::max(0, left - used);  // what the division leaves over
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const int s = static_cast<int>(i);
+    if (h->sectionSize(s) != widths[i]) h->resizeSection(s, widths[i]);
   }
 }
 
@@ -657,7 +772,9 @@ QRect TGridPeer::EditorRect() const {
   int row = model_->InsertRow() >= 0 ? model_->InsertRow() : model_->ViewRow(g.FocusedRow());
   int section = model_->ColumnSection(g.FocusedColumn());
   if (row < 0 || section < 0) return {};
-  return view_->visualRect(model_->index(row, section));
+  // The editor leaves the cell's buttons showing, where a click still reaches them.
+  const QRect cell = view_->visualRect(model_->index(row, section));
+  return TextRoom(cell, CellButtons(g.FocusedColumn(), cell, view_->fontMetrics()));
 }
 
 void TGridPeer::PlaceEditor() {
@@ -844,6 +961,12 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == footer_ || watched == groupPanel_ || watched == view_->horizontalHeader()->viewport()) &&
       StripEvent(watched, event))
     return true;
+  if (watched == view_->viewport() && event->type() == QEvent::Resize && Grid().AutoWidth) {
+    TRenderer::TMirror mirror(renderer_);  // the fitted widths are the view's, not the model's
+    ApplyColumnWidths();
+    bands_->update();
+    footer_->update();
+  }
   if (watched == view_->viewport() && !Mirroring()) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       auto* m = static_cast<QMouseEvent*>(event);
@@ -880,6 +1003,14 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
       User([&] { g.UserPressCell(row, column, ShiftOf(m->modifiers())); });
       if (column && column->Kind == ui::TColumnKind::ckCheck && g.FocusedRow() == row && !g.ReadOnly && !column->ReadOnly)
         User([&] { g.UserToggleCheck(); });
+      // A press on one of a button column's buttons clicks it, once the press has focused its cell.
+      // The click may close the grid's form: nothing of it is read afterwards.
+      for (const TCellButton& b : CellButtons(column, view_->visualRect(index), view_->fontMetrics()))
+        if (b.rect.contains(m->position().toPoint()) && b.enabled && g.FocusedRow() == row &&
+            g.FocusedColumn() == column) {
+          User([&] { g.UserClickCellButton(b.index); });
+          break;
+        }
       return true;
     }
     if (event->type() == QEvent::MouseButtonRelease) {

@@ -75,6 +75,16 @@ class TColumnStrip : public QWidget {
   bool header_;
 };
 
+// A button of a button column's cell where the view draws it: the column's button index, its place in the
+// view's viewport, its text and whether it takes clicks.
+struct TCellButton {
+  int index;
+  QRect rect;
+  QString text;
+  bool enabled;
+};
+std::vector<TCellButton> CellButtons(const ui::TGridColumn* column, const QRect& cell, const QFontMetrics& metrics);
+
 class TGridPeer : public TPeer {
  public:
   TGridPeer(TRenderer& r, ui::TDBGrid& c) : TPeer(r, c) {}
@@ -102,6 +112,7 @@ class TGridPeer : public TPeer {
 
  private:
   void ApplyColumns();
+  void ApplyColumnWidths();
   void ApplyFocus();
   void ApplyScroll();
   void ApplyStrips();

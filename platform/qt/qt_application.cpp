@@ -1,6 +1,7 @@
 #include "platform/qt/qt_application.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -69,6 +70,11 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   };
   app.ModalRunner = [this](ui::TForm& form) { RunModal(form); };
   app.OnBeep = [] { QApplication::beep(); };
+  ui::Screen().CursorPosSource = [] {
+    const QPoint at = QCursor::pos();
+    return ui::TPoint{at.x(), at.y()};
+  };
+  ui::Screen().ControlAtCursorSource = [this] { return renderer_->ControlAt(QCursor::pos()); };
   if (!app.OnException) {
     ownException_ = true;
     app.OnException = [](ui::TComponent*, const std::exception& error) {
@@ -99,6 +105,8 @@ TQtApplication::~TQtApplication() {
   app.OnWakeMainThread = nullptr;
   app.ModalRunner = nullptr;
   app.OnBeep = nullptr;
+  ui::Screen().CursorPosSource = nullptr;
+  ui::Screen().ControlAtCursorSource = nullptr;
   if (ownException_) app.OnException = nullptr;
   ui::InstallDialogs(previousDialogs_);
   ui::Clipboard().InstallBackend(previousClipboard_);
@@ -124,6 +132,9 @@ void TQtApplication::Tick() {
 
 bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
   // What a person does ends, once the loop is free again, in the idle processing (actions' OnUpdate).
+  const QEvent::Type type = event->type();
+  if (event->spontaneous() && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Close))
+    ui::Application().NotePersonInput();
   switch (event->type()) {
     case QEvent::ShortcutOverride:
       // Qt's own widgets and actions take shortcuts at this step, before any key press: the hooks come first.

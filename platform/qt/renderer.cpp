@@ -1,5 +1,6 @@
 #include "platform/qt/renderer.h"
 
+#include <QApplication>
 #include <QTimer>
 
 #include "platform/qt/chart_peer.h"
@@ -28,10 +29,15 @@ TRenderer::TRenderer() {
   });
   for (int i = 0; i < app.FormCount(); ++i)
     if (app.Forms(i)->Visible() && !app.Forms(i)->Parent()) Realize(*app.Forms(i), nullptr);
+  // Menus no form owns (the program's shared ones) get their mirror when they first open.
+  ui::TPopupMenu::BeforeAnyPopup() = [this](ui::TPopupMenu& menu) {
+    if (auto& mirror = popups_[&menu]; !mirror || !mirror->Menu()) mirror = std::make_unique<TPopupMirror>(*this, menu);
+  };
 }
 
 TRenderer::~TRenderer() {
   destroying_ = true;
+  ui::TPopupMenu::BeforeAnyPopup() = nullptr;
   ui::Application().Unsubscribe(appSubscription_);
   popups_.clear();
   for (auto& [form, id] : watched_) form->Unsubscribe(id);
@@ -87,6 +93,13 @@ TPeer* TRenderer::PeerOf(const ui::TComponent* control) const {
 QWidget* TRenderer::WidgetOf(const ui::TControl* control) const {
   TPeer* p = PeerOf(control);
   return p ? p->Widget() : nullptr;
+}
+
+ui::TControl* TRenderer::ControlAt(const QPoint& globalPos) const {
+  for (QWidget* w = QApplication::widgetAt(globalPos); w; w = w->parentWidget())
+    for (const auto& entry : peers_)
+      if (entry.second->Widget() == w && entry.second->Attached()) return &entry.second->Control();
+  return nullptr;
 }
 
 QWidget* TRenderer::WindowOf(const ui::TForm& form) const {

@@ -29,6 +29,8 @@ class TRenderer {
   QWidget* WidgetOf(const ui::TControl* control) const;
   // The top-level window of a shown form (null before it is first shown).
   QWidget* WindowOf(const ui::TForm& form) const;
+  // The control whose widget lies under a point of the screen (the nearest one up from the widget there).
+  ui::TControl* ControlAt(const QPoint& globalPos) const;
   // Creates the peer of `control` (and of its children) with its widget under `parent`.
   TPeer* Realize(ui::TControl& control, QWidget* parent);
   // Drops the peers of `control` and of everything under it.

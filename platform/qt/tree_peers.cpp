@@ -21,6 +21,10 @@
 namespace qtui {
 
 static constexpr int kNodeRole = Qt::UserRole + 1;
+static constexpr int kPreviewRole = Qt::UserRole + 2;
+// Set on a view whose rows carry a preview line: its height and colour.
+static constexpr const char* kPreviewHeight = "brulPreviewHeight";
+static constexpr const char* kPreviewColor = "brulPreviewColor";
 
 template <class T>
 static T* NodePointer(QTreeWidgetItem* item) {
@@ -35,21 +39,51 @@ namespace {
 class TTreeDrawDelegate : public QStyledItemDelegate {
  public:
   TTreeDrawDelegate(TTreeBasePeer& peer, QTreeWidget* view) : QStyledItemDelegate(view), peer_(peer), view_(view) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(size.height() + PreviewHeight());
+    return size;
+  }
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const int previewHeight = PreviewHeight();
+    QStyleOptionViewItem cell = option;
+    cell.rect.setBottom(option.rect.bottom() - previewHeight);
     ui::TCanvas canvas;
     QPoint offset;
     QTreeWidgetItem* item = view_->itemFromIndex(index);
-    if (!item || peer_.CustomDraw(item, index.column(), option.rect, canvas, offset))
-      QStyledItemDelegate::paint(painter, option, index);
-    if (canvas.Commands().empty()) return;
-    painter->save();
-    painter->setClipRect(option.rect);
-    painter->translate(offset);
-    PaintCanvas(*painter, canvas);
-    painter->restore();
+    if (!item || peer_.CustomDraw(item, index.column(), cell.rect, canvas, offset))
+      QStyledItemDelegate::paint(painter, cell, index);
+    if (!canvas.Commands().empty()) {
+      painter->save();
+      painter->setClipRect(cell.rect);
+      painter->translate(offset);
+      PaintCanvas(*painter, canvas);
+      painter->restore();
+    }
+    if (previewHeight > 0 && item) PaintPreview(painter, option, index, *item, previewHeight);
   }
 
  private:
+  int PreviewHeight() const { return view_->property(kPreviewHeight).toInt(); }
+  // The preview runs under the whole row from where the first column's text starts; each cell draws the part
+  // of it that lies in the cell.
+  void PaintPreview(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    QTreeWidgetItem& item, int height) const {
+    const QRect area(option.rect.left(), option.rect.bottom() - height + 1, option.rect.width(), height);
+    const bool selected = option.state & QStyle::State_Selected;
+    const int left = view_->visualRect(index.siblingAtColumn(0)).left() + 4;
+    const int right = view_->viewport()->width() - 4;
+    painter->save();
+    painter->setClipRect(area);
+    if (selected) painter->fillRect(area, option.palette.highlight());
+    painter->setPen(selected ? option.palette.highlightedText().color()
+                             : view_->property(kPreviewColor).value<QColor>());
+    const QString text = item.data(0, kPreviewRole).toString();
+    painter->drawText(QRect(left, area.top(), std::max(0, right - left), height), Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, right - left)));
+    painter->restore();
+  }
+
   TTreeBasePeer& peer_;
   QTreeWidget* view_;
 };
@@ -312,6 +346,8 @@ void TTreeListPeer::Fill() {
       captions << ToQ(tree.Columns[static_cast<size_t>(c)].Caption);
     }
   columns_ = columns;
+  view->setProperty(kPreviewHeight, tree.ShowPreview ? tree.PreviewHeight : 0);
+  view->setProperty(kPreviewColor, ToQColor(tree.PreviewColor));
   view->setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
   view->setHeaderLabels(captions);
   for (size_t i = 0; i < columns.size(); ++i)
@@ -335,6 +371,7 @@ void TTreeListPeer::Fill() {
     if (node->Color != ui::clNone)
       for (size_t i = 0; i < columns.size(); ++i) item->setBackground(static_cast<int>(i), ToQColor(node->Color));
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
+    if (tree.ShowPreview) item->setData(0, kPreviewRole, ToQ(node->PreviewText));
     item->setIcon(0, IconOf(tree.Images, tree.NodeImageIndex(node, node == tree.FocusedNode())));
     if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (node == tree.FocusedNode()) focused = item;
@@ -418,6 +455,10 @@ void TInspectorPeer::Fill() {
     }
     if (i == ins.FocusedRow) view->setCurrentItem(item);
   }
+  // The captions read whole; the values keep at least a third of the width.
+  view->resizeColumnToContents(0);
+  const int most = view->viewport()->width() * 2 / 3;
+  if (most > 0 && view->columnWidth(0) > most) view->setColumnWidth(0, most);
 }
 
 void TInspectorPeer::Select(QTreeWidgetItem* item) { Inspector().FocusedRow = item->data(0, kNodeRole).toInt(); }

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
-#include "core/data/modules/program_state.h"
-#include "platform/os/registry.h"
-#include "areas/purchasing/po_receipts.h"
+#include "areas/ledger/posting/generate_gl.h"
+#include "areas/ledger/setup/gl_acct_assign_data.h"
+#include "areas/purchasing/tests/receive_line.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/new_job.h"
 #include "areas/sales/sales_commands.h"
@@ -30,6 +30,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/os/registry.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 #include "schema/tool/script_runner.h"
@@ -231,6 +232,52 @@ TEST_F(SampleCompanyTest, TheSampleIsCoherent) {
             0);
 }
 
+// The sample keeps its own receivables, payables and bank in the program, so their menus are there; its chart's
+// account types are the ones the ledger sorts by, its bank carries the accounts the account assignments ask
+// of every bank, and batch posting on a fresh sample posts what it counts: the opening stock's beginning
+// balances are set aside already, and the month's first receipt is posted.
+TEST_F(SampleCompanyTest, TheSampleKeepsItsOwnLedgersAndBatchPostingTakesWhatItCounts) {
+  MakeSample();
+  EXPECT_EQ(core::GetLedgerSettings().GetAccountingConfig(), 2);
+  EXPECT_EQ(Count("select count(*) from GLSTRUCTURE s where not exists (select 1 from GLACCOUNTTYPES t where "
+                  "t.ACCOTTYPE = s.ACCT_TYPE)"),
+            0);
+  for (const char* type : {"Assets", "Liabilities", "Equity", "Income", "Expenses"})
+    EXPECT_GT(Count(std::string("select count(*) from GLSTRUCTURE where ACCT_TYPE = '") + type + "'"), 0) << type;
+  ledger::TAcctAssignData assignments;
+  assignments.Load(false);
+  const ledger::TAcctAssignRefusal refusal = assignments.CheckForSave([](const std::string&) { return true; });
+  EXPECT_TRUE(refusal.ok()) << refusal.message;
+
+  // The opening stock's beginning balances are no transactions waiting.
+  {
+    ledger::TGenerateGL fresh;
+    fresh.Open();
+    EXPECT_EQ(fresh.OpenRefusal(), "There are no unposted General Ledger transactions");
+  }
+  // A receipt of the open order is.
+  ASSERT_NO_FATAL_FAILURE(purch_test::ReceiveLine("PO1001", "STEEL-20", "50", "SLIP 1"));
+
+  ledger::TGenerateGL gl;
+  ASSERT_EQ(gl.TakeLock(), ledger::TGenerateGL::TLock::Held);
+  gl.Open();
+  EXPECT_EQ(gl.OpenRefusal(), "");
+  const int waiting = Count("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, '') <> 'T'");
+  ASSERT_GT(waiting, 0);
+  EXPECT_EQ(gl.Status, "There are " + std::to_string(waiting) + " transactions waiting to be posted");
+  ASSERT_TRUE(gl.PreProcess()) << gl.Message;
+  EXPECT_EQ(gl.NoPeriodCount, 0);
+  EXPECT_EQ(gl.NoMappingCount, 0);
+  ASSERT_TRUE(gl.Post()) << gl.Message;
+  EXPECT_EQ(gl.Status, std::to_string(waiting) + " transactions were posted");
+  EXPECT_EQ(Count("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, '') <> 'T'"), 0);
+  EXPECT_GT(Count("select count(*) from GLFILE"), 0);
+  EXPECT_NEAR(Number("select sum(DEBIT) - sum(CREDIT) from GLFILE"), 0, 0.005);
+  gl.Close();
+  // Reports preview, as the sample's print settings say.
+  EXPECT_EQ(Value("select SHOWPREV from SETUP").AsString(), "T");
+}
+
 // The sample writes many rows from lists of literals, and a list of texts of unequal lengths is padded to the
 // longest: SQL compares "BOLT-M8  " equal to "BOLT-M8", the program's own comparisons do not.
 TEST_F(SampleCompanyTest, NoTextTheSampleWritesEndsInSpaces) {
@@ -265,20 +312,11 @@ TEST_F(SampleCompanyTest, NoTextTheSampleWritesEndsInSpaces) {
 
 TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
   MakeSample();
-  purchasing::TFrmPOReceipts::ShowReceipts("PO1001", 0);
-  auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
-  ASSERT_NE(form, nullptr);
-  ASSERT_TRUE(form->dxPoDetl.Locate("REFERENCE", base::Variant(std::string("STEEL-20"))));
-  form->dxPoDetl.Edit();
-  form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText("50");
-  form->dxPoDetl.Post();
-  form->dxEditDocRef->SetText("SLIP 1");
-  form->actUpdateExecute();
+  ASSERT_NO_FATAL_FAILURE(purch_test::ReceiveLine("PO1001", "STEEL-20", "50", "SLIP 1"));
   EXPECT_EQ(Count("select count(*) from PORECS where LOCATION = 'YARD' and QTYR = 50"), 1);
   EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'STEEL-20'"), 320);
   EXPECT_DOUBLE_EQ(Number("select QTYR from PODETL where PONUM = 'PO1001' and REFERENCE = 'STEEL-20'"), 50);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
-  form->Free();
 }
 
 TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {

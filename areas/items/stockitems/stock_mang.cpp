@@ -13,6 +13,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -170,7 +171,25 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
 
   OnPaint = [this](ui::TComponent*) { FormPaint(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
   FormCreate();
+}
+
+void TfrmStockManager::FormKeyDown(int& key, ui::TShiftState shift) {
+  // F9 is "Show Me" unless Shift alone is held with it, which asks for the field-help menu.
+  const coreui::TScreenHooks& hooks = coreui::ScreenHooks();
+  const auto run = [this, &key](const std::function<void(ui::TForm&)>& hook) {
+    if (hook) hook(*this);
+    key = 0;
+  };
+  switch (key) {
+    case ui::vk::F9: run(shift == ui::ssShift ? hooks.ShowPopMenuNow : hooks.ShowMeNow); break;
+    case ui::vk::F6: run(hooks.SpellCheckActiveControl); break;
+    case ui::vk::F7: run(hooks.RunThesaurus); break;
+    case ui::vk::F8: run(hooks.SpeakActiveControl); break;
+    default: break;
+  }
 }
 
 TfrmStockManager::~TfrmStockManager() {
@@ -328,7 +347,9 @@ void TfrmStockManager::UpdateControls() {
   const bool hasRows = qryItemList_->Active() && !qryItemList_->IsEmpty();
   const bool xrefRows = onXRefs && qryXRef_->Active() && !qryXRef_->IsEmpty();
   const bool itemEditing = qryItem->IsEditing(), xrefEditing = onXRefs && qryXRef_->IsEditing();
-  btnOutput->SetEnabled(onList);
+  const std::string xref = XRefType();
+  btnOutput->SetEnabled((onList || xref == "Alternate" || xref == "Customer" || xref == "Manufacturer") &&
+                        qryItem->State() != db::TDataSetState::dsInsert);
   btnDelete->SetEnabled((onList && hasRows) || (xrefRows && !xrefEditing));
   btnCancel->SetEnabled(onXRefs ? xrefEditing : itemEditing);
   btnNew->SetEnabled(onList || (onXRefs && !xrefEditing));
@@ -432,8 +453,31 @@ void TfrmStockManager::btnResetGridClick() {
 }
 
 void TfrmStockManager::btnOutputClick() {
-  const bool onList = PageControlStocks->ActivePage() == tsList;
-  coreui::ShowGridOutputMenu(Name(), onList ? DBGridItemList : nullptr, btnOutput);
+  // The grid of the page shown, the heading its printout carries and the file name an export offers.
+  ui::TDBGrid* grid = nullptr;
+  std::string heading, fileName;
+  const std::string xref = XRefType();
+  if (PageControlStocks->ActivePage() == tsList) {
+    grid = DBGridItemList;
+    fileName = "ItemList";
+  } else if (xref == "Alternate") {
+    grid = dxDBGridA;
+    heading = "Alternates for ";
+    fileName = "Alternate Reference Codes";
+  } else if (xref == "Customer") {
+    grid = dxDBGrid3;
+    heading = "Customer Codes for ";
+    fileName = "Customer Reference Codes";
+  } else if (xref == "Manufacturer") {
+    grid = dbgMfgParent;
+    heading = "Manufacturers for ";
+    fileName = "Manufacturers";
+  }
+  if (grid && !heading.empty()) {
+    if (grid->BandCount() == 0) grid->AddBand({});
+    grid->Bands(0).Caption = heading + ItemCode();
+  }
+  coreui::ShowGridOutputMenu(fileName, grid, btnOutput);
 }
 
 std::string TfrmStockManager::CurrentItemCode() const {

@@ -4,6 +4,7 @@
 #include "areas/items/master/new_stock_item.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/jobs/item_level_codes.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -36,6 +37,7 @@ void TfrmStockManager::btnNewClick() {
   try {
     std::string code;
     if (ShowNewStockItem(code)) {
+      core::EnsureItemLevelCode(code);
       RefreshItemList();
       if (qryItemList_->Locate("ITEMCODE", base::Variant(code))) LoadCurrentItem();
     }
@@ -103,6 +105,7 @@ void TfrmStockManager::btnCopyClick() {
   const bool started = core::StartTransactionIfNone(database);
   try {
     TItemUtils::CopyItem(source, code, copyCost);
+    core::EnsureItemLevelCode(code);
     core::CommitIfStarted(database, started);
   } catch (...) {
     core::RollbackIfStarted(database, started);

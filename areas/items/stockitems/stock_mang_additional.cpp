@@ -76,7 +76,7 @@ void TfrmStockManager::ItemImageDblClick() {
   rec.SourceKind = static_cast<uint8_t>(qryItem->FieldByName("ITEM_PICDOCTYPE").AsInteger());
   rec.Location = qryItem->FieldByName("PICTURE").AsString();
   rec.DocStoreId = rec.SourceKind == kEmbeddedPicture ? qryItem->FieldByName("ITEM_PICDOCSTOREID").AsFloat() : -1;
-  if (!coreui::TfrmAttachmentDlg::Execute(rec, kItemDocumentKind)) return;
+  if (!coreui::TfrmImgAttachmentDlg::Execute(rec, kItemDocumentKind)) return;
   const std::string file = rec.SourceKind == kEmbeddedPicture
                                ? core::TDocStoreCache::GetInstance().GetDocumentFile(rec.DocStoreId)
                                : rec.Location;

@@ -16,6 +16,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/bom/where_used_hook.h"
+#include "core/ui/dialogs/input_box.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -557,15 +558,11 @@ void TfrmStockManager::benEditStdCostClick() {
     if (coreui::TVyxFormLinker::ShowCostRollup(code)) LoadCurrentItem();
     return;
   }
-  std::string text = qryItem->FieldByName("COST").AsString();
-  if (!ui::InputQuery("Change Est Cost", "New Est Cost", text)) return;
-  double cost = 0;
-  try {
-    cost = std::stod(base::Trim(text));
-  } catch (const std::exception&) {
-    ui::MessageDlg("'" + text + "' is not a valid floating point value", ui::TMsgDlgType::mtError, ui::mbOK);
-    return;
-  }
+  coreui::TInputBoxResult answer;
+  coreui::TInputBox::Execute(coreui::TInputBox::ibFloat, "Change Est Cost", "New Est Cost",
+                             base::Variant(qryItem->FieldByName("COST").AsFloat()), answer);
+  if (answer.ModalResult != ui::mrOk) return;
+  const double cost = answer.AsFloat;
   qryItem->Edit();
   qryItem->FieldByName("COST").SetAsFloat(cost);
   if (qryItem->FieldByName("LASTCOST").AsFloat() == 0 && qryItem->FieldByName("AVGCOST").AsFloat() == 0 &&

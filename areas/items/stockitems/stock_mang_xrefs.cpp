@@ -89,7 +89,10 @@ void TfrmStockManager::BuildSourcesPage() {
   tsSupplier = PgControl->AddPage("Suppliers", "Supplier");
   tsManufacturer = PgControl->AddPage("Manufacturers", "Manufacturer");
   PgControl->OnChanging = [this](ui::TComponent*, bool& allow) { allow = PostXRefs(); };
-  PgControl->OnChange = [this](ui::TComponent*) { OpenXRefs(XRefType()); };
+  PgControl->OnChange = [this](ui::TComponent*) {
+    OpenXRefs(XRefType());
+    UpdateControls();
+  };
 
   dbgSuppParent = MakeXRefGrid(this, tsSupplier, "dbgSuppParent", dsXRef.get());
   AddButton(AddColumn(dbgSuppParent, "CORSNAME", "Supplier"), [this] { dbgSuppParentxCORSNAMEButtonClick(); });

@@ -4,6 +4,7 @@
 #include "areas/items/chars/item_chars_screens.h"
 #include "areas/items/master/base_prices.h"
 #include "areas/items/master/item_commands.h"
+#include "areas/items/master/new_stock_item.h"
 #include "areas/items/stockitems/item_docs.h"
 #include "areas/items/locations/item_locations.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -11,6 +12,8 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/docs/attached_docs.h"
+#include "core/ui/grid/export_grid.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -18,10 +21,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/ui/screens/dm_module.h"
+#include "core/ui/screens/field_help.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -821,17 +829,32 @@ TEST_F(StockItemPages, TheCostDialogsChangeTheEstimatedAndLastCostOfTheItem) {
   AddSavable("M1");
   Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'M1'");
   OpenOn("P1");
-  {
-    testing_support::TScriptedDialogs dialogs;
-    dialogs.ExpectInput("New Est Cost", "abc");
-    dialogs.Expect(ui::TMsgDlgType::mtError, "'abc' is not a valid floating point value", ui::mrOk);
+  // The number box offers the current cost; Cancel keeps it.
+  auto answerEstCost = [this](const std::string& typed) {
+    testing_support::TModalScript modals;
+    std::string offered;
+    modals.OnClass("TForm", [&](ui::TForm& box) {
+      EXPECT_EQ(box.Caption(), "Change Est Cost");
+      auto* edit = box.Find<ui::TCustomEdit>("edtValue");
+      ASSERT_NE(edit, nullptr);
+      offered = edit->Text();
+      if (typed.empty()) {
+        box.Find<ui::TButton>("btnCancel")->UserClick();
+        return;
+      }
+      edit->UserReplaceText(typed);
+      box.Find<ui::TButton>("btnOK")->UserClick();
+    });
     form_->benEditStdCostClick();
-  }
-  {
-    testing_support::TScriptedDialogs dialogs;
-    dialogs.ExpectInput("New Est Cost", "7.5");
-    form_->benEditStdCostClick();
-  }
+    EXPECT_EQ(modals.Shown().size(), 1u);
+    return offered;
+  };
+  Exec("UPDATE ITEM SET COST = 2.25 WHERE ITEMCODE = 'P1'");
+  form_->LoadCurrentItem();
+  EXPECT_EQ(base::StrToFloatDef(answerEstCost(""), 0), 2.25);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("COST").AsFloat(), 2.25);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("LASTCOST").AsFloat(), 0);
+  answerEstCost("7.5");
   // Without history or costs of its own, the item starts from the estimate.
   EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("COST").AsFloat(), 7.5);
   EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("LASTCOST").AsFloat(), 7.5);
@@ -893,6 +916,153 @@ TEST_F(StockItemPages, AlternatesTakeOtherItemsOnceWithTheirDescriptionAndUnit) 
   x.FieldByName("REFCODE").SetAsString("A2");
   EXPECT_FALSE(x.IsEditing());
   EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'A1' AND XTYPE = 'Alternate'"), 1);
+}
+
+TEST_F(StockItemPages, OutputOnTheCrossReferencePagesWritesTheirGridUnderTheirOwnNames) {
+  AddSavable("G");
+  AddSavable("ALT-1");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, REFCODE, XQTY) VALUES (1, 'G', 'Alternate', 'ALT-1', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (2, 'G', 'Customer', 'JONES', 'J-55')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (3, 'G', 'Manufacturer', 'MAKER', "
+       "'MK-9')");
+  OpenOn("G");
+  coreui::TdmModule& dm = coreui::DmModule();
+  const coreui::TdmModuleHooks before = dm.Hooks;
+  coreui::InstallGridExportHooks();
+  std::vector<std::string> opened;
+  dm.Hooks.OpenDocument = [&](const std::string& file) { opened.push_back(file); };
+  const std::string folder = testing_support::MakeTempFolder("brul-stock-output");
+  struct Case {
+    ui::TTabSheet* page;
+    ui::TPageControl* tabs;
+    ui::TTabSheet* tab;
+    ui::TDBGrid* grid;
+    std::string band, fileName, row;
+  };
+  const Case cases[] = {
+      {form_->tsDetail, form_->PageControlMRP, form_->tsAlternates, form_->dxDBGridA, "Alternates for G",
+       "Alternate Reference Codes", "ALT-1"},
+      {form_->tsDetail, form_->PageControlMRP, form_->tsCustomers, form_->dxDBGrid3, "Customer Codes for G",
+       "Customer Reference Codes", "J-55"},
+      {form_->tsSources, form_->PgControl, form_->tsManufacturer, form_->dbgMfgParent, "Manufacturers for G",
+       "Manufacturers", "MK-9"},
+  };
+  for (const Case& c : cases) {
+    OpenPage(c.page);
+    c.tabs->UserSelectPage(c.tab);
+    EXPECT_TRUE(form_->btnOutput->Enabled()) << c.fileName;
+    form_->btnOutputClick();
+    EXPECT_EQ(core::GridOutputGrid.Get(), c.grid) << c.fileName;
+    ASSERT_GT(c.grid->BandCount(), 0);
+    EXPECT_EQ(c.grid->Bands(0).Caption, c.band);
+    for (int i = 0; i < dm.mnuOutputPopup->Items()->Count(); ++i)
+      EXPECT_TRUE(dm.mnuOutputPopup->Items()->Items(i)->Enabled());
+    const std::string file = folder + "/" + c.row + ".csv";
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile(file);
+    dm.mnuOutputToCSV->Click();
+    EXPECT_EQ(dialogs.LastFileRequest().FileName, c.fileName);
+    std::ifstream in(file);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find(c.row), std::string::npos) << written;
+  }
+  // The Suppliers tab has no output.
+  form_->PgControl->UserSelectPage(form_->tsSupplier);
+  EXPECT_FALSE(form_->btnOutput->Enabled());
+  dm.Hooks = before;
+  EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(StockItemPages, DoubleClickingThePictureOffersLinkedAndEmbeddedImagesOnly) {
+  AddSavable("P");
+  const std::string picture = "SELECT COALESCE(PICTURE, '') || '|' || COALESCE(ITEM_PICDOCTYPE, -1) FROM ITEM";
+  const std::string before = Value(picture);
+  OpenOn("P");
+  OpenPage(form_->tsAdditional);
+  testing_support::TModalScript modal;
+  std::string noun;
+  bool webOffered = true, linkedOffered = false;
+  modal.On<coreui::TfrmAttachmentDlg>([&](coreui::TfrmAttachmentDlg& dlg) {
+    noun = dlg.GetNoun();
+    webOffered = dlg.rbWeb->Visible();
+    linkedOffered = dlg.rbLinked->Visible() && dlg.rbEmbedded->Visible();
+    dlg.btnCancel->Click();
+  });
+  form_->ItemImage->OnDblClick(form_->ItemImage);
+  ASSERT_EQ(modal.Shown().size(), 1u);
+  EXPECT_EQ(noun, "image");
+  EXPECT_FALSE(webOffered);
+  EXPECT_TRUE(linkedOffered);
+  EXPECT_EQ(Value(picture), before);  // cancelled: the item keeps what it had
+}
+
+TEST_F(StockItemPages, ANewOrCopiedItemGetsItsLevelCodeRow) {
+  AddSavable("A");
+  Exec("INSERT INTO ICATEG (CATEGORY, DESCRIPT) VALUES ('CAT', 'Category')");
+  Exec("INSERT INTO LOCATIONS (LOCID, DESCRIPT) VALUES ('MAIN', 'Main store')");
+  Exec("UPDATE OR INSERT INTO SYSTEMDEF (SYSTEMDEF_ID, LOCATIONI, LOCATIONR) VALUES (1, 'MAIN', 'MAIN') MATCHING "
+       "(SYSTEMDEF_ID)");
+  Open();
+  testing_support::TModalScript modal;
+  modal.On<TFrmNewStockItem>([](TFrmNewStockItem& dlg) {
+    dlg.edtItemID->SetText("FRAME");
+    dlg.edtDescription->SetText("Frame");
+    dlg.edtUM->SetText("EA");
+    dlg.edtCategory->SetText("CAT");
+    dlg.rbManufactured->SetChecked(true);
+    dlg.seJobDays->SetValue(2);
+    dlg.btnOKClick();
+  });
+  form_->btnNewClick();
+  EXPECT_EQ(Value("SELECT LIST(ITEMCODE || '=' || LEVELCODE) FROM ITEMLEVELCODES"), "FRAME=0");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectInput("Enter New Item Code", "FRAME-2");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item Copied successfully", ui::mrOk);
+  ASSERT_TRUE(form_->qryItemList_->Locate("ITEMCODE", base::Variant(std::string("FRAME"))));
+  form_->btnCopyClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMLEVELCODES WHERE ITEMCODE = 'FRAME-2' AND LEVELCODE = 0"), 1);
+}
+
+TEST_F(StockItemPages, ShiftF9EditsTheHelpOfTheDescriptionUnderTheMouseAndF9ShowsIt) {
+  AddSavable("D");
+  OpenOn("D");
+  OpenPage(form_->tsDetail);
+  coreui::TdmModule& dm = coreui::DmModule();
+  const coreui::TdmModuleHooks savedHooks = dm.Hooks;
+  const coreui::TScreenHooks savedScreen = coreui::ScreenHooks();
+  coreui::InstallFieldHelpWindows(dm);
+  dm.Hooks.ControlUnderCursor = [this] { return form_->DBEditDesc; };
+  coreui::ScreenHooks().ShowMeNow = [&dm](ui::TForm& f) { dm.ShowMeNow(f); };
+  coreui::ScreenHooks().ShowPopMenuNow = [&dm](ui::TForm& f) { dm.ShowPopMenuNow(f); };
+  form_->DBEditDesc->SetFocus();
+  dm.PopupMenu2->CloseUp();
+  form_->DBEditDesc->UserKey(ui::vk::F9, ui::ssShift);
+  EXPECT_TRUE(dm.PopupMenu2->IsOpen());
+  EXPECT_FALSE(dm.popmnuShowMe->Enabled());
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmTellMeEdit>([](coreui::TfrmTellMeEdit& editor) {
+      editor.memMessage->SetFocus();
+      editor.memMessage->UserReplaceText("What the item is, as it prints on documents");
+      editor.btnOk->UserClick();
+    });
+    dm.popmnuEdit->Click();
+  }
+  dm.PopupMenu2->CloseUp();
+  std::vector<std::string> lines;
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmFieldhelp>([&](coreui::TfrmFieldhelp& window) {
+      lines = window.helpinfo->Lines();
+      window.btnOk->UserClick();
+    });
+    form_->DBEditDesc->UserKey(ui::vk::F9);
+  }
+  dm.Hooks = savedHooks;
+  coreui::ScreenHooks() = savedScreen;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "What the item is, as it prints on documents");
+  EXPECT_EQ(Value("SELECT TMFORM || '.' || TMCONTROLNAME FROM TELLME"), form_->Name() + ".DBEditDesc");
 }
 
 }  // namespace

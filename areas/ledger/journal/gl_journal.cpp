@@ -366,6 +366,15 @@ TfrmGLJournal::TfrmGLJournal(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     DetAfterScroll();
   };
 
+  Batchgrid->OnEditing = [this, acct](ui::TDBGrid&, ui::TGridColumn* column, bool&) {
+    if (column == acct && tblBatchDet_.Active()) {
+      accountBeforeTyping_ = tblBatchDet_.FieldByName("ACCT").AsString();
+      accountTyped_ = false;
+    }
+  };
+  Batchgrid->OnEditorClosed = [this, acct](ui::TDBGrid&, ui::TGridColumn& column) {
+    if (&column == acct) AccountTyped();
+  };
   GLLookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
   GLLookup->SetDropDownOnNoMatch(true);
   GLLookup->BindGridColumn(acct);
@@ -593,12 +602,25 @@ void TfrmGLJournal::AmountChange(db::TField& f, bool debit) {
   ShowTotals();
 }
 
+bool TfrmGLJournal::AccountBeingTyped() const {
+  return Batchgrid->InplaceEditor() && Batchgrid->FocusedColumn() == Batchgrid->FindColumn("colACCT");
+}
+
 void TfrmGLJournal::AcctValidate(db::TField& f) {
+  if (restoringAccount_) return;
   const std::string account = f.IsNull() ? std::string() : f.AsString();
   if (base::Trim(account).empty()) throw core::EVyxError(kNeedAccount);
   if (!AccountExists(account)) throw core::EVyxError(NotExistText(account));
   if (reversalInProgress_ || recallInProgress_) return;
-  struct TControl {
+  // The lookup finds an account at each key typed into the cell: the account is the one there when the
+  // typing ends, and only that one is questioned (AccountTyped).
+  accountTyped_ = AccountBeingTyped();
+  if (accountTyped_) return;
+  if (!ConfirmControlAccount(account)) throw core::EVyxError(kCancelled);
+}
+
+bool TfrmGLJournal::ConfirmControlAccount(const std::string& account) {
+  struct TControlAccount {
     const std::string& account;
     std::string text;
   } controls[] = {
@@ -615,11 +637,11 @@ void TfrmGLJournal::AcctValidate(db::TField& f) {
                                 "are closed",
                                 " and PO closing")},
   };
-  for (const TControl& c : controls) {
+  for (const TControlAccount& c : controls) {
     if (c.account.empty() || c.account != account) continue;
-    if (ui::MessageDlg(c.text, ui::TMsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes) throw core::EVyxError(kCancelled);
-    break;
+    return ui::MessageDlg(c.text, ui::TMsgDlgType::mtWarning, ui::mbYesNo) == ui::mrYes;
   }
+  return true;
 }
 
 void TfrmGLJournal::AcctChange(db::TField& f) {
@@ -629,7 +651,32 @@ void TfrmGLJournal::AcctChange(db::TField& f) {
   if (!copying_)
     tblBatchDet_.FieldByName("BANKCODE").SetAsString(
         core::RoutineFirstText("select first 1 BANKCODE from BANKACCS where GLACCOUNT = :A", {{"A", account}}));
+  // Moving on while the account is typed would close the cell on the first account found and send the rest
+  // of the keys to the amount.
+  if (restoringAccount_ || AccountBeingTyped()) return;
+  FocusAmountOf(account);
+}
+
+void TfrmGLJournal::FocusAmountOf(const std::string& account) {
   Batchgrid->SetFocusedColumn(Batchgrid->FindColumn(core::GetAccountNormalSide(account) == "C" ? "colCREDIT" : "colDEBIT"));
+}
+
+void TfrmGLJournal::AccountTyped() {
+  if (!accountTyped_) return;
+  accountTyped_ = false;
+  if (!tblBatchDet_.IsEditing()) return;
+  db::TField& field = tblBatchDet_.FieldByName("ACCT");
+  const std::string account = field.AsString();
+  if (!ConfirmControlAccount(account)) {
+    // No: the line keeps the account it had before the typing, and the cursor stays on the account.
+    TFlag restoring(restoringAccount_);
+    if (accountBeforeTyping_.empty())
+      field.Clear();
+    else
+      field.SetAsString(accountBeforeTyping_);
+    return;
+  }
+  FocusAmountOf(account);
 }
 
 void TfrmGLJournal::BankCodeValidate(db::TField& f) {

@@ -124,6 +124,13 @@ class TfrmGLJournal : public coreui::TVyxForm {
   void DetAfterScroll();
   void AcctValidate(db::TField& f);
   void AcctChange(db::TField& f);
+  // The account cell's editor is open: the lookup is finding the account key by key.
+  bool AccountBeingTyped() const;
+  // The warning for a control account; false when the person answers No.
+  bool ConfirmControlAccount(const std::string& account);
+  void FocusAmountOf(const std::string& account);
+  // The typing in the account cell ended: the account there is questioned and the cursor moves to its amount.
+  void AccountTyped();
   void AmountChange(db::TField& f, bool debit);
   void BankCodeValidate(db::TField& f);
   void DateValidate(db::TField& f);
@@ -135,6 +142,8 @@ class TfrmGLJournal : public coreui::TVyxForm {
   std::string newType_ = "GJ";
   bool newJournalStarted_ = false;
   bool reversalInProgress_ = false, recallInProgress_ = false, copying_ = false;
+  bool accountTyped_ = false, restoringAccount_ = false;
+  std::string accountBeforeTyping_;
   double totalDebits_ = 0, totalCredits_ = 0;
   double lineDebit_ = 0, lineCredit_ = 0;      // the current line as the totals hold it
   double storedDebit_ = 0, storedCredit_ = 0;  // the current line as stored

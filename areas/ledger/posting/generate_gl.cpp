@@ -7,6 +7,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/data/sql/table_lookup.h"
 #include "platform/base/strings.h"
 
 namespace ledger {
@@ -49,11 +50,22 @@ TGenerateGL::TLock TGenerateGL::TakeLock() {
 }
 
 void TGenerateGL::Open() {
-  core::ExecRoutineSql(
-      "update INVOICE set TRIGGERRUN = 'T' where (TRIGGERRUN is null or TRIGGERRUN = '' ) and (STATUS = 'Printed' "
-      "or STATUS = 'Credited' ) and (STATUS is not null) ");
+  FlagPrintedInvoices();
+  CountUnposted();
+}
+
+void TGenerateGL::FlagPrintedInvoices() {
+  core::ExecSqlWithErrorBox(
+      {"update INVOICE set TRIGGERRUN = 'T' where (TRIGGERRUN is null or TRIGGERRUN = '' ) and (STATUS = 'Printed' "
+       "or STATUS = 'Credited' ) and (STATUS is not null) "});
+}
+
+void TGenerateGL::CountUnposted() {
   Rules.Load();
-  const double count = core::RoutineFirstFloat(std::string("select count(*) from LEDGERTRANS where ") + kUnposted);
+  const double count = core::RoutineFirstFloat(
+      "select count(TRANSTYPE) numbers from LEDGERTRANS where ( TRANSPOSTED < 'T' or TRANSPOSTED > 'T' or "
+      "TRANSPOSTED is null)");
+  UnpostedCount = static_cast<int>(count);
   NothingToPost = count <= 0;
   if (!NothingToPost) Status = "There are " + base::FloatToStr(count) + " transactions waiting to be posted";
 }
@@ -125,10 +137,16 @@ void TGenerateGL::ProcessLedgerTransactions(const std::string& mode) {
   UnpostedCount = static_cast<int>(
       core::RoutineFirstFloat(std::string("select count(*) as iCount from LEDGERTRANS where ") + kUnposted));
 
-  std::string select = std::string("select * from LEDGERTRANS where ") + kUnposted;
+  std::string where = kUnposted;
   if (post)
-    select += " and ((POSTINGCOMMENTGL1 is null) or (POSTINGCOMMENTGL1 not in ('NoPeriod', 'NoMapping', 'NoTrans')))";
+    where += " and ((POSTINGCOMMENTGL1 is null) or (POSTINGCOMMENTGL1 not in ('NoPeriod', 'NoMapping', 'NoTrans')))";
+  const std::string select = "select * from LEDGERTRANS where " + where;
   Status = post ? "Posting . . ." : "Pre-Processing, please wait ...";
+  int selected = UnpostedCount, done = 0;
+  if (post && OnProgress)
+    selected = static_cast<int>(core::RoutineFirstFloat("select count(*) from LEDGERTRANS where " + where));
+  const int maximum = selected > 0 ? selected : 100;
+  if (OnProgress) OnProgress(0, maximum);
 
   core::BeginQueryTransaction();
   try {
@@ -139,6 +157,7 @@ void TGenerateGL::ProcessLedgerTransactions(const std::string& mode) {
         " Values(:uniqid, :accotno, :debit, :credit, :datecreate, :datetrans, :sourceref, :otherref, "
         ":TEXTPRINT,:JTYPE,:LEDPOSTUID,:LTUID,:REFID1,:GLFL_JOURNALID_OVERRIDE)");
     for (; !rows->Eof(); rows->Next()) {
+      if (OnProgress) OnProgress(++done, maximum);
       const TLedgerRow row = TLedgerRow::FromDataSet(*rows);
       const base::TDateTime glDate = base::DateOf(row.dateTrans);
       if (core::IsGlTrxnDateValid(false, glDate) != 0) {

@@ -7,6 +7,8 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
+#include "core/ui/dialogs/progress_windows.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace ledger {
@@ -55,30 +57,61 @@ TfrmGenerateGL::TfrmGenerateGL(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   SetName("frmGenerateGL");
   SetCaption("Batch Posting");
   SetBounds(0, 0, 520, 200);
-  lblNumber = coreui::MakeLabel(this, this, "lblNumber", "", 12, 16, 490);
-  btnProcess = coreui::MakeButton(this, this, "btnProcess", "Pre-process &Ledger Transactions",
+  Panel1 = coreui::MakePanel(this, this, "Panel1", ui::TAlign::alTop, 62);
+  lblNumber = coreui::MakeLabel(this, Panel1, "lblNumber", "", 12, 10, 490);
+  ProgressBar1 = ui::Create<ui::TProgressBar>(this);
+  ProgressBar1->SetName("ProgressBar1");
+  ProgressBar1->SetParent(Panel1);
+  ProgressBar1->SetBounds(12, 32, 490, 18);
+  Panel2 = coreui::MakePanel(this, this, "Panel2", ui::TAlign::alTop, 132);
+  lblStep1 = coreui::MakeLabel(this, Panel2, "lblStep1", "Step 1", 12, 14, 50);
+  btnProcess = coreui::MakeButton(this, Panel2, "btnProcess", "Pre-process &Ledger Transactions",
                                   "Run this to pre-process all transaction checking for mapping rules and any "
                                   "previous de-selected transactions",
-                                  12, 60, 240);
-  btndo = coreui::MakeButton(this, this, "btndo", "&Post", "", 12, 100, 240);
+                                  62, 8, 200);
+  lblStep2 = coreui::MakeLabel(this, Panel2, "lblStep2", "Step 2", 12, 54, 50);
+  btndo = coreui::MakeButton(this, Panel2, "btndo", "&Post", "", 62, 48, 200);
   auto* optional = ui::Create<ui::TGroupBox>(this);
   optional->SetName("GroupBox1");
-  optional->SetParent(this);
+  optional->SetParent(Panel2);
   optional->SetCaption("Optional ");
-  optional->SetBounds(262, 52, 246, 80);
-  nfBtn1 = coreui::MakeButton(this, optional, "nfBtn1", "&De-select Specific Transactions", "", 8, 18, 228);
-  btnShow = coreui::MakeButton(this, optional, "btnShow", "&Show Un-Posted Transactions", "", 8, 48, 228);
-  Button1 = coreui::MakeButton(this, this, "Button1", "&Cancel", "", 420, 140, 80);
+  optional->SetBounds(270, 0, 238, 80);
+  nfBtn1 = coreui::MakeButton(this, optional, "nfBtn1", "&De-select Specific Transactions", "", 8, 18, 220);
+  btnShow = coreui::MakeButton(this, optional, "btnShow", "&Show Un-Posted Transactions", "", 8, 48, 220);
+  Button1 = coreui::MakeButton(this, Panel2, "Button1", "&Cancel", "", 424, 96, 84);
+  SetClientHeight(Panel1->Height() + Panel2->Height() + 5);
   nfBtn1->OnClick = [this](ui::TComponent*) { nfBtn1Click(); };
   btnShow->OnClick = [this](ui::TComponent*) { btnShowClick(); };
   btnProcess->OnClick = [this](ui::TComponent*) { btnProcessClick(); };
   btndo->OnClick = [this](ui::TComponent*) { btndoClick(); };
   Button1->OnClick = [this](ui::TComponent*) { Button1Click(); };
   Run.Rules.ChooseExpenseAccount = ChooseExpenseTypeAccount;
+  Run.OnProgress = [this](int position, int maximum) { ShowProgress(position, maximum); };
 }
 
 TfrmGenerateGL::~TfrmGenerateGL() {
-  if (lock_ == TGenerateGL::TLock::Held) Run.Close();
+  try {
+    ReleaseLock();
+  } catch (...) {
+    // A database that fails now leaves the lock to the administrator's screen-lock tools.
+  }
+}
+
+void TfrmGenerateGL::ReleaseLock() {
+  if (lock_ != TGenerateGL::TLock::Held) return;
+  lock_ = TGenerateGL::TLock::Failed;
+  Run.Close();
+}
+
+void TfrmGenerateGL::ShowProgress(int position, int maximum) {
+  if (position == 0) {
+    lblNumber->SetCaption(Run.Status);
+    Repaint();
+  }
+  if (ProgressBar1->Max() != maximum) ProgressBar1->SetMax(maximum);
+  ProgressBar1->SetPosition(position);
+  // A long run keeps the screen alive; its buttons are disabled meanwhile.
+  ui::Application().ProcessMessages();
 }
 
 bool TfrmGenerateGL::CanStay() {
@@ -91,8 +124,13 @@ bool TfrmGenerateGL::CanStay() {
     core::ShowErrorBox(Run.Message);
     return false;
   }
-  Run.Open();
-  lblNumber->SetCaption(Run.Status);
+  coreui::WithPleaseWait("Please Wait - Updating Invoice Transactions...", [this] { Run.FlagPrintedInvoices(); });
+  coreui::WithPleaseWait("Checking for unposted GL transactions...", [this] { Run.CountUnposted(); });
+  if (!Run.NothingToPost) {
+    lblNumber->SetCaption(Run.Status);
+    ProgressBar1->SetMax(Run.UnpostedCount);
+    ProgressBar1->SetPosition(0);
+  }
   const std::string refusal = Run.OpenRefusal();
   if (!refusal.empty()) {
     ui::MessageDlg(refusal, Run.NothingToPost ? ui::TMsgDlgType::mtInformation : ui::TMsgDlgType::mtWarning,
@@ -133,6 +171,7 @@ void TfrmGenerateGL::btnProcessClick() {
 }
 
 void TfrmGenerateGL::btndoClick() {
+  ProgressBar1->SetPosition(0);
   if (!Run.PreProcessed) {
     ui::MessageDlg("Sorry - You need to pre-process", ui::TMsgDlgType::mtWarning, ui::mbOK);
     return;
@@ -164,7 +203,17 @@ void TfrmGenerateGL::btnShowClick() { ShowLedgerTransactions("GL1"); }
 
 void ShowBatchPosting() {
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmGenerateGL>();
-  if (!form->CanStay()) {
+  bool stay = false;
+  try {
+    stay = form->CanStay();
+  } catch (...) {
+    // Whatever failed after the lock was taken gives it back, or nobody could post until an administrator
+    // cleared it.
+    form->ReleaseLock();
+    form->Free();
+    throw;
+  }
+  if (!stay) {
     form->Free();
     return;
   }

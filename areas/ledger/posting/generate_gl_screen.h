@@ -2,6 +2,8 @@
 // "Batch Posting": step 1 pre-processes the unposted ledger rows, step 2 posts them (TGenerateGL does the work).
 #include "areas/ledger/posting/generate_gl.h"
 #include "core/ui/screens/vyx_form.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 
 namespace ledger {
@@ -19,11 +21,17 @@ class TfrmGenerateGL : public coreui::TVyxForm {
   void btnShowClick();
   void Button1Click() { Close(); }
 
+  // Gives the "GLPOST" lock back when this screen took it; the destructor does it too.
+  void ReleaseLock();
+
   TGenerateGL Run;
-  ui::TLabel* lblNumber;
+  ui::TPanel *Panel1, *Panel2;
+  ui::TLabel *lblNumber, *lblStep1, *lblStep2;
+  ui::TProgressBar* ProgressBar1;
   ui::TButton *btnProcess, *btndo, *nfBtn1, *btnShow, *Button1;
 
  private:
+  void ShowProgress(int position, int maximum);
   void EnableButtons(bool enabled);
   void ShowRunFailure(const std::exception& e);
   TGenerateGL::TLock lock_ = TGenerateGL::TLock::Failed;

@@ -492,9 +492,14 @@ void TfrmChartOfAcct::bbnCancelClick() {
 
 void TfrmChartOfAcct::bbnPrintListClick() {
   ui::TTabSheet* page = pgCOA->ActivePage();
-  if (page == tsList) coreui::ShowGridOutputMenu("COAListing", COAGrid, bbnPrintList);
-  else if (page == tsBudget) coreui::ShowGridOutputMenu("BudgetListing", dxDBGrid1, bbnPrintList);
-  else if (page == tsTrans) coreui::ShowGridOutputMenu("GLTransListing", dxDBGrid2, bbnPrintList);
+  const std::string code = FocusedCode();
+  auto output = [this](ui::TDBGrid* grid, const std::string& title, const std::string& name) {
+    grid->Bands(0).Caption = title;
+    coreui::ShowGridOutputMenu(name, grid, bbnPrintList);
+  };
+  if (page == tsList) output(COAGrid, "Chart of Accounts Listing", "COAListing");
+  else if (page == tsBudget) output(dxDBGrid1, "Budgets for " + code, "BudgetListing");
+  else if (page == tsTrans) output(dxDBGrid2, "GL Transactions for " + code, "GLTransListing");
 }
 
 void TfrmChartOfAcct::RefreshAfterUpdate(const std::string& code, const std::string& successLine) {
@@ -520,19 +525,6 @@ TExistingAccount ExistingOf(db::TDataSet& d) {
   return {d.FieldByName("FULL_ACCOUNT").AsString(), d.FieldByName("DESCRIPTION").AsString(),
           d.FieldByName("ACCT_TYPE").AsString(), d.FieldByName("ACCT_CLASS").AsString(),
           d.FieldByName("ACCT_GROUP").AsString()};
-}
-
-// Runs the work under the please-wait window, which goes in every case.
-template <class F>
-void WithPleaseWait(const std::string& status, F work) {
-  coreui::ShowPleaseWait(status);
-  try {
-    work();
-  } catch (...) {
-    coreui::HidePleaseWait();
-    throw;
-  }
-  coreui::HidePleaseWait();
 }
 
 // Shows the dialog modally and frees it afterwards, also when the work fails.
@@ -562,7 +554,7 @@ void TfrmChartOfAcct::btnChangeGLClick() {
   const std::string old = FocusedCode();
   RunDialog(ui::Create<TfrmGLChange>(this, ExistingOf(qryCOA)), [&](TfrmGLChange& dialog) {
     const std::string code = base::Trim(dialog.edtNewAccount->Text());
-    WithPleaseWait("Changing GL account....", [&] { ChangeGLAccount(old, code); });
+    coreui::WithPleaseWait("Changing GL account....", [&] { ChangeGLAccount(old, code); });
     RefreshAfterUpdate(code, "The GL account WAS SUCCESSFULLY CHANGED.");
     Inform("The GL account was successfully changed.");
   });
@@ -581,7 +573,7 @@ void TfrmChartOfAcct::btnMergeGLClick() {
   RunDialog(ui::Create<TfrmGLMerge>(this, ExistingOf(qryCOA)), [&](TfrmGLMerge& dialog) {
     const std::string into = dialog.ChosenAccount();
     const std::string old = base::Trim(dialog.lblOldAccount->Caption());
-    WithPleaseWait("Merging GL account....", [&] { MergeGLAccount(old, into); });
+    coreui::WithPleaseWait("Merging GL account....", [&] { MergeGLAccount(old, into); });
     RefreshAfterUpdate(into, "The GL account WAS SUCCESSFULLY MERGED.");
     Inform("The GL account was successfully merged.");
   });

@@ -7,7 +7,9 @@
 
 #include "areas/ledger/tests/posting_fixture.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -536,6 +538,95 @@ TEST_F(BatchPostingScreen, AnExpenseTypeWithoutAccountIsAskedOnceAndItsChoicePos
   EXPECT_EQ(Posted(1), "T");
   EXPECT_NE(Posted(3), "T");
   s->Free();
+}
+
+TEST_F(BatchPostingScreen, ABarOverTheCountAdvancesWithEveryRowOfALongRun) {
+  // Rows of a type without posting rules: each is looked at and passed over, as cheap as a row gets.
+  Exec("execute block as declare i integer = 1; begin while (i <= 20000) do begin insert into LEDGERTRANS (UNID, "
+       "TRANSTYPE, AMOUNT, DATETRANS, DATECREATE) values (:i, 'NoRulesForThis', 1, current_date, current_date); "
+       "i = i + 1; end end");
+  auto* s = ui::Create<TfrmGenerateGL>(&ui::Application());
+  ASSERT_TRUE(s->CanStay());
+  EXPECT_EQ(s->lblNumber->Caption(), "There are 20000 transactions waiting to be posted");
+  EXPECT_EQ(s->ProgressBar1->Max(), 20000);
+  EXPECT_EQ(s->ProgressBar1->Position(), 0);
+  // The window's messages run after every row; what the bar shows each time is what the user sees.
+  std::vector<int> positions;
+  bool buttonsDisabled = true;
+  std::string label;
+  ui::Application().OnProcessMessages = [&] {
+    positions.push_back(s->ProgressBar1->Position());
+    buttonsDisabled = buttonsDisabled && !s->btnProcess->Enabled() && !s->Button1->Enabled();
+    if (label.empty()) label = s->lblNumber->Caption();
+    EXPECT_EQ(s->ProgressBar1->Max(), 20000);
+  };
+  s->btnProcessClick();
+  ui::Application().OnProcessMessages = nullptr;
+  ASSERT_EQ(positions.size(), 20001u);
+  for (size_t i = 0; i < positions.size(); ++i) ASSERT_EQ(positions[i], static_cast<int>(i)) << i;
+  EXPECT_TRUE(buttonsDisabled);
+  EXPECT_EQ(label, "Pre-Processing, please wait ...");
+  EXPECT_EQ(s->lblNumber->Caption(), "Finished Pre-Processing");
+  EXPECT_TRUE(s->btnProcess->Enabled());
+  // Step 2 starts its bar from nothing again, over the rows it selects.
+  positions.clear();
+  ui::Application().OnProcessMessages = [&] { positions.push_back(s->ProgressBar1->Position()); };
+  s->btndoClick();
+  ui::Application().OnProcessMessages = nullptr;
+  ASSERT_EQ(positions.size(), 20001u);
+  EXPECT_EQ(positions.front(), 0);
+  EXPECT_EQ(positions.back(), 20000);
+  EXPECT_EQ(s->lblStep1->Caption(), "Step 1");
+  EXPECT_EQ(s->lblStep2->Caption(), "Step 2");
+  s->Free();
+}
+
+TEST_F(BatchPostingScreen, TheOpeningCountsTransactionTypesAndAFailedInvoiceFlagIsOnlyReported) {
+  Row(1, "JobVariance", 10);
+  Exec("insert into LEDGERTRANS (UNID, AMOUNT, DATETRANS) values (2, 5, current_date)");  // no type: not counted
+  Exec("insert into INVOICE (REFNO, JOBNO, INVUNINO, STATUS) values (1, 'J1', 'INV-1', 'Printed')");
+  Company().ExecuteImmediate("create exception BRUL_TEST_FAIL 'invoices are busy'");
+  Company().ExecuteImmediate(
+      "create trigger INVOICE_TEST_FAIL for INVOICE before update as begin exception BRUL_TEST_FAIL; end");
+  std::vector<std::string> boxes;
+  auto previous = core::SetErrorBoxHandler([&](const std::string& message) {
+    coreui::TfrmPlsWait* wait = coreui::PleaseWaitWindow();
+    boxes.push_back((wait ? wait->lblStatus->Caption() : std::string("no window")) + "|" + message);
+  });
+  auto* s = ui::Create<TfrmGenerateGL>(&ui::Application());
+  const bool stays = s->CanStay();
+  core::SetErrorBoxHandler(previous);
+  EXPECT_TRUE(stays);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Please Wait - Updating Invoice Transactions...|SQL Error:", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("invoices are busy"), std::string::npos);
+  EXPECT_EQ(coreui::PleaseWaitWindow(), nullptr);
+  EXPECT_EQ(s->lblNumber->Caption(), "There are 1 transactions waiting to be posted");
+  EXPECT_EQ(s->ProgressBar1->Max(), 1);
+  s->Free();
+}
+
+TEST_F(BatchPostingScreen, AFailedOpeningGivesTheLockBackSoTheNextUserGetsIn) {
+  Row(1, "JobVariance", 10);
+  Exec("delete from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'");
+  // The settings cannot be read once the lock is taken.
+  Company().ExecuteImmediate("alter table GLSETUP add BRUL_TEST_FAIL computed by (1 / 0)");
+  try {
+    ShowBatchPosting();
+    ADD_FAILURE() << "the opening went on";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("zero"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmGenerateGL>(), nullptr);
+  EXPECT_EQ(coreui::PleaseWaitWindow(), nullptr);
+  Company().ExecuteImmediate("alter table GLSETUP drop BRUL_TEST_FAIL");
+  shell::TLoginUtils::SetCurrentUserNum(kUser + 1);
+  auto* s = ui::Create<TfrmGenerateGL>(&ui::Application());
+  EXPECT_TRUE(s->CanStay());
+  EXPECT_EQ(Number("select SCREENLOCK_USERID from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), kUser + 1);
+  s->Free();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
 }
 
 }  // namespace

@@ -234,6 +234,88 @@ TEST_F(JournalEntry, AControlAccountAsksAndNoCancelsTheEntry) {
   EXPECT_EQ(t.FieldByName("DES_").AsString(), "Inventory");
 }
 
+// An account typed into the lines grid key by key, as a person types it: the lookup finds an account at
+// each key, and the line keeps the one typed, not the first one found. When Enter ends the cell the cursor
+// moves to the account's amount, and the amount typed there shows in the footer at once.
+TEST_F(JournalEntry, AnAccountTypedKeyByKeyIsTheOneTheLineKeeps) {
+  Account("5010", "Postage", "Expenses");
+  Account("4010", "Freight recovered", "Income");
+  struct Case {
+    const char* account;
+    const char* description;
+    const char* amountColumn;
+  } cases[] = {
+      {"5010", "Postage", "colDEBIT"},
+      {"4010", "Freight recovered", "colCREDIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account);
+    auto* s = Screen();
+    s->mnuGeneralClick();
+    const std::string batch = s->qryBatch_.FieldByName("BATCH").AsString();
+    ui::TDBGrid* grid = s->Batchgrid;
+    s->btnAddClick();
+    for (char key : std::string(c.account)) grid->UserTypeInCell(std::string(1, key));
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->FocusedColumn(), grid->FindColumn("colACCT"));
+    grid->InplaceEditor()->UserKey(ui::vk::Return);
+    db::TTable& t = s->tblBatchDet_;
+    EXPECT_EQ(t.FieldByName("ACCT").AsString(), c.account);
+    EXPECT_EQ(t.FieldByName("DES_").AsString(), c.description);
+    ui::TGridColumn* amount = grid->FindColumn(c.amountColumn);
+    EXPECT_EQ(grid->FocusedColumn(), amount);
+    grid->UserTypeInCell("250");
+    grid->InplaceEditor()->UserKey(ui::vk::Return);
+    EXPECT_EQ(grid->FooterValue(amount).AsFloat(), 250);
+    ASSERT_EQ(Refusal([&] { s->btnAddClick(); }), "(accepted)");  // saves the line
+    EXPECT_EQ(Text("select ACCT || ' ' || cast(DEBIT as integer) || ' ' || cast(CREDIT as integer) from BATCHDET "
+                   "where BATCH = :P1",
+                   {batch}),
+              std::string(c.account) + (std::string(c.amountColumn) == "colDEBIT" ? " 250 0" : " 0 250"));
+    s->tblBatchDet_.Cancel();
+    s->btnCancelClick();
+    s->Free();
+  }
+}
+
+// A control account is questioned once, when its typing ends, not at each key that finds it; No gives the
+// line back the account it had and leaves the cursor on it.
+TEST_F(JournalEntry, AControlAccountTypedIsQuestionedOnceWhenTheTypingEnds) {
+  Account("1110", "Petty cash", "Assets");
+  auto* s = Screen();
+  s->mnuGeneralClick();
+  ui::TDBGrid* grid = s->Batchgrid;
+  db::TTable& t = s->tblBatchDet_;
+  s->btnAddClick();
+  {
+    TScriptedDialogs dialogs;  // "11" finds the inventory account on the way to 1110: nothing is asked
+    for (char key : std::string("1110")) grid->UserTypeInCell(std::string(1, key));
+    grid->InplaceEditor()->UserKey(ui::vk::Return);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(t.FieldByName("ACCT").AsString(), "1110");
+  }
+  grid->SetFocusedColumn(grid->FindColumn("colACCT"));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(TMsgDlgType::mtWarning, "WARNING: The Inventory account should only be adjusted", ui::mrNo);
+    grid->UserTypeInCell("1");
+    grid->UserTypeInCell("1");
+    grid->UserTypeInCell("0");
+    grid->InplaceEditor()->UserKey(ui::vk::Return);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(t.FieldByName("ACCT").AsString(), "1110");
+    EXPECT_EQ(t.FieldByName("DES_").AsString(), "Petty cash");
+    EXPECT_EQ(grid->FocusedColumn(), grid->FindColumn("colACCT"));
+  }
+  TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtWarning, "Inventory account", ui::mrYes);
+  for (char key : std::string("1100")) grid->UserTypeInCell(std::string(1, key));
+  grid->InplaceEditor()->UserKey(ui::vk::Return);
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(t.FieldByName("ACCT").AsString(), "1100");
+  EXPECT_EQ(grid->FocusedColumn(), grid->FindColumn("colDEBIT"));
+}
+
 TEST_F(JournalEntry, ALineOnTheAccountOfTwoBanksAsksWhichBank) {
   auto* s = Screen();
   s->mnuGeneralClick();

@@ -246,14 +246,15 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   for (const Col& c : {Col{"POSTED", "Match", 50}, Col{"PONUM", "PO No", 80}, Col{"SUPPPARTNO", "Supplier Part", 110},
                        Col{"DESCRIPT", "Description", 180}, Col{"ORDQTY", "Ordered", 70}, Col{"OSQTY", "O/S", 60},
-                       Col{"SUPPRECDQTY", "Received", 70}, Col{"SUPPINVQTY", "Invoiced", 70}, Col{"UNIT", "UM", 40},
-                       Col{"FCUPRICE", "Unit Price", 80}, Col{"FCPRICE", "Price", 80}, Col{"FCTAX", "Tax", 70},
-                       Col{"BAC", "Tax Code", 60}}) {
+                       Col{"SUPPRECDQTY", "Rec'd Not Inv", 90}, Col{"SUPPINVQTY", "Invoice Qty", 80},
+                       Col{"UNIT", "UM", 40}, Col{"FCUPRICE", "Unit Price", 80}, Col{"FCPRICE", "Price", 80},
+                       Col{"FCTAX", "Tax", 70}, Col{"BAC", "Tax Code", 60}}) {
     ui::TGridColumn* col = POLine->CreateColumn(c.field, c.caption);
     col->SetWidth(c.width);
     col->ReadOnly = std::string("POSTED SUPPRECDQTY SUPPINVQTY FCUPRICE FCPRICE FCTAX").find(c.field) ==
                     std::string::npos;
   }
+  POLine->ColumnByFieldName("POSTED")->Kind = ui::TColumnKind::ckCheck;
 
   // The tax code of a line shows only where the company keeps tax codes on purchase lines.
   POLine->ColumnByFieldName("BAC")->SetVisible(core::RoutineFirstText("select first 1 TAXACT from SETUP") == "T");
@@ -642,9 +643,10 @@ void TfrmPOINV::LineEdited() {
   if (!Entering || row < 0 || row >= static_cast<int>(Entry.Lines.size())) return;
   const TPOInvLine& l = Entry.Lines[static_cast<size_t>(row)];
   const bool posted = memLines.FieldByName("POSTED").AsString() == "T";
-  if (posted != l.Posted) {
-    Entry.SetMatched(static_cast<size_t>(row), posted);
-  } else {
+  // A tick cleared together with a changed amount frees the amount first; a tick set with one matches the
+  // line as changed.
+  if (!posted && l.Posted) Entry.SetMatched(static_cast<size_t>(row), false);
+  {
     using F = TPOInvoiceEntry::TField;
     const std::pair<const char*, F> fields[] = {{"SUPPINVQTY", F::SUPPINVQTY}, {"SUPPRECDQTY", F::SUPPRECDQTY},
                                                 {"FCUPRICE", F::FCUPRICE},     {"FCPRICE", F::FCPRICE},
@@ -658,6 +660,7 @@ void TfrmPOINV::LineEdited() {
       break;
     }
   }
+  if (posted && !Entry.Lines[static_cast<size_t>(row)].Posted) Entry.SetMatched(static_cast<size_t>(row), true);
   // The row shows the line as its arithmetic left it (a refused change goes back).
   FillRow(Entry.Lines[static_cast<size_t>(row)]);
   UpdateButtons();

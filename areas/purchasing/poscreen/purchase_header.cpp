@@ -130,6 +130,7 @@ void TfrmPurchase::BuildHeaderPage() {
     if (!SupplierLookup) SupplierLookup = ui::Create<coreui::TFrmPopDrpSuppActiveOnly>(this);
     if (SupplierLookup->Popup() == ui::mrOk) SelectSupplier(SupplierLookup->GetSupplierName());
   };
+  edtSupplier->OnExit = [this](ui::TComponent*) { TypedSupplier(); };
   coreui::MakeLabel(this, tsSuppAddress, "lblTradingNameCaption", "Trading Name", 4, 32, 90);
   lblTradingName = coreui::MakeLabel(this, tsSuppAddress, "lblTradingName", "", 98, 32, 270);
   edtAddr1 = edit(tsSuppAddress, "edtAddr1", "ADDR1", "Address", 4, 52, 270);
@@ -331,6 +332,7 @@ void TfrmPurchase::btnAddClick() {
   const std::string number = core::SelectedPONumber();
   if (number.empty()) return;
   NewPOPending = true;
+  AppliedSupplier.clear();
   pgPurchase->SetActivePage(Head);
   SetButtonStates(pgHeader);
   ReloadList(number);
@@ -464,7 +466,23 @@ int TfrmPurchase::CheckSupplierName(const std::string& name) {
   return TSuppUtils::Exists(name) ? 2 : 1;
 }
 
-void TfrmPurchase::SelectSupplier(const std::string& name) {
+void TfrmPurchase::TypedSupplier() {
+  if (!qryPurchase->Active() || qryPurchase->State() != db::TDataSetState::dsInsert) return;
+  const std::string typed = base::Trim(edtSupplier->Text());
+  if (typed.empty()) return;
+  // The name as the supplier is stored (names are unique without regard to case).
+  const std::string name =
+      core::RoutineFirstText("SELECT SUPPNAME FROM SUPPLIER WHERE SUPPNAME_UPPER = UPPER(:u)", {{"u", typed}});
+  if (name.empty()) return;  // no such supplier: the save says so
+  if (name != AppliedSupplier) {
+    SelectSupplier(name, false);
+  } else if (qryPurchase->FieldByName("SUPPNAME").AsString() != name) {
+    // The supplier whose defaults the order has, typed again in another way: only its name is put back.
+    qryPurchase->FieldByName("SUPPNAME").SetAsString(name);
+  }
+}
+
+void TfrmPurchase::SelectSupplier(const std::string& name, bool refocus) {
   core::TCurrencyRec currency;
   try {
     if (!TSuppUtils::Exists(name)) throw core::EVyxError("Supplier " + name + " does not exist.");
@@ -479,9 +497,10 @@ void TfrmPurchase::SelectSupplier(const std::string& name) {
   }
   if (!qryPurchase->IsEditing()) qryPurchase->Edit();
   qryPurchase->FieldByName("SUPPNAME").SetAsString(name);
+  AppliedSupplier = name;
   ApplySupplierDefaults(currency.Code, currency.ForeignPerHome);
   ApplySupplierTax(name);
-  coreui::SetFocusIfPossible(edtSupplier);
+  if (refocus) coreui::SetFocusIfPossible(edtSupplier);
   ShowTradingName();
   ShowHeaderCurrency();
 }

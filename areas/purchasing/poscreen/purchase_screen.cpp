@@ -171,7 +171,13 @@ void TfrmPurchase::BuildButtons() {
   btnprint = button("btnprint", "P&rint PO   ");
   btnprint->OnClick = [this](ui::TComponent*) { PrintPO(); };
   btnCancel = button("btnCancel", "&Cancel");
-  btnPick = button("btnPick", "&Look Up  ");
+  btnPick = ui::Create<ui::TSpeedButton>(this);
+  btnPick->SetName("btnPick");
+  btnPick->SetCaption("&Look Up  ");
+  btnPick->Flat = false;
+  btnPick->SetParent(pnlButtons);
+  btnPick->SetBounds(8, top, 84, 25);
+  top += 30;
   btnLink = button("btnLink", "&Links");
   bbnPrintList = button("bbnPrintList", "Out&put  ");
   btnExit = button("btnExit", "Cl&ose");

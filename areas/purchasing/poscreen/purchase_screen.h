@@ -58,8 +58,9 @@ class TfrmPurchase : public coreui::TVyxForm {
   ui::TCheckBox *ckQuote, *ckOpen, *ckPrinted, *ckClosed;
   ui::TEdit* feSearchText;
   ui::TButton *bbnSearch, *btnSaveFilters;
-  ui::TButton *btnAdd, *btnCopy, *btnNewDetail, *btnDelete, *btnprint, *btnExit, *btnCancel, *btnPick, *btnLink,
-      *bbnPrintList;
+  ui::TButton *btnAdd, *btnCopy, *btnNewDetail, *btnDelete, *btnprint, *btnExit, *btnCancel, *btnLink, *bbnPrintList;
+  // Takes no focus, so that the field it looks up for keeps the cursor while it is clicked.
+  ui::TSpeedButton* btnPick;
   ui::TDBEdit* edtSupplier;
   ui::TStatusBar* StatusBar1;
   ui::TPopupMenu* pumLinks;
@@ -122,7 +123,10 @@ class TfrmPurchase : public coreui::TVyxForm {
   void btnCancelClick();
   void btnDeleteClick();
   void DeletePO();
-  void SelectSupplier(const std::string& name);
+  void SelectSupplier(const std::string& name, bool refocus = true);
+  // A supplier typed into the supplier edit of a new order: applied as a choice from the lookup when its name
+  // (in any case) is one supplier's.
+  void TypedSupplier();
   void ApplySupplierDefaults(const std::string& currencyCode, double currencyRate);
   // 3 for a blank supplier edit, 1 for an unknown supplier, else 2.
   int CheckSupplierName(const std::string& name);
@@ -140,6 +144,7 @@ class TfrmPurchase : public coreui::TVyxForm {
   // The ship-method lookup from the typed text; `validate` takes a text that is one method without the list.
   void PickShipMethod(bool validate);
   coreui::TFrmPopDrpSuppActiveOnly* SupplierLookup = nullptr;
+  std::string AppliedSupplier;  // the supplier whose defaults the new order took last
 
   // ---- details page
   std::string LinesSupplier;  // the supplier the line lookup was last given

@@ -23,6 +23,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/reports/print_labels.h"
+#include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
@@ -160,6 +161,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnPrintList = button("bbnPrintList", "Out&put", [this] { bbnPrintListClick(); });
   btnCustomize = button("btnCustomize", "Customi&ze", [this] { coreui::ShowGridColumnSettings(*this, *grdBrowse); });
   btnNotes = button("btnNotes", "No&tes", [this] { btnNotesClick(); });
+  btnSchedule = button("btnSchedule", "&Schedule", [this] { btnScheduleClick(); });
   btnHistory = button("btnHistory", "&History", [this] { btnHistoryClick(); });
   btnLabels = button("btnLabels", "&Labels", [this] { btnLabelsClick(); });
   btnEmail = button("btnEmail", "E&mail", [this] { btnEmailClick(); });
@@ -584,7 +586,8 @@ void TfrmSupplier::UpdateControls() {
   const bool hasAddresses = qrySuppDel->Active() && !qrySuppDel->IsEmpty();
   const bool hasContacts = qryContacts->Active() && !qryContacts->IsEmpty();
   btnDelete->SetEnabled((page == tsList && shown) || (onPhysical && hasAddresses) || (page == tsAdditional && hasContacts));
-  for (ui::TButton* b : {btnEmail, btnNotes, btnLabels, btnHistory, bbnPrintList, btnCustomize}) b->SetEnabled(shown);
+  for (ui::TButton* b : {btnEmail, btnNotes, btnSchedule, btnLabels, btnHistory, bbnPrintList, btnCustomize})
+    b->SetEnabled(shown);
   bbnAdd->SetEnabled(page == tsList || onPhysical || page == tsAdditional);
   const bool exception = rbExceptionTax->Checked();
   edtTaxCode->SetVisible(exception);
@@ -934,6 +937,12 @@ void TfrmSupplier::btnNotesClick() {
   const std::string name = CurrentName();
   if (name.empty()) return;
   shell::OpenNotesScreen("Supplier", name, btnNotes);
+}
+
+void TfrmSupplier::btnScheduleClick() {
+  const std::string name = CurrentName();
+  if (!name.empty() && !coreui::ShowContactSchedule("Supplier", name))
+    shell::ShowScreenNotice("Contact Schedule", "TfrmSchedule");
 }
 
 void TfrmSupplier::btnHistoryClick() {

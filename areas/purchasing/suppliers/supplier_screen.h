@@ -60,7 +60,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TPageControl *PageControl2, *pcLower;
   ui::TTabSheet *tsMainPage, *tsPhysical, *tsNotes, *tsShipping, *tsTaxFinancial, *tsForms, *tsGLAccount;
   ui::TPanel *pnlButtons, *pnlSearch, *pnlSide;
-  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *bbnPrintList, *btnCustomize, *btnNotes, *btnHistory,
+  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *bbnPrintList, *btnCustomize, *btnNotes, *btnSchedule, *btnHistory,
       *btnLabels, *btnEmail, *nfBtn5, *btnAddEditDoc, *btnViewDoc;
   ui::TEdit* edtSearch;
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
@@ -102,6 +102,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   void bbnOkClick();
   void bbnPrintListClick();
   void btnNotesClick();
+  void btnScheduleClick();
   void btnHistoryClick();
   void btnLabelsClick();
   void btnEmailClick();

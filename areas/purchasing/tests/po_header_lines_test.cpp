@@ -48,6 +48,13 @@ class POHeaderLines : public PurchScreenTest {
     TfrmPurchase::ShowPurchaseOrders({}, po);
     return coreui::TVyxForm::FindInstance<TfrmPurchase>();
   }
+  // The screen with a new order of the default type being entered; `modal` answers the type's question.
+  TfrmPurchase* OpenNew(TModalScript& modal) {
+    TfrmPurchase* form = Open();
+    modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+    form->btnAdd->Click();
+    return form;
+  }
   void AddLine(double id, double line, double qty, double received, double matched, const std::string& type = "Stock",
                const std::string& closed = "F", const std::string& po = "P002") {
     Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY, QTYR, MATCHED, CLOSED, PODETL_DUEDATE) "
@@ -65,10 +72,8 @@ class POHeaderLines : public PurchScreenTest {
 // ---- header
 
 TEST_F(POHeaderLines, ANewPOTakesTheDrawnNumberTheCompanyAddressAndTheHomeCurrency) {
-  TfrmPurchase* form = Open();
   TModalScript modal;
-  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
-  form->btnAdd->Click();
+  TfrmPurchase* form = OpenNew(modal);
   ASSERT_EQ(form->qryPurchase->State(), db::TDataSetState::dsInsert);
   EXPECT_TRUE(form->NewPOPending);
   const std::string number = form->qryPurchase->FieldByName("PONUM").AsString();
@@ -84,10 +89,8 @@ TEST_F(POHeaderLines, ANewPOTakesTheDrawnNumberTheCompanyAddressAndTheHomeCurren
 
 TEST_F(POHeaderLines, CancellingANewPODeletesOnlyTheLinesCarryingItsNumber) {
   AddLine(1, 10, 3, 0, 0);
-  TfrmPurchase* form = Open();
   TModalScript modal;
-  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
-  form->btnAdd->Click();
+  TfrmPurchase* form = OpenNew(modal);
   const std::string number = form->qryPurchase->FieldByName("PONUM").AsString();
   AddLine(2, 10, 1, 0, 0, "Stock", "F", number);
   form->btnCancel->Click();
@@ -98,10 +101,8 @@ TEST_F(POHeaderLines, CancellingANewPODeletesOnlyTheLinesCarryingItsNumber) {
 
 TEST_F(POHeaderLines, OneSupplierAddressIsTakenAndSeveralLeaveTheSuppliersOwn) {
   Exec("INSERT INTO SUPPDEL (SUPPDELID, DELNAME, SUPPNAME, SUPPADD1, CONTACT) VALUES (1, 'Yard', 'Acme', 'Acme Yard', 'Yves')");
-  TfrmPurchase* form = Open();
   TModalScript modal;
-  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
-  form->btnAdd->Click();
+  TfrmPurchase* form = OpenNew(modal);
   form->SelectSupplier("Acme");
   EXPECT_EQ(form->qryPurchase->FieldByName("SUPPNAME").AsString(), "Acme");
   EXPECT_EQ(form->qryPurchase->FieldByName("ADDR1").AsString(), "Acme Yard");
@@ -122,10 +123,8 @@ TEST_F(POHeaderLines, TheContactButtonOfANewPOListsTheSuppliersContactsAndSetsTh
   Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, CPOSITION) VALUES (2, 'Acme', 'Bea', 'Sales')");
   Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, CPOSITION) VALUES (1, 'Acme', 'Al', 'Accounts')");
   Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME) VALUES (3, 'Gone', 'Cy')");
-  TfrmPurchase* form = Open();
   TModalScript modal;
-  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
-  form->btnAdd->Click();
+  TfrmPurchase* form = OpenNew(modal);
   form->SelectSupplier("Acme");
   ASSERT_EQ(form->pgPurchase->ActivePage(), form->Head);
   EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Al");
@@ -146,16 +145,61 @@ TEST_F(POHeaderLines, TheContactButtonOfANewPOListsTheSuppliersContactsAndSetsTh
 }
 
 TEST_F(POHeaderLines, AnInactiveSupplierClearsTheSupplierName) {
-  TfrmPurchase* form = Open();
   TModalScript modal;
-  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
-  form->btnAdd->Click();
+  TfrmPurchase* form = OpenNew(modal);
   form->SelectSupplier("Acme");
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Error while selecting the supplier:\r\n\r\nSupplier Gone is not active.",
                  ui::mrOk);
   form->SelectSupplier("Gone");
   EXPECT_TRUE(form->qryPurchase->FieldByName("SUPPNAME").IsNull());
+  form->btnCancel->Click();
+}
+
+// A supplier typed into the supplier edit of a new order, in any case, is taken as one chosen from the lookup
+// when the edit is left: the order gets its name as stored and its defaults. A name that is no supplier's is
+// left for the save to refuse, and the same name left again is not applied twice.
+TEST_F(POHeaderLines, ASupplierTypedByNameIsAppliedWhenTheEditIsLeft) {
+  TModalScript modal;
+  TfrmPurchase* form = OpenNew(modal);
+  struct Case {
+    const char* typed;
+    const char* name;   // SUPPNAME afterwards
+    const char* addr1;  // ADDR1 afterwards
+  } cases[] = {
+      {"acme", "Acme", "Acme Head Office"},
+      {"Nobody Ltd", "Nobody Ltd", "Acme Head Office"},
+      {"  ACME ", "Acme", "Acme Head Office"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form->edtSupplier->UserReplaceText(c.typed);
+    form->edtAddr1->SetFocus();  // the edit is left
+    EXPECT_EQ(form->qryPurchase->FieldByName("SUPPNAME").AsString(), c.name);
+    EXPECT_EQ(form->qryPurchase->FieldByName("ADDR1").AsString(), c.addr1);
+    EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Al");
+  }
+  // The address changed by hand stays when the supplier edit is entered and left again unchanged.
+  form->qryPurchase->FieldByName("ADDR1").SetAsString("Gate 2");
+  form->edtSupplier->SetFocus();
+  form->edtAddr1->SetFocus();
+  EXPECT_EQ(form->qryPurchase->FieldByName("ADDR1").AsString(), "Gate 2");
+  form->btnCancel->Click();
+}
+
+// Look Up takes no focus: pressed while the first address line has the cursor, it is still enabled and runs.
+TEST_F(POHeaderLines, LookUpPressedFromTheAddressLineRuns) {
+  TModalScript modal;
+  TfrmPurchase* form = OpenNew(modal);
+  form->SelectSupplier("Acme");
+  form->Show();
+  form->edtAddr1->SetFocus();
+  ASSERT_TRUE(form->btnPick->Enabled());
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - There are no physical addresses for this Supplier", ui::mrOk);
+  form->btnPick->UserClick();
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(form->ActiveControl(), form->edtAddr1);
   form->btnCancel->Click();
 }
 

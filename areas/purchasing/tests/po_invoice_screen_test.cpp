@@ -101,6 +101,36 @@ TEST_F(POInvoiceScreenTest, GridEditsRunTheLineRulesAndAMatchedLineRefusesThem) 
   EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
 }
 
+// A line's row posted with its tick and an amount changed together: a tick set matches the line as changed, a
+// tick cleared frees the line and then takes the new amount.
+TEST_F(POInvoiceScreenTest, ATickAndAnAmountChangedTogetherAreBothTaken) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  auto edit = [f](const char* posted, double quantity) {
+    f->memLines.First();
+    f->memLines.Edit();
+    f->memLines.FieldByName("POSTED").SetAsString(posted);
+    f->memLines.FieldByName("SUPPINVQTY").SetAsFloat(quantity);
+    f->memLines.Post();
+  };
+  edit("T", 4);
+  EXPECT_TRUE(f->Entry.Lines[0].Posted);
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+  EXPECT_DOUBLE_EQ(f->Entry.MatchedNett, 20);
+  EXPECT_EQ(f->memLines.FieldByName("SUPPINVQTY").AsFloat(), 4);
+  edit("F", 6);
+  EXPECT_FALSE(f->Entry.Lines[0].Posted);
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 6);
+  EXPECT_DOUBLE_EQ(f->Entry.MatchedNett, 0);
+  EXPECT_DOUBLE_EQ(f->memLines.FieldByName("FCPRICE").AsFloat(), 30);
+  // What the line offers to invoice, under captions that say so.
+  EXPECT_EQ(f->POLine->ColumnByFieldName("SUPPRECDQTY")->Caption(), "Rec'd Not Inv");
+  EXPECT_EQ(f->POLine->ColumnByFieldName("SUPPINVQTY")->Caption(), "Invoice Qty");
+  EXPECT_EQ(f->POLine->ColumnByFieldName("POSTED")->Kind, ui::TColumnKind::ckCheck);
+}
+
 TEST_F(POInvoiceScreenTest, TheInvoiceDateSetsTheDueAndPostDatesAndTheLedgerGuardsThePostDate) {
   TfrmPOINV* f = Open();
   ASSERT_NE(f, nullptr);

@@ -8,6 +8,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/grid/grid_fields.h"
 #include "core/ui/reports/print_labels.h"
+#include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/exception.h"
@@ -64,6 +65,28 @@ TEST_F(SupplierScreen, MissingDefaultsAreNamedAndTheScreenStaysShut) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Home Currency", ui::mrOk);
   EXPECT_EQ(Open(), nullptr);
+}
+
+TEST_F(SupplierScreen, ScheduleOpensTheFollowUpSchedulesOfTheSupplierShown) {
+  std::vector<std::string> opened;
+  coreui::SetShowContactScheduleProc(
+      [&](const std::string& kind, const std::string& name) { opened.push_back(kind + ":" + name); });
+  TfrmSupplier* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->btnSchedule->Caption(), "&Schedule");
+  for (const char* name : {"Bolt Works", "Acme"}) {
+    form->LocateInList(name);
+    ASSERT_EQ(form->CurrentName(), name);
+    form->UpdateControls();
+    EXPECT_TRUE(form->btnSchedule->Enabled());
+    form->btnSchedule->Click();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"Supplier:Bolt Works", "Supplier:Acme"}));
+  // A new supplier is not saved yet: there is nobody to schedule for.
+  NewSupplier(*form);
+  EXPECT_FALSE(form->btnSchedule->Enabled());
+  form->bbnCancelClick();
+  coreui::SetShowContactScheduleProc(nullptr);
 }
 
 TEST_F(SupplierScreen, ANameLikeAnotherInOtherCaseIsADuplicate) {

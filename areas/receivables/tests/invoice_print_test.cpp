@@ -111,6 +111,36 @@ TEST_F(InvoicePrintTest, APreviewWritesAndChangesNothing) {
   EXPECT_TRUE(coreui::LastArchiveFile().empty());
 }
 
+TEST_F(InvoicePrintTest, ThePreviewLinkShowsTheInvoiceOnTheScreenWhenPrintsGoToThePrinter) {
+  const std::filesystem::path spool =
+      std::filesystem::temp_directory_path() / ("brul-invoice-spool-" + std::to_string(getpid()));
+  std::filesystem::remove_all(spool);
+  setenv("BRUL_SPOOL_DIR", spool.c_str(), 1);
+  coreui::ReportPrintSettings().ShowPreview = false;  // prints go to the printer
+  const auto spooled = [&spool] {
+    int files = 0;
+    if (std::filesystem::exists(spool))
+      for (const auto& entry : std::filesystem::directory_iterator(spool)) files += entry.is_regular_file();
+    return files;
+  };
+  struct {
+    bool preview;
+    const char* device;
+    bool onScreen;
+    int spooled;
+  } cases[] = {{true, "Screen", true, 0}, {false, "Printer", false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    TfrmInvoicePrint form;
+    form.Print(false, "J1", false, c.preview, false, "frmjobs", "INV1", false);
+    EXPECT_EQ(form.Layout().DeviceType, c.device);
+    EXPECT_EQ(form.Layout().Preview() != nullptr, c.onScreen);
+    EXPECT_EQ(spooled(), c.spooled);
+  }
+  unsetenv("BRUL_SPOOL_DIR");
+  std::filesystem::remove_all(spool);
+}
+
 TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
   Exec("insert into CUSTTERMS (TERMID, DESCRIPT, CTERMS_CCARD) values (908, 'CARD', 'T')");
   Exec("update INVOICE set AMOUNT = -12.5, FXAMOUNT = -12.5, TERMSDESC = 'CARD'");

@@ -7,6 +7,7 @@
 
 #include "areas/sales/orderform/garage_setup.h"
 #include "areas/sales/prices/value_discount.h"
+#include "areas/shell/setup/text_client.h"
 #include "areas/shell/startup/splash.h"
 #include "areas/shell/users/user_session.h"
 #include "core/data/jobs/job_lines.h"
@@ -22,6 +23,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/docs/job_docs.h"
 #include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/jobs/item_level_codes_wait.h"
 #include "core/ui/jobs/jobs_layout_text.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/form_placement.h"
@@ -253,6 +255,7 @@ void TfrmJobs::FormCreate() {
   if (ui::TForm* main = ui::Application().MainForm(); main && main->Menu()) {
     if (ui::TMenuItem* service = main->Menu()->FindItem("MnuService")) service->SetVisible(true);
     AddOrderValueDiscountCommand(*main->Menu());
+    AddMenuCommands(*main->Menu());
   }
   core::LoadAppIcon();
   PriceConfiguratorModels();
@@ -312,6 +315,35 @@ void TfrmJobs::AddOrderValueDiscountCommand(ui::TMainMenu& menu) {
 }
 
 void TfrmJobs::OrderValueDiscount1Click() { ShowCustValueDiscounts(); }
+
+void TfrmJobs::AddMenuCommands(ui::TMainMenu& menu) {
+  auto add = [this, &menu](ui::TMenuItem*& item, const char* top, const char* name, const char* caption,
+                           void (TfrmJobs::*click)()) {
+    ui::TMenuItem* parent = menu.FindItem(top);
+    if (item || !parent) return;
+    item = ui::Create<ui::TMenuItem>(this);
+    item->SetName(name);
+    item->SetCaption(caption);
+    item->OnClick = [this, click](ui::TComponent*) { (this->*click)(); };
+    parent->Add(item);
+  };
+  add(SendTextMessage1, "MnuJobs", "SendTextMessage1", "Send - Text Message", &TfrmJobs::SendTextMessage1Click);
+  add(GenerateItemLevelCodes1, "MnuBOM", "GenerateItemLevelCodes1", "Generate Item Level Codes",
+      &TfrmJobs::GenerateItemLevelCodes1Click);
+}
+
+void TfrmJobs::SendTextMessage1Click() {
+  const std::string jobNo = base::Trim(CommandJobNo());
+  std::string resource;
+  // The open job's resource as it stands on the form, edits included; a job of the list as saved.
+  if (tblJobs.Active() && !tblJobs.IsEmpty() && base::SameText(base::Trim(tblJobs.FieldByName("JOBNO").AsString()), jobNo))
+    resource = tblJobs.FieldByName("UFIELD4").AsString();
+  else if (!jobNo.empty())
+    resource = core::RoutineFirstText("select UFIELD4 from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+  shell::ShowTextClient(base::Trim(resource), !jobNo.empty(), jobNo);
+}
+
+void TfrmJobs::GenerateItemLevelCodes1Click() { coreui::GenerateItemLevelCodesWithWait(); }
 
 void TfrmJobs::LoadPlugin() {
   const std::string path = os::ProgramFolderFile("addfunc.so");

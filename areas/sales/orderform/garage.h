@@ -114,6 +114,12 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void OrderValueDiscount1Click();
   // Puts OrderValueDiscount1 after "Discounts" in the menu, once.
   void AddOrderValueDiscountCommand(ui::TMainMenu& menu);
+  // The form's commands at the end of the main window's Jobs and BOM menus, each added once: a text message
+  // to the current job's resource (its UFIELD4) about the job, and the rebuild of the item level codes.
+  ui::TMenuItem *SendTextMessage1 = nullptr, *GenerateItemLevelCodes1 = nullptr;
+  void AddMenuCommands(ui::TMainMenu& menu);
+  void SendTextMessage1Click();
+  void GenerateItemLevelCodes1Click();
   ui::TLabel *lblFixedPrice, *lblFixedDisc, *lblPriceStatus, *lblFixedNote, *lblProfitCaption;
   // The totals panel: price, cost, tax, total, margin or markup percent and profit.
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;

@@ -114,6 +114,7 @@ void TfrmJobs::BuildInvoicePage() {
       column->PickList = {"Yes", "No"};
     }
   }
+  dbgInvDetail->SetDataSource(&dsInvoice);
   dbgInvDetail->OnEnter = [this](ui::TComponent*) { dbgInvDetailEnter(); };
   dbgInvDetail->OnExit = [this](ui::TComponent*) { dbgInvDetailExit(); };
   dbgInvDetail->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) { dbgInvDetailKeyDown(key); };
@@ -267,6 +268,11 @@ void TfrmJobs::PgcInvoiceChange() {
   NormaliseInvoiceFields();
   CalcUninvoicedTotals();
   UpdateToBeInvoiced();
+  // The whole order, tax included, however much of it is invoiced.
+  const double orderTotal = core::RoutineFirstFloat(
+      "select coalesce(sum(coalesce(EXTPRICE, 0) + coalesce(TAX, 0)), 0) from JOBDETL where JOBNO = :JOBNO",
+      {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
+  lbltobein1->SetCaption(core::LoadDecimalSettings().FormatMoney(true, orderTotal + 0.001));
   if (JobStatus() != "TEMPLATE" && CountLinesToInvoice() != 0 &&
       ui::MessageDlg("Do you wish to create an Invoice?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
     if (TypeUsesShipping() && !core::JobIsFullyShipped(tblJobs.FieldByName("JOBNO").AsString()))

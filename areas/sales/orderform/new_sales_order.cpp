@@ -61,12 +61,22 @@ TfrmNewSalesOrder::TfrmNewSalesOrder(ui::TComponent* owner) : coreui::TVyxForm(o
   edtCustomer = Make<ui::TEdit>(this, gbOrderInfo, "edtCustomer", "", 124, 18, 260);
   dtpPromise = Make<ui::TDateTimePicker>(this, gbOrderInfo, "dtpPromise", "", 124, 44, 120);
   edtPONumber = Make<ui::TEdit>(this, gbOrderInfo, "edtPONumber", "", 124, 70, 160);
+  // Each edit of the boxes says what it takes.
+  const auto label = [this](ui::TWinControl* box, const std::string& name, const std::string& caption, int left,
+                            int top, ui::TWinControl* edit) {
+    Make<ui::TLabel>(this, box, name, caption, left, top + 3, 112)->FocusControl = edit;
+  };
+  label(gbTemplateInfo, "lblTemplateName", "Template Name", 8, 18, edtTemplateName);
+  label(gbOrderInfo, "lblCustomer", "Customer", 8, 18, edtCustomer);
+  label(gbOrderInfo, "lblPromise", "Promise Date", 8, 44, dtpPromise);
+  label(gbOrderInfo, "lblPONumber", "PO Number", 8, 70, edtPONumber);
 
   const auto copyBox = [this](const std::string& name, const std::string& caption, ui::TEdit*& edit,
                               ui::TSpinEdit*& factor, const std::string& editName, const std::string& factorName) {
     ui::TGroupBox* box = Make<ui::TGroupBox>(this, this, name, caption, 0, 0, 420, 50);
     edit = Make<ui::TEdit>(this, box, editName, "", 124, 18, 160);
     factor = Make<ui::TSpinEdit>(this, box, factorName, "", 300, 18, 60);
+    Make<ui::TLabel>(this, box, "lbl" + editName.substr(3), caption, 8, 21, 112)->FocusControl = edit;
     factor->ValueType = ui::TSpinValueType::vtFloat;
     factor->SetValue(1);
     return box;

@@ -15,12 +15,6 @@ class GarageSampleLines : public sales_test::GarageSampleOrderTest {
  protected:
   db::TTable& Line() { return form->tblJobdet; }
   ui::TDBGrid& Grid() { return *form->dbJobDetl; }
-  // Typed into the focused cell of the line grid and left by Tab.
-  void TypeAndTab(const std::string& text) {
-    Grid().UserTypeInCell(text);
-    ASSERT_NE(Grid().InplaceEditor(), nullptr);
-    Grid().InplaceEditor()->UserKey(ui::vk::Tab);
-  }
   double Number(const std::string& sql) {
     db::TQuery q;
     q.SetDatabase(&Company());

@@ -62,6 +62,19 @@ TEST_F(CompanyStandards, AUserSeesTheGrantedGroupsThatHaveDocumentsAndAnAdminist
   EXPECT_EQ(Tree("BOSS", "T"), (std::vector<std::string>{"ENG:Drawing rules,Tolerances", "QA:Audit plan"}));
 }
 
+TEST_F(CompanyStandards, EveryNodeShowsItsDocumentGroupAsPreview) {
+  core::CurrentUserAdminLevel = "T";
+  auto* form = ui::Create<TfrmCompanyStandards>(&ui::Application());
+  ui::TTreeList& tree = *form->dxDBTreeList1;
+  EXPECT_TRUE(tree.ShowPreview);
+  std::vector<std::string> lines;
+  for (ui::TTreeListNode* node : tree.AllNodes()) lines.push_back(node->Texts(0) + "|" + node->PreviewText);
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Audit plan|QA", "Drawing rules|ENG", "ENG|ENG", "QA|QA",
+                                             "Tolerances|ENG"}));
+  form->Free();
+}
+
 TEST_F(CompanyStandards, AGroupNodeOpensNothingAndAMissingDocumentSaysSo) {
   // The folder is there, the file is not.
   Exec("UPDATE COMPSTDS SET DIREC = ?", {base::Variant(Dbs().Folder() + "/missing.doc")});

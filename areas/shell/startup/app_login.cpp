@@ -1,10 +1,11 @@
 #include "areas/shell/startup/app_login.h"
-#include "areas/shell/mainwin/menu_commands.h"
 
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/startup/shell_globals.h"
+#include "core/ui/reports/report_routines.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/os/host.h"
@@ -108,6 +109,8 @@ void TAppLogin::LoginWithRetries() {
         CloseMainWindow();
         return;
       default:
+        // Every report from here on follows the company's print settings (preview, print dialog).
+        coreui::LoadReportPrintSettings();
         AfterLogin();
         return;
     }
@@ -193,6 +196,8 @@ std::string TAppLogin::CheckUserCredentials(const std::string& userName, const s
     if (!SetFirstPassword(row.Number)) return "X";
   } else if (!UserPasswordMatches(password, row.Password)) {
     return "X";
+  } else if (PasswordNeedsRehash(row.Password)) {
+    StorePasswordHash(row.Number, password);
   }
   if (!active) return "N";
   // A row without a level is an ordinary user.

@@ -2,6 +2,7 @@
 
 #include "areas/shell/startup/cipher.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/modules/user_text.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/crypto/crypto.h"
@@ -194,7 +195,53 @@ std::string LoginPasswordText(const std::string& typed) {
 
 std::string HashUserPassword(const std::string& password) { return crypto::HashPassword(password); }
 
+namespace {
+
+// The typed password as the earlier program's single-byte characters; false when a character has no such byte.
+bool ToLatin1(const std::string& utf8, std::string& bytes) {
+  bytes.clear();
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      bytes += static_cast<char>(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() &&
+               (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The scrambled characters all have bit 7 set, so the UTF-8 column holds each as two bytes; a database that
+// kept them as single bytes gives them back as they are.
+bool ScrambledPasswordMatches(const std::string& typed, const std::string& stored) {
+  std::string bytes;
+  if (stored.empty() || !ToLatin1(typed, bytes) || bytes.empty()) return false;
+  const std::string scrambled = core::ScrambleUserText(bytes);
+  return stored == Latin1ToUtf8(scrambled) || stored == scrambled;
+}
+
+}  // namespace
+
+bool PasswordNeedsRehash(const std::string& stored) { return !stored.empty() && !crypto::IsPasswordHash(stored); }
+
 bool UserPasswordMatches(const std::string& typed, const std::string& stored) {
+  if (PasswordNeedsRehash(stored)) return ScrambledPasswordMatches(typed, stored);
   return crypto::CheckPassword(typed, stored);
 }
 

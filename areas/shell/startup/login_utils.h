@@ -59,9 +59,13 @@ class TLoginUtils : public core::TVyxQueryObj {
 // user's menu list.
 void InstallLoginServices();
 
-// Login passwords are stored as a salted slow hash; only the hash is compared, never a plain or scrambled form.
+// Login passwords are stored as a salted slow hash. A company database of the earlier program still holds the
+// scrambled form (core::ScrambleUserText of the typed capitals); that is compared the way it was made, and the
+// login replaces it by the hash at once (PasswordNeedsRehash).
 std::string HashUserPassword(const std::string& password);
 bool UserPasswordMatches(const std::string& typed, const std::string& stored);
+// True for a stored password that is not a salted hash: the earlier program's scrambled form.
+bool PasswordNeedsRehash(const std::string& stored);
 // The most characters of a password that count.
 constexpr size_t MaxPasswordLength = 15;
 // A password as the logon dialog hands it on: its letters in capitals (the dialog types capitals), cut to

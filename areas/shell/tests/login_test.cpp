@@ -1,9 +1,9 @@
-#include "areas/shell/startup/app_login.h"
-
 #include <deque>
 
-#include "areas/shell/users/key_log.h"
+#include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "areas/shell/users/key_log.h"
+#include "core/ui/reports/report_routines.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -107,6 +107,32 @@ TEST_F(Login, CorrectPasswordLogsInWhateverTheCaseAndBeyondFifteenCharacters) {
   EXPECT_EQ(defaults_[0], "");  // two users: no name offered
 }
 
+// The company's print settings hold for every report from the login on, not only after System Defaults are
+// saved: a report previews, or offers the print dialog, as they say.
+TEST_F(Login, TheCompanysPrintSettingsHoldFromTheLogin) {
+  AddUser("SMITH", "RIGHT");
+  struct Case {
+    const char* preview;
+    const char* dialog;
+  } cases[] = {{"T", "F"}, {"F", "T"}, {"F", "F"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("SHOWPREV ") + c.preview + ", SHOWPDLG " + c.dialog);
+    Exec(Company(), "update SETUP set SHOWPREV = ?, SHOWPDLG = ?", {c.preview, c.dialog});
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = std::string(c.preview) != "T";
+    coreui::ReportPrintSettings().ShowPrintDialog = std::string(c.dialog) != "T";
+    Answer({{"smith", "right"}});
+    TRecordingLogin login;
+    login.LoginWithRetries();
+    ASSERT_EQ(login.AfterLoginRuns, 1);
+    EXPECT_EQ(coreui::ReportPrintSettings().ShowPreview, std::string(c.preview) == "T");
+    EXPECT_EQ(coreui::ReportPrintSettings().ShowPrintDialog, std::string(c.dialog) == "T");
+    TLoginUtils::ClearCurrentUser();
+    Exec(Company(), "delete from CURUSERS");
+  }
+  coreui::ReportPrintSettings() = {};
+}
+
 TEST_F(Login, LevelsAndInactiveUsers) {
   const struct {
     const char* level;
@@ -121,6 +147,30 @@ TEST_F(Login, LevelsAndInactiveUsers) {
     EXPECT_EQ(login.CheckUserCredentials(name, "PW"), c.result) << name;
     EXPECT_EQ(login.CheckUserCredentials(name, "PX"), "X") << name;
   }
+}
+
+TEST_F(Login, AnEarlierDatabasesScrambledPasswordLogsInOnceAndIsReplacedByAHash) {
+  // The earlier program kept PWORD as the typed capitals reversed with bit 7 set; the UTF-8 column holds each
+  // of those characters as two bytes ("PW1" gives 0xB1 0xD7 0xD0).
+  const double user = AddUser("OLDTIMER", "");
+  const std::string scrambled = "\xC2\xB1\xC3\x97\xC3\x90";
+  Exec(Company(), "update UNAMES set PWORD = ? where UNAM_UNIQNO = ?", {scrambled, user});
+  TAppLogin login;
+  EXPECT_EQ(login.CheckUserCredentials("OLDTIMER", shell::LoginPasswordText("pw2")), "X");
+  EXPECT_EQ(login.CheckUserCredentials("OLDTIMER", shell::LoginPasswordText("1wp")), "X");  // the scrambled order
+  EXPECT_EQ(Text(Company(), "select PWORD from UNAMES where USERNAME = 'OLDTIMER'"), scrambled);
+
+  Answer({{"oldtimer", "pw1"}});
+  TRecordingLogin first;
+  first.LoginWithRetries();
+  EXPECT_EQ(first.AfterLoginRuns, 1);
+  EXPECT_EQ(TLoginUtils::GetCurrentUserNum(), user);
+  const std::string stored = Text(Company(), "select PWORD from UNAMES where USERNAME = 'OLDTIMER'");
+  EXPECT_TRUE(crypto::IsPasswordHash(stored));
+  EXPECT_TRUE(crypto::CheckPassword("PW1", stored));
+  // From now on the hash decides.
+  EXPECT_EQ(TAppLogin().CheckUserCredentials("OLDTIMER", "PW1"), "F");
+  EXPECT_EQ(TAppLogin().CheckUserCredentials("OLDTIMER", "PW2"), "X");
 }
 
 TEST_F(Login, InactiveUserIsToldAndTheProgramEnds) {

@@ -72,4 +72,17 @@ void ShowPleaseWait(const std::string& status, const std::string& caption = {});
 void HidePleaseWait();
 TfrmPlsWait* PleaseWaitWindow();
 
+// Runs the work under the shared please-wait window, which goes in every case.
+template <class F>
+void WithPleaseWait(const std::string& status, F&& work) {
+  ShowPleaseWait(status);
+  try {
+    work();
+  } catch (...) {
+    HidePleaseWait();
+    throw;
+  }
+  HidePleaseWait();
+}
+
 }  // namespace coreui

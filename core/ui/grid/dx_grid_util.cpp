@@ -114,7 +114,11 @@ bool TDxGridUtil::RefreshSummaries(ui::TDBGrid& grid) {
       if (column.FooterKind == ui::TSummaryKind::skNone) continue;
       if (!any) grid.FullCollapse();
       any = true;
-      SetSummaryItemKind(grid, column, column.FooterKind, column.FooterFormat);
+      // The item keeps a format of its own (copied from a source grid, say); without one the column's
+      // footer format serves.
+      ui::TGridSummaryItem& item = FindOrAddSummaryItem(grid, SummaryItemName(column));
+      const std::string format = item.Format.empty() ? column.FooterFormat : item.Format;
+      SetSummaryItemKind(grid, column, column.FooterKind, format);
     }
     grid.ShowFooter = any;
     grid.ShowGroupFooters = any;

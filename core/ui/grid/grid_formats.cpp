@@ -5,6 +5,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/registry/vyx_regi_grants.h"
 #include "core/data/registry/vyx_regi_values.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -162,6 +163,10 @@ std::string TFrmGridBaseOutput::GetDefaultsKeyPath() {
   return "\\" + core::JoinRegistryPath(core::JoinRegistryPath(getRegiBasePath(), "DEFAULTS"), getRegiGridPath());
 }
 
+std::string TFrmGridBaseOutput::GetFormDefaultsKeyPath() {
+  return "\\" + core::JoinRegistryPath(getRegiBasePath(), "DEFAULTS");
+}
+
 std::unique_ptr<TRegiPropsGridOutput> TFrmGridBaseOutput::CreateFormatProps() {
   return std::make_unique<TRegiPropsGridOutput>();
 }
@@ -208,12 +213,19 @@ void TFrmGridBaseOutput::ApplyDefaultFormat() {
   defaultKey_->Clear();
   core::TVyxRegiGrant* found = nullptr;
   if (loadPicker_->CountIn(3) >= 1) {
+    const auto find = [this](const std::string& name) {
+      core::TVyxRegiGrant* grant = loadPicker_->FindSystemGrant(name);
+      return grant ? grant : loadPicker_->FindOwnGrant(name);
+    };
     const std::string path = GetDefaultsKeyPath();
     if (defaultKey_->LoadDefault(path)) {
-      const std::string name = defaultKey_->DefaultFormatName();
-      found = loadPicker_->FindSystemGrant(name);
-      if (!found) found = loadPicker_->FindOwnGrant(name);
+      found = find(defaultKey_->DefaultFormatName());
       if (!found) defaultKey_->ClearDefault(path);
+    } else if (defaultKey_->LoadDefault(GetFormDefaultsKeyPath())) {
+      // A default the screen's grids share may name a format of another grid: it is left in place, and
+      // this grid simply has no default.
+      found = find(defaultKey_->DefaultFormatName());
+      if (!found) defaultKey_->Clear();
     }
   }
   UpdateClearDefaultCaption();
@@ -227,6 +239,7 @@ void TFrmGridBaseOutput::RestoreInitialFormat() {
   try {
     TGridOutputView view(*this);
     initialFormat_->CopyToFiltered(&view, false);
+    TDxGridUtil::RefreshSummaries(*grdOutput);
   } catch (...) {
     grdOutput->EndUpdate();
     throw;
@@ -436,7 +449,13 @@ void TFrmGridBaseOutput::actPickDefaultExecute() {
 }
 
 void TFrmGridBaseOutput::actClearDefaultExecute() {
+  const std::string name = DefaultFormatName();
   defaultKey_->ClearDefault(GetDefaultsKeyPath());
+  // A shared default naming the same format would otherwise come back at the next opening.
+  TRegiKeyDefaultFormat shared;
+  if (!name.empty() && shared.LoadDefault(GetFormDefaultsKeyPath()) &&
+      base::SameText(shared.DefaultFormatName(), name))
+    shared.ClearDefault(GetFormDefaultsKeyPath());
   UpdateClearDefaultCaption();
 }
 

@@ -10,6 +10,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/grid/export_grid.h"
 #include "core/ui/grid/form_outputer.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/grid/grid_formats.h"
 #include "core/ui/grid/grid_settings_dlg.h"
@@ -939,9 +940,19 @@ void CopyColumn(const ui::TGridColumn& from, ui::TGridColumn& to) {
   to.PropertiesChanged();
 }
 
+// Read without adding: the screen's own grid is never changed by its output.
+const ui::TGridSummaryItem* SourceSummaryItem(const ui::TDBGrid& source, const std::string& columnName) {
+  for (const ui::TGridSummaryGroup& group : source.SummaryGroups)
+    if (group.Default)
+      for (const ui::TGridSummaryItem& item : group.Items)
+        if (item.ColumnName == columnName) return &item;
+  return nullptr;
+}
+
 }  // namespace
 
 void TFrmGridOutput::CopyColumns() {
+  bool summed = false;
   hiddenColumns_.Clear();
   ui::TDBGrid& source = *sourceGrid_;
   grdOutput->ClearColumns();
@@ -971,13 +982,19 @@ void TFrmGridOutput::CopyColumns() {
     if (shown) {
       column->SetVisible(true);
       column->FooterKind = from->FooterKind;
-      if (from->FooterKind != ui::TSummaryKind::skNone) column->FooterFormat = from->FooterFormat;
+      if (from->FooterKind != ui::TSummaryKind::skNone) {
+        column->FooterFormat = from->FooterFormat;
+        if (const ui::TGridSummaryItem* item = SourceSummaryItem(source, TDxGridUtil::SummaryItemName(*from)))
+          TDxGridUtil::FindOrAddSummaryItem(*grdOutput, TDxGridUtil::SummaryItemName(*column)).Format = item->Format;
+        summed = true;
+      }
     } else {
       column->SetVisible(false);
       hiddenColumns_.Add(base::UpperCase(column->FieldName()));
     }
     column->PropertiesChanged();
   }
+  if (summed) TDxGridUtil::RefreshSummaries(*grdOutput);
 }
 
 void TFrmGridOutput::CopyGridOptions() {
@@ -996,6 +1013,10 @@ void TFrmGridOutput::CopyGridOptions() {
   grdOutput->ShowPreviewGrid = source.ShowPreviewGrid;
   grdOutput->BandRowCount = source.BandRowCount;
   grdOutput->HeaderPanelRowCount = source.HeaderPanelRowCount;
+  // Summaries the columns took are shown, group sums included, whatever the screen's own grid shows.
+  for (int i = 0; i < grdOutput->ColumnCount(); ++i)
+    if (grdOutput->Columns(i)->FooterKind != ui::TSummaryKind::skNone)
+      grdOutput->ShowFooter = grdOutput->ShowGroupFooters = true;
   grdOutput->RowHeight = source.RowHeight;
   grdOutput->HeaderHeight = source.HeaderHeight;
   grdOutput->FooterHeight = source.FooterHeight;

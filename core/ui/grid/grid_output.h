@@ -143,6 +143,8 @@ class TFrmGridBaseOutput : public ui::TForm {
   virtual std::string getRegiGridPath() = 0;
   virtual std::string GetFormatsKeyPath();
   virtual std::string GetDefaultsKeyPath();
+  // The key the screen's grids once shared for their default; read when a grid's own key has none.
+  std::string GetFormDefaultsKeyPath();
   virtual void SetReportTitle(const std::string& text);
   virtual void SetExportFileName(const std::string& text);
   virtual void UpdateCaptions();

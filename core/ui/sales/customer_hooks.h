@@ -1,6 +1,6 @@
 #pragma once
-// The customer screens' links to windows other areas install at start-up: the customer balance and the
-// contact schedule. False when nothing is installed yet, so that the caller can say so.
+// The customer and supplier screens' links to windows other areas install at start-up: the customer balance
+// and the contact schedule. False when nothing is installed yet, so that the caller can say so.
 #include <functional>
 #include <string>
 

@@ -175,6 +175,8 @@ bool TdmModule::ExportGrid(ui::TDBGrid* grid, int outputType) {
 bool TdmModule::LocateHelp(const std::string& formName, const std::string& controlName) {
   tblTellMe_.Close();
   tblTellMe_.Open();
+  helpFormName_ = formName;
+  helpControlName_ = controlName;
   helpFound_ = tblTellMe_.Locate("TMFORM;TMCONTROLNAME", {base::Variant(formName), base::Variant(controlName)});
   helpText_ = helpFound_ ? tblTellMe_.FieldByName("TMMESSAGE").AsString() : std::string();
   return helpFound_;

@@ -95,15 +95,17 @@ class TdmModule : public ui::TComponent, public core::TdmModuleQueries {
   eval::TValue MetGetUserObject(void* report, std::span<const eval::TValue> args);
   eval::TValue MetSubGetUserObject(void* childReport, std::span<const eval::TValue> args);
 
-  // The help row last located, for tests and the editor.
+  // The help row last located, for tests and the editor: found or not, and the form and control it is for.
   bool HelpFound() const { return helpFound_; }
+  const std::string& HelpFormName() const { return helpFormName_; }
+  const std::string& HelpControlName() const { return helpControlName_; }
 
  private:
   bool LocateHelp(const std::string& formName, const std::string& controlName);
   ui::TControl* databoundControl_ = nullptr;
   ui::TForm* newRecordForm_ = nullptr;
   bool helpFound_ = false;
-  std::string helpText_;
+  std::string helpText_, helpFormName_, helpControlName_;
 };
 
 // The status pictures of the KPI screen: status number n is picture n.

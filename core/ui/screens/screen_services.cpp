@@ -1,6 +1,7 @@
 #include "core/ui/screens/screen_services.h"
 
 #include "core/ui/screens/dm_module.h"
+#include "core/ui/screens/field_help.h"
 #include "core/ui/grid/export_grid.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -15,6 +16,11 @@ void InstallScreenServices() {
   TScreenHooks& hooks = ScreenHooks();
   hooks.ShowMeNow = [](ui::TForm& form) { DmModule().ShowMeNow(form); };
   hooks.ShowPopMenuNow = [](ui::TForm& form) { DmModule().ShowPopMenuNow(form); };
+  InstallFieldHelpWindows(DmModule());
+  // A screen without key handling of its own answers the help keys as the entry screens do.
+  ui::TForm::UnhandledKeyDown() = [](ui::TForm& form, int& key, ui::TShiftState shift) {
+    if (HandleScreenHelpKey(form, key, shift)) key = 0;
+  };
 }
 
 }  // namespace coreui

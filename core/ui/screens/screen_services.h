@@ -1,7 +1,8 @@
 #pragma once
 // The program's start-up connects the screens' services to the modules that provide them: window placement
 // and the centred message box, spell check, thesaurus and speech, the grid output menu's exports and the
-// document opener, and "Show Me" on F9.
+// document opener, and the field help: its windows, the control under the mouse, and F6 to F9 on every screen
+// that does not answer them itself.
 
 namespace coreui {
 

@@ -11,6 +11,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/qt/paper_bins.h"
+#include "platform/qt/report/print_setup.h"
 #include "platform/qt/report/page_painter.h"
 #include "platform/report/report_error.h"
 
@@ -44,11 +45,8 @@ void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int co
                                  ? QPageLayout::Landscape
                                  : QPageLayout::Portrait);
   printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-  printer.setCopyCount(std::max(1, copies));
-  printer.setCollateCopies(collation);
   printer.setDocName(QString::fromStdString(setup.DocumentName));
-  // Qt passes a bin on to the print system only when the printer lists it; others are left to the printer.
-  SetPaperBin(printer, setup.BinName);
+  ApplyPrintSetup(printer, setup, copies, collation);
 }
 
 void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup) {
@@ -76,6 +74,9 @@ void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup) {
                                                                                       : rpt::TppOrientation::poPortrait);
   setup.Copies = std::max(1, printer.copyCount());
   setup.Collation = printer.collateCopies();
+  setup.Duplex = printer.duplex() == QPrinter::DuplexShortSide                                        ? 1
+                 : printer.duplex() == QPrinter::DuplexLongSide || printer.duplex() == QPrinter::DuplexAuto ? 2
+                                                                                                         : 0;
   setup.PageRange = printer.printRange() == QPrinter::PageRange ? printer.pageRanges().toString().toStdString() : "";
 }
 

@@ -13,11 +13,12 @@ namespace qtui {
 std::vector<std::string> PrinterNames();
 bool HavePrinter(const std::string& name);
 
-// A report's printer set-up on a QPrinter: printer, paper, orientation, copies, collation, and the bin when the
-// printer offers one of that name. The page is the whole sheet, as the engine lays pages out from its corner.
+// A report's printer set-up on a QPrinter: printer, paper, orientation, then copies, collation, two-sided
+// printing and the bin (ApplyPrintSetup). The page is the whole sheet, as the engine lays pages out from its
+// corner.
 void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int copies, bool collation);
 // What a person chose on a configured printer (in the print dialog) back into a set-up: printer, paper,
-// orientation, copies, collation and the page range.
+// orientation, copies, collation, two-sided printing and the page range.
 void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup);
 // The machine's print dialog over a report's set-up (the print dialog of reports, installed by
 // InstallReportDevices); false when the person cancelled.

@@ -5,12 +5,13 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "platform/db/mem_data.h"
 #include "platform/qt/grab.h"
@@ -18,9 +19,9 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
-#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/timer.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
@@ -50,6 +51,25 @@ class QtGridTest : public testing_support::DbTest {
     TQtApplication::Flush();
     return *f;
   }
+  // The customer list shown with its ACTIVE column as check boxes.
+  static QTableView* ShowListWithTicks(testing_support::TfrmSampleCustomer& f) {
+    ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
+    active->Kind = ui::TColumnKind::ckCheck;
+    active->PropertiesChanged();
+    f.pcMain->SetActivePage(f.tsList);
+    TQtApplication::Flush();
+    return ViewOf(f.grdCust);
+  }
+  // An empty table of three text columns A, B and C, for grids that only show their columns.
+  struct TThreeColumns {
+    TThreeColumns() {
+      for (const char* f : {"A", "B", "C"}) data.FieldDefs.Add(f, db::TFieldType::ftString, 10);
+      data.CreateDataSet();
+      source.SetDataSet(&data);
+    }
+    db::TMemData data;
+    db::TDataSource source;
+  };
   std::vector<ui::TOwned<ui::TForm>> forms_;
   testing_support::TEventLog log_;
 };
@@ -83,6 +103,84 @@ TEST_F(QtGridTest, AMillionRowQueryShowsItsFirstPageAndScrollsToTheEndReadingOnl
   EXPECT_EQ(view->model()->index(row, binColumn).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
   EXPECT_FALSE(view->model()->index(row + 1, binColumn).data(Qt::BackgroundRole).isValid());
   EXPECT_LT(f.qryBig.RowsRead(), 5000);
+}
+
+// A grid that fits its columns shares its width among them by their widths, again when it is resized; the
+// model keeps the widths it was given, and a grid that does not fit them shows them as given.
+TEST_F(QtGridTest, AGridThatFitsItsColumnsFillsItsWidthInTheirProportion) {
+  TThreeColumns table;
+  auto& f = ShowForm<ui::TForm>();
+  f.SetBounds(0, 0, 420, 300);
+  std::vector<ui::TDBGrid*> grids;
+  for (bool fit : {true, false}) {
+    auto* g = new ui::TDBGrid(&f);
+    g->SetParent(&f);
+    g->SetAlign(fit ? ui::TAlign::alTop : ui::TAlign::alClient);
+    g->SetHeight(120);
+    g->AutoWidth = fit;
+    g->AddBand("All");
+    for (auto [field, width] : {std::pair{"A", 100}, {"B", 100}, {"C", 200}}) g->CreateColumn(field, field)->SetWidth(width);
+    g->SetDataSource(&table.source);
+    grids.push_back(g);
+  }
+  TQtApplication::Flush();
+  auto sections = [](QTableView* view) {
+    std::vector<int> out;
+    for (int s = 0; s < view->horizontalHeader()->count(); ++s) out.push_back(view->horizontalHeader()->sectionSize(s));
+    return out;
+  };
+  for (int width : {420, 900}) {
+    SCOPED_TRACE(width);
+    f.SetWidth(width);
+    TQtApplication::Flush();
+    QTableView* fitted = ViewOf(grids[0]);
+    ASSERT_TRUE(fitted);
+    const std::vector<int> w = sections(fitted);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0] + w[1] + w[2], fitted->viewport()->width()) << "the columns fill the grid";
+    EXPECT_NEAR(w[2], 2 * w[0], 2) << "in the proportion of their widths";
+    EXPECT_EQ(w[0], w[1]);
+    EXPECT_FALSE(fitted->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grids[0]->Columns(2)->Width(), 200) << "the model keeps its widths";
+    EXPECT_EQ(sections(ViewOf(grids[1])), (std::vector<int>{100, 100, 200}));
+  }
+}
+
+// Fitting never cuts a caption: the columns the share would make narrower than their captions keep the
+// captions' width and the others share the rest; when the captions alone need more than the grid has, the
+// grid scrolls.
+TEST_F(QtGridTest, AFittedGridKeepsEveryCaptionWholeAndScrollsWhenTheyNeedMoreRoom) {
+  TThreeColumns table;
+  auto& f = ShowForm<ui::TForm>();
+  f.SetBounds(0, 0, 420, 300);
+  auto* g = new ui::TDBGrid(&f);
+  g->SetParent(&f);
+  g->SetAlign(ui::TAlign::alClient);
+  g->AutoWidth = true;
+  g->AddBand("All");
+  const char* captions[] = {"Item ID", "Description", "Total Material Cost"};
+  const int widths[] = {60, 600, 140};
+  for (int i = 0; i < 3; ++i) g->CreateColumn(std::string(1, static_cast<char>('A' + i)), captions[i])->SetWidth(widths[i]);
+  g->SetDataSource(&table.source);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(g);
+  ASSERT_TRUE(view);
+  const QFontMetrics metrics = view->horizontalHeader()->fontMetrics();
+  auto section = [view](int s) { return view->horizontalHeader()->sectionSize(s); };
+  for (int s : {0, 2}) {
+    EXPECT_GE(section(s), metrics.horizontalAdvance(captions[s])) << captions[s] << " reads whole";
+    EXPECT_LE(section(s), metrics.horizontalAdvance(captions[s]) + 16) << "and no more than that";
+  }
+  EXPECT_EQ(section(0) + section(1) + section(2), view->viewport()->width()) << "the description takes the rest";
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+
+  f.SetWidth(120);
+  TQtApplication::Flush();
+  for (int s : {0, 2}) EXPECT_GE(section(s), metrics.horizontalAdvance(captions[s])) << captions[s];
+  EXPECT_GE(section(1), metrics.horizontalAdvance(captions[1]));
+  EXPECT_GT(section(0) + section(1) + section(2), view->viewport()->width());
+  EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "the columns are reached by scrolling";
+  EXPECT_EQ(g->Columns(1)->Width(), 600) << "the model keeps its widths";
 }
 
 TEST_F(QtGridTest, ScrollingTheViewFetchesPagesAndTellsTheGrid) {
@@ -182,6 +280,49 @@ TEST_F(QtGridTest, ClickingAnotherRowWithTheEditorOpenPostsWhatWasTyped) {
   EXPECT_EQ(added.Fields(0).AsString(), "New");
 }
 
+// An edit ended without moving to another row is posted as the person ends it: Enter in the cell's editor, a
+// click on a button of the form, a tick of a check cell. A screen with one line sees that line's edit.
+TEST_F(QtGridTest, AnEditEndedWithoutLeavingTheRowIsPosted) {
+  testing_support::CreateSampleCustomers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
+  QTableView* view = ShowListWithTicks(f);
+  ASSERT_TRUE(view);
+  auto stored = [](const char* column) {
+    db::TQuery q;
+    q.SQL = std::string("SELECT ") + column + " FROM SAMPLE_CUST WHERE ID = 1";
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  struct Case {
+    const char* how;
+    std::function<void(QLineEdit*)> end;
+  } cases[] = {
+      {"Enter", [](QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+      {"a click on Save", [&](QLineEdit*) { QTest::mouseClick(Renderer().WidgetOf(f.btnSave), Qt::LeftButton); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
+    const std::string typed = c.how;
+    QTest::keyClicks(view, QString::fromStdString(typed.substr(0, 1)));
+    auto* editor = view->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QString::fromStdString(typed.substr(1)));
+    c.end(editor);
+    TQtApplication::Flush();
+    EXPECT_FALSE(f.qryCust.IsEditing());
+    EXPECT_EQ(stored("NAME"), c.how);
+    EXPECT_EQ(f.qryCust.FieldByName("ID").AsInteger(), 1);
+  }
+  // A tick is the whole edit of its cell.
+  const std::string before = stored("ACTIVE");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 2));
+  TQtApplication::Flush();
+  EXPECT_FALSE(f.qryCust.IsEditing());
+  EXPECT_NE(stored("ACTIVE"), before);
+  EXPECT_EQ(stored("ACTIVE"), f.qryCust.FieldByName("ACTIVE").AsString());
+}
+
 // A wheel turned over the cell editor scrolls the grid under it.
 TEST_F(QtGridTest, TheWheelOverACellEditorScrollsItsGrid) {
   testing_support::CreateSampleCustomers(Company());
@@ -215,12 +356,7 @@ TEST_F(QtGridTest, FooterSummariesAndCheckColumnsShowTheGridModel) {
   ui::TGridColumn* credit = f.grdCust->ColumnByFieldName("CREDIT");
   credit->FooterKind = ui::TSummaryKind::skSum;
   credit->PropertiesChanged();
-  ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
-  active->Kind = ui::TColumnKind::ckCheck;
-  active->PropertiesChanged();
-  f.pcMain->SetActivePage(f.tsList);
-  TQtApplication::Flush();
-  QTableView* view = ViewOf(f.grdCust);
+  QTableView* view = ShowListWithTicks(f);
   EXPECT_EQ(view->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   EXPECT_EQ(view->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
   // The check box of a cell toggles through the grid model.
@@ -440,6 +576,95 @@ TEST_F(QtGridTest, FooterGroupPanelAndCustomisationBoxReachTheModel) {
   TQtApplication::Flush();
   EXPECT_TRUE(f.grid->ColumnByFieldName("CODE")->Visible());
   EXPECT_EQ(box->count(), 0);
+}
+
+// Rows with a code under a lookup button and a button column of its own that pays the row.
+class TfrmButtonColumns : public ui::TForm {
+ public:
+  explicit TfrmButtonColumns(ui::TComponent* owner) : ui::TForm(owner) {
+    SetBounds(0, 0, 400, 200);
+    Fill(data, {"A1", "A2"});
+    grid = new ui::TDBGrid(this);
+    grid->SetParent(this);
+    grid->SetAlign(ui::TAlign::alClient);
+    grid->SetDataSource(&source);
+    code = grid->ColumnByFieldName("CODE");
+    code->SetWidth(120);
+    code->Kind = ui::TColumnKind::ckButton;
+    code->Buttons.push_back({});
+    pay = grid->CreateColumn("", "Pay", "colPay");
+    pay->Kind = ui::TColumnKind::ckButton;
+    ui::TEditButton text;
+    text.Caption = "Pay";
+    text.Kind = ui::TEditButtonKind::bkText;
+    pay->Buttons.push_back(text);
+    ui::TEditButton off;
+    off.Caption = "Off";
+    off.Kind = ui::TEditButtonKind::bkText;
+    off.Enabled = false;
+    pay->Buttons.push_back(off);
+    pay->SetWidth(90);
+    for (ui::TGridColumn* c : {code, pay})
+      c->OnButtonClick = [this](ui::TGridColumn& column, int index) {
+        clicks.push_back((&column == code ? "code " : "pay ") + std::to_string(index) + " on " +
+                         data.FieldByName("CODE").AsString());
+      };
+  }
+  db::TMemData data;
+  db::TDataSource source{&data};
+  ui::TDBGrid* grid;
+  ui::TGridColumn *code, *pay;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(QtGridTest, AButtonColumnsButtonsShowInTheCellAndAClickOnOneClicksItOnItsRow) {
+  auto& f = ShowForm<TfrmButtonColumns>();
+  QTableView* view = ViewOf(f.grid);
+  ASSERT_TRUE(view);
+  auto model = [&] { return static_cast<TGridTableModel*>(view->model()); };
+  auto buttons = [&](ui::TGridColumn* column, int row) {
+    const QRect cell = view->visualRect(view->model()->index(row, model()->ColumnSection(column)));
+    return CellButtons(column, cell, view->fontMetrics());
+  };
+  const auto pay = buttons(f.pay, 1);
+  ASSERT_EQ(pay.size(), 2u);
+  EXPECT_EQ(pay[0].text, "Off");
+  EXPECT_EQ(pay[1].text, "Pay");
+  EXPECT_LT(pay[1].rect.right(), pay[0].rect.left()) << "the buttons stand side by side in their order";
+  const auto lookup = buttons(f.code, 1);
+  ASSERT_EQ(lookup.size(), 1u);
+  EXPECT_EQ(lookup[0].text, "...");
+  const QRect codeCell = view->visualRect(view->model()->index(1, model()->ColumnSection(f.code)));
+  EXPECT_EQ(lookup[0].rect.right(), codeCell.right()) << "at the cell's right edge";
+  EXPECT_EQ(lookup[0].rect.width(), codeCell.height()) << "a button without a caption is square";
+
+  struct {
+    QPoint at;
+    std::vector<std::string> clicks;
+  } cases[] = {
+      {pay[1].rect.center(), {"pay 0 on A2"}},
+      {pay[0].rect.center(), {}},  // a disabled button
+      {lookup[0].rect.center(), {"code 0 on A2"}},
+      {codeCell.adjusted(2, 0, 0, 0).topLeft() + QPoint(0, codeCell.height() / 2), {}},  // the cell's text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clicks.empty() ? "no click" : c.clicks[0]);
+    f.clicks.clear();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, c.at);
+    TQtApplication::Flush();
+    EXPECT_EQ(f.clicks, c.clicks);
+    EXPECT_EQ(f.grid->FocusedRow(), 1);
+  }
+
+  // While the cell's text is being edited its button stays in reach.
+  QTest::keyClicks(view, "B");
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor && editor->isVisible());
+  EXPECT_LT(editor->geometry().right(), lookup[0].rect.left());
+  f.clicks.clear();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, lookup[0].rect.center());
+  TQtApplication::Flush();
+  EXPECT_EQ(f.clicks, std::vector<std::string>{"code 0 on B"}) << "the button works on the text typed";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -175,6 +176,36 @@ TEST_F(QtLooks, APopUpMenuOfAFormThatLendsItsPanelOpens) {
   menu->CloseUp();
   TQtApplication::Flush();
   panel->SetParent(lender.get());
+}
+
+// The field help's menu belongs to no form; it opens at the pointer, over the control the pointer names.
+TEST_F(QtLooks, AMenuNoFormOwnsOpensAtThePointerOverTheControlUnderIt) {
+  auto* edit = Add<ui::TEdit>(8);
+  auto* other = Add<ui::TEdit>(60);
+  Show();
+  QWidget* widget = Renderer().WidgetOf(edit);
+  ASSERT_TRUE(widget);
+  const QPoint inside = widget->mapToGlobal(QPoint(10, 5));
+  QCursor::setPos(inside);
+  TQtApplication::Flush();
+  if (QCursor::pos() != inside) GTEST_SKIP() << "this display does not move the pointer";
+  EXPECT_EQ(ui::Screen().ControlAtCursor(), edit);
+  EXPECT_NE(ui::Screen().ControlAtCursor(), other);
+  EXPECT_EQ(ui::Screen().CursorPos().X, inside.x());
+  ui::TOwned<ui::TComponent> module(ui::Create<ui::TComponent>(nullptr));
+  auto* menu = new ui::TPopupMenu(module.get());
+  menu->Items()->AddItem("Show Me");
+  menu->Popup(ui::Screen().CursorPos().X, ui::Screen().CursorPos().Y);
+  TQtApplication::Flush();
+  QMenu* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* popup = qobject_cast<QMenu*>(w); popup && popup->isVisible() && !popup->actions().isEmpty() &&
+                                               popup->actions().front()->text() == "Show Me")
+      shown = popup;
+  ASSERT_TRUE(shown);
+  EXPECT_LE((shown->geometry().topLeft() - inside).manhattanLength(), 2);
+  menu->CloseUp();
+  TQtApplication::Flush();
 }
 
 }  // namespace

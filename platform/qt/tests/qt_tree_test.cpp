@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -198,6 +199,78 @@ TEST_F(QtTreeTest, AHeaderPressSortsTheModelAndAShadedLineKeepsItsColour) {
   EXPECT_EQ(view->topLevelItem(0)->text(0), "Q9");
   EXPECT_EQ(header->sortIndicatorSection(), 1);
   EXPECT_EQ(view->topLevelItem(1)->background(0).color(), QColor(0, 255, 0));
+}
+
+TEST_F(QtTreeTest, APreviewLineRunsUnderTheRowAcrossItsColumnsInItsColour) {
+  auto* list = Add<ui::TTreeList>();
+  list->AddColumn("Name", {}, 100);
+  list->AddColumn("Path", {}, 100);
+  ui::TTreeListNode* node = list->AddRoot();
+  node->SetValue(0, base::Variant(std::string("Manuals")));
+  node->PreviewText = "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM";
+  QTreeWidget* view = Show(list);
+  ASSERT_TRUE(view);
+  const int plainHeight = view->visualItemRect(Find(view, "Manuals")).height();
+  list->ShowPreview = true;
+  list->PreviewColor = ui::clBlue;
+  list->PreviewChanged();
+  TQtApplication::Flush();
+  QTreeWidgetItem* item = Find(view, "Manuals");
+  ASSERT_TRUE(item);
+  const QRect row = view->visualItemRect(item);
+  EXPECT_EQ(row.height(), plainHeight + list->PreviewHeight);
+  const QImage image = view->viewport()->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  // Blue text in the preview band of each column, none on the row's own line.
+  auto bluePixels = [&](int left, int right, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const QColor c = image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        if (c.blue() > 150 && c.red() < 110 && c.green() < 110) ++count;
+      }
+    return count;
+  };
+  const int previewTop = row.bottom() - list->PreviewHeight + 1;
+  const int second = view->header()->sectionViewportPosition(1);
+  EXPECT_GT(bluePixels(0, second, previewTop, row.bottom()), 0);
+  EXPECT_GT(bluePixels(second, second + 100, previewTop, row.bottom()), 0);
+  EXPECT_EQ(bluePixels(0, second + 100, row.top(), previewTop), 0);
+}
+
+// The caption column is as wide as its longest caption, so none is cut short, and leaves the values room.
+TEST_F(QtTreeTest, AnInspectorsCaptionsReadWholeBesideTheirValues) {
+  form_->SetBounds(0, 0, 600, 400);
+  auto* inspector = Add<ui::TInspector>();
+  const std::vector<std::string> captions = {"Job Header", "Both Prices & Costs", "Service charges and their taxes",
+                                             "A caption far longer than any inspector is wide enough to show"};
+  for (size_t i = 0; i < captions.size(); ++i) {
+    ui::TInspectorRow row;
+    row.Name = "row" + std::to_string(i);
+    row.Caption = captions[i];
+    row.Kind = i == 0 ? ui::TInspectorRowKind::irCategory : ui::TInspectorRowKind::irCheck;
+    row.CheckedValue = "True";
+    row.UncheckedValue = "False";
+    row.Value = base::Variant(std::string("True"));
+    if (i < 3) inspector->AddRow(row);
+  }
+  QTreeWidget* view = Show(inspector);
+  ASSERT_TRUE(view);
+  for (const char* caption : {"Both Prices & Costs", "Service charges and their taxes"}) {
+    QTreeWidgetItem* item = Find(view, caption);
+    ASSERT_TRUE(item) << caption;
+    const int needed = QFontMetrics(item->font(0)).horizontalAdvance(caption);
+    EXPECT_GE(view->columnWidth(0), needed) << caption << " is cut short";
+  }
+  EXPECT_LE(view->columnWidth(0), view->viewport()->width() * 2 / 3);
+
+  ui::TInspectorRow longer = inspector->Rows(1);
+  longer.Name = "row3";
+  longer.Caption = captions[3];
+  inspector->AddRow(longer);
+  TQtApplication::Flush();
+  EXPECT_LE(view->columnWidth(0), view->viewport()->width() * 2 / 3) << "the values keep their third";
+  EXPECT_GT(view->viewport()->width() - view->columnWidth(0), 50);
 }
 
 }  // namespace

@@ -274,7 +274,13 @@ void TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(this);
   point_ = {x, y};
   open_ = true;
+  if (BeforeAnyPopup()) BeforeAnyPopup()(*this);
   Changed(TProp::Popup);
+}
+
+std::function<void(TPopupMenu& menu)>& TPopupMenu::BeforeAnyPopup() {
+  static std::function<void(TPopupMenu&)> hook;
+  return hook;
 }
 
 void TPopupMenu::CloseUp() {

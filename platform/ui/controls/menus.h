@@ -114,6 +114,8 @@ class TPopupMenu : public TMenu {
   // Shows the menu at a screen point: OnPopup runs first (it may change the items), then the renderer
   // shows it; headless, the menu counts as open until an item is chosen or CloseUp runs.
   void Popup(int x, int y);
+  // Runs before any menu shows, whatever owns it: a renderer makes its window for a menu it has not met.
+  static std::function<void(TPopupMenu& menu)>& BeforeAnyPopup();
   bool IsOpen() const { return open_; }
   TPoint PopupPoint() const { return point_; }
   void CloseUp();

@@ -152,6 +152,11 @@ void TGridColumn::PropertiesChanged() { grid_->ColumnChanged(this, TProp::Column
 base::Variant TCellDrawInfo::ValueOf(const std::string& columnOrField) const {
   TGridColumn* c = Grid->FindColumn(columnOrField);
   if (!c) c = Grid->ColumnByFieldName(columnOrField);
+  // The row being inserted has no place among the rows: its values are its fields'.
+  if (Row < 0 && DataRow < 0 && Grid->Appending()) {
+    db::TField* f = c ? c->Field() : Grid->DataSet()->FindField(columnOrField);
+    return f ? f->Value() : base::Variant::Null();
+  }
   if (c) return Grid->CellValue(Row, c);
   if (db::TDataSet* ds = Grid->DataSet(); ds && DataRow >= 0)
     if (db::TField* f = ds->FindField(columnOrField)) return ds->ValueAt(DataRow, *f);
@@ -381,7 +386,17 @@ std::string TDBGrid::TextOfValue(int dataRow, const base::Variant& value, const 
 // The column's text handlers read their row by its number, which the row being inserted does not have yet.
 std::string TDBGrid::InsertRowText(const TGridColumn* column) {
   db::TField* field = column && Appending() ? column->Field() : nullptr;
-  return field ? ValueText(field->Value(), column) : std::string();
+  if (!field) return {};
+  // A column that draws its own text (a code shown by its name) shows the new row's the same way.
+  if (!column->OnCustomDrawCell) return ValueText(field->Value(), column);
+  TCellDrawInfo info;
+  info.Grid = this;
+  info.Column = const_cast<TGridColumn*>(column);
+  info.Value = field->Value();
+  info.Text = ValueText(info.Value, column);
+  info.Alignment = column->Alignment;
+  column->OnCustomDrawCell(*this, info);
+  return info.Text;
 }
 
 std::string TDBGrid::ValueText(const base::Variant& v, const TGridColumn* column) {
@@ -704,7 +719,9 @@ TGridColumn* TDBGrid::FocusedColumn() const {
 void TDBGrid::SetFocusedColumn(TGridColumn* column) {
   int index = column ? column->Index() : 0;
   if (index == focusedColumn_ || index >= ColumnCount()) return;
+  const int before = focusedColumn_;
   HideEditor();
+  if (focusedColumn_ != before) return;  // the closing editor's handler chose the column
   focusedColumn_ = index;
   searchText_.clear();
   Notify(TProp::FocusedColumn);
@@ -880,32 +897,38 @@ void TDBGrid::ClearFilter() {
 
 // ---- summaries
 
-base::Variant TDBGrid::Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end) {
+base::Variant TDBGrid::Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end, bool inserted) {
   auto rowAt = [&](int p) { return Indexed() ? order_[static_cast<size_t>(p)] : p; };
-  if (kind == TSummaryKind::skCount) return base::Variant(static_cast<int64_t>(end - begin));
+  db::TField* insertedField = inserted && Appending() ? column->Field() : nullptr;
+  if (kind == TSummaryKind::skCount) return base::Variant(static_cast<int64_t>(end - begin + (insertedField ? 1 : 0)));
   bool allCurrency = true, allInteger = true, any = false;
   base::Currency csum;
   int64_t isum = 0;
   double dsum = 0;
   int64_t n = 0;
   base::Variant best;
-  for (int p = begin; p < end; ++p) {
-    base::Variant v = RawValue(rowAt(p), column);
-    if (v.IsNullOrEmpty()) continue;
+  auto take = [&](const base::Variant& v) {
+    if (v.IsNullOrEmpty()) return;
     if (kind == TSummaryKind::skMin || kind == TSummaryKind::skMax) {
       int c = any ? CompareValues(v, best) : 0;
       if (!any || (kind == TSummaryKind::skMin ? c < 0 : c > 0)) best = v;
       any = true;
-      continue;
+      return;
     }
     any = true;
     ++n;
-    if (v.Type() == base::VarType::Currency) csum += v.AsCurrency();
-    else allCurrency = false;
-    if (v.Type() == base::VarType::Integer || v.Type() == base::VarType::Int64) isum += v.AsInt64();
-    else allInteger = false;
+    if (v.Type() == base::VarType::Currency)
+      csum += v.AsCurrency();
+    else
+      allCurrency = false;
+    if (v.Type() == base::VarType::Integer || v.Type() == base::VarType::Int64)
+      isum += v.AsInt64();
+    else
+      allInteger = false;
     dsum += v.AsFloat();
-  }
+  };
+  for (int p = begin; p < end; ++p) take(RawValue(rowAt(p), column));
+  if (insertedField) take(insertedField->Value());
   if (!any) return base::Variant::Null();
   switch (kind) {
     case TSummaryKind::skMin:
@@ -945,7 +968,8 @@ base::Variant TDBGrid::FooterValue(TGridColumn* column) {
     FetchData(INT_MAX - 1);
     end = KnownDataRows();
   }
-  base::Variant v = Summarize(column->FooterKind, column, 0, end);
+  // The row being inserted shows among the rows, so it counts in the footer as they do.
+  base::Variant v = Summarize(column->FooterKind, column, 0, end, true);
   footerCache_[column] = v;
   return v;
 }
@@ -1188,10 +1212,12 @@ bool TDBGrid::UserDragDrop(int fromRow, TGridColumn* fromColumn, TDBGrid& target
 
 void TDBGrid::PressCell(int row, TGridColumn* column, TShiftState shift) {
   if (!EnabledChain()) return;
+  const bool edited = editorColumn_ != nullptr && editorRow_ == row;
   FocusForUser();
   const TPoint p = CellCentre(row, column);
   if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, shift, p.X, p.Y);
   if (column) SetFocusedColumn(column);
+  if (edited && !editorColumn_) PostEditedRow(false);  // another cell of the row edited
   if (!RowExists(row)) return;
   int d = DataRowOf(row);
   if (MultiSelect && d >= 0) {
@@ -1361,6 +1387,7 @@ void TDBGrid::UserEditCell(const std::string& text) {
     if (!allow) return;
     FocusForUser();
     WriteCellText(column, d, text);
+    PostEditedRow(false);  // a value chosen for the cell is the whole of its edit
   });
 }
 
@@ -1544,13 +1571,18 @@ bool TDBGrid::ShowEditor() {
     editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState shift) {
       if (key == vk::Tab) {
         // Moving the column closes the editor and writes its text, as leaving the cell does.
-        if (TGridColumn* to = TabColumn(shift & ssShift)) SetFocusedColumn(to);
         key = 0;
+        if (TGridColumn* to = TabColumn(shift & ssShift)) {
+          SetFocusedColumn(to);
+          PostEditedRow(false);
+        }
         return;
       }
       if (key != vk::Return && key != vk::Escape) return;
-      CloseEditor(key == vk::Return);
+      const bool enter = key == vk::Return;
       key = 0;
+      CloseEditor(enter);
+      if (enter) PostEditedRow(false);
     };
     editor_->OnExit = [this](TComponent*) {
       if (!IsDestroying()) HideEditor();
@@ -1575,6 +1607,22 @@ bool TDBGrid::ShowEditor() {
 }
 
 void TDBGrid::HideEditor() { CloseEditor(true); }
+
+void TDBGrid::PostEditedRow(bool inserts) {
+  if (!Bound()) return;
+  db::TDataSet* ds = DataSet();
+  if (!ds->Active() || !ds->IsEditing() || !ds->Modified()) return;
+  if (!inserts && ds->State() == db::TDataSetState::dsInsert) return;
+  ds->Post();
+}
+
+void TDBGrid::DoExitDefault() {
+  // A form being taken down loses its focus without a person leaving anything.
+  for (const TControl* c = this; c; c = c->Parent())
+    if (c->IsDestroying()) return;
+  CloseEditor(true);
+  PostEditedRow(true);
+}
 
 void TDBGrid::WriteEditorText() {
   db::TField* field = editorColumn_->Field();
@@ -1610,10 +1658,11 @@ void TDBGrid::CloseEditor(bool write) {
   }
   if (field && Appending()) {
     if (text != field->Text()) WriteCellText(column, -1, text);
-    return;
+  } else {
+    if (row < 0 || !RowExists(row)) return;
+    if (text != (field ? field->Text() : CellText(row, column))) WriteCellText(column, DataRowOf(row), text);
   }
-  if (row < 0 || !RowExists(row)) return;
-  if (text != (field ? field->Text() : CellText(row, column))) WriteCellText(column, DataRowOf(row), text);
+  if (OnEditorClosed && !IsDestroying()) OnEditorClosed(*this, *column);
 }
 
 void TDBGrid::FieldChanged(db::TField* field) {
@@ -1635,17 +1684,22 @@ void TDBGrid::UserToggleCheck() {
   Application().RunUserAction(this, [&] {
     TGridColumn* column = FocusedColumn();
     int d = FocusedDataRow();
-    if (!column || column->Kind != TColumnKind::ckCheck || d < 0 || ReadOnly || column->ReadOnly) return;
-    base::Variant v = RawValue(d, column);
+    // The row being appended is ticked through its field, as it is typed into.
+    const bool appending = d < 0 && Appending();
+    if (!column || column->Kind != TColumnKind::ckCheck || (d < 0 && !appending) || ReadOnly || column->ReadOnly)
+      return;
     db::TField* f = column->Field();
+    base::Variant v = appending ? (f ? f->Value() : base::Variant::Null()) : RawValue(d, column);
     if (f && f->DataType() == db::TFieldType::ftBoolean) {
       db::TDataSet* ds = DataSet();
       if (!ds->IsEditing()) ds->Edit();
       f->SetAsBoolean(!(v.IsNullOrEmpty() ? false : v.AsBoolean()));
-      return;
+    } else {
+      bool checked = !v.IsNullOrEmpty() && base::SameText(base::Trim(v.AsString()), column->CheckedValue);
+      UserEditCell(checked ? column->UncheckedValue : column->CheckedValue);
     }
-    bool checked = !v.IsNullOrEmpty() && base::SameText(base::Trim(v.AsString()), column->CheckedValue);
-    UserEditCell(checked ? column->UncheckedValue : column->CheckedValue);
+    // A tick is the whole edit of its cell: the row takes it at once.
+    PostEditedRow(false);
   });
 }
 

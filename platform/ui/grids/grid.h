@@ -296,13 +296,20 @@ class TDBGrid : public TWinControl {
   // The in-place editor of the focused cell: open from ShowEditor (or the first character typed into the
   // cell) until the focus moves to another cell or HideEditor; null while closed. It follows changes of
   // its field, and its text goes into the cell when it closes.
+  //
+  // An edit of a saved row is taken as a person ends the cell's edit: Enter or Tab in the editor, a click on
+  // another cell, a tick of a check cell or a value chosen from a cell's list post the row, as does the
+  // focus leaving the grid for another control of the form. A row being inserted is posted when the person
+  // leaves it for another row, or leaves the grid once something was typed into it. Escape leaves the row in
+  // edit.
   TCustomEdit* InplaceEditor() const { return editorColumn_ ? editor_ : nullptr; }
   bool ShowEditor();  // false when the focused cell cannot be edited
   void HideEditor();
   // The dataset holds a row being inserted: it has no place among the rows until it is posted.
   bool Appending() const;
   // A cell of the row being inserted as a saved row shows it: its field's value now, in the column's (or the
-  // field's) display format or through the column's lookup. Empty while nothing is inserted.
+  // field's) display format or through the column's lookup, as the column's own drawing words it. Empty while
+  // nothing is inserted.
   std::string InsertRowText(const TGridColumn* column);
   // A cell's place in the grid's client area (the row as shown, from the top row of the window).
   TRect CellRect(int row, const TGridColumn* column) const;
@@ -343,6 +350,10 @@ class TDBGrid : public TWinControl {
   TNotifyEvent OnGroupingChanged;  // a column was grouped or ungrouped
   TNotifyEvent OnTopRowChanged;    // the first visible row moved
   std::function<void(TDBGrid& grid, TGridColumn* column, bool& allow)> OnEditing;
+  // The in-place editor of `column` closed with its text taken (Enter, Tab, another cell, another control),
+  // after the text went into the cell. A column the handler focuses stays focused, over the one that a Tab
+  // or a click was moving to.
+  std::function<void(TDBGrid& grid, TGridColumn& column)> OnEditorClosed;
   std::function<void(TDBGrid& grid, TGridColumn* column, int row, bool expanding)> OnGroupExpand;
   // Dragging rows, to another grid or within this one. A drag starts from BeginDrag (usually a handler of
   // the press, or of a timer it starts) and ends at the release: the target's OnDragOver (accept starts
@@ -400,6 +411,7 @@ class TDBGrid : public TWinControl {
   void KeyDown(int& key, TShiftState shift) override;
   void KeyPress(char32_t& key) override;
   void Resized() override;
+  void DoExitDefault() override;
 
  private:
   friend class TGridColumn;
@@ -433,7 +445,8 @@ class TDBGrid : public TWinControl {
   std::string TextOfValue(int dataRow, const base::Variant& value, const TGridColumn* column);
   std::string ValueText(const base::Variant& value, const TGridColumn* column);
   bool PassesFilter(int dataRow);
-  base::Variant Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end);
+  // The rows from `begin` to `end` in the grid's order, and the row being inserted with `inserted`.
+  base::Variant Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end, bool inserted = false);
   std::string SummaryText(const base::Variant& v, TSummaryKind kind, const std::string& format, TGridColumn* column);
   void FocusRowInternal(int row, bool moveDataSet);
   void MoveFocus(int delta);
@@ -443,6 +456,8 @@ class TDBGrid : public TWinControl {
   void Notify(TProp prop);
   void WriteCellText(TGridColumn* column, int dataRow, const std::string& text);
   void CloseEditor(bool write);
+  // Posts the dataset's row when it was changed; a row being inserted only with `inserts`.
+  void PostEditedRow(bool inserts);
   void WriteEditorText();  // the open editor's text into its field, as far as the field takes it
   int ColumnLeft(const TGridColumn* column) const;  // null: the right edge of the last visible column
   int RowTop(int row) const;

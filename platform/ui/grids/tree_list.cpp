@@ -131,6 +131,7 @@ void TTreeList::Rebuild() {
   db::TField* parent = ds->FindField(ParentField);
   std::vector<db::TField*> fields;
   for (auto& c : Columns) fields.push_back(c.FieldName.empty() ? nullptr : ds->FindField(c.FieldName));
+  db::TField* preview = PreviewField.empty() ? nullptr : ds->FindField(PreviewField);
   // The tree needs every row to link children to parents.
   ds->FetchTo(INT_MAX - 1);
   int n = ds->FetchedCount();
@@ -159,6 +160,7 @@ void TTreeList::Rebuild() {
         if (node->values_.size() <= c) node->values_.resize(c + 1);
         node->values_[c] = ds->ValueAt(r, *fields[c]);
       }
+    if (preview) node->PreviewText = ds->ValueAt(r, *preview).AsString();
     nodeOf[static_cast<size_t>(r)] = node;
     return node;
   };
@@ -264,7 +266,7 @@ bool TTreeList::CustomDrawCell(TTreeListNode* node, int column, TCanvas& canvas,
 TTreeListNode* TTreeList::GetNodeAt(int x, int y) const {
   if (x < 0 || y < HeaderHeight) return nullptr;
   const std::vector<TTreeListNode*> rows = VisibleNodes();
-  const size_t index = static_cast<size_t>((y - HeaderHeight) / std::max(1, RowHeight));
+  const size_t index = static_cast<size_t>((y - HeaderHeight) / std::max(1, NodeHeight()));
   return index < rows.size() ? rows[index] : nullptr;
 }
 
@@ -307,7 +309,7 @@ TPoint TTreeList::NodePoint(const TTreeListNode* node) const {
   const std::vector<TTreeListNode*> rows = VisibleNodes();
   const auto it = std::find(rows.begin(), rows.end(), node);
   if (!node || it == rows.end()) return {-1, -1};
-  return {4, HeaderHeight + static_cast<int>(it - rows.begin()) * RowHeight + RowHeight / 2};
+  return {4, HeaderHeight + static_cast<int>(it - rows.begin()) * NodeHeight() + RowHeight / 2};
 }
 
 bool TTreeList::UserDragDrop(TTreeListNode* from, TTreeList& target, TTreeListNode* to) {
@@ -316,7 +318,7 @@ bool TTreeList::UserDragDrop(TTreeListNode* from, TTreeList& target, TTreeListNo
     const TPoint a = NodePoint(from);
     if (a.X < 0) throw EInvalidOperation("The dragged node must be shown");
     TPoint b = to ? target.NodePoint(to) : TPoint{4, target.HeaderHeight +
-                                                        static_cast<int>(target.VisibleNodes().size()) * target.RowHeight +
+                                                        static_cast<int>(target.VisibleNodes().size()) * target.NodeHeight() +
                                                         target.RowHeight / 2};
     if (b.X < 0) throw EInvalidOperation("The target node must be shown");
     if (!EnabledChain()) return;

@@ -50,6 +50,7 @@ class TTreeListNode {
   void* Data = nullptr;
   int ImageIndex = -1, SelectedIndex = -1, StateIndex = -1;
   TColor Color = clNone;  // the row's background; clNone: the list's
+  std::string PreviewText;  // the line under the row while the list shows previews (a bound list fills it)
   int DataRow = -1;     // the dataset row of a bound tree list
   base::Variant Key;    // the key field's value of a bound tree list
 
@@ -91,8 +92,18 @@ class TTreeList : public TWinControl {
   void FullExpand();
   void FullCollapse();
 
-  // Geometry for hit tests: a header line, then one line per visible node; columns left to right.
+  // The preview: a line of text under every row, across the columns, in PreviewColor. A bound list takes
+  // each node's text from PreviewField.
+  bool ShowPreview = false;
+  std::string PreviewField;
+  int PreviewHeight = 16;
+  TColor PreviewColor = clBlue;
+  void PreviewChanged() { Changed(TProp::Rows); }
+
+  // Geometry for hit tests: a header line, then one line per visible node (its row and, while previews
+  // show, the preview under it); columns left to right.
   int RowHeight = 18, HeaderHeight = 18;
+  int NodeHeight() const { return RowHeight + (ShowPreview ? PreviewHeight : 0); }
   // The selected row with and without the focus.
   TColor HighlightColor = clHighlight, HighlightTextColor = clHighlightText;
   TColor HideSelectionColor = clHighlight, HideSelectionTextColor = clHighlightText;

@@ -311,7 +311,9 @@ TModalResult TForm::ShowModal() {
   });
   try {
     Show();
-    for (int refusals = 0;; ++refusals) {
+    // Closes refused one after another with no person acting in between: a program's loop, stopped.
+    for (int programRefusals = 0;;) {
+      const uint64_t inputs = Application().PersonInputs();
       if (modalResult_ == mrNone) {
         if (!Application().ModalRunner)
           throw EInvalidOperation("No modal loop is installed to run the form " + ClassName());
@@ -325,7 +327,8 @@ TModalResult TForm::ShowModal() {
       if (canClose) DoClose(action);
       if (canClose && action != TCloseAction::caNone) break;
       SetModalResult(mrNone);
-      if (refusals > 50) throw EInvalidOperation("The modal form " + ClassName() + " refuses to close");
+      programRefusals = Application().PersonInputs() == inputs ? programRefusals + 1 : 0;
+      if (programRefusals > 50) throw EInvalidOperation("The modal form " + ClassName() + " refuses to close");
     }
   } catch (...) {
     if (*freed) throw;
@@ -444,6 +447,54 @@ static TButton* FindButton(TControl* root, bool cancel) {
   return nullptr;
 }
 
+// The letter or digit a caption marks with '&' ("Ne&w Line": 'W'), as its key code; 0 when it marks none.
+static int AcceleratorKey(const std::string& caption) {
+  for (size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    const char c = caption[i + 1];
+    if (c == '&') {
+      ++i;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return 0;
+  }
+  return 0;
+}
+
+// The first control under root, in the order of its children, that the key's caption mark names.
+static bool ActOnAccelerator(TControl* root, int key) {
+  for (int i = 0; i < root->ControlCount(); ++i) {
+    TControl* c = root->Controls(i);
+    if (!c->Showing()) continue;
+    if (auto* pages = dynamic_cast<TPageControl*>(c); pages && pages->EnabledChain()) {
+      for (int p = 0; p < pages->PageCount(); ++p) {
+        TTabSheet* page = pages->Pages(p);
+        if (page->TabVisible() && AcceleratorKey(page->Caption()) == key) {
+          if (page != pages->ActivePage()) pages->UserSelectPage(page);
+          return true;
+        }
+      }
+    }
+    if (c->EnabledChain() && AcceleratorKey(c->Caption()) == key) {
+      if (dynamic_cast<TButton*>(c) || dynamic_cast<TCheckBox*>(c) || dynamic_cast<TRadioButton*>(c) ||
+          dynamic_cast<TSpeedButton*>(c)) {
+        c->UserClick();
+        return true;
+      }
+      if (auto* label = dynamic_cast<TLabel*>(c); label && label->FocusControl && label->FocusControl->CanFocus()) {
+        label->FocusControl->SetFocus();
+        return true;
+      }
+    }
+    if (ActOnAccelerator(c, key)) return true;
+  }
+  return false;
+}
+
+bool TForm::DialogChar(int key) { return ActOnAccelerator(this, key); }
+
 bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
   switch (key) {
     case vk::Tab:
@@ -497,6 +548,7 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     key = 0;
     return;
   }
+  const bool formSaw = (KeyPreview && target != this && OnKeyDown) || (target == this && OnKeyDown);
   if (KeyPreview && target != this && OnKeyDown) {
     OnKeyDown(this, key, shift);
     if (!key) return;
@@ -506,6 +558,15 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     if (!key) return;
   }
   target->KeyDown(key, shift);
+  // Alt with a letter or digit that nothing took: the control whose caption marks it.
+  const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+  if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && DialogChar(key)) key = 0;
+  if (key && !formSaw && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
+}
+
+std::function<void(TForm& form, int& key, TShiftState shift)>& TForm::UnhandledKeyDown() {
+  static std::function<void(TForm&, int&, TShiftState)> handler;
+  return handler;
 }
 
 void TForm::RouteKeyPress(TControl* target, char32_t& key) {

@@ -107,8 +107,12 @@ class TForm : public TWinControl {
 
   // Key routing for a control of this form: shortcuts of the menu, pop-up menus and actions first, then
   // the form's dialog keys (Tab, Enter for the default button, Esc for the cancel button), then with
-  // KeyPreview the form's OnKeyDown, then the control's. Returns true when the key was consumed.
+  // KeyPreview the form's OnKeyDown, then the control's, and last Alt with the letter or digit a caption marks
+  // with '&' (DialogChar). Returns true when the key was consumed.
   void RouteKeyDown(TControl* target, int& key, TShiftState shift);
+  // The program's answer to a key that went down in a form whose own key handler did not see it, and that
+  // neither the control nor anything before it took: keys every screen shares.
+  static std::function<void(TForm& form, int& key, TShiftState shift)>& UnhandledKeyDown();
   void RouteKeyPress(TControl* target, char32_t& key);
   bool IsShortCut(int key, TShiftState shift);
 
@@ -123,6 +127,9 @@ class TForm : public TWinControl {
   virtual void DoHide();
   virtual void DoClose(TCloseAction& action);
   bool DialogKey(TControl* target, int key, TShiftState shift);
+  // The shown, enabled control whose caption marks the key (a letter or digit) acts as a click on it would: a
+  // button, check box or radio button is clicked, a page's tab chosen, a label's focus control focused.
+  bool DialogChar(int key);
 
  private:
   void FocusFirst();

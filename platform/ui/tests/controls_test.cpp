@@ -290,6 +290,77 @@ TEST_F(PageTest, PagesFillThePageAreaAndCtrlTabTurnsThemInTabOrder) {
   EXPECT_EQ(pages->ActivePage(), notes) << "outside the page control Ctrl+Tab turns no page";
 }
 
+TEST_F(FormFixture, AltWithACaptionsMarkedLetterActsOnItsControl) {
+  form->SetBounds(0, 0, 400, 300);
+  auto* pages = Add<TPageControl>("pcMain");
+  pages->SetAlign(TAlign::alClient);
+  auto* lines = pages->AddPage("&Lines", "tsLines");
+  auto* notes = pages->AddPage("N&otes", "tsNotes");
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(lines);
+  Log log;
+  auto button = [&](TWinControl* parent, const std::string& caption) {
+    auto* b = new TButton(form.get());
+    b->SetParent(parent);
+    b->SetCaption(caption);
+    b->OnClick = [&log, caption](TComponent*) { log.push_back(caption); };
+    return b;
+  };
+  TButton* newLine = button(lines, "Ne&w Line");
+  TButton* offPage = button(notes, "&Print");
+  TButton* disabled = button(lines, "&Delete");
+  disabled->SetEnabled(false);
+  button(lines, "Fish && &Chips");
+  button(lines, "Bread &&Butter");
+  auto* check = new TCheckBox(form.get());
+  check->SetParent(lines);
+  check->SetCaption("&Fixed");
+  auto* label = new TLabel(form.get());
+  label->SetParent(lines);
+  label->SetCaption("&Reference");
+  auto* reference = new TEdit(form.get());
+  reference->SetParent(lines);
+  label->FocusControl = reference;
+  form->Show();
+  edit->SetFocus();
+  struct {
+    int key;
+    TShiftState shift;
+    Log clicked;
+  } cases[] = {
+      {'W', ssAlt, {"Ne&w Line"}},
+      {'W', 0, {}},               // no Alt: the edit's own key
+      {'W', ssAlt | ssCtrl, {}},  // Ctrl+Alt is no caption's mark
+      {'P', ssAlt, {}},           // its button is on a page not shown
+      {'D', ssAlt, {}},           // its button is disabled
+      {'C', ssAlt, {"Fish && &Chips"}},
+      {'B', ssAlt, {}},  // "&&" marks nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " with shift " + std::to_string(c.shift));
+    log.clear();
+    edit->SetFocus();
+    edit->UserKey(c.key, c.shift);
+    EXPECT_EQ(log, c.clicked);
+  }
+  EXPECT_EQ(form->ActiveControl(), edit);
+  edit->UserKey('W', ssAlt);
+  EXPECT_EQ(form->ActiveControl(), newLine) << "the button is pressed as a click presses it";
+  edit->SetFocus();
+  edit->UserKey('F', ssAlt);
+  EXPECT_TRUE(check->Checked());
+  EXPECT_EQ(form->ActiveControl(), check);
+  edit->SetFocus();
+  edit->UserKey('R', ssAlt);
+  EXPECT_EQ(form->ActiveControl(), reference) << "a label's mark focuses its control";
+  edit->UserKey('O', ssAlt);
+  EXPECT_EQ(pages->ActivePage(), notes) << "a page's mark chooses its tab";
+  log.clear();
+  offPage->SetFocus();
+  offPage->UserKey('P', ssAlt);
+  EXPECT_EQ(log, (Log{"&Print"})) << "once its page shows, the button answers";
+}
+
 TEST_F(FormFixture, GroupBoxesAndPanelsHearTheFocusComeInAndGo) {
   auto* left = Add<TGroupBox>("gbLeft");
   auto* right = Add<TGroupBox>("gbRight");

@@ -168,6 +168,32 @@ TEST(Form, ModalCloseQueryRefusalRunsTheFormAgain) {
   EXPECT_EQ(runs, 2);
 }
 
+// A person may refuse a close as often as they like; closing again and again with nobody acting is a loop.
+TEST(Form, RefusedClosesStopOnlyAProgramsLoop) {
+  testing_support::TModalScript modal;
+  bool person = true;
+  int runs = 0;
+  modal.On<TfrmDialog>([&](TfrmDialog& d) {
+    ++runs;
+    if (person) Application().NotePersonInput();  // as the renderer counts a key or a click
+    d.btnOK->UserClick();
+  });
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  d->OnCloseQuery = [&](TComponent*, bool& canClose) { canClose = runs > 200; };
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(runs, 201);
+  runs = 0;
+  person = false;
+  try {
+    d->ShowModal();
+    ADD_FAILURE() << "a close refused without end was not stopped";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_STREQ(e.what(), "The modal form TfrmDialog refuses to close");
+  }
+  EXPECT_LT(runs, 100);
+  EXPECT_FALSE(d->Visible());
+}
+
 TEST(Form, ModalFormWithoutHandlerFailsTheTest) {
   TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
   d->SetCaption("Pick a job");
@@ -206,6 +232,31 @@ TEST(Form, KeyPreviewSendsFunctionKeysToTheFormFirst) {
   log.clear();
   d->edtName->UserKey(vk::F3);
   EXPECT_EQ(log, (Log{"edit 114"}));
+}
+
+TEST(Form, AKeyNoHandlerOfTheFormSawAndNothingTookGoesToTheProgramsAnswer) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  Log log;
+  TForm::UnhandledKeyDown() = [&](TForm& form, int& key, TShiftState shift) {
+    log.push_back(form.ClassName() + " " + std::to_string(key) + (shift == ssShift ? " shift" : ""));
+    key = 0;
+  };
+  d->edtName->OnKeyDown = [&](TComponent*, int& key, TShiftState) {
+    if (key == vk::F7) key = 0;  // the edit takes F7
+  };
+  d->Show();
+  d->edtName->SetFocus();
+  d->edtName->UserKey(vk::F9, ssShift);
+  d->edtName->UserKey(vk::F7);
+  // A form whose own handler sees the key keeps it, also when it leaves the key as it was.
+  d->KeyPreview = true;
+  d->OnKeyDown = [&](TComponent*, int& key, TShiftState) { log.push_back("form " + std::to_string(key)); };
+  d->edtName->UserKey(vk::F9);
+  // Without KeyPreview the form's handler does not see a control's key: the program answers again.
+  d->KeyPreview = false;
+  d->edtName->UserKey(vk::F8);
+  TForm::UnhandledKeyDown() = nullptr;
+  EXPECT_EQ(log, (Log{"TfrmDialog 120 shift", "form 120", "TfrmDialog 119"}));
 }
 
 TEST(Form, FocusChangeFiresExitThenEnterAndARaisingExitKeepsFocus) {

@@ -482,7 +482,8 @@ TEST_F(FormGridTest, AColumnWrittenWhileTypingHasEachKeystrokeInItsFieldAndEscap
   EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 7);
 }
 
-// A value that one field's handler sets in another while the row is edited shows in the grid at once.
+// A value that one field's handler sets in another while the row is edited shows in the grid at once. The
+// editor is closed by the program, which writes its text and leaves the row in edit.
 TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
   Add("A", 1);
   Add("B", 2);
@@ -490,7 +491,7 @@ TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
   data.FieldByName("CODE").OnChange = [&](db::TField&) { data.FieldByName("KIND").SetAsInteger(9); };
   grid->SetFocusedColumn(grid->ColumnByFieldName("CODE"));
   grid->UserTypeInCell("Z");
-  grid->InplaceEditor()->UserKey(vk::Return);
+  grid->HideEditor();
   ASSERT_TRUE(data.IsEditing());
   EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("KIND")), "9");
   EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("CODE")), "Z");

@@ -180,6 +180,34 @@ TEST_F(BomData, TreeListLinksRowsByKeyAndFollowsTheDataset) {
   EXPECT_EQ(tree.NodeImageIndex(tree.FindByKey(4), true), 2);
 }
 
+TEST_F(BomData, APreviewLineUnderEachRowComesFromItsFieldAndCountsInHitTests) {
+  TTreeList tree;
+  tree.AddColumn("Qty", "QTY");
+  tree.KeyField = "ID";
+  tree.ParentField = "PARENT";
+  tree.RootValue = 0;
+  tree.PreviewField = "PART";
+  tree.SetDataSource(&source);
+  tree.FullExpand();
+  EXPECT_EQ(tree.FindByKey(2)->PreviewText, "Leg");
+  EXPECT_EQ(tree.FindByKey(3)->PreviewText, "Screw");
+  // Rows in order: Chair, Leg, Screw, Seat. Without previews each takes one row's height, with them a row and
+  // a preview line.
+  const int y = tree.HeaderHeight + 2 * tree.RowHeight + 1;
+  EXPECT_EQ(tree.GetNodeAt(4, y), tree.FindByKey(3));
+  tree.ShowPreview = true;
+  EXPECT_EQ(tree.NodeHeight(), tree.RowHeight + tree.PreviewHeight);
+  EXPECT_EQ(tree.GetNodeAt(4, y), tree.FindByKey(2));
+  EXPECT_EQ(tree.GetNodeAt(4, tree.HeaderHeight + 2 * tree.NodeHeight() + 1), tree.FindByKey(3));
+  EXPECT_EQ(tree.NodePoint(tree.FindByKey(4)).Y, tree.HeaderHeight + 3 * tree.NodeHeight() + tree.RowHeight / 2);
+  // A list filled by code sets the text itself.
+  TTreeList unbound;
+  unbound.ShowPreview = true;
+  TTreeListNode* node = unbound.AddRoot();
+  node->PreviewText = "a line of its own";
+  EXPECT_EQ(unbound.TopNodes(0)->PreviewText, "a line of its own");
+}
+
 TEST_F(BomData, InspectorEditsTheCurrentRecordAndKeepsUnboundValues) {
   TInspector inspector;
   inspector.SetDataSource(&source);

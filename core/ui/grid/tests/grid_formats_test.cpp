@@ -242,4 +242,46 @@ TEST_F(GridFormats, AFormatPickedFromTheLoadDropDownIsApplied) {
   Output(grid_, "Customers", [&](TFrmGridOutput& form) { EXPECT_EQ(form.LoadedFormat(), nullptr); });
 }
 
+TEST_F(GridFormats, ADefaultSharedByTheScreensGridsIsAppliedWhereAGridHasNoneOfItsOwn) {
+  LogIn("ANN", false);
+  SaveAsIn(grid_, "WIDE", false, 333);
+  ui::TDBGrid* other = MakeGrid("grdOther");
+  SaveAsIn(other, "NARROW", false, 120);
+  // An earlier program kept one default for all the output grids of a screen, under the screen's key.
+  const std::string shared = "\\GRID_OUTPUTER\\FRMCUSTLIST\\DEFAULTS";
+  TRegiKeyDefaultFormat writer;
+  writer.SetDefault(shared, "WIDE");
+  Output(grid_, "Customers", [&](TFrmGridOutput& form) {
+    ASSERT_NE(form.LoadedFormat(), nullptr);
+    EXPECT_EQ(form.LoadedFormat()->GetKeyName(), "WIDE");
+    EXPECT_EQ(form.grdOutput->FindColumn("colName")->Width(), 333);
+    EXPECT_EQ(form.actClearDefault->Caption(), "Clear 'WIDE' as the Default Format");
+  });
+  // The other grid has no format of that name: it opens without one, and the shared default stays.
+  Output(other, "Other", [&](TFrmGridOutput& form) {
+    EXPECT_EQ(form.LoadedFormat(), nullptr);
+    EXPECT_EQ(form.actClearDefault->Caption(), "Clear Default Format");
+  });
+  TRegiKeyDefaultFormat reader;
+  ASSERT_TRUE(reader.LoadDefault(shared));
+  EXPECT_EQ(reader.DefaultFormatName(), "WIDE");
+  // A grid's own default wins over the shared one.
+  Output(other, "Other", [&](TFrmGridOutput& form) {
+    form.actLoadFromRegi->Execute();
+    TFrmSubKeyGrants& picker = *form.LoadPicker();
+    ASSERT_EQ(picker.Roots().size(), 1u);
+    ASSERT_EQ(picker.Roots()[0]->Children.size(), 1u);
+    picker.UserPick(picker.Roots()[0]->Children[0].get());
+    form.actSetDefault->Execute();
+  });
+  Output(other, "Other", [&](TFrmGridOutput& form) {
+    ASSERT_NE(form.LoadedFormat(), nullptr);
+    EXPECT_EQ(form.LoadedFormat()->GetKeyName(), "NARROW");
+  });
+  // Clearing the default the grid took from the shared key clears it there too, so it does not come back.
+  Output(grid_, "Customers", [&](TFrmGridOutput& form) { form.actClearDefault->Execute(); });
+  Output(grid_, "Customers", [&](TFrmGridOutput& form) { EXPECT_EQ(form.LoadedFormat(), nullptr); });
+  EXPECT_FALSE(reader.LoadDefault(shared));
+}
+
 }  // namespace

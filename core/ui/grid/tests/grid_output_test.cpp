@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/grid/tests/grid_output_fixture.h"
@@ -287,6 +288,45 @@ TEST_F(GridOutputTest, AGridWithoutANameOrAFormCannotBeOutput) {
 TEST_F(GridOutputTest, TheBandCaptionIsTheTitleWhenNoneIsGiven) {
   grid_->AddBand("Open Orders");
   Output(grid_, "", [&](TFrmGridOutput& form) { EXPECT_EQ(form.ReportTitle(), "Open Orders"); });
+}
+
+TEST_F(GridOutputTest, AnOutputGroupedByTheUserShowsTheGroupSumsOfTheSourcesFooterSums) {
+  // The screen's grid sums Qty in its footer only; its summary item has a format of its own.
+  TDxGridUtil::GetDefaultSummaryItems(*grid_).push_back({"colQty", ui::TSummaryKind::skSum, "0.0"});
+  const auto groupTexts = [](ui::TDBGrid& out) {
+    std::vector<std::string> texts;
+    for (int r = 0; r < out.RowCount(); ++r) {
+      const ui::TGridRow row = out.Row(r);
+      if (row.Kind == ui::TGridRowKind::rkGroup) texts.push_back(out.GroupRowText(r));
+      if (row.Kind == ui::TGridRowKind::rkGroupFooter)
+        texts.push_back("footer " + out.GroupFooterText(r, out.FindColumn("colQty")));
+    }
+    return texts;
+  };
+  const std::vector<std::string> expected = {"Group : 0 (8) 108.0", "footer 108.0", "Group : 1 (9) 117.0",
+                                             "footer 117.0", "Group : 2 (8) 100.0", "footer 100.0"};
+  Output(grid_, "List", [&](TFrmGridOutput& form) {
+    ui::TDBGrid& out = *form.grdOutput;
+    EXPECT_TRUE(out.ShowFooter);
+    EXPECT_TRUE(out.ShowGroupFooters);
+    out.FindColumn("colGrp")->SetGroupIndex(0);
+    out.FullExpand();
+    EXPECT_EQ(groupTexts(out), expected);
+    EXPECT_EQ(out.FooterText(out.FindColumn("colQty")), "325");
+    // Reset takes the grouping away and keeps the summaries.
+    form.actResetFormat->Execute();
+    EXPECT_TRUE(out.GroupedColumns().empty());
+    const ui::TGridSummaryItem* item = TDxGridUtil::FindSummaryItem(out, "colQty");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Kind, ui::TSummaryKind::skSum);
+    EXPECT_EQ(item->Format, "0.0");
+    out.FindColumn("colGrp")->SetGroupIndex(0);
+    out.FullExpand();
+    EXPECT_EQ(groupTexts(out), expected);
+  });
+  // The screen's own grid gains no group sums.
+  EXPECT_EQ(grid_->FindColumn("colQty")->GroupFooterKind, ui::TSummaryKind::skNone);
+  EXPECT_FALSE(grid_->ShowGroupFooters);
 }
 
 class GridOutputPrint : public GridOutputTest {

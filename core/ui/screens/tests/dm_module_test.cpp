@@ -6,6 +6,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/ui/screens/dm_app_events.h"
+#include "core/ui/screens/field_help.h"
 #include "core/ui/reports/report_services.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
@@ -27,10 +28,6 @@ class MainDataModule : public testing_support::DbTest {
   void SetUp() override {
     DbTest::SetUp();
     core::TVyxQueryObj::ReleaseAllQueries();
-    // The help table belongs to the shell's schema, which may not hold it yet.
-    if (!core::TableExists(core::GetDatabaseName(), "TELLME"))
-      Company().ExecuteImmediate(
-          "CREATE TABLE TELLME (TMFORM VARCHAR(60), TMCONTROLNAME VARCHAR(60), TMMESSAGE BLOB SUB_TYPE TEXT)");
     // The shared query keeps its result open; a query left open at program end outlives the row store.
     core::GetSqlUtilsQuery().Close();
     Company().Execute("INSERT INTO TELLME (TMFORM, TMCONTROLNAME, TMMESSAGE) VALUES (?, ?, ?)",
@@ -136,6 +133,57 @@ TEST_F(MainDataModule, ShowMeAddsTheDataBindingOfTheControl) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.ExpectShowMessage("Type \"Other\" not alloted in MainDM.TellOrShowMeOrPopMenu()");
   dm.TellOrShowMeOrPopMenu(form, "Other");
+}
+
+TEST_F(MainDataModule, EditWritesTheTextOfTheControlUnderTheMouseAndShowMeShowsItInItsWindow) {
+  InstallFieldHelpWindows(dm);
+  dm.Hooks.ControlUnderCursor = [this] { return under; };  // headless: no renderer knows the pointer
+  auto* name = new ui::TEdit(&form);
+  name->SetName("edtName");
+  name->SetParent(&form);
+  under = name;
+  const auto stored = [this] {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL.SetText("SELECT COUNT(*) || ':' || COALESCE(LIST(TMMESSAGE, '|'), '') FROM TELLME WHERE TMFORM = "
+                  "'frmParts' AND TMCONTROLNAME = 'edtName'");
+    q.Open();
+    return q.Fields(0).AsString();
+  };
+  // The editor as the menu's Edit opens it: what it offers, what is typed, and the button that ends it.
+  const auto editHelp = [this](const std::string& typed, bool ok) {
+    testing_support::TModalScript modal;
+    std::string offered;
+    modal.On<TfrmTellMeEdit>([&](TfrmTellMeEdit& editor) {
+      EXPECT_EQ(editor.Caption(), "Field Help Text (Edit Screen)");
+      offered = editor.memMessage->Text();
+      editor.memMessage->SetFocus();
+      editor.memMessage->UserReplaceText(typed);
+      (ok ? editor.btnOk : editor.btnCancel)->UserClick();
+    });
+    dm.ShowPopMenuNow(form);
+    dm.popmnuEdit->Click();
+    EXPECT_EQ(modal.Shown().size(), 1u);
+    return offered;
+  };
+  EXPECT_EQ(editHelp("The name - as printed", false), "");
+  EXPECT_EQ(stored(), "0:");  // Cancel writes nothing
+  EXPECT_EQ(editHelp("The name - as printed", true), "");
+  EXPECT_EQ(stored(), "1:The name - as printed");
+  // The text now exists: the editor offers it and changes that row.
+  EXPECT_EQ(editHelp("The name\r\nas printed", true), "The name - as printed");
+  EXPECT_EQ(stored(), "1:The name\r\nas printed");
+
+  testing_support::TModalScript modal;
+  std::vector<std::string> lines;
+  modal.On<TfrmFieldhelp>([&](TfrmFieldhelp& window) {
+    EXPECT_EQ(window.Caption(), "Field Help Information");
+    EXPECT_TRUE(window.helpinfo->ReadOnly());
+    lines = window.helpinfo->Lines();
+    window.btnOk->UserClick();
+  });
+  dm.ShowMeNow(form);
+  EXPECT_EQ(lines, (std::vector<std::string>{"The name", "as printed"}));
 }
 
 TEST_F(MainDataModule, NewRecordMenuAppendsToTheChosenGrid) {

@@ -1,0 +1,118 @@
+// The ledger of the sample company worked by a person through the widgets: the main window's menus of the
+// company's accounting configuration, a journal typed into its lines grid key by key, and the trial balance
+// printed to its preview as the company's print settings say.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/ledger/journal/gl_journal.h"
+#include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "platform/qt/report/report_preview.h"
+#include "platform/report/preview.h"
+
+namespace {
+
+using screen_tests::TSampleQtTest;
+
+class LedgerQt : public TSampleQtTest {
+ protected:
+  std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
+  testing_support::TScriptedDialogs dialogs;
+};
+
+// The sample keeps its own receivables, payables and bank: the main window's menu bar offers AR, AP and Bank
+// with the screens of the month's road (and no transfer menu, which is for a ledger kept elsewhere).
+TEST_F(LedgerQt, TheMainMenuOfTheSampleCarriesReceivablesPayablesAndTheBank) {
+  auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
+  ui::Application().SetMainForm(main);
+  main->ApplyUserMenuRights("T");
+  main->ApplyLedgerMenuVisibility();
+  main->Show();
+  Activate(*main);
+  auto* bar = Renderer().WindowOf(*main)->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  auto menu = [&](const QString& caption) -> QMenu* {
+    for (QAction* a : bar->actions())
+      if (a->text() == caption) return a->isVisible() ? a->menu() : nullptr;
+    return nullptr;
+  };
+  auto offers = [](QMenu* m, const QString& caption) {
+    if (!m) return false;
+    for (QAction* a : m->actions())
+      if (a->text() == caption) return a->isVisible();
+    return false;
+  };
+  EXPECT_TRUE(offers(menu("A&R"), "Customer Payments"));
+  EXPECT_TRUE(offers(menu("&AP"), "Supplier Invoices"));
+  EXPECT_TRUE(offers(menu("&AP"), "Payment Processing"));
+  EXPECT_TRUE(offers(menu("Bank"), "Bank Deposits"));
+  EXPECT_EQ(menu("Transfer"), nullptr);
+  ui::Application().SetMainForm(nullptr);
+}
+
+// Account 1200 typed key by key keeps 1200 (the lookup finds 1000 at the first key), the amount typed after it
+// goes to its side, and the lines' footer follows the line being typed.
+TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
+  dialogs.ExpectAny("Inventory", ui::mrYes).Always();
+  auto* form = ui::Create<ledger::TfrmGLJournal>(&ui::Application());
+  form->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  Activate(*form);
+  form->mnuGeneralClick();
+  Settle();
+  ui::TDBGrid* grid = form->Batchgrid;
+  Click(form->btnAdd);
+  ASSERT_EQ(grid->FocusedColumn(), grid->FindColumn("colACCT"));
+  QTableView* view = View(grid);
+  ASSERT_NE(view, nullptr);
+  QTest::keyClicks(view, "1");
+  Type("200");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(form->tblBatchDet_.FieldByName("ACCT").AsString(), "1200");
+  EXPECT_EQ(grid->FocusedColumn(), grid->FindColumn("colDEBIT"));
+  QTest::keyClicks(view, "1");
+  Type("0");
+  Key(Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(form->tblBatchDet_.FieldByName("DEBIT").AsFloat(), 10);
+  EXPECT_DOUBLE_EQ(grid->FooterValue(grid->FindColumn("colDEBIT")).AsFloat(), 10);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->tblBatchDet_.Cancel();
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to cancel the journal?", ui::mrYes);
+  form->btnCancelClick();
+}
+
+// Ok on the trial balance prints it, to its preview as the sample's print settings say, for the periods the
+// choosers offer up to today's.
+TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
+  ASSERT_TRUE(coreui::ReportPrintSettings().ShowPreview);
+  const std::string current = Text("select PERIODID from GLPERIODS where CURRENT_DATE between STARTDATE and ENDDATE");
+  ASSERT_FALSE(current.empty());
+  std::vector<std::string> pages;
+  bool worked = false;
+  Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+    worked = true;
+    Pick(form.edtPeriodTo, current);
+    Click(form.ckInclZero);
+    OnPreview([&](qtui::TPreviewWindow& window) {
+      rpt::TppPreview& preview = window.Preview();
+      preview.MakeAllPages();
+      for (const rpt::TppPage& p : preview.Pages())
+        for (const std::string& t : p.Texts()) pages.push_back(t);
+      EXPECT_FALSE(window.ShowsError()) << window.ErrorText().toStdString();
+    });
+    Click(form.btnOk);
+  };
+  ledger::ShowTrialBalance();
+  ASSERT_TRUE(worked);
+  EXPECT_EQ(Previews, 1);
+  for (const char* expected : {"Summary Trial Balance", "Totals:", "1000", "Bank", "6100", "Bank charges"})
+    EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end()) << expected;
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Supplier invoices on the sample company, entered by a person through the widgets: a PO invoice matched to its
+// receipt by the Match tick of its only line, a supplier invoice without an order whose only GL line fills its
+// description, tax and total, and that invoice paid through payment processing and the check run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/purchasing/invoices/po_invoice_screen.h"
+#include "areas/purchasing/payables/check_run.h"
+#include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/cheque_run2.h"
+#include "areas/purchasing/payables/cheque_run3.h"
+#include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/purchasing/payables/supp_expense.h"
+#include "areas/purchasing/payables/supp_expense_entry.h"
+#include "areas/purchasing/tests/receive_line.h"
+#include "core/data/ledger/tax_settings_obj.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "platform/qt/report/report_preview.h"
+
+extern const char* const BRUL_SHIPPED_REPORTS;  // given by the build
+
+namespace {
+
+using screen_tests::TSampleQtTest;
+
+class PayablesQt : public TSampleQtTest {
+ protected:
+  void TearDown() override {
+    core::FreeTaxSettings();
+    TSampleQtTest::TearDown();
+  }
+  // 50 of the 200 m of steel on the sample's open order, received.
+  void ReceiveSteel() {
+    ASSERT_NO_FATAL_FAILURE(purch_test::ReceiveLine("PO1001", "STEEL-20", "50", "SLIP 1"));
+    Settle();
+  }
+  std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
+  testing_support::TScriptedDialogs dialogs;
+};
+
+// The line received and not invoiced offers its quantity to invoice, and the Match tick of the only line, with
+// the invoice's amounts typed, matches it and lets the invoice be updated.
+TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
+  ReceiveSteel();
+  purchasing::TfrmPOINV::ShowPOInvoices();
+  auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmPOINV>();
+  ASSERT_NE(form, nullptr);
+  form->SetBounds(0, 0, 1200, 700);
+  Activate(*form);
+  Click(form->btnAdd);
+  Pick(form->edtSupplier, "Steelworks Supply");
+  ASSERT_EQ(form->edtSupplier->Text(), "Steelworks Supply");
+  ASSERT_EQ(form->memLines.RecordCount(), 1) << Text("select count(*) from PORECS") << " receipts";
+  ui::TDBGrid* lines = form->POLine;
+  EXPECT_EQ(lines->ColumnByFieldName("SUPPRECDQTY")->Caption(), "Rec'd Not Inv");
+  EXPECT_EQ(lines->ColumnByFieldName("SUPPINVQTY")->Caption(), "Invoice Qty");
+  EXPECT_EQ(Shown(lines, 0, lines->ColumnByFieldName("SUPPRECDQTY")), "50");
+  EXPECT_EQ(Shown(lines, 0, lines->ColumnByFieldName("SUPPINVQTY")), "50");
+  TypeInto(form->edtINVNO, "SW-INV-77");
+  Key(Qt::Key_Tab);
+  TypeInto(form->edtFCNETT, "210");
+  TypeInto(form->edtFCTAX, "31.50");
+  EXPECT_FALSE(form->btnupdate->Enabled());
+  ClickCell(lines, 0, lines->ColumnByFieldName("POSTED"));
+  EXPECT_EQ(form->memLines.FieldByName("POSTED").AsString(), "T");
+  EXPECT_NE(form->lblMatched->Caption().find("Matched: 210.00  Tax 31.50"), std::string::npos)
+      << form->lblMatched->Caption();
+  ASSERT_TRUE(form->btnupdate->Enabled());
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  Click(form->btnupdate);
+  EXPECT_EQ(Text("select count(*) from EXPENSEHEAD where SINVOICENO = 'SW-INV-77' and SUPPLIER = 'Steelworks Supply' "
+                 "and abs(TOTAL - 241.5) < 0.005"),
+            "1");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A supplier invoice without an order, its only GL line typed: the account takes its description, the amount
+// its tax and total, the header nothing left unmatched, and Update saves the invoice.
+TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
+  bool worked = false;
+  Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmSuppExpense&>(screen);
+    worked = true;
+    Click(form.btnAdd);
+    TypeInto(form.edtSupp, "Acme Bearings");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(form.Entry.Header.SUPPLIER, "Acme Bearings");
+    TypeInto(form.edtInvNo, "AB-INV-77");
+    Key(Qt::Key_Tab);
+    TypeInto(form.edtNett, "210");
+    Key(Qt::Key_Tab);
+    TypeInto(form.edtTax, "31.50");
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(form.edtTotal->Text(), "241.50");
+    EXPECT_NE(form.lblUnmatched->Caption().find("Unmatched 241.50"), std::string::npos) << form.lblUnmatched->Caption();
+    EXPECT_FALSE(form.btnupdate->Enabled());
+    Click(form.btnLineNew);
+    ui::TDBGrid* lines = form.dxDBGrid1;
+    ASSERT_EQ(form.memLines.RecordCount(), 1);
+    ClickCell(lines, 0, lines->ColumnByFieldName("FULL_ACCOUNT"));
+    QTest::keyClicks(View(lines), "2");
+    Type("200");
+    Key(Qt::Key_Return);
+    ClickCell(lines, 0, lines->ColumnByFieldName("NETT"));
+    QTest::keyClicks(View(lines), "2");
+    Type("10");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Shown(lines, 0, lines->ColumnByFieldName("GLDESC")), "Received not invoiced");
+    EXPECT_EQ(form.memLines.FieldByName("TAX").AsFloat(), 31.5);
+    EXPECT_EQ(form.memLines.FieldByName("TOTAL").AsFloat(), 241.5);
+    EXPECT_NE(form.lblUnmatched->Caption().find("Unmatched 0.00"), std::string::npos) << form.lblUnmatched->Caption();
+    ASSERT_TRUE(form.btnupdate->Enabled()) << form.lblUnmatched->Caption() << " tax " << form.edtTax->Text();
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save this invoice?", ui::mrYes);
+    Click(form.btnupdate);
+  };
+  purchasing::TfrmSuppExpense::ShowSupplierInvoices(0);
+  ASSERT_TRUE(worked);
+  EXPECT_EQ(Text("select count(*) from EXPENSEHEAD where SINVOICENO = 'AB-INV-77' and SUPPLIER = 'Acme Bearings' "
+                 "and abs(TOTAL - 241.5) < 0.005"),
+            "1");
+  EXPECT_EQ(Text("select FULL_ACCOUNT from EXPENSEDETL d join EXPENSEHEAD h on h.EXPENSENO = d.EXPENSEHEADNO where "
+                 "h.SINVOICENO = 'AB-INV-77'"),
+            "2200");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The supplier invoice paid as the month's road pays it: ticked for payment in Payment Processing, Pay, then
+// the check run -- "Preview Payments", "Pay Date & Starting Check No", "Print Checks" (looked at in its preview)
+// and "Post Checks" -- each worked through its widgets.
+TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
+  coreui_tests::TProgramFolder program;  // the shipped cheque layouts in the program's Reports folder
+  std::filesystem::create_directories(program.Path("Reports"));
+  std::filesystem::copy_file(std::string(BRUL_SHIPPED_REPORTS) + "/ch-Check-Stub.rtm",
+                             program.Path("Reports/ch-Check-Stub.rtm"));
+  {
+    purchasing::TSuppExpenseEntry invoice;
+    invoice.NewInvoice();
+    ASSERT_TRUE(invoice.SelectSupplier("Acme Bearings"));
+    invoice.SetInvoiceNo("AB-INV-77");
+    invoice.SetNett(210);
+    invoice.SetTax(31.5);
+    ASSERT_TRUE(invoice.NewLine());
+    invoice.SetLineAccount("2200");
+    invoice.SetLineNett(210);
+    invoice.PostLine();
+    ASSERT_TRUE(invoice.Save());
+  }
+  std::vector<std::string> steps, check;
+  Modals["TfrmSuppExpPay"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmSuppExpPay&>(screen);
+    steps.push_back(form.Caption());
+    ui::TDBGrid* grid = form.dxDBGrid1;
+    ASSERT_TRUE(form.memExpense.Locate("SINVOICENO", base::Variant(std::string("AB-INV-77"))));
+    const int row = grid->FocusedRow();
+    ClickCell(grid, row, grid->ColumnByFieldName("SELECT"));
+    EXPECT_EQ(form.memExpense.FieldByName("SELECT").AsString(), "T");
+    EXPECT_FALSE(form.memExpense.IsEditing());
+    EXPECT_NE(form.SelectAmount->Text().find("241.50"), std::string::npos) << form.SelectAmount->Text();
+    Click(form.btnUpDatePay);
+  };
+  Modals["TfrmChequeProduce"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmChequeProduce&>(screen);
+    steps.push_back(form.Caption());
+    EXPECT_EQ(form.memPayments.RecordCount(), 1);
+    Click(form.btnPrintChecks);
+  };
+  Modals["TfrmCheckRun"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmCheckRun&>(screen);
+    steps.push_back(form.Caption());
+    EXPECT_EQ(form.edtStartNo->Text(), "1001");
+    Click(form.btnOK);
+  };
+  Modals["TfrmChequeRun2"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmChequeRun2&>(screen);
+    steps.push_back(form.Caption());
+    if (!form.ckPrintPreview->Checked()) Click(form.ckPrintPreview);
+    OnPreview([&](qtui::TPreviewWindow& window) {
+      window.Preview().MakeAllPages();
+      for (const rpt::TppPage& p : window.Preview().Pages())
+        for (const std::string& t : p.Texts()) check.push_back(t);
+    });
+    Click(form.btnPrintChecks);
+  };
+  Modals["TfrmChequeRun3"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmChequeRun3&>(screen);
+    steps.push_back(form.Caption());
+    TypeInto(form.edtPostThru, "1001");
+    Click(form.btnPostChecks);
+  };
+  dialogs.ExpectShowMessage("Checks posted successfully");
+  purchasing::TfrmSuppExpPay::ShowPaymentProcessing();
+  EXPECT_EQ(steps, (std::vector<std::string>{"Payment Processing", "Preview Payments", "Pay Date & Starting Check No",
+                                             "Print Checks", "Post Checks"}));
+  EXPECT_EQ(Previews, 1);
+  for (const char* text : {"Acme Bearings Ltd", "AB-INV-77", "241.50", "1001"})
+    EXPECT_NE(std::find(check.begin(), check.end(), text), check.end()) << text << " is not on the cheque";
+  EXPECT_EQ(Text("select cast(sum(TOTAL) * 100 as integer) || ' ' || list(distinct cast(CHECKNO as integer)) from "
+                 "EXPENSEPAID where SUPPLIER = 'Acme Bearings'"),
+            "24150 1001");
+  EXPECT_EQ(Text("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-77'"), "24150");
+  EXPECT_EQ(Text("select cast(CHEQUENO as integer) from BANKACCS where BANKCODE = 'CHEQUE'"), "1002");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+}  // namespace
