@@ -253,7 +253,9 @@ std::string TIniFile::Serialize() const {
       if (e.raw)
         out += e.value;
       else
-        out += e.key + "=" + (NeedsQuotes(e.value) ? "\"" + e.value + "\"" : e.value);
+        // "[a=b]" would read back as a section's header: such a value is quoted too.
+        out += e.key + "=" +
+               (NeedsQuotes(e.value) || (StartsStr("[", e.key) && EndsStr("]", e.value)) ? "\"" + e.value + "\"" : e.value);
       out += '\n';
     }
   };

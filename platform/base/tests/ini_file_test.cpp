@@ -82,6 +82,22 @@ TEST(IniTextTest, ManySectionsReadInLinearTimeAndRepeatsJoinTheirFirst) {
   EXPECT_EQ(ini.ReadString("S7", "k", ""), "7");
 }
 
+// A key and value that together look like a section's header stay an entry when written and read again.
+TEST(IniTextTest, AnEntryThatLooksLikeAHeaderReadsBackAsAnEntry) {
+  TMemIniFile ini("");
+  ini.SetText("[S]\n[a=\"b]\"\n");
+  EXPECT_EQ(ini.ReadString("S", "[a", ""), "b]");
+  ini.WriteString("S", "[c", "d]");
+  TMemIniFile again("");
+  again.SetText(ini.Text());
+  TStringList sections;
+  again.ReadSections(sections);
+  EXPECT_EQ(sections.Count(), 1);
+  EXPECT_EQ(again.ReadString("S", "[a", ""), "b]");
+  EXPECT_EQ(again.ReadString("S", "[c", ""), "d]");
+  EXPECT_EQ(again.Text(), ini.Text());
+}
+
 TEST_F(IniFileTest, MissingFileStartsEmptyAndIsCreatedOnUpdate) {
   {
     TIniFile ini(path_);
