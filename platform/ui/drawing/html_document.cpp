@@ -575,6 +575,7 @@ std::string THtmlDocument::ToHtml() const {
   struct TOpenList {
     THtmlList Kind;
     bool ItemOpen;
+    TAlignment ItemAlignment = TAlignment::taLeftJustify;
   };
   std::vector<TOpenList> open;
   auto closeTo = [&](size_t depth) {
@@ -604,9 +605,13 @@ std::string THtmlDocument::ToHtml() const {
       out += b.List == THtmlList::hlBullet ? "<ul>" : "<ol>";
       open.push_back({b.List, false});
     }
+    // An item inside an aligned item takes its alignment unless it gives its own.
+    if (align.empty() && depth > 1 && open[depth - 2].ItemOpen && open[depth - 2].ItemAlignment != TAlignment::taLeftJustify)
+      align = "text-align:left";
     out += align.empty() ? "<li>" : "<li style=\"" + align + "\">";
     WriteBlockText(out, b);
     open.back().ItemOpen = true;
+    open.back().ItemAlignment = b.Alignment;
   }
   closeTo(0);
   return out;

@@ -76,6 +76,14 @@ TEST(HtmlDocument, UnclosedAndUnmatchedTagsReadInLinearTime) {
   EXPECT_EQ(HtmlToPlainText(repeat("<p>x", 3) + "</p>"), "x\r\nx\r\nx");
 }
 
+// A left item inside a centred one was written without its alignment and read back centred.
+TEST(HtmlDocument, AnItemInsideAnAlignedItemKeepsItsOwnAlignment) {
+  const THtmlDocument d = THtmlDocument::FromHtml("<ul><li style=\"text-align:center\">a</li></ul><ul><ul><li>b</li></ul></ul>");
+  ASSERT_EQ(d.Blocks.size(), 2u);
+  const THtmlDocument back = THtmlDocument::FromHtml(d.ToHtml());
+  EXPECT_TRUE(back == d) << d.ToHtml();
+}
+
 TEST(HtmlDocument, PlainTextNumbersListsAndKeepsBlanks) {
   THtmlDocument d = THtmlDocument::FromHtml("<p>Dear&nbsp; Sir,</p><ol><li>one</li><li>two<ul><li>sub</li></ul></li></ol><p>end</p>");
   EXPECT_EQ(d.PlainText(), "Dear  Sir,\r\n1. one\r\n2. two\r\n  * sub\r\nend");
