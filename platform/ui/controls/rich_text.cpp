@@ -205,7 +205,13 @@ class TRtfReader {
     switch (state.Destination) {
       case TDestination::Skipped: return;
       case TDestination::FontTable:
-        if (word == "f") entryFont_ = value;
+        if (word == "f") {
+          entryFont_ = value;
+        } else if (word == "u" && hasValue) {  // a name's character beyond the code page, as the writer puts it
+          const char32_t unit = static_cast<char32_t>(value < 0 ? value + 65536 : value);
+          if (unit < 0xD800 || unit >= 0xE000) entryName_ += Utf8Encode(unit);
+          pendingFallback_ = state.FallbackChars;
+        }
         return;
       case TDestination::ColorTable:
         if (word == "red") entry_.r = value, entry_.any = true;
@@ -352,10 +358,24 @@ std::string RtfEscape(const std::string& text) {
   return EscapeChars(chars, 0, chars.size());
 }
 
+namespace {
+
+// A font's name as its table entry can hold it: the reader ends an entry at ';' and trims its blanks, so those go
+// (the rest is escaped as the text is). Two names alike but for them are one font.
+std::string FontTableName(const std::string& name) {
+  std::string kept;
+  for (char c : name)
+    if (c != ';' && static_cast<unsigned char>(c) >= 0x20) kept += c;
+  return base::Trim(kept);
+}
+
+}  // namespace
+
 std::string TRichText::ToRtf(const std::string& defaultFont) const {
-  std::vector<std::string> fonts{defaultFont};
+  std::vector<std::string> fonts{FontTableName(defaultFont)};
   std::vector<TColor> colours;
-  auto fontIndex = [&](const std::string& name) -> size_t {
+  auto fontIndex = [&](const std::string& fontName) -> size_t {
+    const std::string name = FontTableName(fontName);
     if (name.empty()) return 0;
     auto it = std::find(fonts.begin(), fonts.end(), name);
     if (it != fonts.end()) return static_cast<size_t>(it - fonts.begin());
@@ -387,7 +407,7 @@ std::string TRichText::ToRtf(const std::string& defaultFont) const {
   }
   if (pos < chars.size()) body += EscapeChars(chars, pos, chars.size());
   std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl";
-  for (size_t i = 0; i < fonts.size(); ++i) head += "{\\f" + std::to_string(i) + " " + fonts[i] + ";}";
+  for (size_t i = 0; i < fonts.size(); ++i) head += "{\\f" + std::to_string(i) + " " + RtfEscape(fonts[i]) + ";}";
   head += "}";
   if (!colours.empty()) {
     head += "{\\colortbl ;";

@@ -187,10 +187,19 @@ int ParseFontSize(const std::string& value) {
   return static_cast<int>(v + 0.5);
 }
 
+// A font's name as one CSS family, read and written alike so that it reads back whole: no separators of
+// declarations or families, no quotes, and no blanks at its ends.
+std::string CssFamily(const std::string& name) {
+  std::string kept;
+  for (char c : name)
+    if (c != ';' && c != ',' && c != '"' && c != '\'' && static_cast<unsigned char>(c) >= 0x20) kept += c;
+  return Trim(kept);
+}
+
 std::string FirstFamily(const std::string& value) {
   std::string first = Trim(value.substr(0, value.find(',')));
   if (first.size() >= 2 && (first.front() == '\'' || first.front() == '"')) first = first.substr(1, first.size() - 2);
-  return first;
+  return CssFamily(first);
 }
 
 bool IsBlockTag(const std::string& n) {
@@ -515,7 +524,7 @@ void WriteBlockText(std::string& out, const THtmlBlock& block) {
   for (const THtmlRun& run : block.Runs) {
     const THtmlCharFormat& f = run.Format;
     std::string style;
-    if (!f.FontName.empty()) style += "font-family:" + f.FontName + ";";
+    if (const std::string family = CssFamily(f.FontName); !family.empty()) style += "font-family:" + family + ";";
     if (f.FontSize > 0) style += "font-size:" + std::to_string(f.FontSize) + "pt;";
     if (f.Color != clDefault) style += "color:" + HtmlColor(f.Color) + ";";
     if (f.BackColor != clDefault) style += "background-color:" + HtmlColor(f.BackColor) + ";";

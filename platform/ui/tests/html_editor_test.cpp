@@ -31,6 +31,8 @@ TEST(HtmlDocument, ReadsMailHtmlIntoOneCanonicalForm) {
       {"<p>x<img src=\"file:///tmp/a.png\">y</p><!-- note -->", "<p>x<img src=\"file:///tmp/a.png\">y</p>"},
       {"", "<p><br></p>"},
       {"<b>unclosed <i>tags", "<p><b>unclosed </b><b><i>tags</i></b></p>"},
+      // A face naming what would end a declaration or a family keeps only what reads back as one family.
+      {"<font face='Odd;Name\"'>f</font>", "<p><span style=\"font-family:OddName\">f</span></p>"},
   };
   for (const auto& c : cases) {
     THtmlDocument d = THtmlDocument::FromHtml(c.in);

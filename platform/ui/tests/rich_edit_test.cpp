@@ -125,6 +125,32 @@ TEST(RichText, EveryLineEndOfAPlainTextSurvives) {
   EXPECT_EQ(RtfEscape("x\ry"), "x\\par\ny");
 }
 
+// A font's name reads back as it was written, less what a font table cannot hold; once written, it stays.
+TEST(RichText, FontNamesReadBackAsWritten) {
+  struct TCase {
+    const char* Name;
+    const char* Read;
+  } cases[] = {
+      {"Courier N\xC2\xA0w", "Courier N\xC2\xA0w"},
+      {"Semi;Colon", "SemiColon"},
+      {"{Braced}\\", "{Braced}\\"},
+      {"  Spaced  ", "Spaced"},
+      {"Tahom\x01" "a", "Tahoma"},
+      {"Aria\x01l", ""},  // the default font's
+  };
+  for (const TCase& c : cases) {
+    TRichText t;
+    t.Text = "ab";
+    THtmlCharFormat f;
+    f.FontName = c.Name;
+    t.Formats.Runs.push_back({2, f});
+    const TRichText once = TRichText::FromRtf(t.ToRtf("Arial"));
+    ASSERT_EQ(once.Formats.Runs.size(), 1u) << c.Name;
+    EXPECT_EQ(once.Formats.Runs[0].Format.FontName, c.Read) << c.Name;
+    EXPECT_EQ(TRichText::FromRtf(once.ToRtf("Arial")).Formats.Runs, once.Formats.Runs) << c.Name;
+  }
+}
+
 struct RichEditTest : ::testing::Test {
   TOwned<TForm> form{Create<TForm>(nullptr)};
   TRichEdit* edit = nullptr;
