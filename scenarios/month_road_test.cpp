@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "areas/analysis/operations/po_reports.h"
 #include "areas/analysis/operations/wip_value.h"
@@ -692,9 +694,8 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
       << "payables";
   EXPECT_NEAR(-GlBalance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
   EXPECT_NEAR(GlBalance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
-  // What was picked is all invoiced: the clearing account is left with less than a cent (the pick books the
-  // average cost to four places, the invoice its cost rounded to cents).
-  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  // What was picked is all invoiced: the invoice takes off the clearing account what the pick put on it.
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 1e-9) << "picked, not invoiced";
   // The bank statement agrees with the bank's account: the customer's 80 in, the supplier's 55 out.
   Reconcile(25);
   CheckBooks("the bank reconciled");
@@ -716,6 +717,41 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_GT(PostLedger().NoPeriodCount, 0);
   EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
   CheckBooks("the month closed");
+}
+
+// Many small lines picked at an average cost that runs to many places, in two rounds with the average moved
+// between them, and invoiced after each: the invoices take off the clearing account to the last fraction what
+// the picks put on it.
+TEST_F(MonthRoadTest, LinesPickedAtAnAwkwardAverageAreInvoicedAtWhatThePicksBooked) {
+  PostStock("WIDGET", "MAIN", 10, 1.2345);
+  PostStock("WIDGET", "MAIN", 5, 1.3);
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) "
+       "VALUES ('SO2', 'SO', 'ORDERED', 'F', 'ACME', 'ACME', 'Small lines', 'USD', 1)");
+  const std::vector<double> lines = {960, 961, 962, 963, 964, 965, 966};
+  for (double line : lines)
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, INOUT, REFID, DESCRIPT, QTY, ACTQTY, "
+         "INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST, UNIT, REQDATE, "
+         "SUBCON_SERV_ELIGIBLE) VALUES (?, 'SO2', ?, 'Stock', 'Stock', 'Input', 'WIDGET', 'Widgets', 2, 0, 0, 3, 3, "
+         "0, 0, 0, 0, 'GST', 'ACME', 'EA', ?, 'F')",
+         {line, line - 959, today_});
+  auto pickedValue = [this] {
+    return Number("select coalesce(sum(-(QTY * COST)), 0) from ITEMH where TYPES = 'PICK' and ITEMH_JOBNO = 'SO2'");
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (double line : lines) PickLine("SO2", line, 1);
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice("SO2", "ACME", today_);
+    invoice.Save();
+    ASSERT_TRUE(core::SetInvoiceStatus("SO2", "Printed", round));
+    EXPECT_NEAR(Number("select sum(EXTCOST) from INVDETL where JOBNO = 'SO2'"), pickedValue(), 1e-9);
+    if (round == 1) PostStock("WIDGET", "MAIN", 3, 1.4321);  // the second round picks at another average
+  }
+  EXPECT_GT(std::fabs(pickedValue() * 100 - std::round(pickedValue() * 100)), 0.1) << "the picks book part cents";
+  PostLedger();
+  CheckBooks("the small lines picked, invoiced and posted");
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 1e-9) << "picked, not invoiced";
+  EXPECT_NEAR(GlBalance("COGSEXP"), pickedValue(), 1e-9) << "the cost of the goods sold is what left stock";
 }
 
 TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurchaseOrder) {
@@ -861,7 +897,7 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
   EXPECT_NEAR(GlBalance("CUSTDEPOSITLIAB"), 0, 0.005) << "the deposit, taken and applied";
   EXPECT_NEAR(GlBalance("INVTWIPASSET"), 0, 0.005) << "work in progress";
-  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 1e-9) << "picked, not invoiced";
   EXPECT_NEAR(GlBalance("BANK1000"), 80, 0.005) << "the deposit's 30 and the payment's 50";
 }
 

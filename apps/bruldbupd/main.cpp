@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   core::UseDialogsForErrorBox();
   const int status = dbupd::DbUpdateProgramBody(args, [&](dbupd::TfrmUpgrade& window) {
     if (screenshot.empty()) return;
+    window.Unattended = true;  // the picture is taken at the end; no box waits for an answer
     window.OnFinished = [&app, &window, screenshot] { qtui::GrabFormsToPng(app.Renderer(), {&window}, screenshot); };
   });
   core::TVyxQueryObj::ReleaseAllQueries();

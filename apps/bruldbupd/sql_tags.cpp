@@ -175,9 +175,8 @@ void TSQLTagMgr::LoadFromFile(const std::string& path) {
     std::string terminator = ";";
     std::vector<std::string> buffer;
     for (std::string line; std::getline(in, line);) {
+      // Every other character reaches the server as written: a procedure keeps its text, comments and all.
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      for (char& c : line)
-        if (c == '"') c = ' ';
       // Only a line that is a SET TERM statement changes the terminator; "UPDATE X SET TERMID = ..." is SQL.
       const size_t set = line.find_first_not_of(" \t");
       if (set != std::string::npos && line.compare(set, 9, "SET TERM ") == 0) {

@@ -385,12 +385,18 @@ void TfrmUpgrade::DelayProcTimer() {
   }
   ShowPage(tabUpdate);
   allSucceeded_ = all;
+  auto closing = [this](const std::string& text, ui::TMsgDlgType type) {
+    if (Unattended)
+      WriteLog(text);
+    else
+      ui::MessageDlg(text, type, ui::mbOK);
+  };
   if (all) {
-    if (params_.ShowDoneMessage) ui::MessageDlg("Update done.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (params_.ShowDoneMessage) closing("Update done.", ui::TMsgDlgType::mtInformation);
     std::error_code ec;
     fs::remove(FailedMarkerName(), ec);
   } else if (!params_.SkipFailedDialog) {
-    ErrorBox("Update failed!");
+    closing("Update failed!", ui::TMsgDlgType::mtError);
   }
   EndProgram();
 }
@@ -528,7 +534,7 @@ TUpdResult TfrmUpgrade::UpdateDatabase(const std::string& path, bool isSystem) {
           }
         }
         WriteLog("[[XXXXXXXXXX Total errors - " + std::to_string(errors) + " " + path + " XXXXXXXXXX]]");
-        if (!ok && params_.UpdateType != 4) ShowLogWindow(Joined(dbLog_));
+        if (!ok && params_.UpdateType != 4 && !Unattended) ShowLogWindow(Joined(dbLog_));
         if (ok) {
           // An error from here on fails the database too: its System data would be half loaded.
           CloseDatabase();

@@ -53,6 +53,9 @@ class TfrmUpgrade : public ui::TForm, public TUpgradeHost {
   void DelayProcTimer();
   // Runs when the run has ended, just before the program is told to end.
   std::function<void()> OnFinished;
+  // A run nobody watches (one that saves a picture of the window): its closing message and a failed database's
+  // error list go to the log only, not to windows that would wait for a person.
+  bool Unattended = false;
 
   // The operations on one database, by connection path ("host:/path" or a bare path).
   bool CheckConnections(const std::string& path);

@@ -210,7 +210,7 @@ TfrmMainGLMAP::TfrmMainGLMAP(ui::TComponent* owner) : TfrmReportWindow("TfrmMain
   btnExit->SetHint("Exit without saving changes");
   BuildPages();
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
-    canClose = Saved || closeQuietly_ ||
+    canClose = Saved || closeQuietly_ || !EntriesChanged() ||
                ui::MessageDlg("Exit without saving any changes?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) ==
                    ui::mrYes;
   };
@@ -436,9 +436,36 @@ void TfrmMainGLMAP::SetUpWindow() {
         if (const TGLMapField* f = FieldOf(p.Field))
           ShowAccount(*f, p.Row->Account, AccountText(p.Row->Description, p.Row->AcctType));
     LoadBanks();
+    shownEntries_ = EntriesText(false);
   } catch (const std::exception& e) {
     core::ShowErrorBox(e.what());
   }
+}
+
+std::string TfrmMainGLMAP::EntriesText(bool banks) {
+  std::string text;
+  auto rows = [&text](db::TMemData& m) {
+    if (m.IsEditing()) m.Post();
+    if (m.Active())
+      for (int row = 0; row < m.RecordCount(); ++row) {
+        for (int i = 0; i < m.FieldCount(); ++i) text += m.ValueAt(row, m.Fields(i)).AsString() + '\t';
+        text += '\n';
+      }
+    text += '\f';
+  };
+  if (banks) {
+    for (db::TMemData* m : {&memBank, &memMerchant, &memCreditCard}) rows(*m);
+    return text;
+  }
+  for (const TGLMapField& f : Fields) text += f.Field + '=' + f.Edit->Text() + '\n';
+  text += "MapBy=" + Data.MapBy + '\n';
+  rows(memSalesExc);
+  rows(memPurchDesc);
+  return text;
+}
+
+bool TfrmMainGLMAP::EntriesChanged() {
+  return EntriesText(false) != shownEntries_ || EntriesText(true) != shownBanks_;
 }
 
 void TfrmMainGLMAP::ApplyLayout() {
@@ -485,6 +512,7 @@ void TfrmMainGLMAP::FillSales() {
 void TfrmMainGLMAP::LoadBanks() {
   Data.LoadBankLists(chkIncludeInactive->Checked());
   FillBanks();
+  shownBanks_ = EntriesText(true);  // the lists as stored: showing more or fewer banks changes nothing
 }
 
 void TfrmMainGLMAP::FillBanks() {

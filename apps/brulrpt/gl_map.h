@@ -113,7 +113,12 @@ class TfrmMainGLMAP : public TfrmReportWindow {
   bool PickOrClear(const std::string& title, int button, std::string& account, std::string& description,
                    bool listCell, bool descriptorAccount);
   std::string ByCaption() const;
+  // What the window would save, as text: the account fields, the mapping kind and the exception lists, or
+  // (banks) the three bank lists, which are read again whenever the inactive banks are shown or hidden.
+  std::string EntriesText(bool banks);
+  bool EntriesChanged();  // anything differs from what the window showed when it opened
   bool closeQuietly_ = false, puttingBack_ = false;
+  std::string shownEntries_, shownBanks_;
 };
 
 void RegisterAccountAssignmentsWindow();

@@ -55,7 +55,7 @@ int Main(int argc, char** argv) {
     db.Execute("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, "
                "FIXORVAR, STAGEID) VALUES (952, 801, 'BRK-200', 'A', 'BLT-M8', 'S', 'Input', 20, 2, 'V', '020')");
     auto* form = ui::Create<bom::TFrmBomExplorer>(&ui::Application());
-    form->SetBounds(10, 10, 1500, 520);
+    form->SetBounds(10, 10, 1260, 520);  // whole on a screen 1280 pixels wide
     form->ReloadTree();
     form->Show();
     // Down to the revision's routing list, as a user would click through the tree.

@@ -52,7 +52,9 @@ TEST_F(InvDialogsQt, SerialisedIncreaseShowsItsReceiptQtyPanelAndTheSerializedDi
   painter.drawImage(std::max(0, (back.width() - front.width()) / 2), std::max(0, (back.height() - front.height()) / 2),
                     front);
   painter.end();
-  if (const char* path = std::getenv("BRUL_INV_RECEIPT_SHOT")) EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  if (const char* path = std::getenv("BRUL_INV_RECEIPT_SHOT")) {
+    EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
@@ -507,9 +509,9 @@ void TGridPeer::ApplyColumns() {
   QHeaderView* h = view_->horizontalHeader();
   for (int s = 0; s < model_->columnCount(); ++s) {
     if (h->visualIndex(s) != s) h->moveSection(h->visualIndex(s), s);
-    h->resizeSection(s, model_->Column(s)->Width());
     h->setSectionResizeMode(s, model_->Column(s)->Sizable ? QHeaderView::Interactive : QHeaderView::Fixed);
   }
+  ApplyColumnWidths();
   h->setVisible(g.ShowHeader);
   if (g.ShowHeader) h->setFixedHeight(std::max(g.HeaderHeight, h->sizeHint().height()));
   // Rows are as high as the model counts them, so that both agree on how many show.
@@ -526,6 +528,56 @@ void TGridPeer::ApplyColumns() {
                                                                                     : Qt::AscendingOrder);
   } else {
     h->setSortIndicatorShown(false);
+  }
+}
+
+// The columns at their widths. A grid that fits its columns to its width shares the width among them in the
+// proportion of theirs, but no column grows narrower than its caption needs (or its own width, when that is
+// less): when the captions need more than the grid has, the columns stay at that and the grid scrolls. The
+// model keeps the widths it was given.
+void TGridPeer::ApplyColumnWidths() {
+  QHeaderView* h = view_->horizontalHeader();
+  const size_t n = static_cast<size_t>(model_->columnCount());
+  std::vector<int> natural(n), least(n);
+  const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+  for (size_t i = 0; i < n; ++i) {
+    const int s = static_cast<int>(i);
+    natural[i] = std::max(1, model_->Column(s)->Width());
+    const QString caption = model_->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+    least[i] = std::min(natural[i], h->fontMetrics().horizontalAdvance(caption) + margin);
+  }
+  std::vector<int> widths = natural;
+  const int room = view_->viewport()->width();
+  if (Grid().AutoWidth && n > 0 && room > 0) {
+    // A column the share would take below its least is held there; the others share what is left.
+    std::vector<bool> held(n, false);
+    for (bool again = true; again;) {
+      again = false;
+      long long shared = 0;
+      int left = room;
+      for (size_t i = 0; i < n; ++i) {
+        if (held[i]) left -= least[i];
+        else shared += natural[i];
+      }
+      int used = 0;
+      size_t last = n;
+      for (size_t i = 0; i < n; ++i) {
+        if (!held[i]) {
+          widths[i] = shared > 0 ? static_cast<int>(natural[i] * static_cast<long long>(std::max(0, left)) / shared) : 0;
+          if (widths[i] < least[i]) held[i] = again = true;
+        }
+        if (held[i]) widths[i] = least[i];
+        else {
+          used += widths[i];
+          last = i;
+        }
+      }
+      if (!again && last < n) widths[last] += std::max(0, left - used);  // what the division leaves over
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const int s = static_cast<int>(i);
+    if (h->sectionSize(s) != widths[i]) h->resizeSection(s, widths[i]);
   }
 }
 
@@ -844,6 +896,12 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
   if ((watched == footer_ || watched == groupPanel_ || watched == view_->horizontalHeader()->viewport()) &&
       StripEvent(watched, event))
     return true;
+  if (watched == view_->viewport() && event->type() == QEvent::Resize && Grid().AutoWidth) {
+    TRenderer::TMirror mirror(renderer_);  // the fitted widths are the view's, not the model's
+    ApplyColumnWidths();
+    bands_->update();
+    footer_->update();
+  }
   if (watched == view_->viewport() && !Mirroring()) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       auto* m = static_cast<QMouseEvent*>(event);

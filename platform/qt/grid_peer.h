@@ -102,6 +102,7 @@ class TGridPeer : public TPeer {
 
  private:
   void ApplyColumns();
+  void ApplyColumnWidths();
   void ApplyFocus();
   void ApplyScroll();
   void ApplyStrips();

@@ -132,6 +132,9 @@ void TQtApplication::Tick() {
 
 bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
   // What a person does ends, once the loop is free again, in the idle processing (actions' OnUpdate).
+  const QEvent::Type type = event->type();
+  if (event->spontaneous() && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Close))
+    ui::Application().NotePersonInput();
   switch (event->type()) {
     case QEvent::ShortcutOverride:
       // Qt's own widgets and actions take shortcuts at this step, before any key press: the hooks come first.

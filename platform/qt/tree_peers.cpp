@@ -455,6 +455,10 @@ void TInspectorPeer::Fill() {
     }
     if (i == ins.FocusedRow) view->setCurrentItem(item);
   }
+  // The captions read whole; the values keep at least a third of the width.
+  view->resizeColumnToContents(0);
+  const int most = view->viewport()->width() * 2 / 3;
+  if (most > 0 && view->columnWidth(0) > most) view->setColumnWidth(0, most);
 }
 
 void TInspectorPeer::Select(QTreeWidgetItem* item) { Inspector().FocusedRow = item->data(0, kNodeRole).toInt(); }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,8 +72,8 @@ TEST_F(UpdateScripts, TheTemplatesHaveTheShapeRecordedBesideTheScripts) {
   EXPECT_EQ(ShapeMessage(System(), kSources + "/system.shape", kSystemRecord), "");
 }
 
-// The loader blanks every double quote, so a quoted identifier (a column named by a reserved word) must be
-// spelt with ASCII_CHAR(34) inside the statement text; a double quote in a statement would reach the server blank.
+// The statements name no column in double quotes (a quoted name is case-sensitive, and none of ours needs one)
+// and spell a double quote in a text as ASCII_CHAR(34); comments may hold them, and reach the server as written.
 TEST_F(UpdateScripts, NoStatementOfTheShippedScriptsHoldsADoubleQuote) {
   for (const char* file : {"/DBUpdate.txt", "/DBUpdateSystem.txt"}) {
     std::ifstream in(kShipped + file);
@@ -84,6 +85,45 @@ TEST_F(UpdateScripts, NoStatementOfTheShippedScriptsHoldsADoubleQuote) {
       if (text == std::string::npos || line.compare(text, 2, "--") == 0) continue;
       EXPECT_EQ(line.find('"'), std::string::npos) << file << ":" << number << ": " << line.substr(0, 160);
     }
+  }
+}
+
+// The texts of the procedures, triggers and views, by kind and name.
+std::map<std::string, std::string> CodeTexts(db::TDatabase& database) {
+  db::TQuery q;
+  q.SetDatabase(&database);
+  q.SQL =
+      "SELECT 'PROCEDURE ' || TRIM(RDB$PROCEDURE_NAME), RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE "
+      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 UNION ALL SELECT 'TRIGGER ' || TRIM(T.RDB$TRIGGER_NAME), T.RDB$TRIGGER_SOURCE "
+      "FROM RDB$TRIGGERS T WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+      "RDB$CHECK_CONSTRAINTS CC WHERE CC.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME) UNION ALL SELECT 'VIEW ' || "
+      "TRIM(RDB$RELATION_NAME), RDB$VIEW_SOURCE FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL AND "
+      "COALESCE(RDB$SYSTEM_FLAG, 0) = 0";
+  std::map<std::string, std::string> texts;
+  for (q.Open(); !q.Eof(); q.Next()) texts[q.Fields(0).AsString()] = q.Fields(1).AsString();
+  return texts;
+}
+
+// What the shipped script re-creates reads as the template made it, character for character.
+TEST_F(UpdateScripts, EveryProcedureTriggerAndViewKeepsTheTemplatesText) {
+  const auto made = CodeTexts(Company());
+  ASSERT_GT(made.size(), 100u);
+  TSQLTagMgr mgr;
+  mgr.LoadFromFile(kShipped + "/DBUpdate.txt");
+  mgr.Host = &Host();
+  std::vector<std::string> log;
+  ASSERT_TRUE(mgr.UpdateDatabase(std::stoi(shell::ExpectedDatabaseBuild), &Company(), &log))
+      << ::testing::PrintToString(log);
+  const auto updated = CodeTexts(Company());
+  EXPECT_EQ(updated.size(), made.size());
+  for (const auto& [name, text] : made) {
+    auto it = updated.find(name);
+    ASSERT_NE(it, updated.end()) << name;
+    if (it->second == text) continue;
+    size_t at = 0;
+    while (at < text.size() && at < it->second.size() && text[at] == it->second[at]) ++at;
+    ADD_FAILURE() << name << " differs at character " << at << ": template \"" << text.substr(at, 60)
+                  << "\", updated \"" << it->second.substr(at, 60) << "\"";
   }
 }
 

@@ -139,9 +139,29 @@ TEST_F(SqlTags, TheTextReachesTheServerAsTheFormatSays) {
   ASSERT_EQ(mgr.Tags.size(), 1u);
   EXPECT_EQ(mgr.Tags[0]->BlockCount(), 3);
   EXPECT_EQ(mgr.Tags[0]->Blocks[0]->Text(),
-            "-- TAG a comment line is sent with its block\nINSERT INTO T_RUN VALUES ('He said  x ');\n");
+            "-- TAG a comment line is sent with its block\nINSERT INTO T_RUN VALUES ('He said \"x\"');\n");
   EXPECT_TRUE(Update(700)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Run(), (std::vector<std::string>{"He said  x ", "7"}));
+  EXPECT_EQ(Run(), (std::vector<std::string>{"He said \"x\"", "7"}));
+}
+
+// A procedure re-created by a script keeps its text as written, the double quotes of its comments too.
+TEST_F(SqlTags, AProcedureKeepsItsTextCharacterForCharacter) {
+  const std::vector<std::string> body = {"AS", "  -- the \"Don't post\" mark, as the lists show it", "BEGIN",
+                                         "  R = 'T'; /* \"T\" or \"F\" */", "  SUSPEND;", "END"};
+  std::vector<std::string> script = {"--TAG DBVER=ALL", "SET TERM ^ ;",
+                                     "CREATE OR ALTER PROCEDURE T_QUOTED RETURNS (R CHAR(1))"};
+  script.insert(script.end(), body.begin(), body.end());
+  script.push_back("^");
+  script.push_back("SET TERM ; ^");
+  Load(script);
+  EXPECT_TRUE(Update(700)) << ::testing::PrintToString(log);
+  // The same statement sent as it stands, as the schema scripts make the template's procedures.
+  std::string direct = "CREATE PROCEDURE T_DIRECT RETURNS (R CHAR(1))";
+  for (const std::string& line : body) direct += "\n" + line;
+  Exec(direct);
+  const std::string source = "SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ";
+  EXPECT_EQ(Text(source + "'T_QUOTED'"), Text(source + "'T_DIRECT'"));
+  EXPECT_NE(Text(source + "'T_QUOTED'").find("-- the \"Don't post\" mark"), std::string::npos);
 }
 
 // A column whose name begins with TERM after SET is an update, not a change of terminator.

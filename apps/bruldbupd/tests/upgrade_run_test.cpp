@@ -335,6 +335,32 @@ TEST_F(UpgradeRun, ASuccessfulRunReplacesTheFilesKeepsBackupsAndDeletesTheMarker
   EXPECT_EQ(window->frameProgress->GetPosition("OVERALL"), 1);
 }
 
+// A run that saves a picture of its window has nobody to answer a box: the closing message goes to the log, and
+// the picture is taken as the run ends.
+TEST_F(UpgradeRun, AnUnattendedRunEndsWithItsClosingMessageInTheLog) {
+  struct Case {
+    bool fail;
+    const char* message;
+  };
+  for (const Case& c : {Case{false, "Update done."}, Case{true, "Update failed!"}}) {
+    SCOPED_TRACE(c.message);
+    const std::string path = Company(c.fail ? "bad.fdb" : "good.fdb");
+    if (c.fail) BreakIntegrity(path);
+    testing_support::TScriptedDialogs dialogs;  // any box shown fails the test
+    auto window = std::make_unique<TfrmUpgrade>(std::vector<std::string>{"/synccompany", path}, prog_);
+    ASSERT_TRUE(window->Started());
+    window->Unattended = true;
+    bool pictured = false;
+    window->OnFinished = [&] { pictured = true; };
+    window->DelayProcTimer();
+    EXPECT_TRUE(window->Finished());
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(window->AllSucceeded(), !c.fail);
+    EXPECT_TRUE(dialogs.Texts().empty());
+    EXPECT_NE(Log().find(c.message), std::string::npos);
+  }
+}
+
 TEST_F(UpgradeRun, AllUpdatesTheSystemDatabaseAndOnlyChecksTheRegisteredCompanies) {
   const std::string company = Company("a.fdb");
   const std::string system = host_ + ":" + data_ + "System.fdb";

@@ -74,7 +74,8 @@ bool Definitions(const std::string& file, std::string& out) {
     if (code.size() < terminator.size() || code.compare(code.size() - terminator.size(), terminator.size(), terminator))
       continue;
     if (wanted) {
-      // What the script format would change or cut: the definition must reach the server as it stands.
+      // What the script format would take as its own or cut, and a quoted name (case-sensitive, never ours):
+      // the definition must reach the server as it stands.
       for (size_t i = 0; i < statement.size(); ++i) {
         const std::string& l = statement[i];
         const int at = first + static_cast<int>(i);

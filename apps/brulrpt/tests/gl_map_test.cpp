@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "apps/brulrpt/rpt_program.h"
 #include "apps/brulrpt/tests/window_test.h"
 #include "core/data/modules/error_box.h"
@@ -297,6 +299,64 @@ TEST_F(AccountAssignments, AFailedWriteRollsBackAndKeepsTheEdits) {
   dialogs.Expect(TMsgDlgType::mtConfirmation, "Exit without saving any changes?", ui::mrNo);
   w->Close();
   EXPECT_FALSE(w->Closed());
+}
+
+// Closing asks only when something differs from what the window showed; showing the inactive banks reads more
+// rows but changes nothing.
+TEST_F(AccountAssignments, AWindowLeftAsItOpenedClosesWithoutTheQuestion) {
+  Exec("insert into BANKACCS (BANKCODE, BACC_ACCTTYPE, BACC_ACTIVE) values ('FIRST', 'B', 'T')");
+  Exec("insert into BANKACCS (BANKCODE, BACC_ACCTTYPE, BACC_ACTIVE) values ('OLD', 'B', 'F')");
+  {
+    TfrmMainGLMAP* w = Open();
+    w->chkIncludeInactive->SetChecked(true);
+    EXPECT_EQ(w->memBank.RecordCount(), 2);
+    TScriptedDialogs dialogs;
+    w->Close();
+    EXPECT_TRUE(w->Closed());
+    EXPECT_TRUE(dialogs.Texts().empty());
+  }
+  struct Case {
+    const char* what;
+    std::function<void(TfrmMainGLMAP*)> change, undo;
+  };
+  std::string wip;
+  const Case cases[] = {
+      {"an account typed",
+       [&wip](TfrmMainGLMAP* w) {
+         wip = w->FieldOf("edtInvWIP")->Edit->Text();
+         w->FieldOf("edtInvWIP")->Edit->SetText("1100");
+       },
+       [&wip](TfrmMainGLMAP* w) { w->FieldOf("edtInvWIP")->Edit->SetText(wip); }},
+      {"an exception added", [](TfrmMainGLMAP* w) { w->btnPurchDescNewClick(); },
+       [](TfrmMainGLMAP* w) {
+         w->memPurchDesc.Last();
+         w->memPurchDesc.Delete();
+       }},
+      {"a bank account set",
+       [](TfrmMainGLMAP* w) {
+         w->memBank.First();
+         w->memBank.Edit();
+         w->memBank.FieldByName("GLACCOUNT").SetAsString("1000");
+       },
+       [](TfrmMainGLMAP* w) {
+         w->memBank.Edit();
+         w->memBank.FieldByName("GLACCOUNT").SetAsString("");
+         w->memBank.Post();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TfrmMainGLMAP* w = Open();
+    c.change(w);
+    TScriptedDialogs dialogs;
+    dialogs.Expect(TMsgDlgType::mtConfirmation, "Exit without saving any changes?", ui::mrNo);
+    w->Close();
+    EXPECT_FALSE(w->Closed());
+    c.undo(w);  // back as it opened: nothing to lose
+    w->Close();
+    EXPECT_TRUE(w->Closed());
+    EXPECT_EQ(dialogs.Texts().size(), 1u);
+  }
 }
 
 TEST_F(AccountAssignments, ACancelledBankPickStillGuardsTheInactiveToggle) {

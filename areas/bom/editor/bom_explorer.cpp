@@ -535,10 +535,10 @@ ui::TDBGrid* TFrmBomExplorer::GetLevelGrid(L level) {
   grid->SetName("grd" + name);
   grid->SetParent(pnlDisplay);
   grid->ReadOnly = true;
-  grid->AutoWidth = true;
   grid->AddBand(PluralTypeName(level));
   coreui::TGridColDefs defs;
   dm_->SetupLevelGrid(level, &defs, &dm_->GetBomSettings(), *grid);
+  grid->AutoWidth = true;  // after the set-up, whose column definitions would take it back
   base::TStringList& hidden = hidden_[static_cast<size_t>(level)];
   std::vector<std::string>& names = hiddenNames_[static_cast<size_t>(level)];
   for (int i = 0; i < grid->ColumnCount(); ++i)

@@ -164,7 +164,7 @@ void TFrmRoutingGen::BuildLayout() {
   FraStageDetails->SetName("FraStageDetails");
   FraStageDetails->SetParent(pnlRight);
   FraStageDetails->SetAlign(ui::TAlign::alBottom);
-  FraStageDetails->SetHeight(120);
+  FraStageDetails->SetHeight(std::max(120, FraStageDetails->FieldsHeight()));  // every field in view
   FraStageDetails->SetEditable(false);
   grdAvailable = BuildGrid(pnlRight, "grdAvailable", dsAvailable, true);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -212,6 +213,7 @@ ui::TPanel* TFraStageDetails::AddFieldPanel(ui::TWinControl* parent, const std::
   panel->SetParent(parent);
   panel->BevelOuter = ui::TBevelCut::bvNone;
   panel->SetAlign(ui::TAlign::alTop);
+  panel->SetHeight(edit->Height());  // a row as high as its edit; the edit fills it
   panel->Tag = panel->Width();
   auto* label = new ui::TLabel(this);
   label->SetName("lbl" + name);
@@ -246,6 +248,15 @@ void TFraStageDetails::FitLabels(const ui::TControl* column) {
     if (p.Panel->Parent() == column) width = std::max({width, p.Label->Width(), ui::TextWidthPx(p.Label->Font(), p.Label->Caption())});
   for (const TRegStrPnl& p : panels_)
     if (p.Panel->Parent() == column && p.Label->Width() != width) p.Label->SetWidth(width);
+}
+
+int TFraStageDetails::FieldsHeight() const {
+  std::map<const ui::TControl*, int> columns;
+  for (const TRegStrPnl& p : panels_)
+    if (p.Panel->Align() == ui::TAlign::alTop) columns[p.Panel->Parent()] += p.Panel->Height();
+  int most = 0;
+  for (const auto& [column, height] : columns) most = std::max(most, height);
+  return most;
 }
 
 const TRegStrPnl* TFraStageDetails::FindPanel(const std::string& fieldName) const {

@@ -74,6 +74,8 @@ class TFraStageDetails : public ui::TPanel {
   void SetControlEditable(ui::TControl* control, bool editable);
   const TRegStrPnls& RegisteredPanels() const { return panels_; }
   const TRegStrPnl* FindPanel(const std::string& fieldName) const;
+  // The height that shows every field of the tallest column, one edit's height a row.
+  int FieldsHeight() const;
   const base::TStringList& MachineList() const { return machines_; }
   coreui::TFrmPopDrpSuppLook* SupplierLookup() const { return suppLookup_; }
 

@@ -154,6 +154,7 @@ TEST_F(BomExplorerTest, AListShowsItsLevelsGridWithCostsAndTheHeaderNamesBillAnd
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid, Explorer().GetLevelGrid(L::blStage));
   EXPECT_EQ(grid->Bands(0).Caption, "Routing");
+  EXPECT_TRUE(grid->AutoWidth) << "the columns, costs too, fit the grid's width";
   EXPECT_EQ(grid->DataSource(), &Explorer().Dm().GetDataSource(L::blStage));
   EXPECT_EQ(Explorer().Dm().LevelRecordCount(L::blStage), 2);
   ASSERT_NE(grid->ColumnByFieldName("LABOR_COST"), nullptr);

@@ -601,6 +601,42 @@ TEST_F(DmBomTest, WhereUsedEndsOnABillThatContainsItself) {
   q.Close();
 }
 
+// The inquiry's rows are the explosion's, in its order, under the run; with archived revisions left out a path
+// through one goes whole, and each run keeps to its own rows.
+TEST_F(DmBomTest, AWhereUsedRunKeepsTheExplosionsRowsAndLeavesOutPathsThroughArchivedRevisions) {
+  Bills(3);
+  // C1 in P01; P01 in P02 and in P03, whose only revision is archived.
+  Exec("UPDATE BOMMASTER SET METHOD_STATUS = 'A' WHERE BOMMNO = 910003");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+       "'Input', 10)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 910002, 'P02', 'P01', "
+       "'Input', 10)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 910003, 'P03', 'P01', "
+       "'Input', 10)");
+  auto run = [this](int id, const std::string& item, const char* archived) {
+    Exec("EXECUTE PROCEDURE SP_BOM_WHERE_USED_RUN(" + std::to_string(id) + ", '" + item + "', NULL, NULL, " +
+         archived + ")");
+  };
+  auto rows = [](int id) {
+    db::TQuery q;
+    q.SQL = "SELECT PLEVELS, PITEMCODE, CITEMCODE FROM BOM_WHERE_USED_ROWS WHERE RUN_ID = " + std::to_string(id) +
+            " ORDER BY SEQ";
+    std::vector<std::string> out;
+    for (q.Open(); !q.Eof(); q.Next())
+      out.push_back(q.Fields(0).AsString() + " " + (q.Fields(1).IsNull() ? "-" : q.Fields(1).AsString()) + "<" +
+                    q.Fields(2).AsString());
+    return out;
+  };
+  const std::vector<std::string> all = {"0 P01<C1", "1 P02<P01", "2 -<P02", "0 P01<C1", "1 P03<P01", "2 -<P03"};
+  run(1, "C1", "NULL");
+  EXPECT_EQ(rows(1), all);
+  run(2, "C1", "1");
+  EXPECT_EQ(rows(2), (std::vector<std::string>{"0 P01<C1", "1 P02<P01", "2 -<P02"}));
+  EXPECT_EQ(rows(1), all) << "another run's rows stay";
+  run(1, "P02", "NULL");
+  EXPECT_TRUE(rows(1).empty()) << "a run again replaces its rows: P02 is used nowhere";
+}
+
 TEST_F(DmBomTest, WhereUsedKeepsToDefaultRevisionsAndActiveItemsWhenAsked) {
   Bills(2);
   // C1 on revision A of P01 (its default) and on revision B of P02 (not its default); P02 is inactive.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/bom/routing/stage_details.h"
 #include "platform/ui/drawing/canvas.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
@@ -328,6 +329,25 @@ TEST_F(RoutingGenTest, AResetForgetsFiltersAndSelection) {
   EXPECT_FALSE(form_->Filter(G::rggWorkCenter).Names->Checked(0));
   EXPECT_EQ(Selected(), Rows{});
   EXPECT_EQ(Available(), (Rows{"CUT|P1", "CUT|P2", "LASER|L1", "PLATER|Z1", "PLATER|Z2"}));
+}
+
+// The details under the lists show each field on a row of an edit's height, every row in view.
+TEST_F(RoutingGenTest, TheStageDetailsShowEveryFieldOnARowOfAnEditsHeight) {
+  TFraStageDetails& details = *form_->FraStageDetails;
+  int rows = 0;
+  for (const TRegStrPnl& p : details.RegisteredPanels()) {
+    if (p.Panel->Align() != ui::TAlign::alTop) continue;
+    SCOPED_TRACE(p.Panel->Name());
+    ++rows;
+    EXPECT_EQ(p.Edit->Height(), 21);
+    EXPECT_EQ(p.Panel->Height(), 21);
+    const ui::TControl* column = p.Panel->Parent();
+    EXPECT_LE(p.Panel->Top() + p.Panel->Height(), column->Height()) << "the row is in view";
+    EXPECT_LE(column->Top() + column->Height(), details.Height());
+  }
+  EXPECT_EQ(rows, 13) << "seven in-house fields and six subcontract ones";
+  EXPECT_EQ(details.FieldsHeight(), 7 * 21);
+  EXPECT_GE(details.Height(), details.FieldsHeight());
 }
 
 }  // namespace

@@ -133,6 +133,11 @@ TEST_F(WcWhereUsedTest, TheGridLookupShowsTheNamedColumnsAndSkipsAMissingField) 
   });
   TfrmGridLookup::ShowQuery(q, "PROCESS_ID;Process;,NOSUCH;Missing;,\"PARTSHOUR;Parts / Hour;\"", "Processes", 420);
   EXPECT_EQ(captions, (std::vector<std::string>{"Process", "Parts / Hour"}));
+  // Captions with blanks, bare or quoted inside the item, as the shop rates' drill-downs write them.
+  captions.clear();
+  TfrmGridLookup::ShowQuery(q, "WORKCENTERNAME;\"Work Center\";,PROCESS_ID;Process ID;,PARTSHOUR;Parts per Hour;",
+                            "Processes", 420);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Work Center", "Process ID", "Parts per Hour"}));
   EXPECT_EQ(width, 420);
 }
 

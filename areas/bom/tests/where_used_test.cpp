@@ -148,6 +148,46 @@ TEST_F(WhereUsedTest, ArchivedRevisionsCountOnlyWhenAllRevisionsAndArchivedAreAs
   EXPECT_EQ(Column(form.dxOneLevel, "PITEMCODE"), std::vector<std::string>{"A"});
 }
 
+// With archived revisions left out, a path through one is left out whole: no view and no tree shows the bill
+// above it; with them in, it is there. The structure is exploded once for the three views and the tree.
+TEST_F(WhereUsedTest, APathThroughAnArchivedRevisionIsLeftOutWholeAndTheStructureIsExplodedOnce) {
+  // E uses A only in its archived revision OLD, so E and what stands above it use X only through it.
+  Item("E", "M");
+  Item("F", "M");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) VALUES (800005, 'E', 'Bill E', "
+       "'A', 'B')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) VALUES (800006, 'F', 'Bill F', "
+       "'A', 'B')");
+  Revision(810005, 800005, "E", "A", "C");
+  Revision(811005, 800005, "E", "OLD", "A");
+  Revision(810006, 800006, "F", "A", "C");
+  Line(1005, 811005, "E", "OLD", "A", 50);
+  Line(1008, 810006, "F", "A", "E", 60);
+  TFrmWhereUsedBom& form = Show("X");
+  form.chxActiveRevision->UserClick();  // all revisions, archived ones left out
+  ASSERT_FALSE(form.chxIncludeArchived->Checked());
+  ShowPage(form, form.tbsMultiLevel);
+  EXPECT_EQ(Column(form.dxMultiLevelView, "BOM_PARENT"), std::vector<std::string>{"C"});
+  ShowPage(form, form.tbsTreeView);
+  coreui::TTreeViewNdClss* view = form.FraWhereUsed->TreeView();
+  std::vector<std::string> tops;
+  for (int i = 0; i < view->TopCount(); ++i) tops.push_back(TFraBomWhereUsed::NodeCode(view->TopItem(i)));
+  EXPECT_EQ(tops, (std::vector<std::string>{"A", "B", "C"}));
+  // The views read the rows of one explosion; the tree's bills and lines read them too.
+  EXPECT_EQ(form.qryBomChildLevels.SQL.Text().find("SP_BOM_CHILD_LEVEL"), std::string::npos);
+  auto* access = dynamic_cast<TWhereUsedSqlAccess*>(form.FraWhereUsed->AccessObject());
+  ASSERT_NE(access, nullptr);
+  ASSERT_FALSE(access->Statements().empty());
+  for (const std::string& sql : access->Statements())
+    EXPECT_EQ(sql.find("SP_BOM_CHILD_LEVEL"), std::string::npos) << sql;
+
+  form.chxIncludeArchived->UserClick();
+  ShowPage(form, form.tbsMultiLevel);
+  std::vector<std::string> parents = Column(form.dxMultiLevelView, "BOM_PARENT");
+  std::sort(parents.begin(), parents.end());
+  EXPECT_EQ(parents, (std::vector<std::string>{"C", "D", "F"}));
+}
+
 TEST_F(WhereUsedTest, AnItemUsedNowhereLeavesTheThreeViewsEmpty) {
   TFrmWhereUsedBom& form = Show("Z");
   EXPECT_TRUE(Column(form.dxOneLevel, "PITEMCODE").empty());
@@ -214,6 +254,7 @@ TEST_F(WhereUsedTest, TheTreeListsTheBillsOfTheRowsTheViewsRead) {
   };
   const std::vector<Case> cases = {
       {"X", false, false, {"A", "B", "C"}, "A/X"},
+      {"X", true, false, {"A", "B", "C"}, "A/X"},  // D uses X only in its archived revision
       {"X", true, true, {"A", "B", "C", "D"}, "A/X"},
       {"Q'1", false, false, {"A", "B", "C"}, "A/Q'1"},
   };

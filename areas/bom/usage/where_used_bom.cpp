@@ -102,7 +102,7 @@ void BuildWhereUsedComponentSelect(core::TSelectBuilder& builder) {
 
 }  // namespace
 
-void TWhereUsedSqlAccess::Prefetch(const std::string& component) {
+void TWhereUsedSqlAccess::Prefetch(const std::string& component, const std::string& revisionsSql) {
   ClearCache();
   if (component.empty()) return;
   // The text a bill's component link runs, with a marker where its revision goes.
@@ -123,8 +123,11 @@ void TWhereUsedSqlAccess::Prefetch(const std::string& component) {
   std::string from = all.GetFromText();
   if (from.rfind("BOMDEL ", 0) != 0) return;
   from.replace(0, 6, "BOMDEL ON (BOMDEL.BOMMNO = WU.BOMMNO)");
-  all.SetFromText("(SELECT DISTINCT BCL.BOMMNO FROM SP_BOM_CHILD_LEVEL(" + core::SqlStr(component) +
-                  ", 1, NULL) BCL WHERE BCL.BOMMNO IS NOT NULL) WU JOIN " + from);
+  const std::string revisions =
+      revisionsSql.empty() ? "SELECT DISTINCT BCL.BOMMNO FROM SP_BOM_CHILD_LEVEL(" + core::SqlStr(component) +
+                                 ", 1, NULL) BCL WHERE BCL.BOMMNO IS NOT NULL"
+                           : revisionsSql;
+  all.SetFromText(core::SqlParenthesize(revisions) + " WU JOIN " + from);
   db::TDataSet& rows = OpenQuery(all.GetSQL(), nullptr);
   // The lines are kept as they came, once; each set knows its rows among them.
   lines_.CopyFrom(rows);
@@ -151,6 +154,7 @@ db::TDataSet& TWhereUsedSqlAccess::OpenQuery(const std::string& sql, const db::T
   const auto cached = cache_.find(sql);
   if (cached == cache_.end()) {
     ++statementsRun_;
+    statements_.push_back(sql);
     return coreui::TVyxSqlAccessObj::OpenQuery(sql, params);
   }
   if (!served_.Active()) served_.Open();
@@ -254,7 +258,7 @@ std::string TFraBomWhereUsed::NodeCode(const ui::TTreeNode* node) {
 void TFraBomWhereUsed::LoadTree() {
   TFraBomCompsOnlyTree::LoadTree();
   // The lines of the current revisions on the paths are read at once, before the tree opens along them.
-  if (auto* access = dynamic_cast<TWhereUsedSqlAccess*>(AccessObject())) access->Prefetch(ItemCode);
+  if (auto* access = dynamic_cast<TWhereUsedSqlAccess*>(AccessObject())) access->Prefetch(ItemCode, PathRevisionsSql);
   coreui::TTreeViewNdClss* tree = TreeView();
   if (tree->TopCount() == 0) return;
   ui::TTreeNode* found = nullptr;
@@ -303,6 +307,7 @@ void TFraBomWhereUsed::ClearTree() {
   ItemCode.clear();
   ItemCodes().Clear();
   InListLink().ItemCodesSql.clear();
+  PathRevisionsSql.clear();
 }
 
 void TFraBomWhereUsed::SelectNextMatch(bool forward) {
@@ -369,6 +374,8 @@ TFrmWhereUsedBom::TFrmWhereUsedBom(ui::TComponent* owner)
   SetFont(font);
   db::TDatabase* database = core::TDMVyx::GetJobDatabase();
   for (db::TQuery* q : {&qryComponentData, &qryBomChildLevels, &qrySalesKits}) q->SetDatabase(database);
+  static int64_t runs = 0;
+  run_.Id = ++runs;  // the window's rows among the connection's where-used rows
   dsComponentData.SetDataSet(&qryComponentData);
   dsOneLevel.SetDataSet(&dxOneLevel);
   dsMultiLevelView.SetDataSet(&dxMultiLevelView);
@@ -386,6 +393,17 @@ TFrmWhereUsedBom::~TFrmWhereUsedBom() {
   // The tree's rows are read through the frame: it goes before the window's datasets.
   if (FraWhereUsed) FraWhereUsed->Free();
   FraWhereUsed = nullptr;
+  qryBomChildLevels.Close();
+  if (!run_.Filled) return;
+  try {
+    db::TQuery forget("qryWhereUsedForget");
+    forget.SetDatabase(&qryBomChildLevels.Database());
+    forget.SQL = "DELETE FROM BOM_WHERE_USED_ROWS WHERE RUN_ID = :RUN_ID";
+    forget.ParamByName("RUN_ID").SetAsFloat(static_cast<double>(run_.Id));
+    forget.ExecSQL();
+  } catch (const std::exception&) {
+    // The connection went first: its rows went with it.
+  }
 }
 
 void TFrmWhereUsedBom::BuildLayout() {
@@ -738,57 +756,38 @@ std::string TFrmWhereUsedBom::BuildChildLevelsSql() const {
       "BD.UOM,",
       "BCL.BOMMNO,",
       "BCL.BOMDNO",
+      "from BOM_WHERE_USED_ROWS BCL",
+      "left join BOMMASTER BM on (BM.BOMMNO = BCL.BOMMNO)",
+      "left join BOMDEL BD on (BD.BOMDNO = BCL.BOMDNO)",
+      "left join BOMLIST BL on (BL.BOMLNO = BM.BOMLNO)",
+      "where BCL.RUN_ID = :RUN_ID",
+      "order by BCL.SEQ",
   };
-  std::string sql;
-  for (const std::string& line : lines) sql += (sql.empty() ? "" : "\n") + base::Trim(line);
-  return sql + "\n" +
-         ChildLevelsSource(":ITEMCODE, :DEFAULT_METHOD, :EXCLUDE_INACTIVE",
-                           {"left join BOMDEL BD on (BD.BOMDNO = BCL.BOMDNO)", "left join BOMLIST BL on (BL.BOMLNO = BM.BOMLNO)"});
-}
-
-std::string TFrmWhereUsedBom::ChildLevelsSource(const std::string& arguments,
-                                                const std::vector<std::string>& joins) const {
-  std::vector<std::string> lines = {"from", "SP_BOM_CHILD_LEVEL(" + arguments + ") BCL",
-                                    "left join BOMMASTER BM on (BM.BOMMNO = BCL.BOMMNO)"};
-  lines.insert(lines.end(), joins.begin(), joins.end());
-  if (!archivedShown()) {
-    lines.emplace_back("where");
-    lines.push_back("((BM.METHOD_STATUS is null) or (BM.METHOD_STATUS <> " +
-                    core::SqlStr(std::string(1, coreui::TBomUtils::MethodStatusCode(TBomMethodStatus::bmsArchived))) +
-                    "))");
-  }
   std::string sql;
   for (const std::string& line : lines) sql += (sql.empty() ? "" : "\n") + base::Trim(line);
   return sql;
 }
 
-// The arguments the open rows were read with, as literals: the tree's statement runs without parameters.
+// The item codes of the inquiry's rows: the views' rows are the tree's paths.
 std::string TFrmWhereUsedBom::BuildPathCodesSql() const {
-  if (!qryBomChildLevels.Active()) return {};
-  const db::TParams& params = qryBomChildLevels.Params;
-  const db::TParam* item = params.FindParam("ITEMCODE");
-  if (!item || item->IsNull()) return {};
-  auto flag = [&](const char* name) {
-    const db::TParam* p = params.FindParam(name);
-    return !p || p->IsNull() ? std::string("NULL") : std::to_string(p->AsInteger());
-  };
-  const std::string arguments =
-      core::SqlStr(item->AsString()) + ", " + flag("DEFAULT_METHOD") + ", " + flag("EXCLUDE_INACTIVE");
-  return "select distinct case WU_SIDE.K when 0 then BCL.PITEMCODE else BCL.CITEMCODE end CODE\n" +
-         ChildLevelsSource(arguments, {"cross join (select 0 K from RDB$DATABASE union all select 1 K from "
-                                       "RDB$DATABASE) WU_SIDE"});
+  if (!qryBomChildLevels.Active() || !run_.Filled) return {};
+  const std::string run = std::to_string(run_.Id);
+  return "select PITEMCODE CODE from BOM_WHERE_USED_ROWS where RUN_ID = " + run +
+         " and PITEMCODE is not null\nunion\nselect CITEMCODE from BOM_WHERE_USED_ROWS where RUN_ID = " + run +
+         " and CITEMCODE is not null";
+}
+
+// The current revisions on the inquiry's paths, one column BOMMNO.
+std::string TFrmWhereUsedBom::BuildPathRevisionsSql() const {
+  if (!qryBomChildLevels.Active() || !run_.Filled) return {};
+  return "select distinct BOMMNO from BOM_WHERE_USED_ROWS where RUN_ID = " + std::to_string(run_.Id) +
+         " and BOMMNO is not null and DEFAULT_METHOD = 'T'";
 }
 
 void TFrmWhereUsedBom::CloseQueries() {
   qryComponentData.Close();
   qryBomChildLevels.Close();
   qrySalesKits.Close();
-}
-
-// True when the parameter's presence (a value, not NULL) is what the box asks for.
-bool TFrmWhereUsedBom::ParamMatches(const char* name, bool wanted) const {
-  const db::TParam* p = qryBomChildLevels.Params.FindParam(name);
-  return p && p->IsNull() != wanted;
 }
 
 void TFrmWhereUsedBom::RefreshQueries() {
@@ -801,22 +800,35 @@ void TFrmWhereUsedBom::RefreshQueries() {
   if (!qryComponentData.Active() && !component_.empty()) qryComponentData.Open();
   edtCOMPONENT->SetText(component_);
 
-  const db::TParam* item = qryBomChildLevels.Params.FindParam("ITEMCODE");
-  if (!item || item->AsString() != component_ || !ParamMatches("DEFAULT_METHOD", chxActiveRevision->Checked()) ||
-      !ParamMatches("EXCLUDE_INACTIVE", chxExcludeInactive->Checked()))
-    qryBomChildLevels.Close();
+  TWhereUsedRun wanted;
+  wanted.Id = run_.Id;
+  wanted.Item = component_;
+  wanted.DefaultOnly = chxActiveRevision->Checked();
+  wanted.ExcludeInactive = chxExcludeInactive->Checked();
+  wanted.ExcludeArchived = !archivedShown();
+  if (!run_.Filled || !run_.Same(wanted)) qryBomChildLevels.Close();
   if (qryBomChildLevels.Active()) return;
-  qryBomChildLevels.SQL = BuildChildLevelsSql();
-  qryBomChildLevels.ParamByName("ITEMCODE").SetAsString(component_);
-  db::TParam& defaultOnly = qryBomChildLevels.ParamByName("DEFAULT_METHOD");
-  defaultOnly.DataType = db::TFieldType::ftInteger;
-  if (chxActiveRevision->Checked()) defaultOnly.SetAsInteger(1);
-  else defaultOnly.Clear();
-  db::TParam& excludeInactive = qryBomChildLevels.ParamByName("EXCLUDE_INACTIVE");
-  excludeInactive.DataType = db::TFieldType::ftInteger;
-  if (chxExcludeInactive->Checked()) excludeInactive.SetAsInteger(1);
-  else excludeInactive.Clear();
+  run_ = wanted;
+  run_.Filled = false;
   if (component_.empty()) return;
+  // The structure is exploded once; the views, the tree's bills and its lines read the rows it left.
+  db::TQuery fill("qryWhereUsedRun");
+  fill.SetDatabase(&qryBomChildLevels.Database());
+  fill.SQL =
+      "EXECUTE PROCEDURE SP_BOM_WHERE_USED_RUN(:RUN_ID, :ITEMCODE, :DEFAULTONLY, :EXCLUDEINACTIVE, :EXCLUDEARCHIVED)";
+  fill.ParamByName("RUN_ID").SetAsFloat(static_cast<double>(run_.Id));
+  fill.ParamByName("ITEMCODE").SetAsString(component_);
+  for (auto [name, on] : {std::pair{"DEFAULTONLY", run_.DefaultOnly}, {"EXCLUDEINACTIVE", run_.ExcludeInactive},
+                          {"EXCLUDEARCHIVED", run_.ExcludeArchived}}) {
+    db::TParam& p = fill.ParamByName(name);
+    p.DataType = db::TFieldType::ftInteger;
+    if (on) p.SetAsInteger(1);
+    else p.Clear();
+  }
+  fill.ExecSQL();
+  run_.Filled = true;
+  qryBomChildLevels.SQL = BuildChildLevelsSql();
+  qryBomChildLevels.ParamByName("RUN_ID").SetAsFloat(static_cast<double>(run_.Id));
   qryBomChildLevels.Open();
   dxOneLevel.Close();
   dxMultiLevelView.Close();
@@ -992,6 +1004,7 @@ void TFrmWhereUsedBom::FillTreeView() {
         if (!code.empty()) codes.Add(code);
       }
   FraWhereUsed->InListLink().ItemCodesSql = codes.Count() > 0 ? BuildPathCodesSql() : std::string();
+  FraWhereUsed->PathRevisionsSql = codes.Count() > 0 ? BuildPathRevisionsSql() : std::string();
   FraWhereUsed->LoadTree();
   const bool any = FraWhereUsed->TreeView()->Count() > 0;
   btnTreePrev->SetEnabled(any);

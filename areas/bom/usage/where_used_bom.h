@@ -4,6 +4,7 @@
 // and the sales kits that contain it ("Sales Kits"). The paths come from SP_BOM_CHILD_LEVEL; each view
 // fills when its page is shown and is dropped when the component or a filter changes. One window serves
 // the whole program; a modal variant explains why a stock item's status may not change.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,18 +45,21 @@ class TWhereUsedSqlAccess : public coreui::TVyxSqlAccessObj {
  public:
   using coreui::TVyxSqlAccessObj::TVyxSqlAccessObj;
   // The input lines of the current revisions on the paths from the component up.
-  void Prefetch(const std::string& component);
+  // The revisions come from the statement given (one column BOMMNO), else from the explosion of the component.
+  void Prefetch(const std::string& component, const std::string& revisionsSql = {});
   void ClearCache();
   db::TDataSet& OpenQuery(const std::string& sql, const db::TParams* params) override;
   int CachedSets() const { return static_cast<int>(cache_.size()); }
   // Statements sent to the database since the access was made.
   int StatementsRun() const { return statementsRun_; }
+  const std::vector<std::string>& Statements() const { return statements_; }
 
  private:
   // The rows of lines_ each bill's statement gives, in order.
   std::map<std::string, std::vector<int>> cache_;
   db::TMemData lines_, served_;
   int statementsRun_ = 0;
+  std::vector<std::string> statements_;
 };
 
 // The hand over a node, and a double-click that opens the bill or the component line under it.
@@ -76,6 +80,9 @@ class TFraBomWhereUsed : public TFraBomCompsOnlyTree {
  public:
   using TFraBomCompsOnlyTree::TFraBomCompsOnlyTree;
   std::string ItemCode;  // the code the tree was built for
+  // The current revisions on the paths (one column BOMMNO), whose lines are read at once; empty: the frame
+  // explodes the item's structure for them itself.
+  std::string PathRevisionsSql;
   TBomInListSetLink& InListLink() const { return static_cast<TBomInListSetLink&>(*RootLink()); }
   base::TStringList& ItemCodes() const { return InListLink().ItemCodes; }
 
@@ -157,6 +164,7 @@ class TFrmWhereUsedBom : public ui::TForm {
   // The item codes on the paths of the open where-used rows (their parents and components), one column
   // CODE; empty when the rows are closed.
   std::string BuildPathCodesSql() const;
+  std::string BuildPathRevisionsSql() const;  // the current revisions on the paths, one column BOMMNO
   void CloseQueries();
   void PageChanged();
   void FillOneLevel();
@@ -186,9 +194,17 @@ class TFrmWhereUsedBom : public ui::TForm {
   void BuildSalesKitGrid();
   void HookGridMouse(ui::TDBGrid* grid, ui::TPoint& last);
   void ShowStatusColumn();
-  bool ParamMatches(const char* name, bool wanted) const;
-  // The procedure's rows and their revisions, filtered as the views show them, with further joins.
-  std::string ChildLevelsSource(const std::string& arguments, const std::vector<std::string>& joins) const;
+  // The inquiry whose rows BOM_WHERE_USED_ROWS holds under Id for this window.
+  struct TWhereUsedRun {
+    int64_t Id = 0;
+    std::string Item;
+    bool DefaultOnly = false, ExcludeInactive = false, ExcludeArchived = false, Filled = false;
+    bool Same(const TWhereUsedRun& o) const {
+      return Item == o.Item && DefaultOnly == o.DefaultOnly && ExcludeInactive == o.ExcludeInactive &&
+             ExcludeArchived == o.ExcludeArchived;
+    }
+  };
+  TWhereUsedRun run_;
 
   std::string component_;
   bool isItem_ = true;

@@ -314,11 +314,14 @@ TfrmGridLookup::TfrmGridLookup(ui::TComponent* owner) : ui::TForm(owner) {
 void TfrmGridLookup::BuildColumns(const std::string& columnList) {
   grdLookup->ClearColumns();
   db::TDataSet* data = dsLookup.DataSet();
+  // Items end at commas only: a caption keeps its blanks, quoted or not.
   base::TStringList items;
-  items.SetCommaText(columnList);
+  items.SetStrictDelimiter(true);
+  items.SetDelimiter(',');
+  items.SetDelimitedText(columnList);
   for (int i = 0; i < items.Count(); ++i) {
     const std::string field = core::TVyxUtils::GetDelimitedField(items[i], 1);
-    const std::string caption = core::TVyxUtils::GetDelimitedField(items[i], 2);
+    const std::string caption = base::DequotedStr(core::TVyxUtils::GetDelimitedField(items[i], 2), '"');
     db::TField* f = data ? data->FindField(field) : nullptr;
     if (!f) continue;  // a field the query lacks has no column
     ui::TGridColumn* column = grdLookup->CreateColumn(field, caption);

@@ -498,13 +498,13 @@ bool TfrmChangeInvCostFrm::btnUpdateClick() {
     throw;
   }
   AddLog("All item costs were successfully changed.");
-  pgcMain->SetActivePage(tsLog);
   EnableEditing(true);
   loading_ = true;  // the list is built again without asking about the costs just posted
   dSetItemWork.EmptyTable();
   loading_ = false;
   btnRetrieveClick();
   if (!current.empty()) dSetItemWork.Locate("ITEMCODE", current);
+  pgcMain->SetActivePage(tsLog);  // the rebuilt list turns to the items; the person reads the log first
   return true;
 }
 

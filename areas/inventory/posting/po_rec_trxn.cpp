@@ -71,7 +71,12 @@ void TPORecTrxn::BeforeChild(TTrxnBatch& child, bool&, bool&, bool& skipChild) {
     reason = "the Subcon Job line is not eligible for Job Subcontracting";
   q.Close();
   if (reason.empty()) return;
-  AddMessage("The receipt for a item " + line->Reference + " qty " + " was not posted: " + reason + ".");
+  double qty = 0;
+  for (const TTrxnBatchList& group : line->Groups())
+    for (const auto& row : group.Children)
+      if (auto* recs = dynamic_cast<const TPORecsTrxn*>(row.get())) qty += recs->QtyR;
+  AddMessage("The receipt for item " + line->Reference + " qty " + base::FloatToStr(qty) + " was not posted: " +
+             reason + ".");
   skipChild = true;
 }
 

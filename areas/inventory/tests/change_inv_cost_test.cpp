@@ -100,6 +100,7 @@ TEST_F(ChangeInvCostTest, AnUpdateTakesEachLocationOutAtTheOldAverageAndBackAtTh
   EXPECT_EQ(log.back(), "All item costs were successfully changed.");
   EXPECT_EQ(log[1].rfind("Item ID: GEAR for location A was changed to qty -6, cost 3 on ", 0), 0u) << log[1];
   EXPECT_TRUE(Form().tsLog->TabVisible());
+  EXPECT_EQ(Form().pgcMain->ActivePage(), Form().tsLog) << "the log is shown after the update";
   EXPECT_FALSE(Company().InTransaction());
   // The list is built again: the item now has the new cost and no New Cost.
   ASSERT_TRUE(Locate("GEAR"));
@@ -125,6 +126,7 @@ TEST_F(ChangeInvCostTest, AnAverageChangedByAnotherUserStopsTheUpdateAndNothingI
   EXPECT_EQ(Number("SELECT AVGCOST FROM ITEM WHERE ITEMCODE = 'BOLT'"), 2);
   EXPECT_FALSE(Company().InTransaction());
   EXPECT_TRUE(Form().lblErr->Visible());
+  EXPECT_EQ(Form().pgcMain->ActivePage(), Form().tsLog);
   const std::vector<std::string> log = Form().memLog->Lines();
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[log.size() - 2], "An error occured to halt the process: The Avg Cost of Item \"GEAR\" has changed");

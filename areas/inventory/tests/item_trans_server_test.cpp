@@ -124,8 +124,9 @@ TEST_F(ItemTransServerTest, TwoUsersPostingOneItemKeepItsQuantityTheLedgerSum) {
         break;
     EXPECT_NE(secondInserted.wait_for(0ms), std::future_status::ready)
         << "the second post wrote its ledger row while the first was open";
-    if (secondTimeout > 0)
+    if (secondTimeout > 0) {
       EXPECT_EQ(waiting.wait_for(0ms), std::future_status::timeout) << "the second post did not wait";
+    }
     first->Commit();
     committed.set_value();
     ASSERT_EQ(waiting.wait_for(30s), std::future_status::ready);

@@ -147,7 +147,7 @@ TEST_F(PORecTrxnTest, FinalSubcontractDeliveryBelowStartedClosesShortAndInvalidL
   SubconLine(41, 400, 5, false)->SeqStatus = "-> Next";
   receipt_->Execute(1, &Company());
 
-  EXPECT_EQ(Messages(), "The receipt for a item PLATE qty  was not posted: the Subcon Job line is invalid.;");
+  EXPECT_EQ(Messages(), "The receipt for item PLATE qty 1 was not posted: the Subcon Job line is invalid.;");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM PORECS WHERE UNIQU_ = 32"), "0");
   EXPECT_EQ(Value("SELECT " + N("QTY") + " || ':' || " + N("COST") + " || ':' || LOCATION || ':' || DESCRIPT "
                   "FROM DETLENTR WHERE JOBDETNO = 300"),

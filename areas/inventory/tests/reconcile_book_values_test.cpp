@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/tests/inventory_fixture.h"
+#include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/fields.h"
 #include "testing/ui/ui_script.h"
@@ -92,6 +93,11 @@ TEST_F(ReconcileBookValuesTest, OnlyItemsWhoseBookValueDiffersAreListed) {
   EXPECT_EQ(Form().dSetReconcile.FieldByName("BOOKVALUE").AsFloat(), 11);
   EXPECT_EQ(Form().dSetReconcile.FieldByName("UNITXINVCOST").AsFloat(), 10);
   EXPECT_EQ(Form().dSetReconcile.FieldByName("RECONCILE").AsInteger(), 1);
+  // The Inv Cost column shows the average as a unit cost in the currency's format.
+  ui::TDBGrid& grid = *Form().grdReconcile;
+  const std::string shown = grid.CellText(0, grid.ColumnByFieldName("AVGCOST"));
+  EXPECT_EQ(shown, core::GetDecimalSettings().FormatUnitCost(2.5));
+  EXPECT_NE(shown, "2.5");
 }
 
 TEST_F(ReconcileBookValuesTest, StockIsTakenOutAtItsBookCostAndPutBackAtTheAverage) {

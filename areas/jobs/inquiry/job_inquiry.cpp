@@ -81,7 +81,6 @@ TFrmJobInq::TFrmJobInq(ui::TComponent* owner) : ui::TForm(owner), qryJob("qryJob
   edtLookupJob->SetParent(pnlHeader);
   edtLookupJob->SetBounds(8, 18, 90, 21);
   edtLookupJob->SetReadOnly(true);
-  edtLookupJob->AddButton({});
   edtLookupJob->OnButtonClick = [this](ui::TComponent*, int) { edtLookupJobButtonClick(); };
   edtJobName = edit("JobName", "Job Name", "JOBNAME", 104, 4, 200);
   edtStatus = edit("Status", "Status", "JOBSTATS", 310, 4, 80);

@@ -126,6 +126,11 @@ void TGarageJr::SetLineRequiredDate(coreui::TfrmJobsBase& form, bool& itemChange
   TSODetlDateInfo info;
   TJobUtils::GetSODetlReqDate(item, false, info, requested);
   if (line.State() == db::TDataSetState::dsBrowse) line.Edit();
+  // An item the rule does not know keeps the order's date; an order without one leaves the line undated.
+  if (info.resultDate.value == 0) {
+    line.FieldByName("REQDATE").Clear();
+    return;
+  }
   line.FieldByName("REQDATE").SetAsDateTime(info.resultDate);
   db::TField& expected = line.FieldByName("JOBDETL_EXPECTED_SHIP_DATE");
   if (expected.IsNull() || expected.AsDateTime().value < info.resultDate.value) expected.SetAsDateTime(info.resultDate);

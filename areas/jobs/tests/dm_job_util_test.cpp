@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "core/data/jobs/job_neighbours.h"
 
 using namespace jobs;
 
@@ -35,6 +36,21 @@ TEST_F(DMJobUtilTest, TheLinkedDateIsTheMakeJobsStartOrTheSalesLinesRequiredDate
   EXPECT_FALSE(dm.JobNoExists("M"));
   EXPECT_FALSE(dm.JobNoExists("x' OR '1'='1"));
   EXPECT_EQ(dm.GetDefaultStatus("MJ"), "NEW");
+}
+
+// A number typed longer than a job number can be names no job, whichever helper asks; ten characters still
+// find their job.
+TEST_F(DMJobUtilTest, ANumberLongerThanAJobNumberNamesNoJob) {
+  Exec("INSERT INTO JOBS (JOBNO) VALUES ('J-12345678')");
+  TDMJobUtil dm;
+  struct {
+    const char* typed;
+    bool exists;
+  } cases[] = {{"J-12345678", true}, {"J-123456789", false}, {"J-1234567890123", false}, {"J-1234567", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(core::TJobUtils::JobNoExists(c.typed), c.exists) << c.typed;
+    EXPECT_EQ(dm.JobNoExists(c.typed), c.exists) << c.typed;
+  }
 }
 
 TEST_F(DMJobUtilTest, ItemLookups) {

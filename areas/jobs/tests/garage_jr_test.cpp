@@ -378,6 +378,35 @@ TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
   EXPECT_EQ(logged, (std::vector<std::string>{"S1/5"}));
 }
 
+TEST_F(JobsFormTest, AnUnknownItemTakesTheOrdersDateAndAnUndatedOrderLeavesTheLineUndated) {
+  struct TCase {
+    const char* needDate;  // SQL
+    const char* reqDate;   // the line's REQDATE afterwards
+  } cases[] = {{"'2031-03-04 10:30'", "2031-03-04"}, {"NULL", "-"}};
+  double lineNo = 10;
+  for (const TCase& c : cases) {
+    const std::string job = "S" + std::to_string(static_cast<int>(lineNo));
+    Exec("INSERT INTO JOBS (JOBNO, NEEDDATE) VALUES ('" + job + "', " + c.needDate + ")");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, REQDATE) VALUES (?, ?, 'NOSUCHITEM', '2030-01-01')",
+         {lineNo, job});
+    {
+      ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+      form->tblJobs.Open();
+      ASSERT_TRUE(form->tblJobs.Locate("JOBNO", job));
+      form->tblJobdet.Open();
+      ASSERT_TRUE(form->tblJobdet.Locate("JOBDETNO", lineNo));
+      bool changed = true;
+      TGarageJr::Instance().SetLineRequiredDate(*form, changed);
+      form->tblJobdet.Post();
+    }
+    EXPECT_EQ(Text("SELECT COALESCE(CAST(CAST(REQDATE AS DATE) AS VARCHAR(10)), '-') FROM JOBDETL WHERE JOBDETNO = " +
+                   std::to_string(static_cast<int>(lineNo))),
+              c.reqDate)
+        << c.needDate;
+    lineNo += 1;
+  }
+}
+
 }  // namespace
 
 #include "core/ui/dialogs/drop_menu.h"

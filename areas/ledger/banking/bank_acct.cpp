@@ -198,8 +198,7 @@ TfrmBankAcct::TfrmBankAcct(ui::TComponent* owner) : ui::TForm(owner) {
   edtCustomLayout->SetName("edtCustomLayout");
   edtCustomLayout->SetParent(c);
   edtCustomLayout->SetBounds(160, 160, 260, 22);
-  edtCustomLayout->SetReadOnly(true);
-  edtCustomLayout->AddButton({});
+  edtCustomLayout->SetReadOnly(true);  // its own "..." button picks, the "X" beside it clears
   ui::TEditButton clear;
   clear.Kind = ui::TEditButtonKind::bkText;
   clear.Caption = "X";

@@ -190,14 +190,17 @@ void TfrmLedgerPostingHist::btnReverseClick() {
 }
 
 void TfrmLedgerPostingHist::bbnPrintListClick() {
-  ui::TDBGrid* g = Grids[CurrentTab()];
-  g->Bands(0).Caption = "Batch History";
-  coreui::ShowGridOutputMenu("LedgerPostingHist", g, bbnPrintList);
+  const int tab = CurrentTab();
+  const std::string ledger = tab == 0 ? "Ledger" : "Ledger" + std::to_string(tab + 1);
+  ui::TDBGrid* g = Grids[tab];
+  g->Bands(0).Caption = ledger + " Posting History";
+  coreui::ShowGridOutputMenu(ledger + "PostingHistory", g, bbnPrintList);
 }
 
+// The columns of the first ledger's list are the ones kept, whichever tab shows.
 void TfrmLedgerPostingHist::nfbtnCustomiseClick() {
   auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
-  settings->SetGrid(Grids[CurrentTab()]);
+  settings->SetGrid(Grids[0]);
   settings->ShowColumnsPage();
 }
 

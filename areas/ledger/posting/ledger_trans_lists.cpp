@@ -107,6 +107,11 @@ TfrmShowLedgerTrans::TfrmShowLedgerTrans(ui::TComponent* owner) : coreui::TVyxFo
   Grid = MakeGrid(this, dsLedgerTrans.get());
   Grid->ReadOnly = true;
   Grid->CreateColumn("POSTINGCOMMENTGL1", "Posting Comments for GL1", "colPOSTINGCOMMENTGL1")->ReadOnly = true;
+  qryLedgerTrans->AddCalcField("CANNOT_POST_REASON", db::TFieldType::ftString, 500);
+  qryLedgerTrans->OnCalcFields = [this](db::TDataSet& data) { CalcReason(data); };
+  ui::TGridColumn* reason = Grid->CreateColumn("CANNOT_POST_REASON", "Why It Cannot Post", "colCANNOT_POST_REASON");
+  reason->ReadOnly = true;
+  reason->SetWidth(360);
   Grid->CreateColumn("FULL_ACCOUNT", "GL Account", "colFULL_ACCOUNT")->ReadOnly = true;
   Grid->CreateColumn("BANKCODE", "Bank Account", "colBANKCODE")->ReadOnly = true;
   Grid->CreateColumn("BANKCODE_FROM", "From Bank Account", "colBANKCODE_FROM")->ReadOnly = true;
@@ -127,13 +132,41 @@ void TfrmShowLedgerTrans::SetMode(const std::string& ledger, const std::string& 
   SetCaption("Posted Transactions for Batch No.:" + base::FloatToStr(batchId));
 }
 
+void TfrmShowLedgerTrans::CalcReason(db::TDataSet& data) {
+  if (batchMode_) return;
+  const std::string comment = base::Trim(data.FieldByName("POSTINGCOMMENTGL1").AsString());
+  std::string reason;
+  if (comment == "NoMapping") {
+    const double unid = data.FieldByName("UNID").AsFloat();
+    auto known = reasons_.find(unid);
+    if (known == reasons_.end()) {
+      if (!rules_) {
+        rules_ = std::make_unique<TPostingRules>();
+        rules_->Load();
+      }
+      known = reasons_.emplace(unid, rules_->CannotPostReason(TLedgerRow::FromDataSet(data))).first;
+    }
+    // A row marked with a mapping the assignments now give posts at the next pre-processing.
+    reason = known->second.empty() ? "Mapped now: pre-process again to post it" : known->second;
+  } else if (comment == "NoPeriod") {
+    reason = "The transaction date is in no open period or outside the financial cut-off dates";
+  } else if (comment == "NoTrans") {
+    reason = "Marked \"Don't post\"";
+  }
+  data.FieldByName("CANNOT_POST_REASON").SetAsString(reason);
+}
+
 void TfrmShowLedgerTrans::FormShow() {
   qryLedgerTrans->Close();
+  rules_.reset();
+  reasons_.clear();
+  Grid->FindColumn("colCANNOT_POST_REASON")->SetVisible(!batchMode_);
   if (batchMode_) {
     qryLedgerTrans->SQL = "select * from ledgertrans where " + keyColumn_ + " = :BATCHID order by TRANSTYPE,DATETRANS";
     qryLedgerTrans->ParamByName("BATCHID").SetAsFloat(batchId_);
   } else {
     Grid->FindColumn("colPOSTINGCOMMENTGL1")->SetIndex(0);
+    Grid->FindColumn("colCANNOT_POST_REASON")->SetIndex(1);
     qryLedgerTrans->SQL = std::string("select * from ledgertrans where ") + kUnpostedCondition +
                           " order by POSTINGCOMMENTGL1 DESC,TRANSTYPE,DATETRANS";
   }

@@ -1,9 +1,11 @@
 #pragma once
 // The ledger-transaction lists of the batch posting: the rows not yet posted (or the rows of one posting
 // batch), and the de-select list whose "Don't post" excludes whole source documents from the next posting.
+#include <map>
 #include <memory>
 #include <string>
 
+#include "areas/ledger/posting/posting_rules.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
@@ -41,9 +43,13 @@ class TfrmShowLedgerTrans : public coreui::TVyxForm {
   double BatchId() const { return batchId_; }
 
  private:
+  // The reason column of a row that cannot post, worked out once per row by the posting rules.
+  void CalcReason(db::TDataSet& data);
   bool batchMode_ = false;
   std::string keyColumn_;
   double batchId_ = 0;
+  std::unique_ptr<TPostingRules> rules_;
+  std::map<double, std::string> reasons_;
 };
 
 class TfrmListLedgerTrans : public coreui::TVyxForm {

@@ -1,5 +1,6 @@
 #include "areas/ledger/posting/posting_rules.h"
 
+#include "areas/ledger/setup/gl_acct_assign_data.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/base/strings.h"
@@ -21,6 +22,13 @@ double Number(const db::TDataSet& d, const char* name) {
 }
 
 const std::string kServiceJobs = "Service Jobs";
+
+// As the Account Assignments screen names it, with its type.
+std::string AssignmentName(const std::string& glType) {
+  for (const TGLAssignType& t : GLAssignTypes)
+    if (glType == t.glType) return "\"" + std::string(t.title) + "\" (" + glType + ")";
+  return glType;
+}
 
 }  // namespace
 
@@ -172,6 +180,35 @@ std::string TPostingRules::SalesExceptionAccount(const std::string& transType, c
   return ExceptionAccount(transType, "CUSTOMER TYPE", Trim(row.refId1A));
 }
 
+void TPostingRules::Special(const std::string& side, const std::string& account, const std::string& source) {
+  AddPostingLine("SPECIAL", side, account);
+  Lines.back().source = source;
+}
+
+void TPostingRules::BankSide(const std::string& side, const std::string& bankCode) {
+  Special(side, BankGLAccount(bankCode), "the GL account of bank account \"" + bankCode + "\"");
+}
+
+std::string TPostingRules::CannotPostReason(const TLedgerRow& row) {
+  if (!BuildLines(row, false)) return "No posting rules for the transaction type \"" + Trim(row.transType) + "\"";
+  if (Lines.empty()) return "No posting rules for this transaction's references";
+  std::string reason;
+  auto add = [&reason](const std::string& text) { reason += (reason.empty() ? "" : "; ") + text; };
+  for (const TPostingLine& line : Lines) {
+    const std::string side = line.debit != 0 ? "debit" : "credit";
+    if (Trim(line.account).empty()) {
+      if (line.glType != "SPECIAL")
+        add("No GL account for the " + side + ": the assignment " + AssignmentName(line.glType) +
+            " is empty on the Account Assignments screen");
+      else
+        add("No GL account for the " + side + ": " + (line.source.empty() ? "its account is not known" : line.source));
+    } else if (!InChart(line.account)) {
+      add("The " + side + " account " + line.account + " is not in the chart of accounts");
+    }
+  }
+  return reason;
+}
+
 void TPostingRules::Pair(const std::string& debitType, const std::string& creditType) {
   AddPostingLine(debitType, "D");
   AddPostingLine(creditType, "C");
@@ -267,8 +304,8 @@ bool TPostingRules::BuildLines(const TLedgerRow& row, bool preProcessing) {
   } else if (t == "PurchaseShipping") {
     Pair("POSHIPEXP", "PORNILIAB");
   } else if (t == "CreditCardCharge") {
-    Special("D", row.fullAccount);
-    Special("C", BankGLAccount(Trim(row.bankCode)));
+    Special("D", row.fullAccount, "the charge's GL account");
+    BankSide("C", Trim(row.bankCode));
   } else if (t == "MiscExpenses") {
     if (!Trim(row.fullAccount).empty()) {
       Special("D", row.fullAccount);
@@ -281,7 +318,7 @@ bool TPostingRules::BuildLines(const TLedgerRow& row, bool preProcessing) {
         account = ChooseExpenseAccount(refId2);
         if (!account.empty()) expenseChoices_[refId2] = account;
       }
-      Special("D", account);
+      Special("D", account, "the GL account of the expense type \"" + refId2 + "\"");
     }
     AddPostingLine(ApAccount(), "C");
   } else if (is({"MiscExpenseTax", "PurchasingInvoiceTax"})) {
@@ -292,10 +329,10 @@ bool TPostingRules::BuildLines(const TLedgerRow& row, bool preProcessing) {
     Pair("POVARIANCEEXP", "PORNILIAB");
   } else if (is({"PurchasingPayments", "MiscExpPayments"})) {
     AddPostingLine(ApAccount(), "D");
-    Special("C", PaymentBankSide(row));
+    Special("C", PaymentBankSide(row), "the GL account of the payment's bank");
   } else if (is({"PurchasingPaymentTax", "MiscExpPaymentTax"})) {
     AddPostingLine(ApTaxAccount(), "D");
-    Special("C", PaymentBankSide(row));
+    Special("C", PaymentBankSide(row), "the GL account of the payment's bank");
   } else if (t == "PurchPaymentDiscount") {
     Pair(ApAccount(), "APDISCTAKENCONEXP");
   } else if (t == "PurchPaymentDiscTax") {
@@ -313,8 +350,10 @@ bool TPostingRules::BuildLines(const TLedgerRow& row, bool preProcessing) {
                      : refId2 == "SHIP"                     ? "SALESSHIPEXP"
                                                             : "SALESMISCEXP",
                      "C");
-    else
-      Special("C", "");  // no credit is known: the row fails the line check rather than post one-sided
+    else  // no credit is known: the row fails the line check rather than post one-sided
+      Special("C", "",
+              "sales cost of goods is credited only for the Ref Type 2 ITEM CATEGORY or DESCRIPT TYPE, not \"" +
+                  refType2 + "\"");
   } else if (is({"SalesInvoices", "MiscIncomes"})) {
     AddPostingLine(ar, "D");
     const std::string exception = SalesExceptionAccount(t, row);
@@ -325,20 +364,20 @@ bool TPostingRules::BuildLines(const TLedgerRow& row, bool preProcessing) {
   } else if (is({"SalesInvTax", "MiscIncomeTax"})) {
     Pair(arTax, "SALESTAXLIAB");
   } else if (is({"SalesPayments", "MiscIncomePayments"})) {
-    Special("D", PaymentBankSide(row));
+    Special("D", PaymentBankSide(row), "the GL account of the payment's bank");
     AddPostingLine(ar, "C");
   } else if (is({"SalesPaymentTax", "MiscIncomePayTax"})) {
-    Special("D", PaymentBankSide(row));
+    Special("D", PaymentBankSide(row), "the GL account of the payment's bank");
     AddPostingLine(arTax, "C");
   } else if (is({"SalesPaymentDiscount", "SalesPaymentRounding"})) {
     Pair("ARDISCTAKENCONINC", ar);
   } else if (is({"SalesPaymentDiscTax", "SalesPaymentRoundTax"})) {
     Pair("ARDISCTAKENCONINC", arTax);
   } else if (t == "SalesDeposit") {
-    Special("D", PaymentBankSide(row));
+    Special("D", PaymentBankSide(row), "the GL account of the payment's bank");
     AddPostingLine("CUSTDEPOSITLIAB", "C");
   } else if (is({"SalesDepositReceipt", "SalesDepositApply"})) {
-    Special("D", BankGLAccount(Trim(row.bankCode)));
+    BankSide("D", Trim(row.bankCode));
     AddPostingLine("CUSTDEPOSITLIAB", "C");
   } else if (t == "SalesDepositReturn") {
     Pair("CUSTDEPOSITLIAB", "APDISCTAKENCONEXP");
@@ -346,13 +385,14 @@ bool TPostingRules::BuildLines(const TLedgerRow& row, bool preProcessing) {
     const std::string from = Trim(row.bankCodeFrom);
     auto q = core::OpenRoutineQuery("select GLACCT_MERCHFEES from BANKACCS where BANKCODE = :THISBANK",
                                     {{"THISBANK", from}});
-    Special("D", q->Eof() ? std::string() : Text(*q, "GLACCT_MERCHFEES"));
-    Special("C", BankGLAccount(from));
+    Special("D", q->Eof() ? std::string() : Text(*q, "GLACCT_MERCHFEES"),
+            "the merchant fees account of bank account \"" + from + "\"");
+    BankSide("C", from);
   } else if (t == "BankTransfer") {
-    Special("D", BankGLAccount(Trim(row.bankCode)));
-    Special("C", BankGLAccount(Trim(row.bankCodeFrom)));
+    BankSide("D", Trim(row.bankCode));
+    BankSide("C", Trim(row.bankCodeFrom));
   } else if (t == "BankAccount") {
-    Special("D", BankGLAccount(Trim(row.refId1)));
+    BankSide("D", Trim(row.refId1));
     AddPostingLine("BANKCLEARASSET", "C");
     ++BankClearingUses;
   } else {

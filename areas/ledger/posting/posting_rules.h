@@ -22,6 +22,7 @@ struct TPostingLine {
   std::string account;
   double debit = 0;
   double credit = 0;
+  std::string source;  // a SPECIAL line: where its account comes from, to name when it has none
 };
 
 // The values of a LEDGERTRANS row the rules and the posting read, untrimmed.
@@ -54,6 +55,8 @@ class TPostingRules {
   std::string PaymentBankAccount(const std::string& transType, double sourceId);
   // 0 every line has an account of the chart; 1 no line or a blank account; 2 an account not in the chart.
   int CheckPostingLines() const;
+  // Why the row cannot post, naming the assignment or account it lacks; "" when it can. Builds its lines anew.
+  std::string CannotPostReason(const TLedgerRow& row);
   bool InChart(const std::string& account) const { return chart_.count(account) > 0; }
 
   // The GLFILE amounts of a line for the amount: a negative amount books its absolute value on the other side.
@@ -77,7 +80,8 @@ class TPostingRules {
   std::string StockAccount(const std::string& baCode) const;
   std::string PaymentBankSide(const TLedgerRow& row);
   std::string SalesExceptionAccount(const std::string& transType, const TLedgerRow& row) const;
-  void Special(const std::string& side, const std::string& account) { AddPostingLine("SPECIAL", side, account); }
+  void Special(const std::string& side, const std::string& account, const std::string& source = {});
+  void BankSide(const std::string& side, const std::string& bankCode);
   void Pair(const std::string& debitType, const std::string& creditType);
 
   std::multimap<std::string, std::string> assign_;

@@ -492,9 +492,14 @@ void TfrmChartOfAcct::bbnCancelClick() {
 
 void TfrmChartOfAcct::bbnPrintListClick() {
   ui::TTabSheet* page = pgCOA->ActivePage();
-  if (page == tsList) coreui::ShowGridOutputMenu("COAListing", COAGrid, bbnPrintList);
-  else if (page == tsBudget) coreui::ShowGridOutputMenu("BudgetListing", dxDBGrid1, bbnPrintList);
-  else if (page == tsTrans) coreui::ShowGridOutputMenu("GLTransListing", dxDBGrid2, bbnPrintList);
+  const std::string code = FocusedCode();
+  auto output = [this](ui::TDBGrid* grid, const std::string& title, const std::string& name) {
+    grid->Bands(0).Caption = title;
+    coreui::ShowGridOutputMenu(name, grid, bbnPrintList);
+  };
+  if (page == tsList) output(COAGrid, "Chart of Accounts Listing", "COAListing");
+  else if (page == tsBudget) output(dxDBGrid1, "Budgets for " + code, "BudgetListing");
+  else if (page == tsTrans) output(dxDBGrid2, "GL Transactions for " + code, "GLTransListing");
 }
 
 void TfrmChartOfAcct::RefreshAfterUpdate(const std::string& code, const std::string& successLine) {

@@ -142,6 +142,8 @@ TEST_F(BankAccounts, LayoutsArePickedOnlyAsBareNamesInTheReportsFolder) {
   s->edtCHEQUERTMButtonClick();
   EXPECT_EQ(s->qryBANKACCSLive.FieldByName("CHEQUERTM").AsString(), "plain");
   EXPECT_EQ(s->edtCustomLayout->Text(), "<Use System Default>");
+  ASSERT_EQ(s->edtCustomLayout->ButtonCount(), 2);  // "..." and "X", once each
+  EXPECT_EQ(s->edtCustomLayout->Buttons(1).Caption, "X");
   dialogs.ExpectOpenFile({folder_.Path("Reports/ppDepositBlue.rtm")});
   s->edtCustomLayoutButtonClick(0);
   EXPECT_EQ(s->qryBANKACCSLive.FieldByName("BANKACCS_DEPOSIT_SLIP_TEMPLATE").AsString(), "ppDepositBlue");

@@ -199,6 +199,7 @@ TEST_F(FinTransfer, TheFolderMustLieUnderTheProgramFolderByItsLeadingCharacters)
   std::string program = os::ProgramFolder();
   program.pop_back();  // without its separator
   auto* f = static_cast<TfrmGLTransferSettings*>(coreui::ShowSettingsForm<TfrmGLTransferSettings>());
+  EXPECT_EQ(f->dxButtonEditFILEPATH->ButtonCount(), 1);
   struct TCase {
     std::string Chosen;
     bool Kept;

@@ -6,7 +6,9 @@
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "core/data/modules/program_state.h"
 #include "platform/ui/model/application.h"
 #include "post_error.h"
 #include "testing/ui/ui_script.h"
@@ -221,6 +223,31 @@ TEST_F(ChartScreen, TransactionsShowTheAccountsPostingsWithTotals) {
   EXPECT_EQ(s->qryTrans.FieldByName("DCDIFF").AsFloat(), -4);  // latest first
   EXPECT_TRUE(s->dxDBGrid2->ShowFooter);
   EXPECT_TRUE(s->dxDBGrid2->FilterRowVisible());
+}
+
+TEST_F(ChartScreen, EachPagePrintsUnderItsTitleAndTheDetailPageOffersNoOutput) {
+  Open();
+  s->qryCOA.Locate("FULL_ACCOUNT", base::Variant(std::string("4000")));
+  struct TCase {
+    ui::TTabSheet* page;
+    ui::TDBGrid* grid;
+    const char *title, *name;
+  } cases[] = {{s->tsList, s->COAGrid, "Chart of Accounts Listing", "COAListing"},
+               {s->tsBudget, s->dxDBGrid1, "Budgets for 4000", "BudgetListing"},
+               {s->tsTrans, s->dxDBGrid2, "GL Transactions for 4000", "GLTransListing"}};
+  for (const TCase& c : cases) {
+    s->pgCOA->UserSelectPage(c.page);
+    ASSERT_EQ(s->pgCOA->ActivePage(), c.page) << c.name;
+    s->bbnPrintListClick();
+    coreui::DmModule().mnuOutputPopup->CloseUp();
+    EXPECT_EQ(core::GridOutputGrid.Get(), c.grid) << c.name;
+    EXPECT_EQ(core::GridOutputScreenName, c.name);
+    EXPECT_EQ(c.grid->Bands(0).Caption, c.title);
+  }
+  core::GridOutputGrid = nullptr;
+  s->pgCOA->UserSelectPage(s->tsDetail);
+  s->bbnPrintListClick();
+  EXPECT_EQ(core::GridOutputGrid.Get(), nullptr);
 }
 
 TEST_F(ChartScreen, TheMergeListShowsEachCodeWithItsDescriptionAndType) {

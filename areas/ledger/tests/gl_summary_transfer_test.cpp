@@ -133,6 +133,7 @@ TEST_F(GLSummaryTransfer, TwelveMonthsEndingWithAnEmptyMonthListItWithZeroCounts
   EXPECT_TRUE(s->grdTransList->ColumnByFieldName("TRANS_MN")->Visible());
   EXPECT_FALSE(s->grdTransList->ColumnByFieldName("PERIODID")->Visible());
   EXPECT_EQ(s->grdTransList->FooterValue(s->grdTransList->ColumnByFieldName("TRANS_COUNT")).AsInteger(), 4);
+  EXPECT_TRUE(s->grdTransList->AutoWidth) << "the columns and the band over them fill the grid";
 
   // No month back at all: told, and the list stays.
   dialogs_.Expect(TMsgDlgType::mtWarning, "You have to go back at least 1 Month", ui::mrOk);
@@ -198,6 +199,7 @@ TEST_F(GLSummaryTransfer, AWeekCountsItsSevenDaysByTheLocalesFirstDayAndTheCount
                                               " thru 2024-03-" + (c.StartDay + 6 < 10 ? "0" : "") +
                                               std::to_string(c.StartDay + 6));
       EXPECT_EQ(list.txtRows->Caption(), "7");
+      EXPECT_TRUE(list.grdList->AutoWidth);
       list.SetModalResult(ui::mrOk);
     });
     s->grdTransList->UserClickCell(0, s->grdTransList->ColumnByFieldName("TRANS_COUNT"));

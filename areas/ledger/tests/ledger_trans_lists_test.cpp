@@ -11,6 +11,8 @@
 #include "areas/shell/mainwin/report_runner.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "core/ui/grid/grid_settings_dlg.h"
+#include "core/ui/screens/dm_module.h"
+#include "core/data/modules/program_state.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
@@ -78,6 +80,54 @@ TEST_F(LedgerLists, TheUnpostedListShowsRowsThatCannotPostFirst) {
   EXPECT_EQ(Unids(*list->qryLedgerTrans), (std::vector<double>{3, 2, 5, 1}));
   EXPECT_EQ(list->Grid->Columns(0)->FieldName(), "POSTINGCOMMENTGL1");
   EXPECT_EQ(list->Grid->FooterText(list->Grid->ColumnByFieldName("TRANSTYPE")), "Count is 4");
+}
+
+TEST_F(LedgerLists, ARowThatCannotPostSaysWhyAndWhatItLacks) {
+  Setup("G");
+  for (const char* account : {"5000", "1300"})
+    Exec("insert into GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION) values (?, 'Books')", {std::string(account)});
+  Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (1, '5000', 'COGSEXP')");
+  Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (2, '5000', 'JOBVARIANCEEXP')");
+  Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (3, '1300', 'APLIAB')");
+  struct TCase {
+    double unid;
+    const char *type, *refType2, *account, *comment;
+    std::string reason;
+  } cases[] = {
+      {1, "SalesCostofGoods", "INCOME TYPE", nullptr, "NoMapping",
+       "No GL account for the credit: sales cost of goods is credited only for the Ref Type 2 ITEM CATEGORY or "
+       "DESCRIPT TYPE, not \"INCOME TYPE\""},
+      {2, "JobVariance", nullptr, nullptr, "NoMapping",
+       "No GL account for the credit: the assignment \"Work in Process (Asset)\" (INVTWIPASSET) is empty on the "
+       "Account Assignments screen"},
+      {3, "MiscExpenses", nullptr, "GONE", "NoMapping", "The debit account GONE is not in the chart of accounts"},
+      {4, "JobVariance", nullptr, nullptr, "NoPeriod",
+       "The transaction date is in no open period or outside the financial cut-off dates"},
+      {5, "JobVariance", nullptr, nullptr, nullptr, ""},
+  };
+  for (const TCase& c : cases) {
+    Row(c.unid, c.type, 100 + c.unid, c.comment ? c.comment : "");
+    Exec("update LEDGERTRANS set REFTYPE2 = ?, FULL_ACCOUNT = ? where UNID = ?",
+         {c.refType2 ? base::Variant(std::string(c.refType2)) : base::Variant(),
+          c.account ? base::Variant(std::string(c.account)) : base::Variant(), c.unid});
+  }
+  ShowLedgerTransactions("GL1");
+  auto* list = coreui::TVyxForm::FindInstance<TfrmShowLedgerTrans>();
+  ASSERT_NE(list, nullptr);
+  ui::TGridColumn* column = list->Grid->FindColumn("colCANNOT_POST_REASON");
+  ASSERT_NE(column, nullptr);
+  EXPECT_TRUE(column->Visible());
+  EXPECT_EQ(column->Index(), 1);  // beside the posting comment
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(list->qryLedgerTrans->Locate("UNID", c.unid));
+    EXPECT_EQ(list->qryLedgerTrans->FieldByName("CANNOT_POST_REASON").AsString(), c.reason) << c.type;
+  }
+  // The batch drill-down lists posted rows: no reason column.
+  list->Free();
+  ShowLedgerTransactions("GL4", "POSTINGUID", 900);
+  list = coreui::TVyxForm::FindInstance<TfrmShowLedgerTrans>();
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->Grid->FindColumn("colCANNOT_POST_REASON")->Visible());
 }
 
 TEST_F(LedgerLists, TheDrillDownShowsOneBatchAndAnOpenListKeepsItsRows) {
@@ -217,6 +267,35 @@ TEST_F(BatchHistory, TabsFollowTheLedgersAndTheDrillDownUsesTheTabsBatchColumn) 
   EXPECT_EQ(Unids(*list->qryLedgerTrans), (std::vector<double>{2}));
   ShowBatchHistory();
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>(), hist);
+}
+
+TEST_F(BatchHistory, EachTabPrintsUnderItsOwnTitleAndCustomiseKeepsToTheFirstLedger) {
+  Setup("M");
+  shell::GLAddLedgers = "2";
+  ShowBatchHistory();
+  auto* hist = coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>();
+  ASSERT_NE(hist, nullptr);
+  const std::pair<const char*, const char*> outputs[3] = {{"Ledger Posting History", "LedgerPostingHistory"},
+                                                          {"Ledger2 Posting History", "Ledger2PostingHistory"},
+                                                          {"Ledger3 Posting History", "Ledger3PostingHistory"}};
+  auto settingsGrids = [hist] {
+    std::vector<ui::TDBGrid*> grids;
+    for (int i = 0; i < hist->ComponentCount(); ++i)
+      if (auto* settings = dynamic_cast<coreui::TFrmGridSettingsLimited*>(hist->Components(i)))
+        grids.push_back(settings->Grid());
+    return grids;
+  };
+  for (int tab = 0; tab < 3; ++tab) {
+    hist->PageControl1->SetActivePage(hist->Tabs[tab]);
+    hist->PageControl1Change();
+    hist->bbnPrintListClick();
+    coreui::DmModule().mnuOutputPopup->CloseUp();
+    EXPECT_EQ(core::GridOutputGrid.Get(), hist->Grids[tab]) << tab;
+    EXPECT_EQ(core::GridOutputScreenName, outputs[tab].second);
+    EXPECT_EQ(hist->Grids[tab]->Bands(0).Caption, outputs[tab].first);
+    hist->nfbtnCustomiseClick();
+    EXPECT_EQ(settingsGrids().back(), hist->Grids[0]) << tab;
+  }
 }
 
 TEST_F(BatchHistory, TheMenuEntryOpensTheScreen) {

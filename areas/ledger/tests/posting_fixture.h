@@ -79,7 +79,9 @@ class PostingTest : public core_tests::CodesTest {
     TGenerateGL gl;
     gl.Open();
     EXPECT_TRUE(gl.PreProcess()) << gl.Message;
-    if (!gl.NothingToPost) EXPECT_TRUE(gl.Post()) << gl.Message;
+    if (!gl.NothingToPost) {
+      EXPECT_TRUE(gl.Post()) << gl.Message;
+    }
     return gl;
   }
   base::TDateTime today_;

@@ -66,6 +66,7 @@ TfrmGLDetailList::TfrmGLDetailList(ui::TComponent* owner) : ui::TForm(owner), qr
   grdList = MakeDataGrid(*this, this, "grdList", "GL Detail List", dsList);
   grdList->ReadOnly = true;
   grdList->ShowFooter = true;
+  grdList->AutoWidth = true;  // the columns, and so the band over them, fill the grid
   grdList->KeyFieldName = "UNIQID";
   AddTrfColumn(grdList, "DATETRANS", "Trxn Date", 90);
   AddTrfColumn(grdList, "ACCOTNO", "Account", 120)->FooterKind = ui::TSummaryKind::skCount;
@@ -192,6 +193,7 @@ void TfrmGLTransfer::BuildStatusPage() {
   grdTransList = MakeDataGrid(*this, tsStatus, "grdTransList", "GL Transfer Listing", dsStatus);
   grdTransList->ReadOnly = true;
   grdTransList->ShowFooter = true;
+  grdTransList->AutoWidth = true;  // the columns, and so the band over them, fill the grid
   AddTrfColumn(grdTransList, "PERIODID", "Period", 80);
   AddTrfColumn(grdTransList, "STARTDATE", "From Date", 90);
   AddTrfColumn(grdTransList, "ENDDATE", "Thru Date", 90);

@@ -119,7 +119,6 @@ TfrmGLTransferSettings::TfrmGLTransferSettings(ui::TComponent* owner)
   dxButtonEditFILEPATH->SetParent(GroupBoxAll);
   dxButtonEditFILEPATH->SetBounds(160, 20, 220, 22);
   dxButtonEditFILEPATH->SetMaxLength(254);
-  dxButtonEditFILEPATH->AddButton({});
 
   btnSave = coreui::MakeButton(this, this, "btnSave", "&Save", "", 236, 142, 80);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 324, 142, 80);

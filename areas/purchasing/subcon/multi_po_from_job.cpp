@@ -109,7 +109,6 @@ TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm
   edtJobNo->SetName("edtJobNo");
   edtJobNo->SetParent(top);
   edtJobNo->SetBounds(190, 6, 120, 22);
-  edtJobNo->AddButton({});
   edtJobNo->OnButtonClick = [this](ui::TComponent*, int) { JobLookupClick(); };
   auto* buttons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 36);
   btnSelectReady = coreui::MakeButton(this, buttons, "btnSelectReady", "&Select Ready", "", 8, 6, 100);

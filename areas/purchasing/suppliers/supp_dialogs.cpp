@@ -56,8 +56,6 @@ TfrmSelectSupplier::TfrmSelectSupplier(ui::TComponent* owner) : coreui::TVyxForm
   edtSupplier->SetName("edtSupplier");
   edtSupplier->SetParent(this);
   edtSupplier->SetBounds(80, 14, 280, 24);
-  edtSupplier->AddButton({});
-  edtSupplier->ButtonsChanged();
   edtSupplier->OnButtonClick = [this](ui::TComponent*, int) { edtSupplierButtonClick(); };
   btnSelect = coreui::MakeButton(this, this, "btnSelect", "&Select", "", 184, 60);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 276, 60);

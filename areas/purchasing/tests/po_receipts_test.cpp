@@ -255,7 +255,7 @@ TEST_F(POReceiptsTest, ASubcontractLineWhoseJobLineIsGoneIsNamedAndTheOtherLines
   Exec("DELETE FROM JOBDETL WHERE JOBDETNO = 77");
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning,
-                 "The receipt for a item PLATE qty  was not posted: the Subcon Job line is invalid.", ui::mrOk);
+                 "The receipt for item PLATE qty 2 was not posted: the Subcon Job line is invalid.", ui::mrOk);
   form->actUpdateExecute();
   EXPECT_EQ(Value("SELECT LIST(CAST(UNIQU_ AS INTEGER)) FROM PORECS"), "2");
   EXPECT_EQ(Value("SELECT COUNT(*) FROM DETLENTR"), "0");

@@ -308,11 +308,22 @@ void TfrmWorkSht::Fo1Click() {
 
 void TfrmWorkSht::SummaryClick(int index) {
   static const char* const names[] = {"SUM", "AVERAGE", "COUNT", "MAX", "MIN"};
+  static const char* const steps[] = {"Sum", "Average", "Count", "Max", "Min"};
   if (index < 0 || index > 4) return;
   const sheet::TRange sel = cxSpreadBook->Selection();
+  const std::string formula =
+      std::string("=") + names[index] + "(" + sheet::RangeName(sel, cxSpreadBook->ReferenceStyle()) + ")";
+  sheet::TBook& book = cxSpreadBook->Book();
+  const int col = sel.Right, row = sel.Bottom + 1;
+  // One step of the history, so Undo takes the formula (and the cell's format) back.
   cxSpreadBook->BeginUpdate();
-  SetCellText(sel.Right, sel.Bottom + 1,
-              std::string("=") + names[index] + "(" + sheet::RangeName(sel, cxSpreadBook->ReferenceStyle()) + ")");
+  try {
+    book.Step(steps[index], {{cxSpreadBook->ActiveSheet().Index(), false, sheet::TRange::Cell(col, row)}},
+              [&] { SetCellText(col, row, formula); });
+  } catch (...) {
+    cxSpreadBook->EndUpdate();
+    throw;
+  }
   cxSpreadBook->EndUpdate();
 }
 

@@ -27,7 +27,8 @@ TfrmRepsEdit::TfrmRepsEdit(ui::TComponent* owner)
                     {"REPTYPE", "Sorry - You need to specify a Type ID", false}};
   rules.unchanged = core::TUnchangedKey::TrimmedEqual;
   rules.duplicate = core::UsedExactlyByCheck("REPS", "REPSID", "Sorry - This is a Duplicate Reps");
-  rules.quotes = core::TQuoteReplacement::Always;
+  // "O'Brien" is kept as "O`Brien": a second one must meet the duplicate test, not the key error.
+  rules.quotes = core::TQuoteReplacement::First;
   rules.takeOldKey = core::okAfterScroll | core::okBeforeEdit;
   rules.clearOldKey = core::okNewRecord;
   Attach(tblReps, "REPS", std::move(rules));

@@ -77,6 +77,27 @@ TEST_F(SalesReps, ARepNeedsItsIdAndTypeAndADuplicateIsRefusedInABox) {
   EXPECT_FALSE(t.IsEditing());
 }
 
+TEST_F(SalesReps, ASecondRepWithAQuoteInItsIdMeetsTheDuplicateMessage) {
+  Exec("INSERT INTO REPS (REPSID, DESCRIPT, REPTYPE) VALUES ('O`Brien', 'West region', 'AGENT')");
+  TScreen<sales::TfrmRepsEdit> screen;
+  db::TTable& t = screen.form->tblReps;
+  screen.form->btnNewClick();
+  t.FieldByName("REPSID").SetAsString("O'Brien");
+  t.FieldByName("REPTYPE").SetAsString("STAFF");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - This is a Duplicate Reps", ui::mrOk);
+  EXPECT_EQ(Refusal(t), "box");
+  EXPECT_TRUE(t.IsEditing());
+  t.Cancel();
+  // The rep itself, its id typed again with the quote, is no duplicate of itself.
+  ASSERT_TRUE(t.Locate("REPSID", base::Variant("O`Brien")));
+  t.Edit();
+  t.FieldByName("REPSID").SetAsString("O'Brien");
+  t.FieldByName("DESCRIPT").SetAsString("West and north");
+  EXPECT_EQ(Refusal(t), "");
+  EXPECT_EQ(Value("select count(*) || '/' || max(DESCRIPT) from REPS where REPSID = 'O`Brien'"), "1/West and north");
+}
+
 TEST_F(SalesReps, ARepWithAllocationsStaysAndOutputNeedsTheList) {
   Exec("INSERT INTO REPCOMMISSION (UNIQID, CODE, REPSID, PERCENTAGE) VALUES (1, 'C1', 'NORTH', 100)");
   TScreen<sales::TfrmRepsEdit> screen;

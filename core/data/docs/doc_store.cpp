@@ -1,7 +1,6 @@
 #include "core/data/docs/doc_store.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "platform/crypto/md5.h"
 #include "platform/os/private_files.h"
 #include "platform/db/query.h"
+#include "platform/os/file_in_use.h"
 #include "platform/os/launch.h"
 
 namespace core {
@@ -35,11 +35,9 @@ bool TFileSystem::FileExists(const std::string& path) {
 }
 
 bool TFileSystem::IsFileFree(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-  ::close(fd);  // closing gives the lock back
-  return free;
+  if (::access(path.c_str(), R_OK) != 0) return false;
+  std::string holder;
+  return !os::FileOpenElsewhere(path, holder);
 }
 
 bool TFileSystem::RemoveDir(const std::string& path) {
@@ -236,7 +234,7 @@ bool TDocStoreRecord::ValidateDescription(std::string& message) {
   const std::string text = base::Trim(description_);
   if (text.empty())
     message = "Description required.";
-  else if (base::Utf8Length(text) >= 51)
+  else if (base::Utf8Length(description_) >= 51)  // stored as typed, blanks and all
     message = "The Description field must be no longer than 50 characters.";
   else if (DescriptionInUse(text, id_))
     message = "This Description is already used by another Embedded Document.";
@@ -290,7 +288,7 @@ void TDocStoreRecord::Save() {
                 " DOCSTORE_MD5HASH = :MD5HASH, DOCSTORE_SIZE = :SIZE, DOCSTORE_UPDATED = CURRENT_TIMESTAMP"
                 " WHERE DOCSTORE_ID = :ID");
     q.ParamByName("ID").SetAsFloat(id);
-    q.ParamByName("DESCRIPTION").SetAsString(base::Trim(description_));
+    q.ParamByName("DESCRIPTION").SetAsString(description_);
     q.ParamByName("FILENAME").SetAsString(fileName_);
     q.ParamByName("DATA").SetAsBlob(bytes);
     q.ParamByName("MD5HASH").SetAsString(MD5DigestToHex(digest));
@@ -302,7 +300,7 @@ void TDocStoreRecord::Save() {
     Statement(q,
               "UPDATE DOCSTORE SET DOCSTORE_DESC = :DESCRIPTION, DOCSTORE_FILENAME = :FILENAME,"
               " DOCSTORE_UPDATED = CURRENT_TIMESTAMP WHERE DOCSTORE_ID = :ID");
-    q.ParamByName("DESCRIPTION").SetAsString(base::Trim(description_));
+    q.ParamByName("DESCRIPTION").SetAsString(description_);
     q.ParamByName("FILENAME").SetAsString(fileName_);
     q.ParamByName("ID").SetAsFloat(id_);
     q.ExecSQL();

@@ -21,7 +21,7 @@ class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
   virtual bool FileExists(const std::string& path);
-  // Readable and not locked by another: a non-blocking exclusive lock on it can be had.
+  // Readable, and no program holds it open or locked as far as this computer shows (os::FileOpenElsewhere).
   virtual bool IsFileFree(const std::string& path);
   virtual bool RemoveDir(const std::string& path);  // an empty folder only
   virtual std::string GetTempPath();                // $TMPDIR, else /tmp, with its trailing separator

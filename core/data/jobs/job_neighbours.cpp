@@ -11,6 +11,7 @@
 #include "core/data/modules/error_box.h"
 #include "platform/db/database.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 
 namespace core {
 
@@ -325,6 +326,8 @@ base::TDateTime TJobUtils::GetJobFirstCloseDate(const std::string& jobNo) {
 }
 
 bool TJobUtils::JobNoExists(const std::string& jobNo) {
+  // JOBS.JOBNO holds ten characters: a longer number typed by a user names no job (the engine would refuse it).
+  if (base::Utf8Length(jobNo) > 10) return false;
   return AskRow("JobNoExists", "select JOBNO from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
 }
 

@@ -118,7 +118,7 @@ std::string TDBUtils::NextDocumentNo(const TDocumentNumbering& numbering, const 
         throw EVyxError(failure + ".  The length of the " + numbering.word + " would exceed " +
                         std::to_string(kMaxDocumentNoLength) + " characters.");
       if (++attempts > kMaxDocumentNoAttempts)
-        throw EVyxError(failure + ", exceeded " + std::to_string(kMaxDocumentNoAttempts) + " attempts.");
+        throw EVyxError(failure + ", exceeded" + std::to_string(kMaxDocumentNoAttempts) + " attempts.");
       lookup.ParamByName(numbering.param).SetAsString(number);
       lookup.Open();
       bool taken = !lookup.Eof();

@@ -1,5 +1,6 @@
 #include "core/data/receivables/sales_invoice.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/data/ledger/fx_utils.h"
@@ -130,7 +131,7 @@ void TSalesInvoiceDetail::CalcAmounts() {
     EXTPRICE = RoundCents(RevExtPrice);
     FXEXTPRICE = RoundCents(RevFXExtPrice);
     ACTCOST = decimals.RoundUnitCost(RevActCost);
-    EXTCOST = RoundCents(RevExtCost);
+    EXTCOST = RevExtCost;  // back exactly what the invoice took off the picks
     TAX = RoundCents(RevTax);
     FXTAX = RoundCents(RevFXTax);
     POTAX = RoundCents(RevPOTax);
@@ -145,7 +146,8 @@ void TSalesInvoiceDetail::CalcAmounts() {
   FXEXTPRICE = RoundCents(FXUNITPRCE * QTY);
   if (invoice.InvoiceType != sitOrder) return;
   ACTCOST = decimals.RoundUnitCost(CalcUnitActCost());
-  EXTCOST = RoundCents(JobLineActCostIsNull ? QTY * UNITCOST : ACTCOST * QTY);
+  double picked = 0;
+  EXTCOST = CalcPickedCost(picked) ? picked : RoundCents(JobLineActCostIsNull ? QTY * UNITCOST : ACTCOST * QTY);
   if (decimals.RoundInvQuantity(JobLineQty) != 0) {
     // The invoiced share of the order line carries the same share of its tax.
     const double share = QTY / JobLineQty;
@@ -171,6 +173,34 @@ double TSalesInvoiceDetail::CalcUnitActCost() {
       "InvoicedCost", "select sum(QTY * ACTCOST) from INVDETL where JOBNO = :JOBNO and INVDETLNO = :JOBDETNO",
       {{"JOBNO", JOBNO}, {"JOBDETNO", INVDETLNO}});
   return (entered - invoiced) / QTY;
+}
+
+bool TSalesInvoiceDetail::CalcPickedCost(double& cost) {
+  if (LINETYPE != "Stock" || QTY == 0) return false;
+  const TDecimalSettingsObj& decimals = GetDecimalSettings();
+  // The picks of the line book their value as the stock leaves; the invoices take it off, a credit memo puts
+  // its invoice's share back.
+  const TSqlParams line{{"JOBDETNO", INVDETLNO}};
+  const char* picks =
+      "from ITEMH H where H.TYPES = 'PICK' and H.UNIQFORREC in (select D.UNUMBER from DETLENTR D where D.JOBDETNO = "
+      ":JOBDETNO)";
+  const double pickedQty = KeyedFloat("PickedQty", std::string("select sum(-H.QTY) ") + picks, line);
+  if (decimals.RoundInvQuantity(pickedQty) == 0) return false;
+  const double pickedValue = KeyedFloat("PickedValue", std::string("select sum(-(H.QTY * H.COST)) ") + picks, line);
+  const TSqlParams invoiced{{"JOBNO", JOBNO}, {"JOBDETNO", INVDETLNO}};
+  const double invoicedQty =
+      KeyedFloat("InvoicedQty", "select sum(QTY) from INVDETL where JOBNO = :JOBNO and INVDETLNO = :JOBDETNO", invoiced);
+  const double invoicedCost = KeyedFloat(
+      "InvoicedExtCost", "select sum(EXTCOST) from INVDETL where JOBNO = :JOBNO and INVDETLNO = :JOBDETNO", invoiced);
+  const double leftQty = pickedQty - invoicedQty, leftValue = pickedValue - invoicedCost;
+  if (decimals.CompareInvQuantities(QTY, leftQty) >= 0) {
+    // The rest of the picks, and any units beyond them at the line's cost.
+    const double beyond = decimals.RoundInvQuantity(QTY - std::max(leftQty, 0.0));
+    cost = leftValue + (beyond == 0 ? 0 : RoundCents(beyond * (JobLineActCostIsNull ? UNITCOST : ACTCOST)));
+  } else {
+    cost = leftValue * QTY / leftQty;
+  }
+  return true;
 }
 
 bool TSalesInvoiceDetail::HasVariableChars(const std::string& itemCode) {

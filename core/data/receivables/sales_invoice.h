@@ -57,6 +57,10 @@ class TSalesInvoiceDetail {
   // The line's amounts by the invoice type (quantities, prices and costs rounded, extended values, tax).
   void CalcAmounts();
   double CalcUnitActCost();
+  // The cost a stock line of an order invoice takes off the picked-not-invoiced account: the value its picks
+  // booked for the units invoiced, the whole of what is left once every picked unit is invoiced. False for a
+  // line without picks.
+  bool CalcPickedCost(double& cost);
   bool HasVariableChars(const std::string& itemCode);
   void UpdatePickChars();
   void AddInvoicedQty();

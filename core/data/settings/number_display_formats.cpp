@@ -166,6 +166,8 @@ void SetComponentDisplayFormat(ui::TComponent* component, int decimals, const st
     edit->Invalidate();
   } else if (auto* aware = dynamic_cast<ui::TDataAware*>(component)) {
     SetFieldFormat(aware->Field(), format);
+    // The control shows its field again in the new format, unless the user is typing a value into it.
+    if (!aware->DataLink().IsModified()) aware->DataLink().Reset();
     if (auto* control = dynamic_cast<ui::TControl*>(component)) control->Invalidate();
   } else if (auto* column = dynamic_cast<ui::TGridColumn*>(component)) {
     SetFieldFormat(column->Field(), format);

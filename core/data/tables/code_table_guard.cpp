@@ -112,6 +112,8 @@ void TCodeTableGuard::BeforePost(db::TDataSet& data) {
     if ((req.trim ? base::Trim(value) : value).empty()) Refuse(rules_.requiredRefusal, req.message);
   }
 
+  // The stored form is what the key is compared with, here and in the duplicate test.
+  if (rules_.quotes == TQuoteReplacement::First) ReplaceQuotes(data);
   // A new row has no old key: whatever a previous row left behind must not spare it the tests.
   const bool editing = data.State() == db::TDataSetState::dsEdit;
   const std::string key = keyField.AsString();
@@ -130,7 +132,6 @@ void TCodeTableGuard::BeforePost(db::TDataSet& data) {
   if (!oldKey.empty())
     for (const TCodeCheck& check : rules_.renameChecks) Check(check, oldKey, data);
 
-  if (rules_.quotes == TQuoteReplacement::First) ReplaceQuotes(data);
   Check(rules_.duplicate, keyField.AsString(), data);
 
   if (!base::Trim(oldKey).empty() && oldKey != keyField.AsString())

@@ -47,7 +47,7 @@ enum class TQuoteReplacement {
   None,
   AfterTests,  // once the tests passed
   Always,      // also when the unchanged key stops the tests
-  First        // before the duplicate test, which then sees the stored form
+  First        // before any test: the unchanged-key and duplicate tests see the stored form
 };
 
 struct TCodeTableRules {

@@ -398,6 +398,7 @@ std::string TBomUtils::BuildProcessTasksSql(const std::string& workCentre, const
   b.AddFrom("WC_PRCS_TASK");
   b.AddWhere("WORKCENTERNAME = " + (workCentre.empty() ? std::string(":WORKCENTERNAME") : core::SqlStr(workCentre)));
   b.AddWhere("PROCESS_ID = " + (processId.empty() ? std::string(":PROCESS_ID") : core::SqlStr(processId)));
+  b.AddWhere("COALESCE(TASK_ACTIVE, 'T') <> 'F'");
   b.AddOrderBy("TASKNO");
   b.AddOrderBy("TASKTYPE");
   return b.GetSQL();

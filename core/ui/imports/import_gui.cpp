@@ -133,7 +133,6 @@ void TfrmImportGUI::BuildControls() {
   edtFile->SetName("edtFile");
   edtFile->SetParent(tsSelectFile);
   edtFile->SetBounds(32, 98, 480, 22);
-  edtFile->AddButton({});
   edtFile->OnButtonClick = [this](ui::TComponent*, int) {
     ui::TFileDialogRequest request;
     request.Filter = "csv Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*";

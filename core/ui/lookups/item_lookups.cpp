@@ -186,6 +186,8 @@ void TItemLookCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
   AddFrom();
   b.SetWhereText({});
   b.AddWhere("I.ITEMCODE_UPPER = " + SqlStr(base::UpperCase(key)));
+  // A typed code is accepted only where the begins-with list would offer it.
+  b.AddWhere("I.ITEMSTATUS = 'Active'");
   AddExclusions();
   AddVariantKeyWhere();
   sql = b.GetSQL();

@@ -221,6 +221,24 @@ TEST_F(QtFormTest, ShowModalRunsANestedLoopUntilADialogButtonSetsTheResult) {
   EXPECT_EQ(dlg->ShowModal(), ui::mrCancel);
 }
 
+// Keys from the desktop are a person's: the dialog refusing many closes in a row waits for the next one.
+TEST_F(QtFormTest, APersonMayRefuseAModalDialogsCloseAsOftenAsTheyLike) {
+  ui::TOwned<testing_support::TdlgSampleConfirm> dlg(ui::Create<testing_support::TdlgSampleConfirm>(nullptr));
+  int asked = 0;
+  dlg->OnCloseQuery = [&](ui::TComponent*, bool& canClose) { canClose = ++asked > 60; };
+  QTimer presses;
+  presses.setInterval(2);
+  QObject::connect(&presses, &QTimer::timeout, [&] {
+    QWidget* window = Renderer().WindowOf(*dlg);
+    if (window && window->isVisible() && window->windowHandle())
+      QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+  });
+  presses.start();
+  EXPECT_EQ(dlg->ShowModal(), ui::mrCancel);
+  presses.stop();
+  EXPECT_EQ(asked, 61);
+}
+
 // Two windows that both want to be active, and a modal shown over a modal dialog, must settle: activating a
 // window may not hide and show it again (which activates the other one, and so on without end).
 TEST_F(QtFormTest, TwoFormsAndAModalOverADialogOpenAndCloseWithoutLooping) {
@@ -263,8 +281,8 @@ TEST_F(QtFormTest, TwoFormsAndAModalOverADialogOpenAndCloseWithoutLooping) {
   ui::TModalResult innerResult = ui::mrNone;
   QTimer::singleShot(50, [&] {
     QTimer::singleShot(50, [&] {
-      QWidget* window = Renderer().WindowOf(*inner);
-      ASSERT_TRUE(window && window->isVisible());
+      QWidget* innerWindow = Renderer().WindowOf(*inner);
+      ASSERT_TRUE(innerWindow && innerWindow->isVisible());
       EXPECT_TRUE(Renderer().WindowOf(*outer)->isVisible()) << "the dialog stays under the modal over it";
       EXPECT_TRUE(GrabFormsToPng(Renderer(), {&f, second.get(), outer.get(), inner.get()},
                                  testing::TempDir() + "two_forms_modal.png"));

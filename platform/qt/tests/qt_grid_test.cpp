@@ -50,6 +50,16 @@ class QtGridTest : public testing_support::DbTest {
     TQtApplication::Flush();
     return *f;
   }
+  // An empty table of three text columns A, B and C, for grids that only show their columns.
+  struct TThreeColumns {
+    TThreeColumns() {
+      for (const char* f : {"A", "B", "C"}) data.FieldDefs.Add(f, db::TFieldType::ftString, 10);
+      data.CreateDataSet();
+      source.SetDataSet(&data);
+    }
+    db::TMemData data;
+    db::TDataSource source;
+  };
   std::vector<ui::TOwned<ui::TForm>> forms_;
   testing_support::TEventLog log_;
 };
@@ -83,6 +93,84 @@ TEST_F(QtGridTest, AMillionRowQueryShowsItsFirstPageAndScrollsToTheEndReadingOnl
   EXPECT_EQ(view->model()->index(row, binColumn).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
   EXPECT_FALSE(view->model()->index(row + 1, binColumn).data(Qt::BackgroundRole).isValid());
   EXPECT_LT(f.qryBig.RowsRead(), 5000);
+}
+
+// A grid that fits its columns shares its width among them by their widths, again when it is resized; the
+// model keeps the widths it was given, and a grid that does not fit them shows them as given.
+TEST_F(QtGridTest, AGridThatFitsItsColumnsFillsItsWidthInTheirProportion) {
+  TThreeColumns table;
+  auto& f = ShowForm<ui::TForm>();
+  f.SetBounds(0, 0, 420, 300);
+  std::vector<ui::TDBGrid*> grids;
+  for (bool fit : {true, false}) {
+    auto* g = new ui::TDBGrid(&f);
+    g->SetParent(&f);
+    g->SetAlign(fit ? ui::TAlign::alTop : ui::TAlign::alClient);
+    g->SetHeight(120);
+    g->AutoWidth = fit;
+    g->AddBand("All");
+    for (auto [field, width] : {std::pair{"A", 100}, {"B", 100}, {"C", 200}}) g->CreateColumn(field, field)->SetWidth(width);
+    g->SetDataSource(&table.source);
+    grids.push_back(g);
+  }
+  TQtApplication::Flush();
+  auto sections = [](QTableView* view) {
+    std::vector<int> out;
+    for (int s = 0; s < view->horizontalHeader()->count(); ++s) out.push_back(view->horizontalHeader()->sectionSize(s));
+    return out;
+  };
+  for (int width : {420, 900}) {
+    SCOPED_TRACE(width);
+    f.SetWidth(width);
+    TQtApplication::Flush();
+    QTableView* fitted = ViewOf(grids[0]);
+    ASSERT_TRUE(fitted);
+    const std::vector<int> w = sections(fitted);
+    ASSERT_EQ(w.size(), 3u);
+    EXPECT_EQ(w[0] + w[1] + w[2], fitted->viewport()->width()) << "the columns fill the grid";
+    EXPECT_NEAR(w[2], 2 * w[0], 2) << "in the proportion of their widths";
+    EXPECT_EQ(w[0], w[1]);
+    EXPECT_FALSE(fitted->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grids[0]->Columns(2)->Width(), 200) << "the model keeps its widths";
+    EXPECT_EQ(sections(ViewOf(grids[1])), (std::vector<int>{100, 100, 200}));
+  }
+}
+
+// Fitting never cuts a caption: the columns the share would make narrower than their captions keep the
+// captions' width and the others share the rest; when the captions alone need more than the grid has, the
+// grid scrolls.
+TEST_F(QtGridTest, AFittedGridKeepsEveryCaptionWholeAndScrollsWhenTheyNeedMoreRoom) {
+  TThreeColumns table;
+  auto& f = ShowForm<ui::TForm>();
+  f.SetBounds(0, 0, 420, 300);
+  auto* g = new ui::TDBGrid(&f);
+  g->SetParent(&f);
+  g->SetAlign(ui::TAlign::alClient);
+  g->AutoWidth = true;
+  g->AddBand("All");
+  const char* captions[] = {"Item ID", "Description", "Total Material Cost"};
+  const int widths[] = {60, 600, 140};
+  for (int i = 0; i < 3; ++i) g->CreateColumn(std::string(1, static_cast<char>('A' + i)), captions[i])->SetWidth(widths[i]);
+  g->SetDataSource(&table.source);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(g);
+  ASSERT_TRUE(view);
+  const QFontMetrics metrics = view->horizontalHeader()->fontMetrics();
+  auto section = [view](int s) { return view->horizontalHeader()->sectionSize(s); };
+  for (int s : {0, 2}) {
+    EXPECT_GE(section(s), metrics.horizontalAdvance(captions[s])) << captions[s] << " reads whole";
+    EXPECT_LE(section(s), metrics.horizontalAdvance(captions[s]) + 16) << "and no more than that";
+  }
+  EXPECT_EQ(section(0) + section(1) + section(2), view->viewport()->width()) << "the description takes the rest";
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+
+  f.SetWidth(120);
+  TQtApplication::Flush();
+  for (int s : {0, 2}) EXPECT_GE(section(s), metrics.horizontalAdvance(captions[s])) << captions[s];
+  EXPECT_GE(section(1), metrics.horizontalAdvance(captions[1]));
+  EXPECT_GT(section(0) + section(1) + section(2), view->viewport()->width());
+  EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "the columns are reached by scrolling";
+  EXPECT_EQ(g->Columns(1)->Width(), 600) << "the model keeps its widths";
 }
 
 TEST_F(QtGridTest, ScrollingTheViewFetchesPagesAndTellsTheGrid) {

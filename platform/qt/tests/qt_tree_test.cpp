@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
@@ -235,6 +236,41 @@ TEST_F(QtTreeTest, APreviewLineRunsUnderTheRowAcrossItsColumnsInItsColour) {
   EXPECT_GT(bluePixels(0, second, previewTop, row.bottom()), 0);
   EXPECT_GT(bluePixels(second, second + 100, previewTop, row.bottom()), 0);
   EXPECT_EQ(bluePixels(0, second + 100, row.top(), previewTop), 0);
+}
+
+// The caption column is as wide as its longest caption, so none is cut short, and leaves the values room.
+TEST_F(QtTreeTest, AnInspectorsCaptionsReadWholeBesideTheirValues) {
+  form_->SetBounds(0, 0, 600, 400);
+  auto* inspector = Add<ui::TInspector>();
+  const std::vector<std::string> captions = {"Job Header", "Both Prices & Costs", "Service charges and their taxes",
+                                             "A caption far longer than any inspector is wide enough to show"};
+  for (size_t i = 0; i < captions.size(); ++i) {
+    ui::TInspectorRow row;
+    row.Name = "row" + std::to_string(i);
+    row.Caption = captions[i];
+    row.Kind = i == 0 ? ui::TInspectorRowKind::irCategory : ui::TInspectorRowKind::irCheck;
+    row.CheckedValue = "True";
+    row.UncheckedValue = "False";
+    row.Value = base::Variant(std::string("True"));
+    if (i < 3) inspector->AddRow(row);
+  }
+  QTreeWidget* view = Show(inspector);
+  ASSERT_TRUE(view);
+  for (const char* caption : {"Both Prices & Costs", "Service charges and their taxes"}) {
+    QTreeWidgetItem* item = Find(view, caption);
+    ASSERT_TRUE(item) << caption;
+    const int needed = QFontMetrics(item->font(0)).horizontalAdvance(caption);
+    EXPECT_GE(view->columnWidth(0), needed) << caption << " is cut short";
+  }
+  EXPECT_LE(view->columnWidth(0), view->viewport()->width() * 2 / 3);
+
+  ui::TInspectorRow longer = inspector->Rows(1);
+  longer.Name = "row3";
+  longer.Caption = captions[3];
+  inspector->AddRow(longer);
+  TQtApplication::Flush();
+  EXPECT_LE(view->columnWidth(0), view->viewport()->width() * 2 / 3) << "the values keep their third";
+  EXPECT_GT(view->viewport()->width() - view->columnWidth(0), 50);
 }
 
 }  // namespace

@@ -2,8 +2,20 @@
 
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/display_format.h"
 
 namespace ui {
+
+namespace {
+
+// A field as a control shows it while it is not being edited: the field's own text handler, else its display
+// format, as a grid column without a format of its own shows it.
+std::string ShownText(const db::TField& f) {
+  if (f.OnGetText || f.DisplayFormat.empty() || f.IsNull()) return f.DisplayText();
+  return FormatValue(f.Value(), f.DisplayFormat);
+}
+
+}  // namespace
 
 // ---- TFieldDataLink
 
@@ -93,7 +105,8 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomEdit(owner) {
 
 void TDBEdit::LoadField() {
   db::TField* f = link_.Field();
-  std::string value = !f ? std::string() : Focused() || link_.Editing() ? f->Text() : f->DisplayText();
+  // The text to edit only while the focus is here; elsewhere the value as it is shown.
+  std::string value = !f ? std::string() : Focused() ? f->Text() : ShownText(*f);
   // The field's width, unless the screen set a tighter limit of its own.
   if (f && f->Size() > 0 && f->DataType() == db::TFieldType::ftString &&
       (MaxLength() == 0 || MaxLength() > f->Size()))
@@ -124,7 +137,7 @@ void TDBEdit::DoEnterDefault() {
 void TDBEdit::DoExitDefault() {
   // A value the field refuses keeps the focus here (the exception ends the focus change).
   link_.UpdateRecord();
-  if (db::TField* f = link_.Field(); f && !link_.IsModified()) SetTextSilently(f->DisplayText());
+  if (db::TField* f = link_.Field(); f && !link_.IsModified()) SetTextSilently(ShownText(*f));
 }
 
 void TDBEdit::KeyDown(int& key, TShiftState shift) {
@@ -416,7 +429,7 @@ void TDBDateEdit::Change() {
 TDBText::TDBText(TComponent* owner) : TLabel(owner) {
   link_.OnDataChange = [this] {
     db::TField* f = link_.Field();
-    SetCaption(f ? f->DisplayText() : std::string());
+    SetCaption(f ? ShownText(*f) : std::string());
   };
 }
 

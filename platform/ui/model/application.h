@@ -120,6 +120,10 @@ class TApplication : public TComponent {
 
   // Drives a modal form until its ModalResult is set; the renderer's modal loop or the test's handlers.
   std::function<void(TForm& form)> ModalRunner;
+  // What a person did through the renderer (a key, a mouse button, a window's close box), counted so that a
+  // modal form can tell a person's refused close from a program closing it again and again.
+  void NotePersonInput() { ++personInputs_; }
+  uint64_t PersonInputs() const { return personInputs_; }
 
   void SetClock(IClock* clock) { clock_ = clock; }
   IClock* Clock() const { return clock_; }
@@ -158,6 +162,7 @@ class TApplication : public TComponent {
   std::vector<std::pair<int, TKeyHook>> keyHooks_;
   int nextKeyHook_ = 1;
   int beeps_ = 0;
+  uint64_t personInputs_ = 0;
 };
 
 TApplication& Application();

@@ -311,7 +311,9 @@ TModalResult TForm::ShowModal() {
   });
   try {
     Show();
-    for (int refusals = 0;; ++refusals) {
+    // Closes refused one after another with no person acting in between: a program's loop, stopped.
+    for (int programRefusals = 0;;) {
+      const uint64_t inputs = Application().PersonInputs();
       if (modalResult_ == mrNone) {
         if (!Application().ModalRunner)
           throw EInvalidOperation("No modal loop is installed to run the form " + ClassName());
@@ -325,7 +327,8 @@ TModalResult TForm::ShowModal() {
       if (canClose) DoClose(action);
       if (canClose && action != TCloseAction::caNone) break;
       SetModalResult(mrNone);
-      if (refusals > 50) throw EInvalidOperation("The modal form " + ClassName() + " refuses to close");
+      programRefusals = Application().PersonInputs() == inputs ? programRefusals + 1 : 0;
+      if (programRefusals > 50) throw EInvalidOperation("The modal form " + ClassName() + " refuses to close");
     }
   } catch (...) {
     if (*freed) throw;

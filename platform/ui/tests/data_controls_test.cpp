@@ -19,6 +19,7 @@ struct MemFixture : ::testing::Test {
     data.FieldDefs.Add("DUE", db::TFieldType::ftDate);
     data.FieldDefs.Add("PIC", db::TFieldType::ftBlob);
     data.FieldDefs.Add("OK", db::TFieldType::ftBoolean);
+    data.FieldDefs.Add("PRICE", db::TFieldType::ftFloat);
     data.CreateDataSet();
     for (int i = 1; i <= 2; ++i) {
       data.Append();
@@ -132,6 +133,39 @@ TEST_F(MemFixture, MemoDateImageAndBooleanCheck) {
   data.Prior();
   EXPECT_EQ(pic->Picture().Height(), 16);
   EXPECT_EQ(memo->Lines().size(), 2u);
+}
+
+TEST_F(MemFixture, EditsAndTextsShowTheFieldsDisplayFormatAndEditThePlainValue) {
+  data.Edit();
+  data.FieldByName("PRICE").SetAsFloat(1234.5);
+  data.FieldByName("DUE").SetAsDateTime(base::EncodeDate(2025, 3, 7));
+  data.Post();
+  db::TField& price = data.FieldByName("PRICE");
+  price.DisplayFormat = ",0.00";
+  data.FieldByName("DUE").DisplayFormat = "dd/mm/yyyy";
+  auto* edit = Add<TDBEdit>("PRICE");
+  auto* other = Add<TDBEdit>("ID");
+  auto* label = Add<TDBText>("PRICE");
+  auto* due = Add<TDBEdit>("DUE");
+  EXPECT_EQ(edit->Text(), "1,234.50");
+  EXPECT_EQ(label->Caption(), "1,234.50");
+  EXPECT_EQ(due->Text(), "07/03/2025");
+  edit->SetFocus();
+  EXPECT_EQ(edit->Text(), "1234.5");  // the value to edit, without the format
+  edit->UserReplaceText("99.5");
+  other->SetFocus();  // leaving writes the value and shows it formatted, the record still in edit
+  EXPECT_TRUE(data.IsEditing());
+  EXPECT_EQ(price.AsFloat(), 99.5);
+  EXPECT_EQ(edit->Text(), "99.50");
+  EXPECT_EQ(label->Caption(), "99.50");
+  data.Post();
+  // A text handler of the field still has the last word.
+  price.OnGetText = [](db::TField& f, std::string& text, bool display) {
+    text = display ? "about " + std::to_string(static_cast<int>(f.AsFloat())) : f.AsString();
+  };
+  data.Next();
+  data.Prior();
+  EXPECT_EQ(edit->Text(), "about 99");
 }
 
 TEST_F(MemFixture, ReadOnlySourceRefusesEdits) {

@@ -247,6 +247,32 @@ TEST(Form, ModalCloseQueryRefusalRunsTheFormAgain) {
   EXPECT_EQ(runs, 2);
 }
 
+// A person may refuse a close as often as they like; closing again and again with nobody acting is a loop.
+TEST(Form, RefusedClosesStopOnlyAProgramsLoop) {
+  testing_support::TModalScript modal;
+  bool person = true;
+  int runs = 0;
+  modal.On<TfrmDialog>([&](TfrmDialog& d) {
+    ++runs;
+    if (person) Application().NotePersonInput();  // as the renderer counts a key or a click
+    d.btnOK->UserClick();
+  });
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  d->OnCloseQuery = [&](TComponent*, bool& canClose) { canClose = runs > 200; };
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(runs, 201);
+  runs = 0;
+  person = false;
+  try {
+    d->ShowModal();
+    ADD_FAILURE() << "a close refused without end was not stopped";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_STREQ(e.what(), "The modal form TfrmDialog refuses to close");
+  }
+  EXPECT_LT(runs, 100);
+  EXPECT_FALSE(d->Visible());
+}
+
 TEST(Form, ModalFormWithoutHandlerFailsTheTest) {
   TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
   d->SetCaption("Pick a job");

@@ -220,6 +220,20 @@ TEST_F(WorksheetTest, ASummaryGoesBelowTheSelectionsRightColumn) {
   sheet->cxSpreadBook->SetActiveCell(1, 1);
   sheet->SummaryClick(3);
   EXPECT_EQ(sheet->cxSpreadBook->ActiveSheet().CellText(1, 2), "=MAX(B2)");
+  // Each summary is one step of the history: Undo takes the MAX back and leaves the cell as it was.
+  sheet::TBook& book = sheet->cxSpreadBook->Book();
+  ASSERT_GE(book.UndoCount(), 2);
+  EXPECT_EQ(book.UndoName(0), "Max");
+  EXPECT_EQ(book.UndoName(1), "Sum");
+  const int before = book.UndoCount();
+  book.Undo();
+  EXPECT_EQ(book.UndoCount(), before - 1);
+  EXPECT_EQ(sheet->cxSpreadBook->ActiveSheet().CellText(1, 2), "3");
+  EXPECT_EQ(sheet->cxSpreadBook->ActiveSheet().CellText(2, 5), "=SUM(A1:C5)");
+  book.Undo();
+  EXPECT_EQ(sheet->cxSpreadBook->ActiveSheet().CellText(2, 5), "");
+  book.Redo(2);
+  EXPECT_EQ(sheet->cxSpreadBook->ActiveSheet().CellText(1, 2), "=MAX(B2)");
 }
 
 TEST_F(WorksheetTest, ASavedWorkbookReopensWithTheSameCellsAndAnEmptyBookClosesSilently) {

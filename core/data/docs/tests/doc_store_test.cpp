@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,6 +80,22 @@ class DocStore : public testing_support::DbTest {
   std::unique_ptr<TDocStoreCache> cache_;
 };
 
+TEST_F(DocStore, TheDescriptionIsCheckedTrimmedAndStoredAsTyped) {
+  const double id = Import("  Pump manual ", "pump.txt", "abc");
+  EXPECT_EQ(Select("SELECT '[' || DOCSTORE_DESC || ']' FROM DOCSTORE"), "[  Pump manual ]");
+  TDocStoreRecord loaded(fs_);
+  ASSERT_TRUE(loaded.Load(id));
+  loaded.SetDescription(" Pump  handbook");
+  loaded.Save();
+  EXPECT_EQ(Select("SELECT '[' || DOCSTORE_DESC || ']' FROM DOCSTORE"), "[ Pump  handbook]");
+  // What is stored must fit the column: blanks count there.
+  TDocStoreRecord wide(fs_);
+  std::string message;
+  wide.SetDescription("  " + std::string(49, 'w'));
+  EXPECT_FALSE(wide.ValidateDescription(message));
+  EXPECT_EQ(message, "The Description field must be no longer than 50 characters.");
+}
+
 TEST_F(DocStore, AnImportStoresTheBytesDigestAndSizeAndARenameKeepsThem) {
   const std::string bad = std::string(51, 'd');
   TDocStoreRecord r(fs_);
@@ -148,6 +165,46 @@ TEST_F(DocStore, TheCacheExportsEachDocumentOncePerSessionIntoNumberedFolders) {
   EXPECT_FALSE(std::filesystem::exists(session));
   EXPECT_EQ(cache_->GetDocumentFile(b), cache_->GetSessionFolder() + "1/b.txt");
   EXPECT_NE(cache_->GetSessionFolder(), session);
+}
+
+// A viewer keeps the copy open without locking it: clearing the cache leaves that copy, and importing a file a
+// program holds open is refused.
+TEST_F(DocStore, AFileAnotherProgramHoldsOpenIsNotFreeAndItsCachedCopyStays) {
+  TTestFs& fs = testFs_;
+  fs.Temp = dir_.string() + "/";
+  const double a = Import("A", "a.txt", "first");
+  cache_ = std::make_unique<TDocStoreCache>(fs);
+  const std::string copy = cache_->GetDocumentFile(a);
+  const std::string source = File("held.txt", "x");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t viewer = ::fork();
+  ASSERT_GE(viewer, 0);
+  if (viewer == 0) {
+    const bool opened = ::open(copy.c_str(), O_RDONLY) >= 0 && ::open(source.c_str(), O_RDONLY) >= 0;
+    (void)!::write(ready[1], opened ? "1" : "0", 1);
+    char c;
+    (void)!::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char opened = '0';
+  ASSERT_EQ(::read(ready[0], &opened, 1), 1);
+  ASSERT_EQ(opened, '1');
+  TDocStoreRecord r(fs_);
+  r.SetDescription("Held");
+  r.SetSourceFile(source);
+  std::string message;
+  EXPECT_FALSE(r.ValidateFile(message));
+  EXPECT_EQ(message.rfind("It appears the file your are attempting to import may be open", 0), 0u) << message;
+  cache_->Clear();
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  (void)!::write(done[1], "x", 1);
+  int status = 0;
+  ::waitpid(viewer, &status, 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  EXPECT_TRUE(fs_.IsFileFree(copy));
+  EXPECT_TRUE(r.ValidateFile(message)) << message;
 }
 
 // A stored name is a name: whatever the row says, the copy stays in its numbered folder.

@@ -69,6 +69,26 @@ TEST_F(DBUtils, DocumentNumberLongerThanTenCharactersIsRefusedButDrawn) {
   }
 }
 
+// A generator whose every number is already in JOBS: the draw gives up after a million lookups.
+TEST_F(DBUtils, AMillionTakenNumbersStopTheDrawWithTheAttemptsMessage) {
+  db::TQuery draw, lookup;
+  draw.SQL = "SELECT 7 FROM RDB$DATABASE";
+  lookup.SQL = "SELECT 1 FROM RDB$DATABASE WHERE CAST(:JOBNO AS VARCHAR(10)) = 'J7'";
+  int lookups = 0;
+  lookup.AfterOpen = [&](db::TDataSet&) { ++lookups; };
+  auto statement = [&](const std::string& name, const std::string&) -> db::TQuery& {
+    return name == "NextJobNoSendPrefix1" ? draw : lookup;
+  };
+  try {
+    TDBUtils::NextJobNoWithPrefixBy("J", statement);
+    ADD_FAILURE() << "no error";
+  } catch (const EVyxError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "An error occured trying to create the next Job Number, exceeded1000000 attempts.");
+  }
+  EXPECT_EQ(lookups, 1000000);
+}
+
 TEST_F(DBUtils, JobNumberTakesTheTypesPrefix) {
   Company().Execute("INSERT INTO JOBTYPE (JOBTYPE, TYPEPREFIX) VALUES ('MAKE', 'M')");
   EXPECT_EQ(TDBUtils::NextJobNo("MAKE"), "M1");

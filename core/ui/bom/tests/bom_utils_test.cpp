@@ -348,6 +348,8 @@ TEST_F(BomUtilsDb, LookupsByParentItemAndProcessTasks) {
        "VALUES ('O''HARA', 'P1', '020', 'Check', 'Second')");
   Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) "
        "VALUES ('O''HARA', 'P1', '010', 'Setup', 'First')");
+  Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT, TASK_ACTIVE) "
+       "VALUES ('O''HARA', 'P1', '005', 'Deburr', 'Retired', 'F')");  // an inactive task is never copied
   db::TMemData tasks;
   tasks.FieldDefs.Add("TASKNO", db::TFieldType::ftString, 10);
   tasks.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 100);

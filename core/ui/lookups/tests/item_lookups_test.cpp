@@ -53,6 +53,16 @@ TEST_F(ItemLookupForms, MfgAndPurchNeverEndBothUnchecked) {
   EXPECT_EQ(key, 0);
 }
 
+TEST_F(ItemLookupForms, ATypedCodeIsAcceptedOnlyWhenTheKeyListOffersIt) {
+  auto* lookup = New<TFrmPopDrpItemLookup>();
+  EXPECT_EQ(lookup->SearchKey("OLD"), 0);
+  EXPECT_FALSE(lookup->ValidateKey("OLD-1"));  // inactive
+  EXPECT_TRUE(lookup->ValidateKey("ab-1"));
+  auto* bought = New<TFrmPopDrpItemPLookup>();
+  EXPECT_FALSE(bought->ValidateKey("old-1"));
+  EXPECT_TRUE(bought->ValidateKey("BC'4"));
+}
+
 TEST_F(ItemLookupForms, TheDescriptionFollowsTheSearchText) {
   auto* lookup = New<TFrmPopDrpItemLookup>();
   EXPECT_EQ(lookup->SearchContains("frame"), 2);  // AB-2 and BC'4 by description
