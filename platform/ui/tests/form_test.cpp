@@ -171,7 +171,7 @@ class TfrmTakenDown : public TForm {
 };
 
 // What taking the controls down sets off (the focused edit losing its focus, and what a renderer delivers while
-// their windows go: a resize, a page brought forward, a click) reaches none of the form's handlers, whether the
+// their windows go: a resize, a click, typing) reaches none of the form's handlers, whether the
 // form is freed or deleted; in its OnDestroy, still whole, the form's handlers run as ever.
 TEST(Form, NoEventReachesTheFormsHandlersOnceItsDestructionHasBegun) {
   for (bool freed : {true, false}) {
@@ -190,10 +190,10 @@ TEST(Form, NoEventReachesTheFormsHandlersOnceItsDestructionHasBegun) {
     // The renderer hears of each control going (its window goes with it), and its events come back meanwhile.
     TPanel* panel = f->panel;
     TEdit* edit = f->edit;
-    edit->Subscribe([panel, pages = f->pages, summary = f->summary, edit](TComponent&, const TChange& change) {
+    // (Not the page control: by the time the edit goes, the page control's own destructor has run.)
+    edit->Subscribe([panel, edit](TComponent&, const TChange& change) {
       if (change.prop != TProp::Destroying) return;
       panel->UserResize(120, 80);
-      pages->UserSelectPage(summary);
       panel->UserClick();
       edit->UserReplaceText("typed");
     });
