@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=${BUILD_DIR:-build}
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+# The folder keeps its build type unless BUILD_TYPE names one.
+cmake -S . -B "$build" -G Ninja ${BUILD_TYPE:+-DCMAKE_BUILD_TYPE=$BUILD_TYPE} >/dev/null
 cmake --build "$build" --target brulmain_soak brulmain brul_make_company template_sample
 
 data=$(mktemp -d "${TMPDIR:-/tmp}/brul-soak-XXXXXX")
