@@ -5,6 +5,7 @@
 // in BRUL_DB_USER / BRUL_DB_PASSWORD (bash scripts/test.sh starts a private one and sets them).
 // Without them they skip.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -521,6 +522,36 @@ TEST_F(ServerTest, KilledConnectionLeavesNothingAndTheOthersCarryOn) {
   EXPECT_EQ(Qty(*newcomer, 1), 11);
   newcomer->Execute("INSERT INTO BIN_COUNTS (ID, QTY) VALUES (2, 200)");  // the key the dead one held is free
   EXPECT_EQ(Qty(*other, 2), 200);
+}
+
+// A companion a program started must not keep the program's connection: killed, its locks go at once.
+TEST_F(ServerTest, KilledProgramWithARunningCompanionFreesItsLocksAtOnce) {
+  const std::string pidFile = folder_ + "/companion.pid";
+  testing_support::HelperProcess helper({"hold", location_, pidFile});
+  ASSERT_TRUE(helper.Started());
+  ASSERT_EQ(helper.ReadLine(), "written");
+  pid_t companion = 0;
+  for (int i = 0; i < 500 && companion == 0; ++i) {
+    std::ifstream in(pidFile);
+    if (!(in >> companion)) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GT(companion, 0) << "the companion did not start";
+  struct EndCompanion {
+    std::string file;
+    ~EndCompanion() { fs::remove(file); }
+  } endCompanion{pidFile};
+
+  helper.Kill();
+  auto other = Connect("OTHER", 1);
+  auto killed = std::chrono::steady_clock::now();
+  other->StartTransaction();
+  Outcome o = Attempt([&] { other->Execute("UPDATE BIN_COUNTS SET QTY = QTY + 1 WHERE ID = 1"); });
+  const auto waited = std::chrono::steady_clock::now() - killed;
+  EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_LT(waited, 1s) << "the record stayed locked after its program died";
+  EXPECT_EQ(kill(companion, 0), 0) << "the companion should still run while the lock is tried";
+  other->Commit();
+  EXPECT_EQ(Qty(*other, 1), 11);
 }
 
 // ---- the test server itself -------------------------------------------------------------------
