@@ -20,6 +20,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 namespace {
 
@@ -62,7 +63,12 @@ void Round(db::TDatabase& database, const std::string& user, bool midway) {
   }
 }
 
-bool IsConflict(const std::string& message) { return message.find("another user") != std::string::npos; }
+// Every record lock the data layer could not get (changed meanwhile, still locked, a deadlock) is worth another
+// round; a posting batch passes the data layer's message on as its own.
+bool IsConflict(const std::exception& e) {
+  if (auto* d = dynamic_cast<const db::EDatabaseError*>(&e)) return d->Lock() != db::LockFailure::None;
+  return std::string(e.what()).find("another user") != std::string::npos;
+}
 
 }  // namespace
 
@@ -90,7 +96,7 @@ int main(int argc, char** argv) {
           Round(database, user, false);
           break;
         } catch (const std::exception& e) {
-          if (!IsConflict(e.what()) || attempt >= 50) throw;
+          if (!IsConflict(e) || attempt >= 50) throw;
           Say(std::string("conflict: ") + e.what());
         }
       }

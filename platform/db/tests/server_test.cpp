@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <latch>
 #include <optional>
@@ -327,6 +328,39 @@ TEST_F(ServerTest, LockTimeoutFailsNamingTheTableAndKeepsTheTransaction) {
   // Once the lock is gone the same change goes through.
   second->Execute("UPDATE BIN_COUNTS SET QTY = 99 WHERE ID = 1");
   EXPECT_EQ(Qty(*first, 1), 99);
+}
+
+// A user who meets a held record again after a lock timeout, by a write or by a read that locks it, is told
+// the same: the engine answers the locking read with a read conflict, not an update conflict.
+TEST_F(ServerTest, ALockingReadOfAHeldRecordAfterALockTimeoutNamesTheTable) {
+  auto first = Connect("FIRST"), second = Connect("SECOND", 1);
+  first->StartTransaction();
+  first->Execute("UPDATE BIN_COUNTS SET QTY = 0 WHERE ID = 1");
+  const std::string firstTra = TransactionOf(*first);
+  auto lockingRead = [&] {
+    TQuery q;
+    q.DatabaseName = "SECOND";
+    q.SQL = "SELECT QTY FROM BIN_COUNTS WHERE ID = 1 WITH LOCK";
+    q.Open();
+  };
+  auto write = [&] { second->Execute("UPDATE BIN_COUNTS SET QTY = 5 WHERE ID = 1"); };
+  const std::vector<std::pair<const char*, std::function<void()>>> tries = {
+      {"locking read", lockingRead}, {"write", write}, {"locking read again", lockingRead}, {"write again", write}};
+  second->StartTransaction();
+  for (const auto& [what, attempt] : tries) {
+    SCOPED_TRACE(what);
+    Outcome o = Attempt(attempt);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.lock, LockFailure::Timeout) << o.message;
+    EXPECT_EQ(o.gds, gds::LockTimeout);
+    EXPECT_EQ(o.table, "BIN_COUNTS");
+    EXPECT_TRUE(Contains(o.message, "The record of table BIN_COUNTS is still locked by another user's unfinished "
+                                    "change (transaction " + firstTra + ")"))
+        << o.message;
+  }
+  second->Rollback();
+  first->Commit();
+  EXPECT_EQ(Qty(*second, 1), 0);
 }
 
 // Every kind of statement that needs the record fails at once when the transaction does not wait
