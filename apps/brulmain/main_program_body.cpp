@@ -20,6 +20,7 @@
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/ui/grid/form_outputer.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/qt/grab.h"
@@ -138,6 +139,8 @@ class TScreenMainProgram : public shell::TMainProgram {
 int MainProgramBody(int argc, char** argv) {
   auto [args, screenshot, menuItem, previewShot] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
+  // Every date the program shows reads in the user's regional form.
+  core::ApplyRegionalDateForm();
   ui::Application().SetMainThread();
   // Reports preview, print and design in windows of their own.
   qtui::InstallReportDevices();

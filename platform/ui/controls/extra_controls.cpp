@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
@@ -21,6 +22,12 @@ void TImage::LoadFromFile(const std::string& path) {
 
 void TImage::LoadFromBytes(std::string bytes) {
   picture_.LoadFromBytes(std::move(bytes));
+  Changed(TProp::Picture);
+}
+
+void TImage::SetPicture(const TPicture& picture) {
+  if (picture == picture_) return;
+  picture_ = picture;
   Changed(TProp::Picture);
 }
 
@@ -160,9 +167,9 @@ std::string TDateTimePicker::DisplayText() const {
   if (IsNull()) return {};
   if (!Format.empty()) return FormatDate(Format, value_);
   switch (Kind) {
-    case TDateTimeKind::dtkDate: return base::DateToStr(value_);
+    case TDateTimeKind::dtkDate: return base::ShortDateText(value_);
     case TDateTimeKind::dtkTime: return base::TimeToStr(value_);
-    default: return base::DateTimeToStr(value_);
+    default: return base::ShortDateTimeText(value_);
   }
 }
 

@@ -133,6 +133,13 @@ TPoint TControl::ClientToScreen(TPoint p) const {
   for (const TControl* c = this; c; c = c->parent_) {
     p.X += c->left_;
     p.Y += c->top_;
+    // A window's Left and Top are its frame's corner; its client area lies inside the frame and under its menu.
+    if (!c->parent_)
+      if (auto* form = dynamic_cast<const TForm*>(c); form && form->ClientOffsetInWindow) {
+        const TPoint offset = form->ClientOffsetInWindow();
+        p.X += offset.X;
+        p.Y += offset.Y;
+      }
   }
   return p;
 }
