@@ -160,7 +160,7 @@ void TDateTimePicker::SetChecked(bool v) {
 }
 
 void TDateTimePicker::Change() {
-  if (OnChange) OnChange(this);
+  if (OnChange && EventsLive()) OnChange(this);
 }
 
 std::string TDateTimePicker::DisplayText() const {
@@ -288,14 +288,14 @@ void TButtonEdit::UserClickButton(int index) {
     const TEditButton& b = buttons_[static_cast<size_t>(index)];
     if (!EnabledChain() || !b.Visible || !b.Enabled) return;
     FocusForUser();
-    if (OnButtonClick) OnButtonClick(this, index);
+    if (OnButtonClick && EventsLive()) OnButtonClick(this, index);
   });
 }
 
 void TButtonEdit::KeyDown(int& key, TShiftState shift) {
   // Ctrl+Enter presses the first button, as button edits do.
   if (key == vk::Return && (shift & ssCtrl) && !buttons_.empty()) {
-    if (OnButtonClick) OnButtonClick(this, 0);
+    if (OnButtonClick && EventsLive()) OnButtonClick(this, 0);
     return;
   }
   TCustomEdit::KeyDown(key, shift);
