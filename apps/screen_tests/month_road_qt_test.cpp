@@ -7,9 +7,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <algorithm>
-#include <filesystem>
 
-#include "apps/screen_tests/sample_qt_fixture.h"
+#include "apps/screen_tests/payables_steps.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job/make_job.h"
@@ -17,33 +16,23 @@
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
-#include "areas/purchasing/payables/check_run.h"
-#include "areas/purchasing/payables/cheque_produce.h"
-#include "areas/purchasing/payables/cheque_run2.h"
-#include "areas/purchasing/payables/cheque_run3.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
-#include "areas/purchasing/payables/supp_expense.h"
-#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/sql_lookups.h"
-#include "core/ui/tests/program_folder_fixture.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "scenarios/books.h"
 
-extern const char* const BRUL_SHIPPED_REPORTS;  // given by the build
-
 namespace {
 
-using screen_tests::TSampleQtTest;
 using testing_support::TScriptedDialogs;
 
-class MonthRoadQt : public TSampleQtTest {
+class MonthRoadQt : public screen_tests::TPayablesQtTest {
  protected:
   void SetUp() override {
-    TSampleQtTest::SetUp();
+    TPayablesQtTest::SetUp();
     // The stock the sample starts with, by item and location: the road's steps move it from there.
     db::TQuery q;
     q.SetDatabase(&Company());
@@ -53,8 +42,7 @@ class MonthRoadQt : public TSampleQtTest {
     q.Close();
   }
   void TearDown() override {
-    core::FreeTaxSettings();
-    TSampleQtTest::TearDown();
+    TPayablesQtTest::TearDown();
     jobs::TMJDefaultSettingsObj::FreeCurrent();
   }
   void CheckBooks(const std::string& step) {
@@ -250,15 +238,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
       auto& form = dynamic_cast<purchasing::TfrmSuppExpense&>(screen);
       worked = true;
-      Click(form.btnAdd);
-      TypeInto(form.edtSupp, "Acme Bearings");
-      Key(Qt::Key_Tab);
-      TypeInto(form.edtInvNo, "AB-INV-78");
-      Key(Qt::Key_Tab);
-      TypeInto(form.edtNett, "210");
-      Key(Qt::Key_Tab);
-      TypeInto(form.edtTax, "31.50");
-      Key(Qt::Key_Tab);
+      TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-78", "210", "31.50");
       Click(form.btnLineNew);
       ui::TDBGrid* lines = form.dxDBGrid1;
       EnterInCell(lines, 0, "FULL_ACCOUNT", "2200");
@@ -276,12 +256,8 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
 
   // -- Paid: AP > Payment Processing, the invoice ticked, Pay, and the check run to its posting.
   {
-    coreui_tests::TProgramFolder program;  // the shipped cheque layouts in the program's Reports folder
-    std::filesystem::create_directories(program.Path("Reports"));
-    std::filesystem::copy_file(std::string(BRUL_SHIPPED_REPORTS) + "/ch-Check-Stub.rtm",
-                               program.Path("Reports/ch-Check-Stub.rtm"));
+    ShipChequeLayout();
     std::vector<std::string> steps;
-    std::string firstCheck;
     Modals["TfrmSuppExpPay"] = [&](ui::TForm& screen) {
       auto& form = dynamic_cast<purchasing::TfrmSuppExpPay&>(screen);
       steps.push_back(form.Caption());
@@ -289,30 +265,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
       ClickCell(form.dxDBGrid1, form.dxDBGrid1->FocusedRow(), form.dxDBGrid1->ColumnByFieldName("SELECT"));
       Click(form.btnUpDatePay);
     };
-    Modals["TfrmChequeProduce"] = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<purchasing::TfrmChequeProduce&>(screen);
-      steps.push_back(form.Caption());
-      Click(form.btnPrintChecks);
-    };
-    Modals["TfrmCheckRun"] = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<purchasing::TfrmCheckRun&>(screen);
-      steps.push_back(form.Caption());
-      firstCheck = form.edtStartNo->Text();
-      Click(form.btnOK);
-    };
-    Modals["TfrmChequeRun2"] = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<purchasing::TfrmChequeRun2&>(screen);
-      steps.push_back(form.Caption());
-      if (!form.ckPrintPreview->Checked()) Click(form.ckPrintPreview);
-      OnPreview([](qtui::TPreviewWindow&) {});
-      Click(form.btnPrintChecks);
-    };
-    Modals["TfrmChequeRun3"] = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<purchasing::TfrmChequeRun3&>(screen);
-      steps.push_back(form.Caption());
-      TypeInto(form.edtPostThru, firstCheck);
-      Click(form.btnPostChecks);
-    };
+    AnswerTheCheckRun(steps, [](qtui::TPreviewWindow&) {});
     TScriptedDialogs dialogs;
     dialogs.ExpectShowMessage("Checks posted successfully");
     ChooseMenu(main, {"&AP", "Payment Processing"});
