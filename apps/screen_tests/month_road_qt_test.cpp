@@ -15,6 +15,7 @@
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "core/data/sql/sql_utils.h"
@@ -275,6 +276,27 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   }
   EXPECT_EQ(Number("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-78'"), 24150);
   CheckBooks("the supplier invoice paid by the check run");
+
+  // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("", ui::mrYes).Always();
+    bool worked = false;
+    Modals["TfrmGenerateGL"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<ledger::TfrmGenerateGL&>(screen);
+      worked = true;
+      Click(form.btnProcess);
+      Click(form.btndo);
+      Click(form.Button1);
+    };
+    ChooseMenu(main, {"&GL", "Batch Posting"});
+    ASSERT_TRUE(worked) << "GL > Batch Posting showed no screen";
+    std::string said;
+    for (const std::string& text : dialogs.Texts()) said += "\n" + text;
+    EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0) << said;
+    EXPECT_GT(Number("select count(*) from GLFILE"), 0) << said;
+  }
+  CheckBooks("the ledger posted");
 
   // -- The trial balance: GL > Reports > Trial Balance to today's period, printed to its preview.
   {
