@@ -5,17 +5,20 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolButton>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/qt/peer.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/model/application.h"
 
 namespace qtui {
 namespace {
@@ -139,6 +142,38 @@ std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& f
   TCutFinder finder(renderer);
   finder.Walk(form);
   return finder.Cuts;
+}
+
+std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& form) {
+  ui::TForm* main = ui::Application().MainForm();
+  QWidget* mainWindow = main && main != &form ? renderer.WindowOf(*main) : nullptr;
+  QWidget* window = renderer.WindowOf(form);
+  if (!mainWindow || !mainWindow->isVisible() || !window || !window->isVisible() || form.Parent() ||
+      form.BorderStyle() == ui::TFormBorderStyle::bsNone)
+    return {};
+  const QRect placed = window->frameGeometry();
+  auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+  std::string covered;
+  auto note = [&](const std::string& what) { covered += (covered.empty() ? "" : ", ") + what; };
+  QRect work;
+  if (auto* bar = mainWindow->findChild<QMenuBar*>(); bar && bar->isVisible()) {
+    if (placed.intersects(global(bar))) note("the menu bar");
+  }
+  QWidget* client = renderer.PeerOf(main) ? renderer.PeerOf(main)->ChildHost() : nullptr;
+  if (client) work = global(client);
+  for (int i = 0; i < main->ControlCount(); ++i) {
+    ui::TControl* c = main->Controls(i);
+    QWidget* w = renderer.WidgetOf(c);
+    if (!w || !w->isVisible() || c->Align() != ui::TAlign::alTop) continue;
+    const QRect bar = global(w);
+    if (placed.intersects(bar)) note("the bar " + c->Name());
+    work.setTop(std::max(work.top(), bar.bottom() + 1));
+  }
+  if (work.isValid() && placed.width() > work.width())
+    note(std::to_string(placed.width() - work.width()) + " px more than the work area's width");
+  if (work.isValid() && placed.height() > work.height())
+    note(std::to_string(placed.height() - work.height()) + " px more than the work area's height");
+  return covered;
 }
 
 std::string Describe(const TCutText& cut) {
