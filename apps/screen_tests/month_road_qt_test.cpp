@@ -18,6 +18,10 @@
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/new_sales_order.h"
+#include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -276,6 +280,41 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   }
   EXPECT_EQ(Number("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-78'"), 24150);
   CheckBooks("the supplier invoice paid by the check run");
+
+  // -- A sales order typed: Sales > Sales Orders, New Order for the customer, two lines typed, each left by Tab.
+  std::string order;
+  {
+    ChooseMenu(main, {"Sales", "Sales Orders"});
+    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
+    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
+      auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
+      TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
+      Click(dialog.btnOk);
+    };
+    ClickTab(orders->tbsList->Parent(), orders->tbsList);
+    Click(orders->bbnAdd);
+    order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
+    ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
+        << "New Order made no order of its own: " << order;
+    ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
+    Click(orders->bbnAddLine);
+    Type("CONV-1M");
+    Key(Qt::Key_Tab);
+    Type("2");
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_W, Qt::AltModifier);
+    Type("BRG-6204");
+    Key(Qt::Key_Tab);
+    Type("4");
+    Key(Qt::Key_Tab);
+    ClickTab(orders->tbsHeader->Parent(), orders->tbsHeader);
+    coreui::TfrmGarageProxy::Instance()->Close();
+  }
+  EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || cast(QTY as integer), ', ') from (select REFID, QTY from "
+                            "JOBDETL where JOBNO = '" + order + "' order by SORTNO)"),
+            "CONV-1M 2, BRG-6204 4");
+  CheckBooks("the sales order typed");
 
   // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
   {
