@@ -299,7 +299,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
         << "New Order made no order of its own: " << order;
     ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
     Click(orders->bbnAddLine);
-    Type("CONV-1M");
+    Type("BELT-50");
     Key(Qt::Key_Tab);
     Type("2");
     Key(Qt::Key_Tab);
@@ -313,8 +313,31 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   }
   EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || cast(QTY as integer), ', ') from (select REFID, QTY from "
                             "JOBDETL where JOBNO = '" + order + "' order by SORTNO)"),
-            "CONV-1M 2, BRG-6204 4");
+            "BELT-50 2, BRG-6204 4");
   CheckBooks("the sales order typed");
+
+  // -- The order picked: Sales > Order Picking, the order typed, Pre-Fill for every line, Update.
+  {
+    ChooseMenu(main, {"Sales", "Order Picking"});
+    jobs::TFrmJobSOPicking& picking = jobs::TFrmJobSOPicking::Instance();
+    TypeInto(picking.edtLookupJob, order);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(picking.Number(), order) << "the typed order number loads the order";
+    Click(picking.btnPrefill);
+    TScriptedDialogs none;
+    Click(picking.btnUpdate);
+    picking.Close();
+  }
+  {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = "select ITEMCODE, ITEMLOC, sum(QTY) from ITEMH where ITEMH_JOBNO = :P1 group by ITEMCODE, ITEMLOC";
+    q.ParamByName("P1").SetAsString(order);
+    for (q.Open(); !q.Eof(); q.Next())
+      stock_[{base::Trim(q.Fields(0).AsString()), base::Trim(q.Fields(1).AsString())}] += q.Fields(2).AsFloat();
+  }
+  EXPECT_EQ(Number("select sum(ACTQTY) from JOBDETL where JOBNO = :P1", {order}), 6) << "both lines picked in full";
+  CheckBooks("the sales order picked");
 
   // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
   {
