@@ -18,7 +18,10 @@
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "areas/shell/users/usetup_utils.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -338,6 +341,36 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   }
   EXPECT_EQ(Number("select sum(ACTQTY) from JOBDETL where JOBNO = :P1", {order}), 6) << "both lines picked in full";
   CheckBooks("the sales order picked");
+
+  // -- Shipped and invoiced: Sales > Sales Orders, the order clicked in the list, New Shipment on its Invoice
+  // page, the invoice created, and printed from the Invoicing page.
+  {
+    shell::UserCanInvoice = shell::TUSetupUtils::GetCanInvoice();  // as the login reads it
+    ChooseMenu(main, {"Sales", "Sales Orders"});
+    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(orders, nullptr);
+    ClickTab(orders->tbsList->Parent(), orders->tbsList);
+    const int row = RowShowing(orders->dbgJobs, "JOBNO", order);
+    ASSERT_GE(row, 0) << order << " is not listed";
+    ClickCell(orders->dbgJobs, row, orders->dbgJobs->ColumnByFieldName("JOBNO"));
+    ClickTab(orders->tbsInvoice->Parent(), orders->tbsInvoice);
+    ASSERT_EQ(base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString()), order);
+    TScriptedDialogs dialogs;
+    Click(orders->BitBtn1);
+    ASSERT_EQ(Number("select count(*) from SHIPMASTER where JOBNO = :P1", {order}), 1) << "New Shipment ships it";
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrYes);
+    Modals["TfrmActualInvoice"] = [](ui::TForm& f) { Click(dynamic_cast<sales::TfrmActualInvoice&>(f).btnCreate); };
+    ClickTab(orders->PgcInvoice, orders->TabInvoicing);
+    ASSERT_EQ(Number("select count(*) from INVOICE where JOBNO = :P1", {order}), 1) << "the invoice is created";
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "has been fully invoiced.", ui::mrNo);
+    Previews = PrintDialogs = 0;
+    OnPreview([](qtui::TPreviewWindow&) {});
+    Click(orders->btnInvoice);
+    coreui::TfrmGarageProxy::Instance()->Close();
+  }
+  EXPECT_EQ(Text(Company(), "select STATUS from INVOICE where JOBNO = '" + order + "'"), "Printed");
+  EXPECT_FALSE(Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'").empty());
+  CheckBooks("the sales order shipped, invoiced and printed");
 
   // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
   {
