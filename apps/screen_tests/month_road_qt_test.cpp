@@ -18,6 +18,8 @@
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/pay_with_deposit.h"
 #include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
@@ -371,6 +373,43 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   EXPECT_EQ(Text(Company(), "select STATUS from INVOICE where JOBNO = '" + order + "'"), "Printed");
   EXPECT_FALSE(Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'").empty());
   CheckBooks("the sales order shipped, invoiced and printed");
+
+  // -- Paid: AR > Customer Payments, New for the customer, the reference and amount typed, the invoice's Pay
+  // button, Update.
+  {
+    ChooseMenu(main, {"A&R", "Customer Payments"});
+    auto* payments = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+    ASSERT_NE(payments, nullptr) << "AR > Customer Payments showed no screen";
+    Modals["TfrmSelectARCustomer"] = [](ui::TForm& f) {
+      auto& choose = dynamic_cast<receivables::TfrmSelectARCustomer&>(f);
+      TypeInto(choose.edtCustName, "Harbour Marine Ltd");
+      Click(choose.btnOK);
+    };
+    Click(payments->nfBtnnew);
+    // Harbour Marine's one open invoice is the order's: the sample's own order is not invoiced.
+    ASSERT_EQ(View(payments->grdInvoices)->model()->rowCount(), 1) << "the printed invoice is open to pay";
+    const int row = 0;
+    std::string amount = Shown(payments->grdInvoices, row, payments->grdInvoices->ColumnByFieldName("Amount"));
+    amount.erase(std::remove(amount.begin(), amount.end(), ','), amount.end());
+    TypeInto(payments->edtPayRef, "CHQ 5522");
+    TypeInto(payments->edtAmount, amount);
+    Key(Qt::Key_Return);
+    ClickCellButton(payments->grdInvoices, row, payments->colPay, "Pay");
+    ASSERT_TRUE(payments->btnUpdate->Enabled()) << "typed " << amount << ", amount " << payments->edtAmount->Value()
+                                                << ", matched " << payments->edtAmtMatched->Value();
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                   ui::mrYes);
+    Click(payments->btnUpdate);
+    payments->Close();
+  }
+  EXPECT_NEAR(Number("select sum(P.AMOUNT) from PAYMENT P join INVOICE I on I.REFNO = P.REFNO where I.JOBNO = :P1",
+                     {order}),
+              Number("select AMOUNT from INVOICE where JOBNO = :P1", {order}), 0.005);
+  EXPECT_GT(Number("select sum(P.AMOUNT) from PAYMENT P join INVOICE I on I.REFNO = P.REFNO where I.JOBNO = :P1",
+                   {order}),
+            0);
+  CheckBooks("the sales invoice paid");
 
   // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
   {

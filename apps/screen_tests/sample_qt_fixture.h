@@ -160,6 +160,24 @@ class TSampleQtTest : public shell_test::ShellDbTest {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     Settle();
   }
+  // A click on the button with the caption drawn in the cell of a view row.
+  static void ClickCellButton(ui::TDBGrid* grid, int viewRow, ui::TGridColumn* column, const std::string& caption) {
+    QTableView* view = View(grid);
+    ASSERT_NE(view, nullptr) << grid->Name();
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex index = model->index(viewRow, model->ColumnSection(column));
+    view->scrollTo(index);
+    Settle();
+    const QRect cell = view->visualRect(index);
+    for (const qtui::TCellButton& button : qtui::CellButtons(column, cell, view->fontMetrics()))
+      if (button.text.toStdString() == caption) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.rect.center());
+        Settle();
+        return;
+      }
+    FAIL() << "no " << caption << " button in " << column->Name();
+  }
   // The text a cell of a view row shows.
   static std::string Shown(ui::TDBGrid* grid, int viewRow, ui::TGridColumn* column) {
     QTableView* view = View(grid);
