@@ -113,11 +113,11 @@ int Scaled(int n, int least) {
 }
 
 void Resume(benchmark::State& state) {
-  if (!state.error_occurred()) bench_support::Resume(state);
+  if (!state.error_occurred()) state.ResumeTiming();
 }
 
 void Pause(benchmark::State& state) {
-  if (!state.error_occurred()) bench_support::Pause(state);
+  if (!state.error_occurred()) state.PauseTiming();
 }
 
 benchmark::internal::Benchmark* Track(benchmark::internal::Benchmark* registered) {

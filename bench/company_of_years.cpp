@@ -152,7 +152,7 @@ class TGenerator {
         "EXTRACT(YEAR FROM :D), :D, DATEADD(-1 DAY TO DATEADD(1 MONTH TO :D))); M = M + 1; END END");
     Loop("expense accounts", 100, 100, "",
          "INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES (" + Key(1, ":I") +
-             ", '6' || (100 + :I), 'Expense ' || (100 + :I), 'Expense');");
+             ", '6' || (700 + :I), 'Expense ' || (700 + :I), 'Expense');");
     db_.ExecuteImmediate(
         "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMSTATUS, STARTDATE) VALUES (" +
         N(1 * kKey + 500) + ", 1, 'Shop', 'Pat', 'Active', DATE '" + end_ + "' - 2000)");
@@ -473,7 +473,7 @@ class TGenerator {
          "DECLARE CR VARCHAR(40); DECLARE B BIGINT;",
          "P = :I; K = " + kind + "; A = (1000 + " + Pick(":P", 71, 500000) + ") / 100.0; D = " +
              Day(Pick(":P", 72, 1826)) + "; B = :P / 250; DR = DECODE(:K, 0, '1100', 1, '5000', 2, '1200', 3, "
-             "'1000', 4, '2000', 5, '6' || (100 + " + Pick(":P", 73, 100) + "), 6, '1230', '1100'); CR = DECODE(:K, "
+             "'1000', 4, '2000', 5, '6' || (700 + " + Pick(":P", 73, 100) + "), 6, '1230', '1100'); CR = DECODE(:K, "
              "0, '4000', 1, '1200', 2, '2000', 3, '1100', 4, '1000', 5, '2000', 6, '5100', '2100'); INSERT INTO "
              "GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATECREATE, DATETRANS, SOURCEREF, OTHERREF, JTYPE, REFID1, "
              "LEDPOSTUID) VALUES (" + Key(50, "2 * :P") + ", :DR, :A, 0, :D, :D, 'B' || :B, 'Posting ' || :P, "

@@ -281,12 +281,12 @@ void DatasetEdit(benchmark::State& state) {
   db::TDatabase& company = env.dbs.Company();
   int round = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     db::TTable t;
     t.TableName = "BENCH";
     t.IndexFieldNames = "ID";
     t.Open();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     ++round;
     const std::string name = "Renamed in round " + std::to_string(round);
     db::TField& nameField = t.FieldByName("NAME");

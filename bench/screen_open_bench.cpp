@@ -132,14 +132,13 @@ TOpening Open(qtui::TOffscreenUi& qt, const std::string& what, const std::functi
 // Made at the first opening, gone before the program's shared clean-up.
 std::unique_ptr<qtui::TOffscreenUi> offscreen;
 
+// What comes before and after the loop is not timed.
 void OpenEveryScreen(benchmark::State& state) {
-  bench_support::Pause(state);
   if (!offscreen) offscreen = std::make_unique<qtui::TOffscreenUi>();
   qtui::TOffscreenUi& qt = *offscreen;
   auto company = std::make_unique<TLoggedIn>();
   testing_support::TDecliningDialogs dialogs;
   coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
-  bench_support::Resume(state);
   for (auto _ : state) {
     Openings().clear();
     for (const std::string& name : shell::MenuCommandNames())
@@ -150,7 +149,6 @@ void OpenEveryScreen(benchmark::State& state) {
         Openings().push_back(Open(qt, "launcher " + std::to_string(screen),
                                   [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); }));
   }
-  bench_support::Pause(state);
   company.reset();
   std::vector<double> walls;
   for (const TOpening& o : Openings()) walls.push_back(o.wall);
@@ -164,7 +162,6 @@ void OpenEveryScreen(benchmark::State& state) {
   state.counters["slowest ms"] = 1000 * walls.back();
   state.counters["over 0.5 s"] =
       static_cast<double>(std::count_if(walls.begin(), walls.end(), [](double w) { return w >= 0.5; }));
-  bench_support::Resume(state);
 }
 
 BRUL_BENCHMARK(OpenEveryScreen)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
