@@ -1,5 +1,6 @@
 // Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
-// Qt: no caption, label, button text or column title is drawn wider than its control. The screens come from
+// Qt: no caption, label, button text or column title is drawn wider than its control, no box stands without a
+// caption beside it, no column is titled with its raw field name or shows T/F. The screens come from
 // the registry the areas install into, so a new screen is checked as soon as it is registered.
 #include <gtest/gtest.h>
 
@@ -54,10 +55,17 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
     Checked.insert(form.ClassName());
     for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form))
       Cuts.push_back(what + " " + form.ClassName() + "." + qtui::Describe(cut));
+    for (const qtui::TMissingCaption& missing : qtui::FindMissingCaptions(renderer, form)) {
+      const std::string where = form.ClassName() + "." + missing.Control;
+      if (!kShownRaw.count(where)) Uncaptioned.push_back(what + " " + qtui::Describe({where, missing.What}));
+    }
   }
 
+  // What a screen itself shows without a caption of its own.
+  inline static const std::set<std::string> kShownRaw = {};
+
   std::set<std::string> Checked;
-  std::vector<std::string> Cuts, Failures;
+  std::vector<std::string> Cuts, Uncaptioned, Failures;
 };
 
 TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
@@ -76,6 +84,9 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
   std::string cuts;
   for (const std::string& c : Cuts) cuts += "\n  " + c;
   EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << cuts;
+  std::string uncaptioned;
+  for (const std::string& u : Uncaptioned) uncaptioned += "\n  " + u;
+  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << uncaptioned;
   std::string failures;
   for (const std::string& f : Failures) failures += "\n  " + f;
   if (!Failures.empty()) std::printf("commands that raised (their screens are not checked):%s\n", failures.c_str());
