@@ -21,7 +21,8 @@ struct Env {
   testing_support::TempDatabases dbs;
   Env() {
     dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(100000)) +
+        ") DO BEGIN "
         "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE, ACCT_CLASS, ACCT_GROUP) VALUES "
         "(1000000 + :I, 'Account number ' || :I, DECODE(MOD(:I, 6), 0, 'Assets', 1, 'Liabilities', 2, 'Equity', "
         "3, 'Income', 4, 'Cost of Sales', 'Expenses'), 'Class ' || MOD(:I, 10), 'Group ' || MOD(:I, 100)); "

@@ -10,7 +10,7 @@
 
 namespace aging_bench {
 
-constexpr int kInvoices = 200000, kParties = 2000;
+const int kInvoices = bench_support::Scaled(200000), kParties = bench_support::Scaled(2000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

@@ -19,7 +19,7 @@ extern const char* const BENCH_SHIPPED_REPORTS_DIR;
 
 namespace aging_report_bench {
 
-constexpr int kInvoices = 100000, kCustomers = 1000;
+const int kInvoices = bench_support::Scaled(100000), kCustomers = bench_support::Scaled(1000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

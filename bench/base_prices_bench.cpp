@@ -20,7 +20,7 @@
 
 namespace base_prices_bench {
 
-constexpr int kItems = 100000;
+const int kItems = bench_support::Scaled(100000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -45,10 +45,10 @@ void BM_BasePricesLoad(benchmark::State &state) {
   for (auto _ : state) {
     auto *form = ui::Create<items::TfrmBreakPrice>(&ui::Application());
     rows = form->memBase_.RecordCount();
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }

@@ -21,7 +21,7 @@
 
 namespace batch_posting_bench {
 
-constexpr int Rows = 100000;
+const int Rows = bench_support::Scaled(100000);
 
 const char* const kAssigned[] = {"JOBVARIANCEEXP", "INVTWIPASSET", "INVTFINASSET", "INVTSEMIASSET", "INVTRAWASSET",
                                  "INVTADJEXP", "PICKNOTINVCASSET", "SALESMISCEXP", "SVCJOBLABOREXP", "JOBMISCEXP",
@@ -76,21 +76,21 @@ bool AllPosted(db::TDatabase& c) {
 }
 
 void Finish(benchmark::State& state, std::unique_ptr<testing_support::TempDatabases>& dbs) {
-  state.PauseTiming();
+  bench_support::Pause(state);
   if (!AllPosted(dbs->Company())) state.SkipWithError("not every row was posted with two balanced lines");
   core::TVyxQueryObj::ReleaseAllQueries();
   core::FreeLedgerSettings();
   dbs.reset();
-  state.ResumeTiming();
+  bench_support::Resume(state);
 }
 
 void BatchPosting(benchmark::State& state) {
   shell::TLoginUtils::SetCurrentUserNum(41);
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeLedgerSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       ledger::TGenerateGL gl;
       if (gl.TakeLock() != ledger::TGenerateGL::TLock::Held) {
@@ -113,9 +113,9 @@ void BatchPosting(benchmark::State& state) {
 
 void RawStatements(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     db::TDatabase& c = dbs->Company();
     auto query = [&](const std::string& sql) {
       auto q = std::make_unique<db::TQuery>();

@@ -4,9 +4,13 @@
 #include "bench/bench_main.h"
 
 #include <firebird/Interface.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -27,6 +31,7 @@ namespace {
 
 struct Registry {
   std::set<std::string> programs;
+  std::vector<benchmark::internal::Benchmark*> benchmarks;
   std::map<std::string, std::vector<std::function<void()>>> atEnd;
   std::map<std::string, std::map<std::string, double>> rates;  // counters by benchmark, program left off
 };
@@ -87,6 +92,39 @@ bool AtEnd(const char* file, std::function<void()> step) {
   return true;
 }
 
+double Factor() {
+  static const double factor = [] {
+    const char* text = std::getenv("BRUL_BENCH_FACTOR");
+    if (!text || !*text) return 1.0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (*end || !(value > 0) || !std::isfinite(value)) {
+      std::fprintf(stderr, "BRUL_BENCH_FACTOR=%s is not a positive number\n", text);
+      std::exit(2);
+    }
+    return value;
+  }();
+  return factor;
+}
+
+int Scaled(int n, int least) {
+  const double scaled = std::round(n * Factor());
+  return scaled < least ? least : scaled > 2e9 ? 2000000000 : static_cast<int>(scaled);
+}
+
+void Resume(benchmark::State& state) {
+  if (!state.error_occurred()) bench_support::Resume(state);
+}
+
+void Pause(benchmark::State& state) {
+  if (!state.error_occurred()) bench_support::Pause(state);
+}
+
+benchmark::internal::Benchmark* Track(benchmark::internal::Benchmark* registered) {
+  Reg().benchmarks.push_back(registered);
+  return registered;
+}
+
 double Rate(const std::string& benchmark, const std::string& counter) {
   const auto run = Reg().rates.find(benchmark);
   if (run == Reg().rates.end()) return 0;
@@ -96,12 +134,46 @@ double Rate(const std::string& benchmark, const std::string& counter) {
 
 namespace {
 
+extern "C" char** environ;
+
+// brul_bench without a program: every program in a process of its own, one after the other, with the same
+// options; the status is that of the first which failed.
+int RunEachProgram(const std::vector<std::string>& options) {
+  for (const std::string& option : options)
+    if (option.rfind("--benchmark_out=", 0) == 0) {
+      std::fprintf(stderr,
+                   "brul_bench runs each program in a process of its own, which would each write %s anew: name a "
+                   "program (brul_bench po_receipt_bench --benchmark_out=...), or run scripts/bench.sh\n",
+                   option.c_str() + 16);
+      return 2;
+    }
+  int status = 0;
+  for (const std::string& program : Reg().programs) {
+    std::vector<std::string> args{"brul_bench", program};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    pid_t child = 0;
+    int result = posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ);
+    int waited = 0;
+    if (result == 0 && waitpid(child, &waited, 0) == child && WIFEXITED(waited) && WEXITSTATUS(waited) == 0) continue;
+    std::fprintf(stderr, "%s: failed\n", program.c_str());
+    if (status == 0) status = 1;
+  }
+  return status;
+}
+
 int Run(int argc, char** argv) {
   std::string program = std::filesystem::path(argv[0]).filename().string();
   if (program == "brul_bench") program.clear();
   std::string format = "console";
-  for (int i = 1; i < argc; ++i)
+  std::vector<std::string> options;  // as given, for the programs run one process each
+  for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0) format = argv[i] + 19;
+    options.push_back(argv[i]);
+  }
   benchmark::Initialize(&argc, argv);
   if (program.empty() && argc > 1 && argv[1][0] != '-') {
     program = argv[1];
@@ -115,10 +187,14 @@ int Run(int argc, char** argv) {
     return 2;
   }
   const std::string given = benchmark::GetBenchmarkFilter();
-  if (!program.empty() && !given.empty() && given[0] == '-') {
-    std::fprintf(stderr, "a negative filter needs brul_bench without a program name\n");
+  if (!given.empty() && given[0] == '-') {
+    std::fprintf(stderr, "a negative filter is not taken: name the benchmarks to run\n");
     return 2;
   }
+  if (program.empty()) return RunEachProgram(options);
+  // A smoke pass: every benchmark once, on the small data the factor makes.
+  if (Factor() < 1)
+    for (benchmark::internal::Benchmark* b : Reg().benchmarks) b->Iterations(1)->Repetitions(1);
   const std::string spec = ProgramFilter(program, given);
   int status = 0;
   try {
@@ -141,9 +217,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.what());
     status = 1;
   }
-  for (auto& [name, steps] : Reg().atEnd)
-    if (program.empty() || name == program)
-      for (auto& step : steps) step();
+  for (auto& step : Reg().atEnd[program]) step();
   FreeShared();
   benchmark::Shutdown();
   return status;

@@ -19,7 +19,8 @@
 
 namespace bom_import_bench {
 
-constexpr int kBills = 1000, kLines = 20, kParts = 500;
+constexpr int kLines = 20;
+const int kBills = bench_support::Scaled(1000), kParts = bench_support::Scaled(500);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -13,7 +13,7 @@
 
 namespace bom_level_upkeep_bench {
 
-constexpr int kBills = 10000;
+const int kBills = bench_support::Scaled(10000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -32,7 +32,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
 
 void WriteLines(benchmark::State& state, bool upkeep) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     db::TDatabase& c = dbs->Company();
     if (!upkeep) c.ExecuteImmediate("UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'F'");
@@ -42,7 +42,7 @@ void WriteLines(benchmark::State& state, bool upkeep) {
         "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, USAGE, LINNO, INVTYPE, UOM) VALUES "
         "(:BOMDNO, :BOMMNO, :PITEMCODE, :CITEMCODE, 'Input', 1, :LINNO, 'S', 'EA')";
     insert.Prepare();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     c.StartTransaction();
     for (int k = 0; k < kBills; ++k) {
       const std::string parent = "P" + std::string(6 - std::to_string(k).size(), '0') + std::to_string(k);
@@ -56,13 +56,13 @@ void WriteLines(benchmark::State& state, bool upkeep) {
       }
     }
     c.Commit();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (bench_support::Count(c, "SELECT COUNT(*) FROM BOMDEL") != 2.0 * kBills ||
         (upkeep && bench_support::Count(c, "SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'RAW'") != 1))
       state.SkipWithError("the lines or their levels are not as written");
     insert.Close();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(2.0 * kBills * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -10,7 +10,8 @@
 
 namespace bom_module_bench {
 
-constexpr int kBills = 100000, kComponents = 1000, kPageSize = 100;
+constexpr int kPageSize = 100;
+const int kBills = bench_support::Scaled(100000), kComponents = bench_support::Scaled(1000);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -11,7 +11,8 @@
 
 namespace bom_rollup_bench {
 
-constexpr int kBills = 10000, kLevels = 6, kPerLevel = (kBills + kLevels - 1) / kLevels;
+constexpr int kLevels = 6;
+const int kBills = bench_support::Scaled(10000, kLevels), kPerLevel = (kBills + kLevels - 1) / kLevels;
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -14,7 +14,8 @@
 
 namespace brulrpt_bench {
 
-constexpr int kLevels = 6, kPartsPerLevel = 833, kJobLines = 500, kStages = 10;
+constexpr int kLevels = 6, kStages = 10;
+const int kPartsPerLevel = bench_support::Scaled(833), kJobLines = bench_support::Scaled(500);
 
 struct Env {
   testing_support::TempDatabases dbs;

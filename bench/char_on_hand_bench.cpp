@@ -14,8 +14,8 @@
 
 namespace char_on_hand_bench {
 
-constexpr int kItems = 1000;
-constexpr int kRowsPerItem = 1000;
+const int kItems = bench_support::Scaled(1000);
+const int kRowsPerItem = bench_support::Scaled(1000);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -19,7 +19,7 @@
 
 namespace check_run_bench {
 
-constexpr int Invoices = 2000, Suppliers = 300;
+const int Invoices = bench_support::Scaled(2000), Suppliers = bench_support::Scaled(300);
 
 std::unique_ptr<testing_support::TempDatabases> Seed(const std::string& folder) {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -68,10 +68,10 @@ void CheckRun(benchmark::State& state) {
   coreui::ReportPrintSettings() = {};
   int pdfs = 0, runs = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     FillRun(dbs->Company(), runs++);
     std::filesystem::remove_all(folder + "/spool");
-    state.ResumeTiming();
+    bench_support::Resume(state);
     auto* form = coreui::TVyxForm::CreateSingleInstance<purchasing::TfrmChequeRun2>();
     form->Print.ppCheckPrint.SpoolFolder = folder + "/spool";
     purchasing::TCheckRunValues run;
@@ -86,11 +86,11 @@ void CheckRun(benchmark::State& state) {
     purchasing::PostCheckRunData(form->Run, form->Lines());
     form->Release();
     ui::Application().ProcessMessages();
-    state.PauseTiming();
+    bench_support::Pause(state);
     pdfs = 0;
     for (const auto& f : std::filesystem::directory_iterator(folder + "/spool")) pdfs += f.path().extension() == ".pdf";
     if (pdfs != Suppliers) state.SkipWithError("not every check was printed");
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   Release();
   state.counters["checks"] = pdfs;

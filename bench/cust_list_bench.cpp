@@ -17,7 +17,7 @@
 
 namespace cust_list_bench {
 
-constexpr int kCustomers = 100000;
+const int kCustomers = bench_support::Scaled(100000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -48,10 +48,10 @@ void BM_CustomersFirstPage(benchmark::State& state) {
     auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
     form->Paint();
     rows = bench_support::ReadFirstPage(*form->grdBrowse);
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }

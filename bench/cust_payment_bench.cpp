@@ -22,8 +22,8 @@
 
 namespace cust_payment_bench {
 
-constexpr int kInvoices = 20000;
-constexpr int kPaid = 1000;
+const int kInvoices = bench_support::Scaled(20000);
+const int kPaid = bench_support::Scaled(1000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -95,9 +95,9 @@ void BM_StartReceipt(benchmark::State& state) {
   for (auto _ : state) {
     screen.form->nfBtnnewClick();
     rows = screen.form->mdInvoices.RecordCount();
-    state.PauseTiming();
+    bench_support::Pause(state);
     screen.form->bbnCancelClick();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["open invoices"] = rows;
 }
@@ -106,17 +106,17 @@ BRUL_BENCHMARK(BM_StartReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_PostReceipt(benchmark::State& state) {
   Screen screen;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     screen.form->nfBtnnewClick();
     screen.PayFirstInvoices();
     const double before = bench_support::Count(Environment().dbs.Company(), "SELECT COUNT(*) FROM PAYMENT");
     if (!screen.form->btnUpdate->Enabled()) state.SkipWithError("the receipt is not matched");
-    state.ResumeTiming();
+    bench_support::Resume(state);
     screen.form->btnUpdateClick();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (bench_support::Count(Environment().dbs.Company(), "SELECT COUNT(*) FROM PAYMENT") - before != kPaid)
       state.SkipWithError("payments are missing");
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["payments/s"] =
       benchmark::Counter(kPaid * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -17,8 +17,8 @@
 
 namespace cust_prices_bench {
 
-constexpr int kItems = 2000;
-constexpr int kPrices = 200000;
+const int kItems = bench_support::Scaled(2000);
+const int kPrices = bench_support::Scaled(200000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

@@ -19,7 +19,7 @@
 
 namespace cust_statement_bench {
 
-constexpr int kCustomers = 2000, kInvoices = 50000;
+const int kCustomers = bench_support::Scaled(2000), kInvoices = bench_support::Scaled(50000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

@@ -10,6 +10,7 @@
 
 namespace cycle_member_page_bench {
 
+// Three pages of the screen's fixed page size of 10,000, at every factor.
 constexpr int Members = 25000;
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
@@ -33,12 +34,12 @@ void KeepItemOfPageThree(benchmark::State& state) {
   form->pgcMainChange();  // page 1, a whole page: the next load looks its page up
   for (auto _ : state) {
     form->LoadMemberPage("I24321");
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (form->MemberPage() != 3 || form->qryItems.FieldByName("STCYCLE_ITEM_ITEMCODE").AsString() != "I24321")
       state.SkipWithError("the item's page was not opened");
     form->btnPrevClick();
     form->btnPrevClick();  // back on page 1 for the next round
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   run.reset();
 }

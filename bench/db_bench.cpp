@@ -1,5 +1,6 @@
 // Reading and writing 100,000 rows of ten columns through the dataset layer, and the same through a
-// bare client-library loop, on the embedded engine. Prints both rates and the layer's share of the bare rate.
+// bare client-library loop, on the embedded engine; and changing two columns of 20,000 of them, each row saved
+// on its own as a screen saves it. Prints both rates and the layer's share of the bare rate.
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -13,11 +14,13 @@
 #include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "testing/db_fixture.h"
 
 namespace db_bench {
 
-constexpr int Rows = 100000;
+const int Rows = bench_support::Scaled(100000);
+const int EditedRows = bench_support::Scaled(20000);
 const char* InsertSql =
     "INSERT INTO BENCH (ID, CODE, NAME, QTY, PRICE, COST, STAMP, FLAG, N1, N2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
 const char* InsertSqlNamed =
@@ -65,10 +68,10 @@ using bench_support::Bare;
 void BareInsert(benchmark::State& state) {
   Env& env = Environment();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     Recreate();
     Bare bare(env.dbs.CompanyPath());
-    state.ResumeTiming();
+    bench_support::Resume(state);
     auto& st = bare.status;
     Firebird::ITransaction* tra = bare.att->startTransaction(&st, 0, nullptr);
     Firebird::IStatement* stmt = bare.att->prepare(&st, tra, 0, InsertSql, 3, 0);
@@ -158,15 +161,56 @@ void BareFetch(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The name and quantity of the first EditedRows rows, different in each round.
+void BareEdit(benchmark::State& state) {
+  Env& env = Environment();
+  EnsureRows();
+  Bare bare(env.dbs.CompanyPath());
+  auto& st = bare.status;
+  int round = 0;
+  for (auto _ : state) {
+    ++round;
+    Firebird::ITransaction* tra = bare.att->startTransaction(&st, 0, nullptr);
+    Firebird::IStatement* stmt =
+        bare.att->prepare(&st, tra, 0, "UPDATE BENCH SET NAME = ?, QTY = ? WHERE ID = ?", 3, 0);
+    Firebird::IMessageMetadata* meta = stmt->getInputMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    unsigned off[3], nul[3];
+    for (unsigned i = 0; i < 3; ++i) {
+      off[i] = meta->getOffset(&st, i);
+      nul[i] = meta->getNullOffset(&st, i);
+    }
+    char name[64];
+    for (int r = 0; r < EditedRows; ++r) {
+      std::memset(buf.data(), 0, buf.size());
+      const int n = std::snprintf(name, sizeof name, "Renamed in round %d", round);
+      const uint16_t length = static_cast<uint16_t>(n);
+      std::memcpy(&buf[off[0]], &length, 2);
+      std::memcpy(&buf[off[0] + 2], name, length);
+      const double qty = r * 0.5 + round;
+      std::memcpy(&buf[off[1]], &qty, 8);
+      const int32_t id = r;
+      std::memcpy(&buf[off[2]], &id, 4);
+      for (unsigned i = 0; i < 3; ++i) *reinterpret_cast<int16_t*>(&buf[nul[i]]) = 0;
+      stmt->execute(&st, tra, meta, buf.data(), nullptr, nullptr);
+    }
+    tra->commit(&st);
+    meta->release();
+    stmt->free(&st);
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(EditedRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 // ---- the dataset layer -----------------------------------------------------------------------
 
 void DatasetInsert(benchmark::State& state) {
   Env& env = Environment();
   db::TDatabase& company = env.dbs.Company();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     Recreate();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     db::TQuery q;
     q.SQL = InsertSqlNamed;
     company.StartTransaction();
@@ -230,10 +274,44 @@ void DatasetFetch(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// The same change through a table as a screen holds it: each row edited and posted, in one transaction.
+void DatasetEdit(benchmark::State& state) {
+  Env& env = Environment();
+  EnsureRows();
+  db::TDatabase& company = env.dbs.Company();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    db::TTable t;
+    t.TableName = "BENCH";
+    t.IndexFieldNames = "ID";
+    t.Open();
+    state.ResumeTiming();
+    ++round;
+    const std::string name = "Renamed in round " + std::to_string(round);
+    db::TField& nameField = t.FieldByName("NAME");
+    db::TField& qty = t.FieldByName("QTY");
+    company.StartTransaction();
+    int r = 0;
+    for (t.First(); r < EditedRows && !t.Eof(); t.Next(), ++r) {
+      t.Edit();
+      nameField.SetAsString(name);
+      qty.SetAsFloat(r * 0.5 + round);
+      t.Post();
+    }
+    company.Commit();
+    if (r != EditedRows) state.SkipWithError("wrong row count");
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(EditedRows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 BRUL_BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BRUL_BENCHMARK(DatasetInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BRUL_BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BRUL_BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BRUL_BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BRUL_BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->Iterations(10);
+BRUL_BENCHMARK(BareEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(DatasetEdit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BRUL_BENCH_AT_END([] {
   auto show = [](const char* what, const std::string& bareName, const std::string& layerName) {
@@ -243,7 +321,8 @@ BRUL_BENCH_AT_END([] {
                 100.0 * layer / bare);
   };
   show("insert", "BareInsert/iterations:3", "DatasetInsert/iterations:3");
-  show("fetch", "BareFetch/min_time:2.000", "DatasetFetch/min_time:2.000");
+  show("fetch", "BareFetch/iterations:10", "DatasetFetch/iterations:10");
+  show("edit", "BareEdit/iterations:3", "DatasetEdit/iterations:3");
 });
 
 }  // namespace db_bench

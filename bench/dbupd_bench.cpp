@@ -70,7 +70,8 @@ void BM_RecursionCheck(benchmark::State& state) {
 }
 BRUL_BENCHMARK(BM_RecursionCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-constexpr std::size_t kFileSize = std::size_t(1) << 30;
+// A whole number of the copy's 1 MiB blocks.
+const std::size_t kFileSize = std::size_t(bench_support::Scaled(1024)) << 20;
 
 std::string BigFile() {
   static std::string path = [] {
@@ -98,9 +99,9 @@ void BM_LockAndCopy(benchmark::State& state) {
     dbupd::TDBUpdFileMgr mgr;
     mgr.AddFile(path);
     mgr.LockAndCopy();
-    state.PauseTiming();
+    bench_support::Pause(state);
     mgr.RevertFiles();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   Clean(path);
   state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(kFileSize));
@@ -114,9 +115,9 @@ void BM_CpAndSync(benchmark::State& state) {
                         path + "_bak' && sync '" + path + "_bak'";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
-    state.PauseTiming();
+    bench_support::Pause(state);
     Clean(path);
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(kFileSize));
   fs::remove_all(fs::path(path).parent_path());

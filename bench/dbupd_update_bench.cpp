@@ -16,7 +16,7 @@
 
 namespace dbupd_update_bench {
 
-constexpr int kHistory = 1000000, kLedger = 200000;
+const int kHistory = bench_support::Scaled(1000000), kLedger = bench_support::Scaled(200000);
 
 // The script with its generated tag of procedures and views lies in the build beside this program's folder.
 std::string ShippedScript() {
@@ -63,23 +63,23 @@ std::unique_ptr<testing_support::TempDatabases> OldCompany() {
 void BM_UpdateFromBuild768(benchmark::State& state) {
   const std::string script = ShippedScript();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = OldCompany();
     dbupd::SetLogFolder(dbs->Folder());
     dbupd_testing::TTestHost host(dbs->Company(), dbs->CompanyPath());
     dbupd::TSQLTagMgr mgr;
     mgr.LoadFromFile(script);
     mgr.Host = &host;
-    state.ResumeTiming();
+    bench_support::Resume(state);
     const bool ok = mgr.UpdateDatabase(768, &dbs->Company());
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!ok || mgr.ErrorCount != 0)
       state.SkipWithError("the update failed: see DBUpdLog.txt");
     else if (Count(dbs->Company(), "ITEMH") != kHistory || Count(dbs->Company(), "LEDGERTRANS") != kLedger)
       state.SkipWithError("rows lost in the update");
     dbupd::SetLogFolder({});
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = kHistory + kLedger;
 }

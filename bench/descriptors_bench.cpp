@@ -17,7 +17,7 @@
 
 namespace descriptors_bench {
 
-constexpr int kDescriptors = 100000;
+const int kDescriptors = bench_support::Scaled(100000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -39,10 +39,10 @@ void BM_DescriptorsOpen(benchmark::State& state) {
     items::ShowDescriptorScreen({});
     items::TfrmDesc* screen = items::OpenDescriptorScreen();
     rows = screen->grdList->DataSet()->RecordCount();
-    state.PauseTiming();
+    bench_support::Pause(state);
     screen->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }

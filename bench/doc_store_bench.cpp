@@ -19,7 +19,7 @@
 
 namespace doc_store_bench {
 
-constexpr size_t kSize = 50u << 20;
+const size_t kSize = static_cast<size_t>(bench_support::Scaled(50 << 20));
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -100,9 +100,9 @@ void BM_DocStoreExport(benchmark::State& state) {
   const double id = SavedId();
   for (auto _ : state) {
     benchmark::DoNotOptimize(cache.GetDocumentFile(id));
-    state.PauseTiming();
+    bench_support::Pause(state);
     cache.Clear();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }

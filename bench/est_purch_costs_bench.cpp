@@ -14,7 +14,7 @@
 
 namespace est_purch_costs_bench {
 
-constexpr int kItems = 50000, kPosted = 10000;
+const int kItems = bench_support::Scaled(50000), kPosted = bench_support::Scaled(10000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -67,7 +67,7 @@ void BM_EstPurchCostsPost(benchmark::State& state) {
   dialogs.ExpectAny("ESTIMATED COST UPDATE IS COMPLETE", ui::mrOk).Always();
   int posted = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->LoadItems();
     int n = 0;
     for (form->mdItems.First(); !form->mdItems.Eof() && n < kPosted; form->mdItems.Next(), ++n) {
@@ -76,7 +76,7 @@ void BM_EstPurchCostsPost(benchmark::State& state) {
       form->mdItems.Post();
     }
     posted = form->UnpostedCount();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->PostChanges(false);
   }
   state.counters["posted"] = posted;

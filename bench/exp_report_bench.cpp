@@ -17,7 +17,8 @@
 
 namespace exp_report_bench {
 
-constexpr int Invoices = 10000, LinesPerInvoice = 10;
+constexpr int LinesPerInvoice = 10;
+const int Invoices = bench_support::Scaled(10000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();

@@ -17,7 +17,7 @@
 
 namespace export_query_bench {
 
-constexpr int kRows = 200000;
+const int kRows = bench_support::Scaled(200000);
 const char* const kStatement = "SELECT ID, CODE, DESCRIPT, QTY, PRICE, STAMP FROM QB_ROWS ORDER BY ID";
 
 
@@ -48,17 +48,17 @@ void BM_QueryAndExportCsv(benchmark::State& state) {
   answers.File = dbs->Folder() + "/DatabaseQuery.csv";
   int rows = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     ui::TOwned<admin::TfrmExportQuery> form(ui::Create<admin::TfrmExportQuery>(nullptr));
     form->FirstOpening = false;
-    state.ResumeTiming();
+    bench_support::Resume(state);
     if (form->RunQuery(kStatement) != 0) state.SkipWithError("the query returned no rows");
     form->btnExportCSVClick();
-    state.PauseTiming();
+    bench_support::Pause(state);
     rows = form->Result() ? form->Result()->RecordCount() : 0;
     if (form->Unexported) state.SkipWithError("the result was not exported");
     form.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(answers.File)) / 1e6;

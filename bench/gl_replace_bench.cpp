@@ -17,7 +17,8 @@ struct Env {
   testing_support::TempDatabases dbs;
   Env() {
     dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(1000000)) +
+        ") DO BEGIN "
         "INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT) VALUES "
         "(:I, IIF(MOD(:I, 10) = 0, '4000', 5000 + MOD(:I, 97)), 1, 0); I = I + 1; END END");
     dbs.Company().ExecuteImmediate(
@@ -35,9 +36,9 @@ void BM_ReplaceGLAccountOverAMillionRows(benchmark::State& state) {
   for (auto _ : state) {
     company.StartTransaction();
     ledger::ReplaceGLAccount(true, true, "4001", "4000");
-    state.PauseTiming();
+    bench_support::Pause(state);
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 BRUL_BENCHMARK(BM_ReplaceGLAccountOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -47,9 +48,9 @@ void BM_RawGLFileUpdate(benchmark::State& state) {
   for (auto _ : state) {
     company.StartTransaction();
     company.Execute("update GLFILE set ACCOTNO = ? where ACCOTNO = ?", {std::string("4001"), std::string("4000")});
-    state.PauseTiming();
+    bench_support::Pause(state);
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 BRUL_BENCHMARK(BM_RawGLFileUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -59,7 +60,8 @@ struct ListEnv {
   ledger::TGLChangeList changes;
   ListEnv() {
     dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(1000000)) +
+        ") DO BEGIN "
         "INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT) VALUES "
         "(:I, 'A' || LPAD(MOD(:I, 1000), 4, '0'), 1, 0); I = I + 1; END END");
     dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IX_GLFILE_ACCOTNO");
@@ -95,10 +97,10 @@ void BM_ReplaceGLAccountListOf500(benchmark::State& state) {
     total = current = 0;
     company.StartTransaction();
     ledger::ReplaceGLAccount(false, false, "", "", true, &env.changes);
-    state.PauseTiming();
+    bench_support::Pause(state);
     rewritten = total + current;
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = static_cast<double>(rewritten);
   state.counters["rows_per_s"] =

@@ -29,7 +29,8 @@ struct Env {
         "'Income', 4, 'Cost of Sales', 'Expenses')); "
         "INSERT INTO GLBUDGET (UNIQID, ACCTNO, BUDGETNO, BPERIODID, AMOUNT) VALUES (:K + 1, LPAD(:K, 5, '0'), 'Plan', "
         "'202406', 100); K = K + 1; END K = 0; "
-        "WHILE (K < 1000000) DO BEGIN INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (:K + 1, "
+        "WHILE (K < " + std::to_string(bench_support::Scaled(1000000)) +
+        ") DO BEGIN INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (:K + 1, "
         "LPAD(MOD(:K, 2000), 5, '0'), IIF(MOD(:K, 2) = 0, MOD(:K, 1000) / 7.0, 0), IIF(MOD(:K, 2) = 1, MOD(:K, 1000) "
         "/ 7.0, 0), DATEADD(DAY, MOD(:K, 730), DATE '2023-01-01')); K = K + 1; END "
         "INSERT INTO GLBUDGETNO (BUDGETNO, DESCRIPT) VALUES ('Plan', 'Plan'); "

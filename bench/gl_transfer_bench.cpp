@@ -15,6 +15,8 @@
 
 namespace gl_transfer_bench {
 
+const int kOlder = bench_support::Scaled(900000), kMonth = bench_support::Scaled(100000);
+
 // May 2023 to March 2024 hold 900,000 rows, the first 100,000 transferred; April 2024 holds 100,000.
 struct Env {
   testing_support::TempDatabases dbs;
@@ -24,15 +26,19 @@ struct Env {
         "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN "
         "WHILE (K < 10) DO BEGIN INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, GL_XREF) VALUES (:K + "
         "1, 'A' || :K, 'Account ' || :K, 'X' || MOD(:K, 4)); K = K + 1; END K = 0; "
-        "WHILE (K < 900000) DO BEGIN INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (:K + 1, "
+        "WHILE (K < " + std::to_string(kOlder) +
+        ") DO BEGIN INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (:K + 1, "
         "'A' || MOD(:K, 11), IIF(MOD(:K, 2) = 0, MOD(:K, 1000) / 7.0, 0), IIF(MOD(:K, 2) = 1, MOD(:K, 1000) / 7.0, "
-        "0), DATEADD(DAY, :K / 2990, DATE '2023-05-01')); K = K + 1; END K = 0; "
-        "WHILE (K < 100000) DO BEGIN INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (:K + "
+        "0), DATEADD(DAY, :K / " + std::to_string(bench_support::Scaled(2990)) +
+        ", DATE '2023-05-01')); K = K + 1; END K = 0; "
+        "WHILE (K < " + std::to_string(kMonth) +
+        ") DO BEGIN INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (:K + "
         "1000001, 'A' || MOD(:K, 10), IIF(MOD(:K, 2) = 0, MOD(:K, 1000) / 7.0, 0), IIF(MOD(:K, 2) = 1, MOD(:K, "
         "1000) / 7.0, 0), DATEADD(DAY, MOD(:K, 30), DATE '2024-04-01')); K = K + 1; END "
         "INSERT INTO GL_TRANSFER_HDR (GL_TRANSFER_ID, GL_TRANSFER_DT, GL_TRANSFER_STATUS) VALUES (1, "
         "CURRENT_TIMESTAMP, 'T'); "
-        "INSERT INTO GL_TRANSFER_DTL (GL_UNIQID, GL_TRANSFER_ID) SELECT UNIQID, 1 FROM GLFILE WHERE UNIQID <= 100000; "
+        "INSERT INTO GL_TRANSFER_DTL (GL_UNIQID, GL_TRANSFER_ID) SELECT UNIQID, 1 FROM GLFILE WHERE UNIQID <= "
+            + std::to_string(kMonth) + "; "
         "END");
     c.ExecuteImmediate("SET STATISTICS INDEX IX_GLFILE_DATETRANS");
   }
@@ -56,7 +62,7 @@ void BM_MonthStatusList(benchmark::State& state) {
       transferred += rows.FieldByName("TRANSFER_COUNT").AsInteger();
     }
   }
-  if (rows.RecordCount() != 12 || total != 1000000 || transferred != 100000)
+  if (rows.RecordCount() != 12 || total != kOlder + kMonth || transferred != kMonth)
     state.SkipWithError("the status list does not count every row");
   state.counters["rows"] = total;
 }
@@ -91,7 +97,7 @@ void BM_PreviewMonth(benchmark::State& state) {
     count = 0;
     for (; !q->Eof(); q->Next()) count += q->FieldByName("CNT").AsFloat();
   }
-  if (count != 100000) state.SkipWithError("the preview does not hold the month");
+  if (count != kMonth) state.SkipWithError("the preview does not hold the month");
 }
 BRUL_BENCHMARK(BM_PreviewMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -112,7 +118,7 @@ void BM_RecordMonth(benchmark::State& state) {
   record.PostDate = record.Thru;
   record.Note = "April, 2024";
   for (auto _ : state) ledger::RecordGLTransfer(record);
-  if (core::RoutineFirstFloat("SELECT COUNT(*) FROM GL_TRANSFER_DTL WHERE GL_TRANSFER_ID = 2") != 100000)
+  if (core::RoutineFirstFloat("SELECT COUNT(*) FROM GL_TRANSFER_DTL WHERE GL_TRANSFER_ID = 2") != kMonth)
     state.SkipWithError("the month was not linked");
 }
 BRUL_BENCHMARK(BM_RecordMonth)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -12,7 +12,8 @@
 namespace import_addresses_mrp_bench {
 
 void BM_ImportDeliveryAddresses50k(benchmark::State& state) {
-  constexpr int kCustomers = 10000, kEach = 5;
+  constexpr int kEach = 5;
+  const int kCustomers = bench_support::Scaled(10000);
   std::string csv = "Customer Name,Delivery Name,Address Line 1,City,Postal Code,Contact,Phone,Ship Method,Default\r\n";
   for (int c = 0; c < kCustomers; ++c)
     for (int d = 0; d < kEach; ++d)
@@ -29,7 +30,7 @@ void BM_ImportDeliveryAddresses50k(benchmark::State& state) {
 BRUL_BENCHMARK(BM_ImportDeliveryAddresses50k)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_ImportMRPSettingsPurchased50k(benchmark::State& state) {
-  constexpr int kItems = 50000;
+  const int kItems = bench_support::Scaled(50000);
   std::string csv = "Item ID,Lead Days,Min Order,Order Multiple,Whole No Rounding\r\n";
   for (int i = 0; i < kItems; ++i)
     csv += "PART" + std::to_string(100000 + i) + "," + std::to_string(1 + i % 60) + "," + std::to_string(i % 500) +

@@ -12,7 +12,7 @@
 
 namespace import_breaks_sources_bench {
 
-constexpr int kItems = 20000;
+const int kItems = bench_support::Scaled(20000);
 
 std::string SeedItems(const std::string& more) {
   return "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(kItems) +

@@ -46,7 +46,7 @@ void BM_Parse50MB(benchmark::State& state) {
 BRUL_BENCHMARK(BM_Parse50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportCustomers50k(benchmark::State& state) {
-  constexpr int kRows = 50000;
+  const int kRows = bench_support::Scaled(50000);
   bench_support::RunImportBench<admin::TfrmImportCustomers>(
       state,
       "EXECUTE BLOCK AS BEGIN "

@@ -22,7 +22,7 @@
 
 namespace import_export_items_bench {
 
-constexpr int kItems = 100000;
+const int kItems = bench_support::Scaled(100000);
 
 std::string ItemsCsv() {
   std::string text =
@@ -80,7 +80,7 @@ BRUL_BENCHMARK(BM_ImportItems100k)->Unit(benchmark::kMillisecond)->Iterations(1)
 void ExportItems(benchmark::State& state, bool excel) {
   TRun run;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = FreshCompany();
     {
       auto importer = coreui::TfrmImportGUI::Create<admin::TfrmImportItemsInitial>();
@@ -94,10 +94,10 @@ void ExportItems(benchmark::State& state, bool excel) {
     for (ui::TTreeNode* node : form->tvExportList->AllNodes())
       if (node->Text() == "Stock Items" && node->Parent()) form->tvExportList->UserSelect(node);
     (excel ? form->rbExcel : form->rbCSV)->SetChecked(true);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->btnNextClick();  // the preview
     form->btnNextClick();  // the file
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!run.failure.empty()) state.SkipWithError(run.failure.c_str());
     state.counters["rows"] = form->Preview() ? form->Preview()->RecordCount() : 0;
     state.counters["MB"] = std::filesystem::exists(run.answers.File)
@@ -106,7 +106,7 @@ void ExportItems(benchmark::State& state, bool excel) {
     form.reset();
     core::TVyxQueryObj::ReleaseAllQueries();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 

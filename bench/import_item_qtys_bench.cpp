@@ -17,7 +17,7 @@
 
 namespace import_item_qtys_bench {
 
-constexpr int kItems = 5000;
+const int kItems = bench_support::Scaled(5000);
 
 std::string StockCsv() {
   std::string text = "Item ID,Location,Stock Qty,Inventory Cost\r\n";
@@ -38,7 +38,7 @@ void BM_ImportItemQtys10k(benchmark::State& state) {
   const std::string csv = StockCsv();
   double lines = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = std::make_unique<testing_support::TempDatabases>();
     core::FreeDecimalSettings();
     dbs->Company().ExecuteImmediate(
@@ -51,9 +51,9 @@ void BM_ImportItemQtys10k(benchmark::State& state) {
     std::ofstream(file, std::ios::binary) << csv;
     auto form = coreui::TfrmImportGUI::Create<inventory::TfrmImportItemQtys>();
     testing_support::OpenAndMapFile(*form, file);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->btnNextClick();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!failure.empty()) state.SkipWithError(failure.c_str());
     if (form->ErrorList.ErrorCount() > 0) state.SkipWithError(form->ErrorList.GetItem(0).Message.c_str());
     {
@@ -68,7 +68,7 @@ void BM_ImportItemQtys10k(benchmark::State& state) {
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines"] = lines;
   state.counters["lines/s"] = benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/answer_yes.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -28,7 +29,7 @@ void RunImportBench(benchmark::State& state, const std::string& seed, const std:
   std::string failure;
   auto previousBox = core::SetErrorBoxHandler([&failure](const std::string& m) { failure = m; });
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = std::make_unique<testing_support::TempDatabases>();
     core::FreeDecimalSettings();
     if (!seed.empty()) dbs->Company().ExecuteImmediate(seed);
@@ -37,9 +38,9 @@ void RunImportBench(benchmark::State& state, const std::string& seed, const std:
     auto form = coreui::TfrmImportGUI::Create<TImport>();
     if (prepare) prepare(*form);
     testing_support::OpenAndMapFile(*form, file);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->btnNextClick();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!failure.empty()) state.SkipWithError(failure.c_str());
     if (form->ErrorList.ErrorCount() > 0) state.SkipWithError(form->ErrorList.GetItem(0).Message.c_str());
     if (!countSql.empty()) {
@@ -51,7 +52,7 @@ void RunImportBench(benchmark::State& state, const std::string& seed, const std:
     form.reset();
     core::TVyxQueryObj::ReleaseAllQueries();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
   state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);

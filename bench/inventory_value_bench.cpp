@@ -16,7 +16,8 @@
 
 namespace inventory_value_bench {
 
-constexpr int kItems = 20000, kRowsPerItem = 50;
+constexpr int kRowsPerItem = 50;
+const int kItems = bench_support::Scaled(20000);
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -26,13 +27,14 @@ struct Env {
         "execute block as declare i integer = 1; declare k integer; begin"
         " insert into ICATEG (CATEGORY, DESCRIPT) values ('C1', 'One');"
         " insert into ICATEG (CATEGORY, DESCRIPT) values ('C2', 'Two');"
-        " while (i <= 20000) do begin"
+        " while (i <= " + std::to_string(kItems) + ") do begin"
         "  insert into ITEM (ITEMCODE, DESCRIPT, CATEGORY, UOM, MORP, COST, AVGCOST) values"
         "   ('IT' || lpad(:i, 5, '0'), 'Item ' || :i, 'C' || (mod(:i, 2) + 1), 'EA', 'P', 1.25, 1.5);"
         "  k = 1;"
-        "  while (k <= 50) do begin"
+        "  while (k <= " + std::to_string(kRowsPerItem) + ") do begin"
         "   insert into ITEMH (ITEMHUNO, ITEMCODE, DAT_, QTY, COST, TYPES) values"
-        "    ((:i - 1) * 50 + :k, 'IT' || lpad(:i, 5, '0'), dateadd(day, -7 * :k, current_date), mod(:k, 7) - 2, 1.5,"
+        "    ((:i - 1) * " + std::to_string(kRowsPerItem) +
+        " + :k, 'IT' || lpad(:i, 5, '0'), dateadd(day, -7 * :k, current_date), mod(:k, 7) - 2, 1.5,"
         "     'RECEIPT');"
         "   k = k + 1; end"
         "  i = i + 1; end"

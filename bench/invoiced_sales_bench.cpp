@@ -16,7 +16,8 @@
 
 namespace invoiced_sales_bench {
 
-constexpr int kJobs = 5000, kInvoices = 50000, kLinesPerInvoice = 10;
+constexpr int kLinesPerInvoice = 10;
+const int kJobs = bench_support::Scaled(5000), kInvoices = bench_support::Scaled(50000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

@@ -13,7 +13,7 @@
 
 namespace item_reports_bench {
 
-constexpr int kItems = 100000;
+const int kItems = bench_support::Scaled(100000);
 constexpr int kRowsPerItem = 10;  // 1,000,000 ledger rows
 
 struct Env : bench_support::TCompanyEnv {

@@ -32,7 +32,7 @@ struct Env {
         "IIF(:S < 2, 'USD', 'EUR')); S = S + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE S INTEGER; DECLARE CODE VARCHAR(30); BEGIN "
-        "WHILE (I < 50000) DO BEGIN CODE = 'P' || LPAD(:I, 5, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(50000)) + ") DO BEGIN CODE = 'P' || LPAD(:I, 5, '0'); "
         "INSERT INTO ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, CUSTMADE, UOM, SUPPLIER) "
         "VALUES (:CODE, :CODE, 'Product ' || :I, 'CAT' || MOD(:I, 40), 'P', 'Active', 'F', 'EA', 'SUPP' || MOD(:I, "
         "4)); S = 0; WHILE (S < 4) DO BEGIN "

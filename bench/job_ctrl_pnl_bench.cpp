@@ -14,7 +14,7 @@
 
 namespace job_ctrl_pnl_bench {
 
-constexpr int Jobs = 10000;
+const int Jobs = bench_support::Scaled(10000);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -35,7 +35,7 @@ struct Env {
       c.ExecuteImmediate(std::string("ALTER TRIGGER ") + t + " INACTIVE");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE JOB VARCHAR(10); BEGIN "
-        "WHILE (I < 20000) DO BEGIN JOB = 'J' || LPAD(:I, 5, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN JOB = 'J' || LPAD(:I, 5, '0'); "
         "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES (:JOB, 'MAKE', 'STARTED'); "
         "INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, LINETYPE, REFID, DESCRIPT, QTY, ACTQTY, PRIMOUT, UNIT, "
         "BOMMETHOD) VALUES (:I, :JOB, 'Output', 'Stock', 'P' || MOD(:I, 50), 'Product', 10, 9, 'T', 'EA', 'A'); "

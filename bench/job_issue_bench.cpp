@@ -17,7 +17,7 @@
 
 namespace job_issue_bench {
 
-constexpr int Lines = 200;
+const int Lines = bench_support::Scaled(200);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() { return bench_support::SeedJobLines(Lines, true); }
 
@@ -36,15 +36,15 @@ void Enter(jobs::TFrmJobLnIssue& form) {
 void IssueBatch(benchmark::State& state) {
   shell::TLoginUtils::SetCurrentUserName("BENCH");
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
     ui::TOwned<jobs::TFrmJobLnIssue> form(ui::Create<jobs::TFrmJobLnIssue>(nullptr, jobs::TJobLnIssueVariant::JobIssues()));
     form->LoadJob("J1");
     Enter(*form);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     const bool posted = form->PostEntries();
-    state.PauseTiming();
+    bench_support::Pause(state);
     db::TQuery rows;
     rows.SetDatabase(&dbs->Company());
     rows.SQL = "SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'ISSUE'";
@@ -55,7 +55,7 @@ void IssueBatch(benchmark::State& state) {
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines"] = Lines;
 }

@@ -16,7 +16,7 @@
 
 namespace job_issues_open_bench {
 
-constexpr int Lines = 2000;
+const int Lines = bench_support::Scaled(2000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() { return bench_support::SeedJobLines(Lines, false); }
 
@@ -24,18 +24,18 @@ void OpenJob(benchmark::State& state) {
   shell::TLoginUtils::SetCurrentUserName("BENCH");
   auto dbs = Seed();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     core::FreeDecimalSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     jobs::TFrmJobIssues::ShowIssues("J1");
     jobs::TFrmJobIssues& form = jobs::TFrmJobIssues::Instance();
     form.grdLines->SetBounds(0, 0, 800, 400);
     const auto rows = form.grdLines->VisibleRows();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (form.dxLines.RecordCount() != Lines || rows.empty()) state.SkipWithError("the job did not open");
     jobs::TFrmJobIssues::FreeInstance();
     core::TVyxQueryObj::ReleaseAllQueries();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines"] = Lines;
 }

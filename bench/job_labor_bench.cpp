@@ -17,7 +17,8 @@
 
 namespace job_labor_bench {
 
-constexpr int Sequences = 50, PostedEntries = 10000;
+constexpr int Sequences = 50;
+const int PostedEntries = bench_support::Scaled(10000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -64,7 +65,7 @@ void Enter(jobs::TfrmJobTrackLabor& form) {
 
 void PostActualHours(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
     ui::TOwned<jobs::TfrmJobTrackLabor> form(ui::Create<jobs::TfrmJobTrackLabor>(nullptr));
@@ -73,9 +74,9 @@ void PostActualHours(benchmark::State& state) {
     form->SelectWorker(false, 7);
     form->dtpLaborWorkDate->SetDate(base::Date() - 1.0);
     Enter(*form);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->btnLaborUpdateClick();
-    state.PauseTiming();
+    bench_support::Pause(state);
     db::TQuery rows;
     rows.SetDatabase(&dbs->Company());
     rows.SQL = "SELECT COUNT(*) FROM LABORENTRY WHERE JOBNO = 'J1'";
@@ -86,7 +87,7 @@ void PostActualHours(benchmark::State& state) {
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["sequences"] = Sequences;
   state.counters["posted"] = PostedEntries;

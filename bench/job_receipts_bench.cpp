@@ -58,16 +58,16 @@ void Enter(jobs::TFrmJobReceipts& form) {
 void ReceiveOutputs(benchmark::State& state) {
   shell::TLoginUtils::SetCurrentUserName("BENCH");
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
     jobs::TMJDefaultSettingsObj::FreeCurrent();
     ui::TOwned<jobs::TFrmJobReceipts> form(ui::Create<jobs::TFrmJobReceipts>(nullptr));
     form->LoadJob("J1");
     Enter(*form);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     const bool posted = form->PostReceipts();
-    state.PauseTiming();
+    bench_support::Pause(state);
     db::TQuery rows;
     rows.SetDatabase(&dbs->Company());
     rows.SQL = "SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'JOBREC'";
@@ -80,7 +80,7 @@ void ReceiveOutputs(benchmark::State& state) {
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["outputs"] = Outputs;
   state.counters["lines"] = Outputs * Locations;

@@ -17,7 +17,7 @@
 
 namespace job_schedule_bench {
 
-constexpr int kJobs = 5000;
+const int kJobs = bench_support::Scaled(5000);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -18,7 +18,7 @@
 
 namespace job_trans_report_bench {
 
-constexpr int kEntries = 100000, kJobs = 100;
+const int kEntries = bench_support::Scaled(100000), kJobs = bench_support::Scaled(100);
 
 struct Env {
   testing_support::TempDatabases dbs;

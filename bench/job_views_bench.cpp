@@ -35,7 +35,7 @@ struct Env {
         "'P' || :I, 'Product ' || :I, 'CAT', 'M', 'Active'); I = I + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE JOB VARCHAR(10); BEGIN "
-        "WHILE (I < 20000) DO BEGIN JOB = 'J' || LPAD(:I, 5, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN JOB = 'J' || LPAD(:I, 5, '0'); "
         "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, RELEDATE, FINIDATE, CUSTMADE) VALUES (:JOB, 'MAKE', 'CLOSED', "
         "DATEADD(-(MOD(:I, 2000) + 10) DAY TO TIMESTAMP '2026-12-31'), "
         "DATEADD(-MOD(:I, 2000) DAY TO TIMESTAMP '2026-12-31'), 'F'); "

@@ -20,8 +20,8 @@
 
 namespace ledger_documents_bench {
 
-constexpr int kInvoices = 5000;
-constexpr int kPayments = 10000;
+const int kInvoices = bench_support::Scaled(5000);
+const int kPayments = bench_support::Scaled(10000);
 
 double Count(db::TDatabase& c, const std::string& sql) {
   db::TQuery q;
@@ -65,17 +65,17 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
 void Release(benchmark::State& state, bool withTrigger) {
   shell::TLoginUtils::SetCurrentUserNum(41);
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     db::TDatabase& c = dbs->Company();
     if (!withTrigger) c.ExecuteImmediate("ALTER TRIGGER INVOICE_LEDGERTRANS INACTIVE");
     core::FreeLedgerSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       ledger::TGenerateGL gl;
       gl.Open();
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     const double flagged = Count(c, "SELECT COUNT(*) FROM INVOICE WHERE TRIGGERRUN = 'T'");
     const double rows = Count(c, "SELECT COUNT(*) FROM LEDGERTRANS");
     // Per invoice: four sale and four tax rows, and the cost rows of the two stock lines.
@@ -84,7 +84,7 @@ void Release(benchmark::State& state, bool withTrigger) {
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeLedgerSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 
@@ -93,7 +93,7 @@ void ReleaseWithoutTrigger(benchmark::State& state) { Release(state, false); }
 
 void Insert(benchmark::State& state, bool withTrigger) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     db::TDatabase& c = dbs->Company();
     if (!withTrigger) c.ExecuteImmediate("ALTER TRIGGER PAYMENT_LEDGERTRANS INACTIVE");
@@ -103,7 +103,7 @@ void Insert(benchmark::State& state, bool withTrigger) {
         "INSERT INTO PAYMENT (PAYMENTNO, REFNO, PAYMASTNO, JOBNO, AMOUNT, TAX, NETT, TYPES, BANKCODE, PAYDATE, "
         "PAYREF) VALUES (:PAYMENTNO, :REFNO, :PAYMASTNO, :JOBNO, 77, 7, 70, 'CHQ', 'BANK', CURRENT_DATE, 'R1')";
     insert.Prepare();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     c.StartTransaction();
     for (int i = 0; i < kPayments; ++i) {
       const int invoice = i % kInvoices;
@@ -114,12 +114,12 @@ void Insert(benchmark::State& state, bool withTrigger) {
       insert.ExecSQL();
     }
     c.Commit();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (Count(c, "SELECT COUNT(*) FROM LEDGERTRANS") != (withTrigger ? 2.0 * kPayments : 0))
       state.SkipWithError("the payments did not leave their rows");
     insert.Close();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows/s"] =
       benchmark::Counter(static_cast<double>(kPayments) * state.iterations(), benchmark::Counter::kIsRate);

@@ -18,6 +18,9 @@
 
 namespace ledger_rules_bench {
 
+// Each benchmark's calls of the rule in one iteration.
+const int kCalls = bench_support::Scaled(100000);
+
 struct Env {
   testing_support::TempDatabases dbs;
   base::TDateTime today;
@@ -48,9 +51,9 @@ void BM_GlTrxnDateRule(benchmark::State& state) {
   Env& env = Environment();
   int allowed = 0;
   for (auto _ : state)
-    for (int i = 0; i < 100000; ++i) allowed += core::IsGlTrxnDateValid(false, env.today - (i % 200)) == 0;
+    for (int i = 0; i < kCalls; ++i) allowed += core::IsGlTrxnDateValid(false, env.today - (i % 200)) == 0;
   if (allowed == 0) state.SkipWithError("no date allowed");
-  state.counters["calls"] = 100000;
+  state.counters["calls"] = kCalls;
 }
 BRUL_BENCHMARK(BM_GlTrxnDateRule)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -58,9 +61,9 @@ void BM_SalesLineTaxDecision(benchmark::State& state) {
   Environment();
   core::TTaxInfo info;
   for (auto _ : state)
-    for (int i = 0; i < 100000; ++i) core::TTaxObj::GetSalesLineTaxInfo("ACME", "GST", info, core::tlkStock, "BOLT");
+    for (int i = 0; i < kCalls; ++i) core::TTaxObj::GetSalesLineTaxInfo("ACME", "GST", info, core::tlkStock, "BOLT");
   if (info.Code != "MTX") state.SkipWithError("the matrix code was not chosen");
-  state.counters["calls"] = 100000;
+  state.counters["calls"] = kCalls;
 }
 BRUL_BENCHMARK(BM_SalesLineTaxDecision)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -74,7 +77,7 @@ void RawLoop(benchmark::State& state, const std::vector<std::string>& statements
     queries[i].Prepare();
   }
   for (auto _ : state)
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kCalls; ++i) {
       bind(queries, i);
       for (db::TQuery& q : queries) {
         q.Open();
@@ -82,7 +85,7 @@ void RawLoop(benchmark::State& state, const std::vector<std::string>& statements
         q.Close();
       }
     }
-  state.counters["calls"] = 100000;
+  state.counters["calls"] = kCalls;
 }
 
 void BM_RawGlTrxnDateRule(benchmark::State& state) {

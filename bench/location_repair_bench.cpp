@@ -11,7 +11,7 @@
 
 namespace location_repair_bench {
 
-constexpr int kItems = 100000;
+const int kItems = bench_support::Scaled(100000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -36,10 +36,10 @@ void BM_OpenLocationRepair(benchmark::State& state) {
   for (auto _ : state) {
     auto* screen = ui::Create<items::TFrmLocationFix>(&ui::Application());
     rows = screen->SearchWithProgress();
-    state.PauseTiming();
+    bench_support::Pause(state);
     screen->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
   if (rows != 1) state.SkipWithError("the items without a location are not one row");

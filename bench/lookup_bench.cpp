@@ -116,10 +116,10 @@ void BM_LookupNextPage(benchmark::State& state) {
   lookup->SearchContains("");
   for (auto _ : state) {
     if (lookup->NextPage() < 0) {
-      state.PauseTiming();
+      bench_support::Pause(state);
       lookup->Criteria().Page = 1;
       lookup->RunSearch();
-      state.ResumeTiming();
+      bench_support::Resume(state);
     }
   }
   lookup->Free();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
@@ -40,10 +41,10 @@ void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal,
       benchmark::DoNotOptimize(lookup->Criteria().RecordCount);
     }
     sent = statements;
-    state.PauseTiming();
+    bench_support::Pause(state);
     lookup->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
   state.counters["statements"] = sent;

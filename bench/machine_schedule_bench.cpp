@@ -18,7 +18,8 @@
 
 namespace machine_schedule_bench {
 
-constexpr int kSequences = 20000, kJobs = 2000, kMachines = 50;
+constexpr int kMachines = 50;
+const int kSequences = bench_support::Scaled(20000), kJobs = bench_support::Scaled(2000);
 
 struct Env {
   testing_support::TempDatabases dbs;

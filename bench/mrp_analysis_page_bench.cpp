@@ -11,6 +11,7 @@
 
 namespace mrp_analysis_page_bench {
 
+// Five pages of the screen's fixed page size of 10,000, at every factor.
 constexpr int kItems = 50000;
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
@@ -35,10 +36,10 @@ void OpenThePageOfTheLastItem(benchmark::State& state) {
   const std::string last = "P" + std::string(5 - std::to_string(kItems - 1).size(), '0') + std::to_string(kItems - 1);
   for (auto _ : state) {
     form->LoadMemberPage(last);
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (form->MemberPage() != 5 || form->CurrentMemberItem() != last) state.SkipWithError("the item's page was not opened");
     for (int i = 0; i < 4; ++i) form->btnPrevClick();  // back on page 1 for the next round
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   run.reset();
 }

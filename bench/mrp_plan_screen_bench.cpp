@@ -19,7 +19,7 @@
 
 namespace mrp_plan_screen_bench {
 
-constexpr int kLines = 5000;
+const int kLines = bench_support::Scaled(5000);
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -68,13 +68,13 @@ void BM_MRPPlanScreenPOLevel(benchmark::State& state) {
     auto* form = coreui::TVyxForm::CreateSingleInstance<mrp::TfrmMRPMain>();
     form->SetLaunchResult(mrp::lrContinue);
     rows = form->memPlan_.RecordCount();
-    state.PauseTiming();
+    bench_support::Pause(state);
     faults = 0;
     for (form->memPlan_.First(); !form->memPlan_.Eof(); form->memPlan_.Next())
       faults += form->memPlan_.FieldByName("ERROR_IMGIDX").AsInteger();
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
   state.counters["faults"] = faults;

@@ -21,7 +21,8 @@
 
 namespace mrp_session_bench {
 
-constexpr int kChains = 1250, kMadeLevels = 6;  // 8 items a chain
+constexpr int kMadeLevels = 6;
+const int kChains = bench_support::Scaled(1250);  // 8 items a chain
 
 const char* const kWrittenTables[] = {"MRPLEVEL", "MRPPLAN", "MRPPLANPEG", "JOBS", "JOBDETL", "PORDER", "PODETL"};
 
@@ -160,20 +161,20 @@ void BM_MrpSession(benchmark::State& state) {
   int levels = 0;
   double written = 0, raw = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto env = std::make_unique<Env>();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       mrp::TMRPObj obj;
       levels = RunSession(obj);
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     written = 0;
     for (const char* t : kWrittenTables) written += RowsOf(env->dbs.Company(), t);
     if (RowsOf(env->dbs.Company(), "MRPBATCH WHERE MRPBATCH_CURRSTATUS = 3") != 1) state.SkipWithError("not finished");
     raw = RawSameRows(env->dbs.Company(), written);
     env.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["raw engine ms"] = raw;
   state.counters["levels"] = levels;

@@ -18,7 +18,7 @@
 
 namespace mrp_setup_bench {
 
-constexpr int kItems = 50000, kChanged = 1000;
+const int kItems = bench_support::Scaled(50000), kChanged = bench_support::Scaled(1000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -44,10 +44,10 @@ void BM_MRPSettingsLoad(benchmark::State& state) {
   for (auto _ : state) {
     mrp::TfrmMRPSetup* form = OpenScreen();
     rows = form->mdSettings.RecordCount();
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }

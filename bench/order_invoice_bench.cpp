@@ -19,7 +19,7 @@
 
 namespace order_invoice_bench {
 
-constexpr int Lines = 1000;
+const int Lines = bench_support::Scaled(1000);
 
 // Half the lines name the order's customer as billing customer, half name none.
 std::unique_ptr<testing_support::TempDatabases> Seed() {
@@ -30,10 +30,10 @@ using bench_support::Count;
 
 void CreateOrderInvoice(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       sales::TfrmActualInvoice dialog;
       dialog.FormCreate("SO1");
@@ -46,12 +46,12 @@ void CreateOrderInvoice(benchmark::State& state) {
       invoice.Nett = core::RoundTo2Decimals(row.FieldByName("AMOUNT").AsFloat());
       invoice.Save();
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (Count(dbs->Company(), "SELECT COUNT(*) FROM INVDETL") != Lines) state.SkipWithError("lines are missing");
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -14,7 +14,7 @@
 
 namespace order_list_bench {
 
-constexpr int kOrders = 100000;
+const int kOrders = bench_support::Scaled(100000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

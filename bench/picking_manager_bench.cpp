@@ -16,7 +16,8 @@
 
 namespace picking_manager_bench {
 
-constexpr int kOrders = 5000, kLinesPerOrder = 4, kItems = 500;
+constexpr int kLinesPerOrder = 4;
+const int kOrders = bench_support::Scaled(5000), kItems = bench_support::Scaled(500);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -17,8 +17,8 @@
 
 namespace po_invoice_bench {
 
-constexpr int Lines = 5000;
-constexpr int Matched = 500;
+const int Lines = bench_support::Scaled(5000);
+const int Matched = bench_support::Scaled(500);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -71,22 +71,22 @@ void UpdateInvoice(benchmark::State& state) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.ExpectAny("Update successfully completed.", ui::mrOk).Always();
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     Release();
     purchasing::TPOInvoiceEntry e = Start();
     for (int i = 0; i < Matched; ++i) e.SetMatched(static_cast<size_t>(i), true);
     e.SetTyped(e.MatchedNett, e.MatchedTax, e.MatchedShip);
     e.Header.INVNO = "BENCH-1";
-    state.ResumeTiming();
+    bench_support::Resume(state);
     const bool stored = e.Update();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!stored || bench_support::Count(dbs->Company(), "SELECT COUNT(*) FROM SUPPINVDEL") != Matched ||
         bench_support::Count(dbs->Company(), "SELECT COUNT(*) FROM PODETL WHERE CLOSED = 'T'") != Matched)
       state.SkipWithError("the invoice does not hold every matched line");
     Release();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] = benchmark::Counter(static_cast<double>(Matched) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate);

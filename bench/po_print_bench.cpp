@@ -16,7 +16,7 @@
 
 namespace po_print_bench {
 
-constexpr int kLines = 500;
+const int kLines = bench_support::Scaled(500);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

@@ -15,7 +15,7 @@
 
 namespace po_receipt_bench {
 
-constexpr int Lines = 1000;
+const int Lines = bench_support::Scaled(1000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -32,10 +32,10 @@ using bench_support::Count;
 
 void PostReceipt(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       inventory::TPORecTrxn receipt;
       receipt.PONum = "PO1";
@@ -57,14 +57,14 @@ void PostReceipt(benchmark::State& state) {
       }
       receipt.Execute(1, &dbs->Company());
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (Count(dbs->Company(), "SELECT COUNT(*) FROM ITEMH") != 2 * Lines ||
         Count(dbs->Company(), "SELECT COUNT(*) FROM PODETL WHERE QTYR = 10") != Lines)
       state.SkipWithError("the receipt does not hold every row");
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["posts/s"] =
       benchmark::Counter(2.0 * Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

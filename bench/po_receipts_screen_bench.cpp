@@ -16,7 +16,7 @@
 
 namespace po_receipts_screen_bench {
 
-constexpr int Lines = 200;
+const int Lines = bench_support::Scaled(200);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -45,7 +45,7 @@ bool Posted(db::TDatabase& company) {
 
 void ScreenUpdate(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     Release();
     purchasing::TFrmPOReceipts::ShowReceipts("PO1", 0);
@@ -55,15 +55,15 @@ void ScreenUpdate(benchmark::State& state) {
       form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText("5");
       form->dxPoDetl.Post();
     }
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->actUpdateExecute();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!Posted(dbs->Company())) state.SkipWithError("the receipt does not hold every row");
     form->Free();
     ui::Application().ProcessMessages();
     Release();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(Lines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -74,10 +74,10 @@ void ScreenUpdate(benchmark::State& state) {
 // the receipt row and the purchase line.
 void RawStatements(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     db::TDatabase& company = dbs->Company();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     company.StartTransaction();
     bench_support::Count(company, "SELECT GEN_ID(PORECEIPT_GEN, 1) FROM RDB$DATABASE");
     bench_support::Count(company, "SELECT COUNT(*) FROM RDB$DATABASE WHERE CURRENT_TIMESTAMP IS NOT NULL");
@@ -108,10 +108,10 @@ void RawStatements(benchmark::State& state) {
                       {uniq});
     }
     company.Commit();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!Posted(company)) state.SkipWithError("the statements do not hold every row");
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(Lines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

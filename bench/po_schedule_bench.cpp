@@ -18,7 +18,7 @@
 
 namespace po_schedule_bench {
 
-constexpr int kPOLines = 50000, kSOLines = 20000;
+const int kPOLines = bench_support::Scaled(50000), kSOLines = bench_support::Scaled(20000);
 
 struct Env {
   testing_support::TempDatabases dbs;

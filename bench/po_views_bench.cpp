@@ -30,20 +30,23 @@ struct Env {
         "INSERT INTO SUPPLIER (SUPPNAME, TRADINGNAME, TYPES) VALUES ('SUPP' || :I, 'Supplier ' || :I, 'Local'); "
         "I = I + 1; END END");
     c.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE CODE VARCHAR(30); BEGIN WHILE (I < 5000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE CODE VARCHAR(30); BEGIN WHILE (I < "
+            + std::to_string(bench_support::Scaled(5000)) + ") DO BEGIN "
         "CODE = 'I' || LPAD(:I, 5, '0'); "
         "INSERT INTO ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, CUSTMADE, UOM) VALUES "
         "(:CODE, :CODE, 'Item ' || :I, 'CAT' || MOD(:I, 20), 'P', 'Active', 'F', 'EA'); I = I + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE U INTEGER; DECLARE PO VARCHAR(20); "
-        "BEGIN WHILE (I < 10000) DO BEGIN PO = 'PO' || LPAD(:I, 6, '0'); "
+        "BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(10000)) +
+        ") DO BEGIN PO = 'PO' || LPAD(:I, 6, '0'); "
         "INSERT INTO PORDER (PONUM, SUPPNAME, STATUS, RAISDATE, SHIPMETHOD) VALUES (:PO, 'SUPP' || MOD(:I, 50), "
         "IIF(MOD(:I, 3) = 0, 'Opened', IIF(MOD(:I, 3) = 1, 'Printed', 'Closed')), "
         "DATEADD(-MOD(:I, 25) DAY TO TIMESTAMP '2026-12-31 09:00:00'), 'Road'); N = 0; "
         "WHILE (N < 10) DO BEGIN U = :I * 10 + :N + 1; "
         "INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, DESCRIPT, UNIT, QTY, PRICE, EXTPRICE, GST, "
         "CLOSED, PODETL_DUEDATE, SUPPPARTNO, SUPPQTY, SUPPUM, FXPRICE, MANUFACTURER, MANUPARTNO) VALUES (:U, :PO, "
-        ":N + 1, 'Stock', 'I' || LPAD(MOD(:U, 5000), 5, '0'), 'Line', 'EA', 10, 1.25, 12.5, 1.25, "
+        ":N + 1, 'Stock', 'I' || LPAD(MOD(:U, " + std::to_string(bench_support::Scaled(5000)) +
+        "), 5, '0'), 'Line', 'EA', 10, 1.25, 12.5, 1.25, "
         "IIF(MOD(:U, 4) = 0, 'T', 'F'), TIMESTAMP '2027-01-15 00:00:00', 'SP' || :U, 10, 'EA', 1.25, 'MFG' || "
         "MOD(:U, 30), 'MP' || :U); "
         "INSERT INTO PORECS (UNIQU_, UNIQFORREC, PORECEIPTNO, PONUM, QTYR, PRICE, LOCATION) VALUES (:U, :U * 2, "

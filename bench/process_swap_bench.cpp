@@ -11,7 +11,7 @@
 
 namespace process_swap_bench {
 
-constexpr int kSequences = 5000;
+const int kSequences = bench_support::Scaled(5000);
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -55,12 +55,12 @@ void BM_ReplaceAProcessIn5000Sequences(benchmark::State& state) {
   ui::TOwned<bom::TFrmStagePrcsSwap> form(ui::Create<bom::TFrmStagePrcsSwap>(&ui::Application()));
   bool forward = true;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->SetFromProcess("SAW", forward ? "CUT" : "FINE");
     form->SetToProcess("SAW", forward ? "FINE" : "CUT");
     form->CheckAll(true);
     if (form->dxWhrUsd.RecordCount() != kSequences) state.SkipWithError("not every sequence is listed");
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->ExecuteReplace();
     forward = !forward;
   }
@@ -73,9 +73,9 @@ void BM_RawStageUpdate(benchmark::State& state) {
   for (auto _ : state) {
     company.StartTransaction();
     company.Execute("UPDATE BOMSTAGES SET DESCRIPT = ? WHERE WORKCENTERNAME = 'SAW'", {std::string("Raw")});
-    state.PauseTiming();
+    bench_support::Pause(state);
     company.Rollback();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
 }
 BRUL_BENCHMARK(BM_RawStageUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);

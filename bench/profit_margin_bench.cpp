@@ -21,7 +21,8 @@
 
 namespace profit_margin_bench {
 
-constexpr int kJobs = 5000, kInvoices = 50000, kLinesPerInvoice = 10;
+constexpr int kLinesPerInvoice = 10;
+const int kJobs = bench_support::Scaled(5000), kInvoices = bench_support::Scaled(50000);
 
 std::string Seed() {
   const std::string jobs = std::to_string(kJobs), lines = std::to_string(kLinesPerInvoice);
@@ -111,10 +112,10 @@ void BM_ProfitByCustomerPrintPdf(benchmark::State& state) {
   rpt::TppReport& report = form->ppProfitDetailByCust;
   int pages = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     core::TVyxQueryObj::ReleaseAllQueries();
     form->BuildQueries();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     report.DeviceType = "PDFFile";
     report.ShowPrintDialog = false;
     report.SetTextFileName(file);

@@ -18,7 +18,7 @@
 
 namespace purch_ord_bench {
 
-constexpr int Orders = 1000;
+const int Orders = bench_support::Scaled(1000);
 constexpr int LinesPerOrder = 10;
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
@@ -38,12 +38,12 @@ using bench_support::Count;
 
 void SaveOrders(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
     auto ibo = std::make_unique<core::TdmVyx_IBO>();
     ibo->ConfigureConnection("", dbs->CompanyPath());
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       core::TDMPoUtil module;  // one module for the run, as MRP hands it to its orders
       core::TPurchOrd order;
@@ -60,14 +60,14 @@ void SaveOrders(benchmark::State& state) {
         order.Save();
       }
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (Count(dbs->Company(), "SELECT COUNT(*) FROM PODETL") != Orders * LinesPerOrder)
       state.SkipWithError("the orders do not hold every line");
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     ibo.reset();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["orders/s"] = benchmark::Counter(Orders * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -75,9 +75,9 @@ void SaveOrders(benchmark::State& state) {
 // The same rows, one transaction per order, by two prepared inserts with the values already known.
 void RawInserts(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       db::TDatabase& company = dbs->Company();
       db::TQuery head, line;
@@ -109,9 +109,9 @@ void RawInserts(benchmark::State& state) {
         company.Commit();
       }
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["orders/s"] = benchmark::Counter(Orders * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

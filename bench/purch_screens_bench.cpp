@@ -21,8 +21,8 @@
 
 namespace purch_screens_bench {
 
-constexpr int kOrders = 100000;
-constexpr int kSuppliers = 20000;
+const int kOrders = bench_support::Scaled(100000);
+const int kSuppliers = bench_support::Scaled(20000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -57,10 +57,10 @@ void BM_PurchaseOrdersFirstPage(benchmark::State& state) {
     auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmPurchase>();
     form->Paint();
     rows = ReadFirstPage(*form->PurchaseGrid);
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }
@@ -85,10 +85,10 @@ void BM_SuppliersFirstPage(benchmark::State& state) {
     auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmSupplier>();
     form->Paint();
     rows = ReadFirstPage(*form->grdBrowse);
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }

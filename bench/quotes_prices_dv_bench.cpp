@@ -35,7 +35,7 @@ struct Env {
     c.ExecuteImmediate("INSERT INTO JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) VALUES ('SO', 'Sales', 'Sales Orders')");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE CODE VARCHAR(30); BEGIN "
-        "WHILE (I < 20000) DO BEGIN CODE = 'P' || LPAD(:I, 5, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN CODE = 'P' || LPAD(:I, 5, '0'); "
         "IF (I < 200) THEN INSERT INTO CUST (CUSTNAME, TRADINGNAME, TYPES) VALUES ('C' || LPAD(:I, 4, '0'), "
         "'Trading ' || :I, 'Retail'); "
         "INSERT INTO ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, CUSTMADE, UOM, COST) "
@@ -44,7 +44,7 @@ struct Env {
         ":CODE, 10 + :N * 1.37); N = N + 1; END I = I + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE JOB VARCHAR(10); BEGIN "
-        "WHILE (I < 20000) DO BEGIN JOB = 'Q' || LPAD(:I, 6, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN JOB = 'Q' || LPAD(:I, 6, '0'); "
         "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, ISQUOTE, SCUSTNAME, CUSTNAME, NEEDDATE, "
         "JOBS_QUOTE_DATE) VALUES (:JOB, 'Quote ' || :I, 'SO', 'QUOTED', 'T', 'C' || LPAD(MOD(:I, 200), 4, '0'), "
         "'C' || LPAD(MOD(:I, 200), 4, '0'), DATEADD(MOD(:I, 300) DAY TO TIMESTAMP '2026-01-01'), "
@@ -52,7 +52,8 @@ struct Env {
         "N = 0; WHILE (N < 10) DO BEGIN "
         "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, DESCRIPT, QTY, ACTQTY, UNITPRCE, "
         "EXTPRICE, TAX, EXTCOST, REQDATE) VALUES (:I * 10 + :N, :JOB, :N, 'Stock', 'Stock', 'P' || LPAD(MOD(:I + :N, "
-        "20000), 5, '0'), 'Line', 5, 0, 3, 15, 1.5, 10, DATEADD(MOD(:I + :N, 300) DAY TO TIMESTAMP '2026-01-01')); "
+            + std::to_string(bench_support::Scaled(20000)) +
+        "), 5, '0'), 'Line', 5, 0, 3, 15, 1.5, 10, DATEADD(MOD(:I + :N, 300) DAY TO TIMESTAMP '2026-01-01')); "
         "N = N + 1; END I = I + 1; END END");
     coreui::SetDVTodayForTesting([] { return base::EncodeDate(2026, 12, 31); });
   }

@@ -11,7 +11,7 @@
 
 namespace report_bench {
 
-constexpr int kPages = 2000;
+const int kPages = bench_support::Scaled(2000);
 constexpr int kLinesPerPage = 10;
 
 void BM_ReportToPdf(benchmark::State& state) {

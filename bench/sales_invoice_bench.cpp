@@ -19,7 +19,7 @@
 
 namespace sales_invoice_bench {
 
-constexpr int Lines = 500;
+const int Lines = bench_support::Scaled(500);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() { return bench_support::SeedInvoiceOrder(Lines); }
 
@@ -27,21 +27,21 @@ using bench_support::Count;
 
 void InvoiceOrder(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       core::TSalesInvoice invoice;
       invoice.LoadOrderInvoice("SO1", "Acme", base::Date());
       invoice.Save();
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (Count(dbs->Company(), "SELECT COUNT(*) FROM INVDETL") != Lines) state.SkipWithError("lines are missing");
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -53,9 +53,9 @@ void InvoiceOrder(benchmark::State& state) {
 // transaction.
 void RawStatements(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       db::TDatabase& company = dbs->Company();
       company.StartTransaction();
@@ -114,9 +114,9 @@ void RawStatements(benchmark::State& state) {
           "UPDATE SHIPMASTER SET SHIPPED = 'T', SUBNO = '1' WHERE JOBNO = 'SO1' AND SHIPPED = 'F' AND SUBNO IS NULL");
       company.Commit();
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

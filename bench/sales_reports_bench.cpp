@@ -16,7 +16,7 @@
 
 namespace sales_reports_bench {
 
-constexpr int kItems = 5000, kStockLines = 100000, kOrders = 20000;
+const int kItems = bench_support::Scaled(5000), kStockLines = bench_support::Scaled(100000), kOrders = bench_support::Scaled(20000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()

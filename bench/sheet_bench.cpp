@@ -10,7 +10,7 @@
 
 namespace sheet_bench {
 
-constexpr int kRows = 100000;
+const int kRows = bench_support::Scaled(100000);
 constexpr int kColumns = 10;
 
 std::string BenchFile() { return (std::filesystem::temp_directory_path() / "brul_sheet_bench.xlsx").string(); }

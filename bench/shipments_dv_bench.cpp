@@ -36,7 +36,8 @@ struct Env {
         "'Product ' || :I, 'CAT' || MOD(:I, 40), 'P', 'Active', 'F', 'EA'); I = I + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE U INTEGER; DECLARE JOB VARCHAR(10); "
-        "DECLARE SHIPPED TIMESTAMP; BEGIN WHILE (I < 10000) DO BEGIN JOB = 'S' || LPAD(:I, 6, '0'); "
+        "DECLARE SHIPPED TIMESTAMP; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(10000)) +
+        ") DO BEGIN JOB = 'S' || LPAD(:I, 6, '0'); "
         "SHIPPED = DATEADD(-MOD(:I, 30) DAY TO TIMESTAMP '2026-12-31'); "
         "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, SCUSTNAME, CUSTNAME, NEEDDATE, JOBS_SALES_ORDER_DATE, "
         "CRETDATE) VALUES (:JOB, 'Order ' || :I, 'SO', 'ORDERED', 'C' || LPAD(MOD(:I, 200), 4, '0'), "

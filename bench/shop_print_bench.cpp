@@ -17,7 +17,7 @@
 
 namespace shop_print_bench {
 
-constexpr int kLines = 2000;
+const int kLines = bench_support::Scaled(2000);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -32,7 +32,8 @@ struct Env {
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE U INTEGER; DECLARE JOB VARCHAR(10); "
         "DECLARE CUST VARCHAR(50); BEGIN "
-        "WHILE (I < 5000) DO BEGIN JOB = 'S' || LPAD(:I, 6, '0'); CUST = 'C' || LPAD(MOD(:I, 200), 4, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(5000)) +
+        ") DO BEGIN JOB = 'S' || LPAD(:I, 6, '0'); CUST = 'C' || LPAD(MOD(:I, 200), 4, '0'); "
         "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, SCUSTNAME, CUSTNAME, UFIELD2) VALUES (:JOB, 'Order ' || "
         ":I, 'SO', 'INVOICED', :CUST, :CUST, NULL); "
         "INSERT INTO INVOICE (REFNO, JOBNO, SERNO, SUBNO, CUSTNAME, SCUSTNAME, STATUS, INVUNINO, INVDATE, NETT, TAX, "

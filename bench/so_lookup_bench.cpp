@@ -24,7 +24,8 @@ struct Env {
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN "
         "INSERT INTO CUST (CUSTNAME) VALUES ('CUSTOMER ' || LPAD(:I, 4, '0')); I = I + 1; END END");
     db.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(bench_support::Scaled(1000000)) +
+        ") DO BEGIN "
         "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, SCUSTNAME, CUSTNAME, PONUMBER, JOBNAME) VALUES "
         "('SO' || LPAD(:I, 7, '0'), IIF(MOD(:I, 2) = 0, 'SO', 'SO2'), DECODE(MOD(:I, 4), 0, 'ORDERED', 1, "
         "'INVOICED', 2, 'FINISHED', 'CLOSED'), IIF(MOD(:I, 10) = 0, 'T', 'F'), 'CUSTOMER ' || LPAD(MOD(:I, 1000), 4, "

@@ -27,7 +27,7 @@ struct Env {
         "'P' || :I, 'Product ' || :I, 'CAT', 'P', 'Active'); I = I + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE JOB VARCHAR(10); BEGIN "
-        "WHILE (I < 20000) DO BEGIN JOB = 'S' || LPAD(:I, 6, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN JOB = 'S' || LPAD(:I, 6, '0'); "
         "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, SCUSTNAME, CUSTNAME, NEEDDATE, JOBS_SALES_ORDER_DATE) "
         "VALUES (:JOB, 'Order ' || :I, 'SO', IIF(MOD(:I, 2) = 0, 'ORDERED', 'INVOICED'), 'C' || LPAD(MOD(:I, 200), 4, "
         "'0'), 'C' || LPAD(MOD(:I, 200), 4, '0'), DATEADD(MOD(:I, 300) DAY TO TIMESTAMP '2026-01-01'), "

@@ -14,7 +14,7 @@
 
 namespace speed_entry_bench {
 
-constexpr int kLines = 500;
+const int kLines = bench_support::Scaled(500);
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -53,9 +53,9 @@ void BM_SpeedEnter500Lines(benchmark::State& state) {
   }
   for (auto _ : state) {
     if (!jobs::TGarageJr::Instance().PostSpeedEntryLines(0, "S1", entries)) state.SkipWithError("posting failed");
-    state.PauseTiming();
+    bench_support::Pause(state);
     env.dbs.Company().ExecuteImmediate("DELETE FROM JOBDETL");
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines"] = kLines;
 }

@@ -20,7 +20,7 @@
 
 namespace stock_count_bench {
 
-constexpr int Items = 5000, CharItems = 500;
+const int Items = bench_support::Scaled(5000), CharItems = bench_support::Scaled(500);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -34,7 +34,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
       ") DO BEGIN CODE = 'ITEM-' || LPAD(:I, 5, '0'); INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, AVGCOST, "
       "QTYONHAND) VALUES (:CODE, 'Bench item', 'EA', 1.23456, 20); IF (I < " +
       std::to_string(CharItems) +
-      ") THEN BEGIN INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES (:CODE, 'COLOR', 'V'); "
+      ") THEN BEGIN INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES (:CODE, 'COLOR', 'F'); "
       "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COLOR) VALUES (GEN_ID(NEXTUNIID, 1), :CODE, "
       "'MAIN', 'BEGBAL', 4, 'RED'); INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COLOR) VALUES "
       "(GEN_ID(NEXTUNIID, 1), :CODE, 'MAIN', 'BEGBAL', 6, 'BLUE'); INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, "
@@ -48,7 +48,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
 
 void GenerateCount(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto run = std::make_unique<bench_support::TStockCountBenchRun>(Seed());
     testing_support::TScriptedDialogs dialogs;
     dialogs.ExpectAny("Item/Location combinations were processed.", ui::mrOk);
@@ -56,14 +56,14 @@ void GenerateCount(benchmark::State& state) {
     inventory::TNewSCfromCycleCountRec all;
     form->ItemSql = "SELECT I.ITEMCODE, I.DESCRIPT, I.UOM, I.AVGCOST FROM ITEM I ORDER BY I.ITEMCODE";
     form->LocationSql = inventory::TfrmStockCount::CycleCodeLocationSql(all);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     const double stno = form->BuildStockCount("Bench count", 0);
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (stno == 0 || form->ProcessedLines() != 2 * Items ||
         run->Count("SELECT COUNT(*) FROM STDETAIL_CHARSET") != 4 * CharItems)
       state.SkipWithError("the count does not hold every line and set");
     run.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(2.0 * Items * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

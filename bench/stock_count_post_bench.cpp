@@ -12,7 +12,7 @@
 
 namespace stock_count_post_bench {
 
-constexpr int Lines = 5000;
+const int Lines = bench_support::Scaled(5000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
@@ -35,21 +35,21 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
 
 void PostCount(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto run = std::make_unique<bench_support::TStockCountBenchRun>(Seed());
     testing_support::TScriptedDialogs dialogs;
     dialogs.ExpectAny("Post stock count no. 1", ui::mrYes);
     dialogs.ExpectAny("STOCK COUNT 1 POSTED.", ui::mrOk);
     inventory::TfrmStockCount* form = run->form.get();
     form->InitScreen(inventory::TfrmStockCount::smList, 0);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     form->btnUpdateClick();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (form->PostedLineCount() != Lines || form->ErrorLineCount() != 0 ||
         run->Count("SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'COUNT'") != Lines)
       state.SkipWithError("the count did not post every line");
     run.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["lines/s"] =
       benchmark::Counter(static_cast<double>(Lines) * static_cast<double>(state.iterations()),

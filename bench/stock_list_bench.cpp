@@ -16,7 +16,7 @@
 
 namespace stock_list_bench {
 
-constexpr int kItems = 100000;
+const int kItems = bench_support::Scaled(100000);
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -46,10 +46,10 @@ void BM_StockListFirstPage(benchmark::State& state) {
       rows = r + 1;
     }
     benchmark::DoNotOptimize(text);
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->Free();
     ui::Application().ProcessMessages();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["rows"] = rows;
 }

@@ -26,7 +26,8 @@
 
 namespace stock_post_bench {
 
-constexpr int Lists = 1000, PerList = 100, Items = 999, HeavyRows = 100000;
+constexpr int PerList = 100;
+const int Lists = bench_support::Scaled(1000), Items = bench_support::Scaled(999), HeavyRows = bench_support::Scaled(100000);
 
 // A fresh company database with the items and the long ledger of the heavy item.
 std::unique_ptr<testing_support::TempDatabases> Seed() {
@@ -76,10 +77,10 @@ bool LedgerMatches(db::TDatabase& company) {
 
 void ListPosting(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     ui::TOwned<inventory::TItemTransList> list(ui::Create<inventory::TItemTransList>(nullptr, &dbs->Company()));
     for (int l = 0; l < Lists; ++l) {
       list->Clear();
@@ -96,12 +97,12 @@ void ListPosting(benchmark::State& state) {
       list->PostAll();
     }
     list.reset();
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!LedgerMatches(dbs->Company())) state.SkipWithError("quantities on hand differ from the ledger, or a post left no ledger row");
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["posts/s"] =
       benchmark::Counter(static_cast<double>(Lists) * PerList * state.iterations(), benchmark::Counter::kIsRate);
@@ -158,11 +159,11 @@ struct BareSelect {
 
 void BarePosting(benchmark::State& state) {
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     auto dbs = Seed();
     core::FreeDecimalSettings();
     const int decimals = core::GetDecimalSettings().GetInvQtyDecimals();
-    state.ResumeTiming();
+    bench_support::Resume(state);
     {
       Bare bare(dbs->CompanyPath());
       auto& st = bare.status;
@@ -212,11 +213,11 @@ void BarePosting(benchmark::State& state) {
       sum.stmt->free(&st);
       next.stmt->free(&st);
     }
-    state.PauseTiming();
+    bench_support::Pause(state);
     if (!LedgerMatches(dbs->Company())) state.SkipWithError("quantities on hand differ from the ledger, or a post left no ledger row");
     core::FreeDecimalSettings();
     dbs.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   state.counters["posts/s"] =
       benchmark::Counter(static_cast<double>(Lists) * PerList * state.iterations(), benchmark::Counter::kIsRate);

@@ -32,13 +32,15 @@ struct Env {
         "IF (I < 10) THEN INSERT INTO LOCATIONS (LOCID, DESCRIPT) VALUES ('LOC' || :I, 'Location ' || :I); "
         "I = I + 1; END END");
     c.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE CODE VARCHAR(30); BEGIN WHILE (I < 20000) DO BEGIN "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE CODE VARCHAR(30); BEGIN WHILE (I < "
+            + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN "
         "CODE = 'I' || LPAD(:I, 5, '0'); "
         "INSERT INTO ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, QTYONHAND, CUSTMADE, "
         "PRICE, COST, AVGCOST, LASTCOST, UOM) VALUES (:CODE, :CODE, 'Item ' || :I, 'CAT' || MOD(:I, 20), "
         "IIF(MOD(:I, 2) = 0, 'M', 'P'), 'Active', 100, 'F', 10, 5, 5, 5, 'EA'); I = I + 1; END END");
     c.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; BEGIN WHILE (I < 20000) DO BEGIN N = 0; "
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; BEGIN WHILE (I < "
+            + std::to_string(bench_support::Scaled(20000)) + ") DO BEGIN N = 0; "
         "WHILE (N < 100) DO BEGIN "
         "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST, QTYONHAND) VALUES "
         "(:I * 100 + :N, 'I' || LPAD(:I, 5, '0'), 'LOC' || MOD(:N, 10), 'POREC', "

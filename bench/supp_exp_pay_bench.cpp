@@ -15,7 +15,7 @@
 
 namespace supp_exp_pay_bench {
 
-constexpr int Invoices = 50000;
+const int Invoices = bench_support::Scaled(50000);
 
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();

@@ -18,7 +18,8 @@
 
 namespace supply_alloc_bench {
 
-constexpr int kItems = 20000, kDemandPerItem = 5, kJobs = 2500, kPOs = 2500;
+constexpr int kDemandPerItem = 5;
+const int kItems = bench_support::Scaled(20000), kJobs = bench_support::Scaled(2500), kPOs = bench_support::Scaled(2500);
 
 struct Env {
   testing_support::TempDatabases dbs;

@@ -22,25 +22,32 @@ struct Env {
         "INSERT INTO TAXACT (TAXACTC, DESCRIPT, NONTAX) VALUES ('EX', 'Exempt', 'T'); "
         "WHILE (K < 2500) DO BEGIN INSERT INTO JOBS (JOBNO, TAXACTC, FIXED) VALUES ('S' || :K, IIF(MOD(:K, 2) = 0, "
         "'GST', 'PST'), IIF(MOD(:K, 4) = 0, 'T', 'F')); K = K + 1; END K = 0; "
-        "WHILE (K < 25000) DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, SERNO, INVUNINO, INVDATE, CUSTNAME, STATUS, "
+        "WHILE (K < " + std::to_string(bench_support::Scaled(25000)) +
+        ") DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, SERNO, INVUNINO, INVDATE, CUSTNAME, STATUS, "
         "NETT, TAX, AMOUNT, PERCENT) VALUES (:K + 1, 'S' || MOD(:K, 2500), :K / 2500 + 1, 'I' || :K, DATEADD(DAY, "
         "MOD(:K, 365), DATE '2025-01-01'), 'C' || MOD(:K, 300), 'Printed', 400, 40, 440, IIF(MOD(:K, 10) = 0, 50, "
         "100)); K = K + 1; END K = 0; "
-        "WHILE (K < 100000) DO BEGIN INSERT INTO INVDETL (ITEMHUNO, JOBNO, SERNO, EXTPRICE, TAX, TAXACTC) VALUES (:K + "
+        "WHILE (K < " + std::to_string(bench_support::Scaled(100000)) +
+        ") DO BEGIN INSERT INTO INVDETL (ITEMHUNO, JOBNO, SERNO, EXTPRICE, TAX, TAXACTC) VALUES (:K + "
         "1, 'S' || MOD(:K / 4, 2500), :K / 10000 + 1, 100, 10, DECODE(MOD(:K, 3), 0, 'GST', 1, 'PST', 'EX')); "
         "K = K + 1; END K = 0; "
-        "WHILE (K < 50000) DO BEGIN INSERT INTO PAYMENT (PAYMENTNO, REFNO, AMOUNT, TAX, NETT, PAYDATE, TYPES, PAYREF) "
-        "VALUES (:K + 1, MOD(:K, 25000) + 1, 220, 20, 200, DATEADD(DAY, MOD(:K, 365), DATE '2025-01-01'), 'Cheque', "
+        "WHILE (K < " + std::to_string(bench_support::Scaled(50000)) +
+        ") DO BEGIN INSERT INTO PAYMENT (PAYMENTNO, REFNO, AMOUNT, TAX, NETT, PAYDATE, TYPES, PAYREF) "
+        "VALUES (:K + 1, MOD(:K, " + std::to_string(bench_support::Scaled(25000)) +
+        ") + 1, 220, 20, 200, DATEADD(DAY, MOD(:K, 365), DATE '2025-01-01'), 'Cheque', "
         "'R' || :K); K = K + 1; END K = 0; "
-        "WHILE (K < 20000) DO BEGIN INSERT INTO EXPENSEHEAD (EXPENSENO, SINVOICENO, SUPPLIER, ORDDATE, NETT, TAX, "
+        "WHILE (K < " + std::to_string(bench_support::Scaled(20000)) +
+        ") DO BEGIN INSERT INTO EXPENSEHEAD (EXPENSENO, SINVOICENO, SUPPLIER, ORDDATE, NETT, TAX, "
         "TOTAL) VALUES (:K + 1, 'B' || :K, 'V' || MOD(:K, 200), DATEADD(DAY, MOD(:K, 365), TIMESTAMP '2025-01-01 "
         "10:00:00'), 200, 20, 220); "
         "INSERT INTO EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, TAXACTC, NETT, TAX, TOTAL) VALUES (:K * 2 + 1, :K + 1, "
         "'GST', 100, 10, 110); "
         "INSERT INTO EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, TAXACTC, NETT, TAX, TOTAL) VALUES (:K * 2 + 2, :K + 1, "
         "'PST', 100, 10, 110); K = K + 1; END K = 0; "
-        "WHILE (K < 50000) DO BEGIN INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, TOTAL, PDDATE, "
-        "PDISCOUNT) VALUES (:K + 1, MOD(:K, 20000) + 1, 'T', 110, DATEADD(DAY, MOD(:K, 365), TIMESTAMP '2025-01-01 "
+        "WHILE (K < " + std::to_string(bench_support::Scaled(50000)) +
+        ") DO BEGIN INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, TOTAL, PDDATE, "
+        "PDISCOUNT) VALUES (:K + 1, MOD(:K, " + std::to_string(bench_support::Scaled(20000)) +
+        ") + 1, 'T', 110, DATEADD(DAY, MOD(:K, 365), TIMESTAMP '2025-01-01 "
         "09:00:00'), IIF(MOD(:K, 5) = 0, 2, 0)); K = K + 1; END END");
   }
 };

@@ -47,7 +47,7 @@ struct Env {
         "'EXPIRY', 'GRADE')); I = I + 1; END END");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE N INTEGER = 0; DECLARE I INTEGER; DECLARE K INTEGER; BEGIN "
-        "WHILE (N < 2000000) DO BEGIN I = MOD(N, 2000); K = MOD(I, 4); "
+        "WHILE (N < " + std::to_string(bench_support::Scaled(2000000)) + ") DO BEGIN I = MOD(N, 2000); K = MOD(I, 4); "
         "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST, QTYONHAND, REFERENCE, LOTNO, "
         "SERIALNO, EXPIRY, GRADE) VALUES (:N, 'P' || LPAD(:I, 4, '0'), 'MAIN', DECODE(MOD(:N / 2000, 11), 0, "
         "'JOBREC', 1, 'POREC', 2, 'PICK', 3, 'ISSUE', 4, 'STKADJ', 5, 'COUNT', 6, 'BEGBAL', 7, 'TRANSFER', 8, "

@@ -15,7 +15,8 @@ namespace where_used_bench {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-constexpr int kBills = 2000, kLevels = 6, kChains = (kBills + kLevels - 1) / kLevels;
+constexpr int kLevels = 6;
+const int kBills = bench_support::Scaled(2000, kLevels), kChains = (kBills + kLevels - 1) / kLevels;
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -56,11 +57,11 @@ void BM_WhereUsedThreeViews(benchmark::State& state) {
   int rows = 0, paths = 0, nodes = 0, runs = 0;
   double directMs = 0, pathsMs = 0, treeMs = 0;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     form->CloseQueries();
     form->FraWhereUsed->ClearTree();
     form->pgcWhereUsed->SetActivePage(form->tbsOneLevel);
-    state.ResumeTiming();
+    bench_support::Resume(state);
     auto t0 = Clock::now();
     form->SetComponent("RAW");
     auto t1 = Clock::now();

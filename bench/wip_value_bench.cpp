@@ -20,7 +20,7 @@ struct Env {
     c.ExecuteImmediate("INSERT INTO JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) VALUES ('MAKE', 'Make', 'Make Jobs')");
     c.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE N INTEGER; DECLARE JOB VARCHAR(10); BEGIN "
-        "WHILE (I < 10000) DO BEGIN JOB = 'W' || LPAD(:I, 5, '0'); "
+        "WHILE (I < " + std::to_string(bench_support::Scaled(10000)) + ") DO BEGIN JOB = 'W' || LPAD(:I, 5, '0'); "
         "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES (:JOB, 'MAKE', IIF(MOD(:I, 2) = 0, 'RELEASED', "
         "'FINISHED')); "
         "INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, LINETYPE) VALUES (:I * 3, :JOB, 'Input', 'Stock'); "

@@ -13,7 +13,7 @@
 
 namespace worksheet_bench {
 
-constexpr int kRows = 100000;
+const int kRows = bench_support::Scaled(100000);
 const char* const kStatement =
     "SELECT ID, CODE, DESCRIPT, QTY, PRICE, STAMP, LOCATION, BINNO, WEIGHT, NOTE FROM WS_ROWS ORDER BY ID";
 
@@ -38,18 +38,18 @@ void BM_QueryIntoWorksheet(benchmark::State& state) {
   int rows = 0;
   bool complete = true;
   for (auto _ : state) {
-    state.PauseTiming();
+    bench_support::Pause(state);
     ui::TOwned<reports::TfrmWorkSht> sheet(ui::Create<reports::TfrmWorkSht>(nullptr));
-    state.ResumeTiming();
+    bench_support::Resume(state);
     sheet->qry_.SQL = kStatement;
     sheet->qry_.Open();
     sheet->KPIResults();
     sheet->qry_.Close();
-    state.PauseTiming();
+    bench_support::Pause(state);
     rows = sheet->RowCounter - 1;
     complete = complete && sheet->cxSpreadBook->ActiveSheet().CellText(0, rows) == std::to_string(rows);
     sheet.reset();
-    state.ResumeTiming();
+    bench_support::Resume(state);
   }
   if (!complete) state.SkipWithError("the last row is missing");
   state.counters["rows"] = rows;

@@ -52,7 +52,7 @@
 #include "core/ui/tests/program_folder_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "scenarios/month_fixture.h"
-#include "platform/db/tests/helper_process.h"
+#include "scenarios/peer_session.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -977,20 +977,6 @@ constexpr const char* kPeerCompany = "BRUL_SCENARIO_PEER_COMPANY";
 constexpr const char* kPeerSignals = "BRUL_SCENARIO_PEER_SIGNALS";
 constexpr const char* kPeerAmount = "BRUL_SCENARIO_PEER_AMOUNT";  // what BOB pays; empty: all that is open
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-// Waits for the other process's signal file; false after a minute.
-bool AwaitSignal(const std::string& folder, const std::string& name) {
-  for (int i = 0; i < 600; ++i) {
-    if (std::filesystem::exists(folder + "/" + name)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-void Signal(const std::string& folder, const std::string& name) { std::ofstream(folder + "/" + name) << name; }
 
 class MonthRoadOnServerTest : public MonthRoadTest {
  protected:
@@ -1004,20 +990,9 @@ class MonthRoadOnServerTest : public MonthRoadTest {
 
   // BOB, started on this company; he says what he does in lines that begin "peer: ".
   std::unique_ptr<testing_support::HelperProcess> StartPeer(const std::string& amount = "") {
-    testing_support::HelperProcess::Options options;
-    options.env[kPeerAmount] = amount;
-    options.program = std::filesystem::read_symlink("/proc/self/exe").string();
-    options.env[kPeerCompany] = Dbs().CompanyLocation();
-    options.env[kPeerSignals] = Dbs().Folder();
-    return std::make_unique<testing_support::HelperProcess>(
-        std::vector<std::string>{"--gtest_filter=MonthPeerTest.*"}, options);
-  }
-  static std::string PeerSays(testing_support::HelperProcess& peer) {
-    for (int guard = 0; guard < 1000; ++guard) {
-      const std::string line = peer.ReadLine(std::chrono::seconds(60));
-      if (line.empty() || line.rfind("peer: ", 0) == 0) return line;
-    }
-    return {};
+    return scenarios::StartPeer("MonthPeerTest.*", {{kPeerAmount, amount},
+                                                    {kPeerCompany, Dbs().CompanyLocation()},
+                                                    {kPeerSignals, Dbs().Folder()}});
   }
 };
 
@@ -1141,28 +1116,12 @@ class MonthPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Env(kPeerCompany).empty()) GTEST_SKIP() << "Run by MonthRoadOnServerTest as the second user";
-    folder_ = testing_support::MakeTempFolder("brul-peer");
-    std::filesystem::copy_file(std::filesystem::path(testing_support::TemplateFolder()) / "system.fdb",
-                               folder_ + "/System.fdb");
-    company_ = std::make_unique<db::TDatabase>("JOBDATA2");
-    company_->Location = Env(kPeerCompany);
-    company_->Open();
-    system_ = std::make_unique<db::TDatabase>("SystemDB");
-    system_->Location = folder_ + "/System.fdb";
+    databases_ = std::make_unique<TPeerDatabases>(Env(kPeerCompany));
     shell::TLoginUtils::SetCurrentUserName("BOB");
     shell::TLoginUtils::SetCurrentUserNum(ledger_tests::kUser + 1);
   }
-  void TearDown() override {
-    company_.reset();
-    system_.reset();
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  static void Say(const std::string& text) {
-    std::printf("peer: %s\n", text.c_str());
-    std::fflush(stdout);
-  }
-  std::unique_ptr<db::TDatabase> company_, system_;
-  std::string folder_;
+  void TearDown() override { databases_.reset(); }
+  std::unique_ptr<TPeerDatabases> databases_;
 };
 
 TEST_F(MonthPeerTest, PaysTheInvoiceOfACMEWhenTold) {

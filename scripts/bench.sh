@@ -3,7 +3,11 @@
 # performance table: name, measured, raw, ratio, goal, and whether the goal is met.
 #
 #   scripts/bench.sh [NAME...]     NAME: a benchmark program (po_receipt_bench) or a figure (po_receipt);
-#                                  all programs when none is named
+#                                  all programs when none is named, each in a process of its own
+#   scripts/bench.sh --smoke [NAME...]
+#                                  every benchmark (or those of the programs named) once, on data made small by
+#                                  BRUL_BENCH_FACTOR (default 0.01 here), SMOKE_JOBS programs at a time (default 2);
+#                                  fails when a program aborts or a benchmark reports an error. Any build type.
 #
 # BUILD_DIR (default build) is the build folder; it must be an optimised build (RelWithDebInfo or Release).
 # REPEAT (default 1) runs each program that many times and keeps, per figure, the run of the lowest CPU time.
@@ -13,17 +17,20 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 repeat=${REPEAT:-1}
+smoke=
+if [ "${1:-}" = --smoke ]; then
+  smoke=1
+  shift
+fi
 [ -f "$build/CMakeCache.txt" ] || { echo "no build folder at $build" >&2; exit 2; }
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
-case "$type" in
-  Release | RelWithDebInfo) ;;
-  *) echo "the build in $build is '$type', not optimised: configure it RelWithDebInfo" >&2; exit 2 ;;
-esac
+if [ -z "$smoke" ]; then
+  case "$type" in
+    Release | RelWithDebInfo) ;;
+    *) echo "the build in $build is '$type', not optimised: configure it RelWithDebInfo" >&2; exit 2 ;;
+  esac
+fi
 
-# Figures with a raw counterpart or a goal. One line each:
-#   figure | program | measured benchmark (or benchmark:counter) | raw benchmark (or :counter) | clock | goal
-# clock: real (wall) or cpu. goal: "<N s" (measured under N seconds) or ">=N %" (raw / measured at least N %),
-# empty for none. A program without a line here prints each of its benchmarks as a row without a goal.
 figures=$(cat <<'EOF'
 mrp_session|mrp_session_bench|BM_MrpSession|BM_MrpSession:raw engine ms|real|<10 s
 bom_rollup|bom_rollup_bench|BM_BatchRollup|BM_RawReadOfTheStructure|real|<2 s
@@ -41,6 +48,7 @@ packing_list_data|shop_print_bench|BM_PackingListData|BM_PackingListRawFetch|cpu
 job_sheet_data|shop_print_bench|BM_JobSheetData|BM_JobSheetRawFetch|cpu|
 db_insert|db_bench|DatasetInsert|BareInsert|cpu|
 db_fetch|db_bench|DatasetFetch|BareFetch|cpu|
+db_edit|db_bench|DatasetEdit|BareEdit|cpu|
 where_used|where_used_bench|BM_WhereUsedThreeViews|BM_RawExplosion|real|<1 s
 bom_explosion|bom_explosion_bench|BM_BuildExplosion|BM_RawTreeStatements|real|<0.5 s
 process_swap|process_swap_bench|BM_ReplaceAProcessIn5000Sequences|BM_RawStageUpdate|real|<2 s
@@ -84,7 +92,11 @@ EOF
 
 programs=()
 if [ $# -eq 0 ]; then
-  for f in "$build"/bench/*_bench; do [ -x "$f" ] && programs+=("$(basename "$f")"); done
+  # Every program but brul_bench itself, which would run them all in one process.
+  for f in "$build"/bench/*_bench; do
+    [ -x "$f" ] && [ "$(basename "$f")" != brul_bench ] && programs+=("$(basename "$f")")
+  done
+  [ ${#programs[@]} -gt 0 ] || { echo "no benchmark programs in $build/bench (ninja -C $build brul_bench)" >&2; exit 2; }
 else
   for name in "$@"; do
     prog=$(awk -F'|' -v n="$name" '$1 == n { print $2; exit }' <<<"$figures")
@@ -96,6 +108,57 @@ mapfile -t programs < <(printf '%s\n' "${programs[@]}" | awk '!seen[$0]++')
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+
+if [ -n "$smoke" ]; then
+  export BRUL_BENCH_FACTOR=${BRUL_BENCH_FACTOR:-0.01}
+  jobs=${SMOKE_JOBS:-2}
+  echo "smoke pass: ${#programs[@]} programs at factor $BRUL_BENCH_FACTOR, $jobs at a time, build $type;" \
+    "load $(cut -d' ' -f1-3 /proc/loadavg) on $(getconf _NPROCESSORS_ONLN) cores"
+  start=$SECONDS
+  # One program: its time, and a line saying why it failed (its status, or the benchmarks that reported errors).
+  smoke_one() {
+    local prog=$1 exe="$build/bench/$1" t0=$SECONDS status=0
+    if [ ! -x "$exe" ]; then
+      echo "FAILED $prog: not built (ninja -C $build brul_bench)" >"$out/$prog.verdict"
+      return
+    fi
+    "$exe" --benchmark_format=json --benchmark_out="$out/$prog.json" --benchmark_out_format=json \
+      >/dev/null 2>"$out/$prog.err" || status=$?
+    local errors
+    errors=$(python3 -c 'import json,sys
+try:
+    runs = json.load(open(sys.argv[1])).get("benchmarks", [])
+except (OSError, ValueError):
+    runs = []
+print("; ".join("%s: %s" % (b["name"], b.get("error_message", "error")) for b in runs if b.get("error_occurred")))' \
+      "$out/$prog.json")
+    if [ "$status" -ne 0 ] || [ -n "$errors" ]; then
+      { echo "FAILED $prog (status $status, $((SECONDS - t0)) s)${errors:+: $errors}"; tail -n 15 "$out/$prog.err"; } \
+        >"$out/$prog.verdict"
+    else
+      echo "ok $prog ($((SECONDS - t0)) s)" >"$out/$prog.verdict"
+    fi
+  }
+  running=0
+  for prog in "${programs[@]}"; do
+    smoke_one "$prog" &
+    running=$((running + 1))
+    if [ "$running" -ge "$jobs" ]; then
+      wait -n || true
+      running=$((running - 1))
+    fi
+  done
+  wait
+  failed=0
+  for prog in "${programs[@]}"; do
+    cat "$out/$prog.verdict"
+    grep -q '^FAILED' "$out/$prog.verdict" && failed=$((failed + 1))
+  done
+  echo "smoke pass: ${#programs[@]} programs in $((SECONDS - start)) s, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit
+fi
+
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(getconf _NPROCESSORS_ONLN) cores ($(nproc) for the run), build $type, $(date -u '+%Y-%m-%d %H:%M UTC')"
 for prog in "${programs[@]}"; do
   exe="$build/bench/$prog"

@@ -10,7 +10,7 @@ packages=(
   libssl-dev libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us espeak-ng libespeak-ng-dev
   python3 openssl libcurl4-openssl-dev ca-certificates
   libzip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
-  nlohmann-json3-dev libical-dev python3-aiosmtpd xdg-utils time
+  nlohmann-json3-dev libical-dev python3-aiosmtpd xdg-utils time libicu-dev
 )
 missing=()
 for p in "${packages[@]}"; do

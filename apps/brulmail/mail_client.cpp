@@ -218,14 +218,17 @@ TVyxEmail* TfrmVyxEmailClient::MakeEmail() const {
 
 void TfrmVyxEmailClient::btnSendClick() {
   SetEnabled(false);
+  bool sent = false;
   try {
     std::unique_ptr<TVyxEmail> email(MakeEmail());
-    email->SendAndRecord();
+    sent = email->SendAndRecord();
   } catch (...) {
     SetEnabled(true);  // back in use, so the message can be sent again once the cause is mended
     throw;
   }
-  Close();
+  // A message that did not go stays as typed, to be sent again once the cause is mended.
+  SetEnabled(true);
+  if (sent) Close();
 }
 
 TfrmEmailContacts::TfrmEmailContacts(ui::TComponent* owner) : coreui::TVyxForm(owner), tblContacts("tblContacts") {

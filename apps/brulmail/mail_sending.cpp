@@ -253,11 +253,12 @@ std::string TVyxEmail::CopyAttachmentsToFolder() {
   return folder;
 }
 
-void TVyxEmail::SendAndRecord() {
-  if (CanSend() && !Send()) return;
+bool TVyxEmail::SendAndRecord() {
+  if (CanSend() && !Send()) return false;
   const std::string folder = CopyAttachmentsToFolder();
   TEmailUtils::CreateEmailHistoryRecord(Info.SenderAddress, LinkType, !Attachments.IsEmpty(), Name, folder, HtmlBody,
                                         Subject, GetBccText(), GetCcText(), GetToText(), ReceiptRequested);
+  return true;
 }
 
 bool TVyxEmailOutlook::Send() {

@@ -103,8 +103,8 @@ class TVyxEmail {
   // The sub-folder of EmailAttach holding a copy of every attachment (empty without attachments).
   std::string CopyAttachmentsToFolder();
   bool CanSend() const { return true; }
-  // Sends; the history row follows only a message that went.
-  void SendAndRecord();
+  // Sends; the history row follows only a message that went. False when it did not go (the cause was shown).
+  bool SendAndRecord();
   // True when the message went (or was handed to the mail program).
   virtual bool Send() = 0;
 };

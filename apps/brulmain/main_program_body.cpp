@@ -171,7 +171,7 @@ int MainProgramBody(int argc, char** argv) {
     }
     if (!screenshot.empty()) status = program.ScreenshotSaved ? 0 : 1;
     // Windows go before the databases they read, the held queries before their connections.
-    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    shell::FreeAllWindows();
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeLedgerSettings();
     core::FreeTaxSettings();

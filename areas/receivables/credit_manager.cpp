@@ -136,6 +136,7 @@ TfrmCreditManager::TfrmCreditManager(ui::TComponent* owner) : coreui::TVyxForm(o
   qryCust.UpdateTable = "CUST";
   dsCust.SetDataSet(&qryCust);
   grdCust = MakeDataGrid(*this, this, "grdCust", "Customer Credit Settings", &dsCust);
+  grdCust->PostEditsAsEnded = false;  // the rules are checked and the row written by Save
   colCustName = grdCust->CreateColumn("CUSTNAME", "Customer", "colCustName");
   colCustName->SetWidth(220);
   colCustName->ReadOnly = true;

@@ -1,5 +1,6 @@
 #include "areas/service/action_list.h"
 
+#include "areas/shell/startup/app_version.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/grid/grid_layout_file.h"
@@ -42,7 +43,8 @@ TfrmActionList::TfrmActionList(ui::TComponent* owner)
   btnHelp = coreui::MakeButton(this, pnlButtons, "btnHelp", "&Help", "", 8, 8, 88);
   btnOutput = coreui::MakeButton(this, pnlButtons, "btnOutput", "Out&put", "", 8, 38, 88);
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 8, 68, 88);
-  btnHelp->OnClick = [this](ui::TComponent*) { coreui::HandleScreenHelpKey(*this, ui::vk::F9, 0); };
+  // The screen's help topic, as F1 opens it; F9 keeps the field help of the control under the cursor.
+  btnHelp->OnClick = [](ui::TComponent*) { shell::ShowHelpTopic("tfrmactionlist"); };
   btnOutput->OnClick = [this](ui::TComponent*) { coreui::ShowGridOutputMenu("ActionList", grdActions, btnOutput); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 

@@ -700,6 +700,14 @@ base::Variant TDataSet::GetFieldValue(const TField& field) const {
   return ReadSlot(field, row->data);
 }
 
+base::Variant TDataSet::GetOldFieldValue(const TField& field) const {
+  if (state_ == TDataSetState::dsInsert) return Variant::Null();
+  if (state_ != TDataSetState::dsEdit || field.IsCalculated() || field.slot.kind == SlotKind::None)
+    return GetFieldValue(field);
+  if (current_ < 0 || current_ >= static_cast<int>(view_.size())) return Variant::Null();
+  return ReadSlot(field, view_[static_cast<size_t>(current_)].data);
+}
+
 void TDataSet::SetFieldValue(TField& field, const base::Variant& value) {
   if (field.IsCalculated()) {
     if (state_ == TDataSetState::dsCalcFields) {
@@ -843,7 +851,9 @@ void TDataSet::Post() {
     } catch (EDatabaseError& e) {
       bool retry = false;
       if (OnPostError) OnPostError(*this, e, retry);
-      if (!retry) throw;
+      if (retry) continue;
+      if (!inserting && e.Lock() == LockFailure::UpdateConflict && state_ == TDataSetState::dsEdit) TakeStoredRow();
+      throw;
     }
   }
   InternalPosted(editBuffer_, inserting);
@@ -874,10 +884,10 @@ void TDataSet::Post() {
   DoAfterPost();
 }
 
-void TDataSet::Cancel() {
+// The edit ends as a cancel ends it, without the cancel's own first event (a refused write ends it so: the row
+// it was made on is no longer as it was read).
+void TDataSet::EndEditWithoutPost() {
   if (!IsEditing()) return;
-  Fire(BeforeCancel);
-  bool inserting = state_ == TDataSetState::dsInsert;
   FreeRecord(editBuffer_);
   state_ = TDataSetState::dsBrowse;
   modified_ = false;
@@ -885,6 +895,55 @@ void TDataSet::Cancel() {
   NotifyLinks(leState);
   NotifyLinks(leDataSetChange);
   Fire(AfterCancel);
+}
+
+// A write of the current row was refused because another user changed or removed the row since it was read. The
+// row shows what is stored now; an edit keeps the changes it made to columns the other user left as they were
+// (a save offers them again) and takes the other user's value wherever both changed one, so the user sees whose
+// change stands. A row the other user removed leaves the dataset, and its edit with it.
+void TDataSet::TakeStoredRow() {
+  if (current_ < 0 || current_ >= static_cast<int>(view_.size())) return;
+  Record& shown = view_[static_cast<size_t>(current_)];
+  Record stored = NewRecord(false);
+  std::memcpy(stored.data, shown.data, static_cast<size_t>(recordSize_));
+  bool found;
+  try {
+    found = InternalRefetch(stored);
+  } catch (const std::exception&) {
+    FreeRecord(stored);  // the refusal is what the user must hear of; the row is read again with the dataset
+    return;
+  }
+  if (!found) {
+    FreeRecord(stored);
+    EndEditWithoutPost();
+    RemoveCurrentRow();
+    Fire(AfterScroll);
+    return;
+  }
+  bool kept = false;
+  if (IsEditing())
+    for (auto& f : fields_) {
+      if (f->IsCalculated() || f->slot.kind == SlotKind::None) continue;
+      const bool mine = !SlotsEqual(f->slot, shown.data, editBuffer_.data, blobs_);
+      const bool theirs = !SlotsEqual(f->slot, shown.data, stored.data, blobs_);
+      if (mine && !theirs) kept = true;
+      else CopySlot(f->slot, stored.data, f->slot, editBuffer_.data);
+    }
+  std::memcpy(shown.data, stored.data, static_cast<size_t>(recordSize_));
+  FreeRecord(stored);
+  calcRow_ = nullptr;
+  if (IsEditing() && !kept) {
+    EndEditWithoutPost();
+    return;
+  }
+  NotifyLinks(leDataSetChange);
+}
+
+void TDataSet::Cancel() {
+  if (!IsEditing()) return;
+  Fire(BeforeCancel);
+  const bool inserting = state_ == TDataSetState::dsInsert;
+  EndEditWithoutPost();
   if (inserting) Fire(AfterScroll);
 }
 
@@ -899,8 +958,20 @@ void TDataSet::Delete() {
   CheckCanModify();
   Fire(BeforeDelete);
   Fire(BeforeScroll);
+  try {
+    InternalDelete(view_[static_cast<size_t>(current_)]);
+  } catch (EDatabaseError& e) {
+    if (e.Lock() == LockFailure::UpdateConflict) TakeStoredRow();
+    throw;
+  }
+  RemoveCurrentRow();
+  DoAfterDelete();
+  Fire(AfterScroll);
+}
+
+// The current row leaves the dataset; the next one (or the last) becomes current.
+void TDataSet::RemoveCurrentRow() {
   Record row = view_[static_cast<size_t>(current_)];
-  InternalDelete(row);
   view_.erase(view_.begin() + current_);
   rows_.erase(std::find_if(rows_.begin(), rows_.end(), [&](const Record& r) { return r.id == row.id; }));
   FreeRecord(row);
@@ -910,8 +981,6 @@ void TDataSet::Delete() {
   bof_ = current_ <= 0;
   calcRow_ = nullptr;
   NotifyLinks(leDataSetChange);
-  DoAfterDelete();
-  Fire(AfterScroll);
 }
 
 // ---- search --------------------------------------------------------------------------------

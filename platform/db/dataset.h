@@ -136,6 +136,7 @@ class TDataSet {
   void RemoveDataSource(TDataSource* source);
   // Internal: field storage access used by TField.
   base::Variant GetFieldValue(const TField& field) const;
+  base::Variant GetOldFieldValue(const TField& field) const;
   void SetFieldValue(TField& field, const base::Variant& value);
   const std::string& BlobText(int64_t index) const { return blobs_[static_cast<size_t>(index)]; }
 
@@ -153,6 +154,9 @@ class TDataSet {
   // After a successful InternalPost, before the row takes its place: the dataset may bring the
   // row up to what the database stored (columns its triggers set).
   virtual void InternalPosted(Record& row, bool inserted) {}
+  // The row as the database holds it now, read into the record by the key the record holds; false when the
+  // database no longer has it. Datasets that keep their rows themselves have nothing to read again.
+  virtual bool InternalRefetch(Record& row) { return true; }
   virtual bool CanModifyImpl() const { return true; }
   virtual void InternalInitRecord(Record& row);  // all NULL
 
@@ -208,6 +212,9 @@ class TDataSet {
   void NotifyLinks(int event, TField* field = nullptr);
   void Fire(const TDataSetNotifyEvent& event) { if (event) event(*this); }
   void FreeRecord(Record& row);
+  void TakeStoredRow();
+  void EndEditWithoutPost();
+  void RemoveCurrentRow();
 
   std::vector<std::unique_ptr<TField>> fields_;
   // FindField's index of fields_ by name, letter case aside; made on first use after the fields change.

@@ -79,6 +79,23 @@ bool LinkTo(const std::string& link, const std::string& target) {
   return std::rename(part.c_str(), link.c_str()) == 0;
 }
 
+#ifdef BRUL_ENGINE_ICU
+extern "C" const unsigned char brul_engine_icu_image[], brul_engine_icu_image_end[];
+
+// The library the engine asks for first when it looks for ICU (engine_icu.cpp), written into the folder under the
+// name the engine asks for and loaded: the engine then finds it among the loaded libraries at once, where it would
+// otherwise try names one by one. Where it cannot be loaded (no ICU of the version it was built on), the engine
+// looks as before.
+void LoadEngineIcu(const std::string& folder) {
+  const std::string lib = folder + "/lib";
+  if (mkdir(lib.c_str(), 0700) != 0 && errno != EEXIST) return;
+  const std::string path = lib + "/libicuuc.so.5";
+  const std::string image(reinterpret_cast<const char*>(brul_engine_icu_image),
+                          static_cast<size_t>(brul_engine_icu_image_end - brul_engine_icu_image));
+  if (WriteIfChanged(path, image)) dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+#endif
+
 // The folder must be this user's alone: another user who could write in it could take the lock files.
 std::string CheckFolder(const std::string& folder) {
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -116,6 +133,9 @@ std::string Setup(const std::string& folder) {
            std::strerror(errno);
   setenv("FIREBIRD", folder.c_str(), 1);
   setenv("FIREBIRD_LOCK", folder.c_str(), 1);
+#ifdef BRUL_ENGINE_ICU
+  LoadEngineIcu(folder);
+#endif
   return {};
 }
 

@@ -39,6 +39,7 @@ bool TField::IsNumeric() const {
 }
 
 Variant TField::Value() const { return dataSet_->GetFieldValue(*this); }
+Variant TField::OldValue() const { return dataSet_->GetOldFieldValue(*this); }
 bool TField::IsNull() const { return Value().IsNull(); }
 void TField::Clear() { SetValue(Variant::Null()); }
 

@@ -73,6 +73,9 @@ class TField {
   bool IsNull() const;
   void Clear();  // sets NULL
   base::Variant Value() const;  // Null when NULL
+  // While the row is edited: the value as the row was read before the edit (the new row of an insert has none);
+  // otherwise the value itself.
+  base::Variant OldValue() const;
   void SetValue(const base::Variant& v);
 
   std::string AsString() const;

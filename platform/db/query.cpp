@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <deque>
@@ -568,52 +569,83 @@ const std::vector<std::string>& TCustomQuery::KeyFieldNames() {
   return keyFields_;
 }
 
-std::vector<Variant> TCustomQuery::KeyValues(const Record& row, const std::vector<std::string>& keys) {
-  std::vector<Variant> values;
-  for (const std::string& k : keys) {
-    bool found = false;
-    for (int i = 0; i < FieldCount(); ++i)
-      if (base::SameText(columns_[static_cast<size_t>(i)], k)) {
-        values.push_back(ReadSlot(Fields(i), row.data));
-        found = true;
-        break;
-      }
-    if (!found) throw EDatabaseError("The key column " + k + " of " + UpdateTableName() + " is not in the result; its rows cannot be changed");
-  }
-  return values;
-}
-
 namespace {
 // Column names come from the engine exactly as stored, so quoting them is always right, and it lets a column
 // carry a name the engine reserves (START).
 std::string QuotedColumn(const std::string& name) { return "\"" + name + "\""; }
 }  // namespace
 
+// A marker's value: as a record holds it (exact, so a comparison with the stored value holds after any round trip),
+// or a value of its own.
+struct TCustomQuery::WriteMarker {
+  const TField* field = nullptr;
+  const uint8_t* row = nullptr;
+  Variant value;
+};
+
+namespace {
+[[noreturn]] void RaiseRecordChanged(const std::string& sql, const std::string& table) {
+  throw EDatabaseError("Record not found or changed by another user", 0, 0, sql, LockFailure::UpdateConflict, table);
+}
+}  // namespace
+
+// "K1 = ? AND K2 IS NULL ...": the row by its key as it was read.
+void TCustomQuery::AddKeyCondition(const Record& row, std::string& sql, std::vector<WriteMarker>& markers) {
+  const std::vector<std::string>& keys = KeyFieldNames();
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const TField* field = nullptr;
+    for (int i = 0; i < FieldCount() && !field; ++i)
+      if (base::SameText(columns_[static_cast<size_t>(i)], keys[k])) field = &Fields(i);
+    if (!field)
+      throw EDatabaseError("The key column " + keys[k] + " of " + UpdateTableName() +
+                           " is not in the result; its rows cannot be changed");
+    const bool isNull = SlotIsNull(field->slot, row.data);
+    sql += (k ? " AND " : "") + keys[k] + (isNull ? " IS NULL" : " = ?");
+    if (!isNull) markers.push_back({field, row.data, {}});
+  }
+}
+
 void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
+  if (!BeforeWrite) {
+    WriteRow(row, oldRow);
+    return;
+  }
+  TDatabase& db = Database();
+  const bool own = !db.InTransaction();
+  if (own) db.StartTransaction();
+  try {
+    BeforeWrite(*this);
+    WriteRow(row, oldRow);
+    if (own) db.Commit();
+  } catch (...) {
+    if (own && db.InTransaction()) db.Rollback();
+    throw;
+  }
+}
+
+void TCustomQuery::WriteRow(const Record& row, const Record* oldRow) {
   std::string table = base::UpperCase(UpdateTableName());
   if (!IsPlainIdentifier(table)) throw EDatabaseError("Cannot modify a read-only dataset");
   const std::vector<std::string>& keys = KeyFieldNames();
   if (keys.empty()) throw EDatabaseError("Table " + table + " has no primary key; its rows cannot be changed");
   std::vector<std::string> cols;
-  std::vector<Variant> values;
+  std::vector<WriteMarker> markers;
+  std::vector<int> changed;  // the fields of cols
   rereadPosted_ = false;
   bool reread = TableHasWriteTriggers();
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& col = columns_[static_cast<size_t>(i)];
     if (col.empty() || Fields(i).IsCalculated()) continue;
     const FieldSlot& s = Fields(i).slot;
-    Variant v = ReadSlot(Fields(i), row.data);
     if (oldRow) {
-      Variant old = ReadSlot(Fields(i), oldRow->data);
-      bool same = old.IsNull() == v.IsNull() && (v.IsNull() || (s.kind == SlotKind::Blob ? old.AsString() == v.AsString() : old == v));
-      if (same) continue;
-    } else if (v.IsNull()) {
+      if (SlotsEqual(s, oldRow->data, row.data, Blobs())) continue;
+    } else if (SlotIsNull(s, row.data)) {
       continue;  // the column's default applies
     }
     cols.push_back(col);
-    values.push_back(v);
+    markers.push_back({&Fields(i), row.data, {}});
+    changed.push_back(i);
   }
-  TDatabase& db = Database();
   if (!oldRow) {
     std::string sql = "INSERT INTO " + table + " (";
     std::string marks;
@@ -624,32 +656,37 @@ void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
     if (cols.empty()) sql = "INSERT INTO " + table + " DEFAULT VALUES";
     else sql += ") VALUES (" + marks + ")";
     if (!reread) {
-      db.Execute(sql, values);
+      ExecuteWrite(sql, markers, nullptr);
       return;
     }
     // The key may come from the triggers themselves (a generator), so the insert returns it.
     for (size_t i = 0; i < keys.size(); ++i) sql += (i ? ", " : " RETURNING ") + keys[i];
-    ExecuteReturning(sql, values, postedKey_);
+    ExecuteWrite(sql, markers, &postedKey_);
     rereadPosted_ = true;
     return;
   }
   if (cols.empty()) return;
+  // Each column the edit changes must still hold what was read, or another user changed it meanwhile and this
+  // change would silently undo theirs; columns the edit leaves alone are not compared, and a column that already
+  // holds the value written loses nothing (two saves that fill a blank flag alike).
   std::string sql = "UPDATE " + table + " SET ";
   for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + QuotedColumn(cols[i]) + " = ?";
   sql += " WHERE ";
-  std::vector<Variant> keyValues = KeyValues(*oldRow, keys);
-  for (size_t i = 0; i < keys.size(); ++i) {
-    sql += (i ? " AND " : "") + keys[i] + (keyValues[i].IsNull() ? " IS NULL" : " = ?");
-    if (!keyValues[i].IsNull()) values.push_back(keyValues[i]);
+  AddKeyCondition(*oldRow, sql, markers);
+  const std::vector<std::string> stamps = base::SplitString(StampFields, ";");
+  for (size_t i = 0; i < cols.size(); ++i) {
+    const TField& f = Fields(changed[i]);
+    if (std::any_of(stamps.begin(), stamps.end(),
+                    [&](const std::string& n) { return base::SameText(base::Trim(n), f.FieldName); }))
+      continue;
+    sql += " AND (" + QuotedColumn(cols[i]) + " IS NOT DISTINCT FROM ? OR " + QuotedColumn(cols[i]) +
+           " IS NOT DISTINCT FROM ?)";
+    markers.push_back({&f, oldRow->data, {}});
+    markers.push_back({&f, row.data, {}});
   }
-  int64_t changed;
-  if (reread) {
+  if (reread)
     for (size_t i = 0; i < keys.size(); ++i) sql += (i ? ", " : " RETURNING ") + keys[i];
-    changed = ExecuteReturning(sql, values, postedKey_);
-  } else {
-    changed = db.Execute(sql, values);
-  }
-  if (changed == 0) throw EDatabaseError("Record not found or changed by another user", 0, 0, sql);
+  if (ExecuteWrite(sql, markers, reread ? &postedKey_ : nullptr) == 0) RaiseRecordChanged(sql, table);
   rereadPosted_ = reread;
 }
 
@@ -667,19 +704,33 @@ bool TCustomQuery::TableHasWriteTriggers() {
   return writeTriggers_ > 0;
 }
 
-int64_t TCustomQuery::ExecuteReturning(const std::string& sql, const std::vector<Variant>& values,
-                                       std::vector<Variant>& returned) {
+void TCustomQuery::SetMarkers(Statement& s, const std::vector<WriteMarker>& markers, ITransaction* tra) {
+  if (static_cast<int>(markers.size()) != s.InputCount())
+    throw EDatabaseError("The statement has " + std::to_string(s.InputCount()) + " parameters but " +
+                         std::to_string(markers.size()) + " values were given", 0, 0, s.Sql());
+  for (size_t i = 0; i < markers.size(); ++i) {
+    const WriteMarker& m = markers[i];
+    const int at = static_cast<int>(i);
+    if (!m.field) s.SetInput(at, m.value, tra);
+    else if (!s.SetInputAsRead(at, m.field->slot, m.row)) s.SetInput(at, ReadSlot(*m.field, m.row), tra);
+  }
+}
+
+int64_t TCustomQuery::ExecuteWrite(const std::string& sql, const std::vector<WriteMarker>& markers,
+                                   std::vector<Variant>* returned) {
   TDatabase& db = Database();
   std::unique_ptr<Statement> taken = TakeStatement(db, sql);
   Statement& s = *taken;
   Firebird::ITransaction* tra = db.StartAutoTransaction();
   try {
-    s.SetInputs(values, tra);
+    SetMarkers(s, markers, tra);
     std::vector<uint8_t> out(s.OutputLength());
-    s.Execute(tra, out.data());
+    s.Execute(tra, out.empty() ? nullptr : out.data());
     int64_t n = s.AffectedRecords();
-    returned.clear();
-    for (const OutputColumn& c : s.Outputs()) returned.push_back(DecodeSlot(c.slot, c.type, out.data(), nullptr));
+    if (returned) {
+      returned->clear();
+      for (const OutputColumn& c : s.Outputs()) returned->push_back(DecodeSlot(c.slot, c.type, out.data(), nullptr));
+    }
     db.EndAutoTransaction(tra, true);
     GiveBackStatement(std::move(taken));
     return n;
@@ -690,11 +741,8 @@ int64_t TCustomQuery::ExecuteReturning(const std::string& sql, const std::vector
   }
 }
 
-void TCustomQuery::InternalPosted(Record& row, bool) {
-  if (!rereadPosted_) return;
-  rereadPosted_ = false;
-  const std::vector<std::string>& keys = KeyFieldNames();
-  std::string list, where;
+bool TCustomQuery::ReadStoredRow(const std::string& where, const std::vector<WriteMarker>& markers, Record& row) {
+  std::string list;
   std::vector<int> fieldAt;
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& col = columns_[static_cast<size_t>(i)];
@@ -702,32 +750,86 @@ void TCustomQuery::InternalPosted(Record& row, bool) {
     list += (list.empty() ? "" : ", ") + QuotedColumn(col);
     fieldAt.push_back(i);
   }
-  if (fieldAt.empty()) return;
-  TQuery q;
-  q.SetDatabase(&Database());
-  std::string sql = "SELECT " + list + " FROM " + base::UpperCase(UpdateTableName()) + " WHERE ";
-  for (size_t i = 0; i < keys.size(); ++i) sql += (i ? " AND " : "") + keys[i] + " = :K" + std::to_string(i);
-  q.SQL = sql;
-  for (size_t i = 0; i < keys.size() && i < postedKey_.size(); ++i)
-    q.ParamByName("K" + std::to_string(i)).Value = postedKey_[i];
-  q.Open();
-  if (q.Eof()) return;  // a trigger moved the row out of reach; keep what was written
-  for (size_t j = 0; j < fieldAt.size(); ++j)
-    WriteSlot(Fields(fieldAt[j]), row.data, q.Fields(static_cast<int>(j)).AsVariant());
+  if (fieldAt.empty()) return true;
+  TDatabase& db = Database();
+  std::unique_ptr<Statement> taken =
+      TakeStatement(db, "SELECT " + list + " FROM " + base::UpperCase(UpdateTableName()) + " WHERE " + where);
+  Statement& s = *taken;
+  Firebird::ITransaction* tra = db.ReadTransaction();
+  Firebird::IResultSet* rs = nullptr;
+  try {
+    SetMarkers(s, markers, tra);
+    rs = s.OpenCursor(tra);
+    std::vector<uint8_t> out(s.OutputLength());
+    fb::Status st;
+    const int r = rs->fetchNext(&st, out.data());
+    if (st.Failed()) st.Raise(s.Sql());
+    const bool found = r == IStatus::RESULT_OK;
+    if (found) {
+      s.LoadBlobs(out.data(), tra, [this](std::string b) { return StoreBlob(std::move(b)); });
+      for (size_t j = 0; j < fieldAt.size(); ++j) {
+        const TField& f = Fields(fieldAt[j]);
+        const OutputColumn& c = s.Outputs()[j];
+        if (!CopySlot(c.slot, out.data(), f.slot, row.data))
+          WriteSlot(f, row.data, DecodeSlot(c.slot, c.type, out.data(), &Blobs()));
+      }
+    }
+    fb::Status closing;
+    rs->close(&closing);
+    if (closing.Failed()) rs->release();
+    GiveBackStatement(std::move(taken));
+    return found;
+  } catch (...) {
+    if (rs) {
+      fb::Status closing;
+      rs->close(&closing);
+      if (closing.Failed()) rs->release();
+    }
+    GiveBackStatement(std::move(taken));
+    throw;
+  }
+}
+
+void TCustomQuery::InternalPosted(Record& row, bool) {
+  if (!rereadPosted_) return;
+  rereadPosted_ = false;
+  const std::vector<std::string>& keys = KeyFieldNames();
+  std::string where;
+  std::vector<WriteMarker> markers;
+  for (size_t i = 0; i < keys.size() && i < postedKey_.size(); ++i) {
+    where += (i ? " AND " : "") + keys[i] + " = ?";
+    markers.push_back({nullptr, nullptr, postedKey_[i]});
+  }
+  // A trigger may move the row out of reach; then what was written stays.
+  ReadStoredRow(where, markers, row);
+}
+
+bool TCustomQuery::InternalRefetch(Record& row) {
+  std::string table = base::UpperCase(UpdateTableName());
+  if (!IsPlainIdentifier(table) || KeyFieldNames().empty()) return true;
+  std::string where;
+  std::vector<WriteMarker> markers;
+  AddKeyCondition(row, where, markers);
+  return ReadStoredRow(where, markers, row);
 }
 
 void TCustomQuery::InternalDelete(const Record& row) {
   std::string table = base::UpperCase(UpdateTableName());
   const std::vector<std::string>& keys = KeyFieldNames();
   if (keys.empty()) throw EDatabaseError("Table " + table + " has no primary key; its rows cannot be deleted");
-  std::vector<Variant> keyValues = KeyValues(row, keys), values;
   std::string sql = "DELETE FROM " + table + " WHERE ";
-  for (size_t i = 0; i < keys.size(); ++i) {
-    sql += (i ? " AND " : "") + keys[i] + (keyValues[i].IsNull() ? " IS NULL" : " = ?");
-    if (!keyValues[i].IsNull()) values.push_back(keyValues[i]);
+  std::vector<WriteMarker> markers;
+  AddKeyCondition(row, sql, markers);
+  // The row goes only as it was read: a row another user changed meanwhile is theirs to keep.
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& col = columns_[static_cast<size_t>(i)];
+    if (col.empty() || Fields(i).IsCalculated() ||
+        std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return base::SameText(k, col); }))
+      continue;
+    sql += " AND " + QuotedColumn(col) + " IS NOT DISTINCT FROM ?";
+    markers.push_back({&Fields(i), row.data, {}});
   }
-  if (Database().Execute(sql, values) == 0)
-    throw EDatabaseError("Record not found or changed by another user", 0, 0, sql);
+  if (ExecuteWrite(sql, markers, nullptr) == 0) RaiseRecordChanged(sql, table);
 }
 
 // ---- TQuery -----------------------------------------------------------------------------------

@@ -129,6 +129,17 @@ class TCustomQuery : public TDataSet {
   // run again in a transaction that commits: for text that a user typed and that must change nothing.
   bool OwnReadOnlyTransaction = false;
 
+  // "A;B": columns a save gives a value of its own every time (a number renewed on each save, no user's value).
+  // An update writes them but does not require them to hold what was read, as it does each other column it
+  // changes: two users' saves of different columns both stand, the stamp of the last one with them.
+  std::string StampFields;
+
+  // Runs as a row is written (after BeforePost), in the transaction that writes it: the caller's, else one of
+  // its own that commits with the write. A rule that depends on what is stored reads it here, locking the rows
+  // it reads (WITH LOCK), so no other user's change comes between the check and the write; raising refuses the
+  // write, which leaves nothing written and the row in edit.
+  TDataSetNotifyEvent BeforeWrite;
+
   // Master-detail: detail parameters named as master fields are filled from the master's
   // current row, and the detail opens again whenever the master moves.
   void SetDataSource(TDataSource* master);
@@ -157,6 +168,7 @@ class TCustomQuery : public TDataSet {
   void InternalPost(const Record& row, const Record* oldRow) override;
   void InternalDelete(const Record& row) override;
   void InternalPosted(Record& row, bool inserted) override;
+  bool InternalRefetch(Record& row) override;
   bool CanModifyImpl() const override { return !UpdateTableName().empty(); }
   bool FetchFillsRecord() const override { return true; }
   int InternalCountRows(int known) override;
@@ -178,10 +190,16 @@ class TCustomQuery : public TDataSet {
   // The cursor of a (re)opened select: on the shared read transaction, or on one of its own.
   void OpenReadCursor();
   void MasterChanged();
-  std::vector<base::Variant> KeyValues(const Record& row, const std::vector<std::string>& keys);
   bool TableHasWriteTriggers();
-  int64_t ExecuteReturning(const std::string& sql, const std::vector<base::Variant>& values,
-                           std::vector<base::Variant>& returned);
+  void WriteRow(const Record& row, const Record* oldRow);
+  struct WriteMarker;
+  void AddKeyCondition(const Record& row, std::string& sql, std::vector<WriteMarker>& markers);
+  void SetMarkers(Statement& s, const std::vector<WriteMarker>& markers, Firebird::ITransaction* tra);
+  // Runs a write with the statement kept for its text; the rows it touched. `returned` takes a RETURNING row.
+  int64_t ExecuteWrite(const std::string& sql, const std::vector<WriteMarker>& markers,
+                       std::vector<base::Variant>* returned);
+  // Reads the update table's columns of the row the condition finds into the record; false when there is none.
+  bool ReadStoredRow(const std::string& where, const std::vector<WriteMarker>& markers, Record& row);
 
   mutable TDatabase* database_ = nullptr;
   std::unique_ptr<Statement> stmt_;

@@ -254,4 +254,63 @@ void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const Var
   *nullInd = 0;
 }
 
+namespace {
+// The bytes a slot's value takes in its record (a Varying's length word included).
+size_t SlotBytes(const FieldSlot& slot) {
+  switch (slot.kind) {
+    case SlotKind::Varying: return 2 + static_cast<size_t>(slot.capacity);
+    case SlotKind::Text: return static_cast<size_t>(slot.capacity);
+    case SlotKind::Short: return 2;
+    case SlotKind::Long: case SlotKind::Float: case SlotKind::Date: case SlotKind::Time: return 4;
+    case SlotKind::Int64: case SlotKind::Double: case SlotKind::Timestamp: case SlotKind::Blob: return 8;
+    case SlotKind::Boolean: return 1;
+    case SlotKind::None: return 0;
+  }
+  return 0;
+}
+
+uint16_t VaryingLength(const uint8_t* p) {
+  uint16_t len;
+  std::memcpy(&len, p, 2);
+  return len;
+}
+}  // namespace
+
+bool SlotsEqual(const FieldSlot& slot, const uint8_t* a, const uint8_t* b, const std::deque<std::string>& blobs) {
+  if (slot.kind == SlotKind::None) return true;
+  const bool nullA = SlotIsNull(slot, a), nullB = SlotIsNull(slot, b);
+  if (nullA || nullB) return nullA == nullB;
+  const uint8_t* pa = a + slot.offset;
+  const uint8_t* pb = b + slot.offset;
+  switch (slot.kind) {
+    case SlotKind::Varying: {
+      const uint16_t len = VaryingLength(pa);
+      return len == VaryingLength(pb) && std::memcmp(pa + 2, pb + 2, len) == 0;
+    }
+    case SlotKind::Blob: {
+      int64_t ia, ib;
+      std::memcpy(&ia, pa, 8);
+      std::memcpy(&ib, pb, 8);
+      if (ia == ib) return true;
+      const auto valid = [&](int64_t i) { return i >= 0 && static_cast<size_t>(i) < blobs.size(); };
+      if (!valid(ia) || !valid(ib)) return false;
+      return blobs[static_cast<size_t>(ia)] == blobs[static_cast<size_t>(ib)];
+    }
+    default: return std::memcmp(pa, pb, SlotBytes(slot)) == 0;
+  }
+}
+
+bool CopySlot(const FieldSlot& from, const uint8_t* source, const FieldSlot& to, uint8_t* target) {
+  if (from.kind != to.kind || from.scale != to.scale || from.kind == SlotKind::None) return false;
+  const bool tooLong = from.kind == SlotKind::Varying && !SlotIsNull(from, source) &&
+                       VaryingLength(source + from.offset) > to.capacity;
+  if ((from.kind == SlotKind::Text && from.capacity != to.capacity) || tooLong) return false;
+  const bool isNull = SlotIsNull(from, source);
+  *reinterpret_cast<int16_t*>(target + to.nullOffset) = isNull ? -1 : 0;
+  if (isNull) return true;
+  const size_t bytes = from.kind == SlotKind::Varying ? 2u + VaryingLength(source + from.offset) : SlotBytes(from);
+  std::memcpy(target + to.offset, source + from.offset, bytes);
+  return true;
+}
+
 }  // namespace db

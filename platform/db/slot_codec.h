@@ -26,4 +26,11 @@ inline bool SlotIsNull(const FieldSlot& slot, const uint8_t* data) {
   return *reinterpret_cast<const int16_t*>(data + slot.nullOffset) != 0;
 }
 
+// Whether two records hold the same value in a slot, byte for byte as the engine gave it (a blob by its bytes in
+// the store); a null equals a null only.
+bool SlotsEqual(const FieldSlot& slot, const uint8_t* a, const uint8_t* b, const std::deque<std::string>& blobs);
+// Copies a slot's value (and its null flag) from a record of one layout into a record of another; false, and
+// nothing copied, when the two slots do not hold their values alike.
+bool CopySlot(const FieldSlot& from, const uint8_t* source, const FieldSlot& to, uint8_t* target);
+
 }  // namespace db

@@ -180,6 +180,11 @@ void Statement::SetInput(int index, const base::Variant& value, ITransaction* tr
              "parameter " + std::to_string(index + 1));
 }
 
+bool Statement::SetInputAsRead(int index, const FieldSlot& from, const uint8_t* row) {
+  if (from.kind == SlotKind::Blob) return false;
+  return CopySlot(from, row, inputs_[static_cast<size_t>(index)], inBuffer_.data());
+}
+
 void Statement::SetInputs(const std::vector<base::Variant>& values, ITransaction* tra) {
   if (values.size() != inputs_.size())
     throw EDatabaseError("The statement has " + std::to_string(inputs_.size()) + " parameters but " +

@@ -48,6 +48,10 @@ class Statement {
 
   void SetInput(int index, const base::Variant& value, Firebird::ITransaction* tra);
   void SetInputs(const std::vector<base::Variant>& values, Firebird::ITransaction* tra);
+  // Gives a marker a value exactly as a record read it (no conversion on the way, so it compares equal to what
+  // the engine stores); false, and the marker left as it was, when the marker holds its values otherwise (or the
+  // value is a blob, whose record slot holds the dataset's own reference).
+  bool SetInputAsRead(int index, const FieldSlot& from, const uint8_t* row);
   Firebird::IResultSet* OpenCursor(Firebird::ITransaction* tra);
   // Runs a statement that returns no cursor; output row (if any) goes to outBuffer.
   void Execute(Firebird::ITransaction* tra, uint8_t* outBuffer = nullptr);

@@ -355,7 +355,8 @@ CREATE TABLE TIMESHTMST (
   STATUS VARCHAR(10),
   CONSTRAINT PK_TIMESHTMST PRIMARY KEY (UNIMID)
 );
-CREATE INDEX IX_TIMESHTMST_BATCHNO ON TIMESHTMST (BATCHNO);
+-- Two users starting a batch at once cannot both store the same number.
+CREATE UNIQUE INDEX UX_TIMESHTMST_BATCHNO ON TIMESHTMST (BATCHNO);
 
 -- The operations of a job in sequence (SQUENCES). STATUS "Scheduled", "Started" or "Completed".
 CREATE TABLE OPERATIONS (
@@ -1003,7 +1004,8 @@ CREATE TABLE EMPLOYTYPE (
 );
 CREATE INDEX IX_EMPLOYTYPE_EMTYPE ON EMPLOYTYPE (EMTYPE);
 CREATE INDEX IX_EMPLOYEES_EMTYPE ON EMPLOYEES (EMTYPE);
-CREATE INDEX IX_EMPLOYEES_EMPLOYEENO ON EMPLOYEES (EMPLOYEENO);
+-- Two users adding a worker at once cannot both store the same number.
+CREATE UNIQUE INDEX UX_EMPLOYEES_EMPLOYEENO ON EMPLOYEES (EMPLOYEENO);
 
 -- The shifts of the shop: start and stop are times of day on the base day 30 December 1899, a stop after
 -- midnight of a shift crossing it on 31 December 1899.

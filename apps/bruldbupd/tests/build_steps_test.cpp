@@ -15,6 +15,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 // Given by the build (brul_build_paths).
 extern const char* const BRUL_DBUPD_SCRIPT_DIR;
@@ -723,6 +724,49 @@ TEST_F(OldShape, NotesAreKeyedByTheirNoteIdAndProjectsKeepTheirDescriptions) {
   EXPECT_EQ(before[2], std::vector<std::string>{"P1/Harbour crane"});
   RunAgainKeepingTheShape(updated);
   EXPECT_EQ(rows(), before);
+}
+
+// Time-sheet batch and worker numbers had plain indexes: a batch number stored twice stays on its first batch
+// and the later one takes the next free number; then both numbers may be stored only once.
+TEST_F(OldShape, BatchNumbersStoredTwiceAreRenumberedAndBatchAndWorkerNumbersBecomeUnique) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP INDEX UX_TIMESHTMST_BATCHNO", "CREATE INDEX IX_TIMESHTMST_BATCHNO ON TIMESHTMST (BATCHNO)",
+       "DROP INDEX UX_EMPLOYEES_EMPLOYEENO", "CREATE INDEX IX_EMPLOYEES_EMPLOYEENO ON EMPLOYEES (EMPLOYEENO)",
+       "INSERT INTO TIMESHTMST (UNIMID, BATCHNO, DESCRIPT) VALUES (1, 5, 'First')",
+       "INSERT INTO TIMESHTMST (UNIMID, BATCHNO, DESCRIPT) VALUES (2, 5, 'Second')",
+       "INSERT INTO TIMESHTMST (UNIMID, BATCHNO, DESCRIPT) VALUES (3, 6, 'Third')",
+       "INSERT INTO TIMESHTMST (UNIMID, BATCHNO, DESCRIPT) VALUES (4, 5, 'Fourth')",
+       "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME) VALUES (1, 1000, 'Ng')",
+       "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME) VALUES (2, 1001, 'Ortiz')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT DESCRIPT || '/' || BATCHNO FROM TIMESHTMST ORDER BY UNIMID");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"First/5", "Second/7", "Third/6", "Fourth/8"}));
+  EXPECT_THROW(Exec("INSERT INTO TIMESHTMST (UNIMID, BATCHNO) VALUES (5, 8)"), db::EDatabaseError);
+  EXPECT_THROW(Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO) VALUES (3, 1001)"), db::EDatabaseError);
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+// Workers that already share a number keep the plain index, and their rows, until they are told apart by hand.
+TEST_F(OldShape, WorkersSharingANumberKeepThePlainIndex) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP INDEX UX_EMPLOYEES_EMPLOYEENO", "CREATE INDEX IX_EMPLOYEES_EMPLOYEENO ON EMPLOYEES (EMPLOYEENO)",
+       "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME) VALUES (1, 1000, 'Ng')",
+       "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME) VALUES (2, 1000, 'Ortiz')"},
+      "768");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(Column("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'EMPLOYEES' AND "
+                   "TRIM(RDB$INDEX_NAME) LIKE '%EMPLOYEENO' ORDER BY 1"),
+            std::vector<std::string>{"IX_EMPLOYEES_EMPLOYEENO"});
+  EXPECT_EQ(Column("SELECT LASTNAME || '/' || EMPLOYEENO FROM EMPLOYEES ORDER BY UNIID"),
+            (std::vector<std::string>{"Ng/1000", "Ortiz/1000"}));
 }
 
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {

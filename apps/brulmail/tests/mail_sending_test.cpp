@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "apps/brulmail/body_editor.h"
+#include "apps/brulmail/mail_client.h"
 #include "apps/brulmail/tests/mail_fixture.h"
 #include "apps/brulsend/tests/smtp_test_server.h"
 #include "platform/os/program.h"
@@ -20,6 +21,7 @@ extern const char* const BRULSEND_PATH;
 
 using namespace brulmail;
 using brulmail_test::MailTest;
+using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
 namespace fs = std::filesystem;
 
@@ -266,6 +268,39 @@ TEST_F(MailSending, AFailedSendShowsItsErrorAndRecordsNothing) {
   }
   EXPECT_EQ(Rows("select count(*) from MAILFILES_CUST"), "0");
   EXPECT_TRUE(Received().empty());
+}
+
+// The compose window keeps a message that did not go, as typed, for the user to send again; once the cause is
+// mended the same Send delivers it and the window closes.
+TEST_F(MailSending, AMessageThatDidNotGoStaysInItsWindowToBeSentAgain) {
+  FakeSender("exit 3");
+  TUserEmailInfo info;
+  std::string message;
+  ASSERT_TRUE(TEmailUtils::GetUserEmailInfo("MAILER", info, message)) << message;
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Email failed to send with error code 3", ui::mrOk);
+  TModalScript modals;
+  bool stayed = false, closed = false;
+  modals.On<TfrmVyxEmailClient>([&](TfrmVyxEmailClient& w) {
+    w.edtSubject->SetText("Delivery dates");
+    w.HtmlEditor->SetHtml("<p>The conveyors ship on Friday.</p>");
+    w.btnSendClick();
+    stayed = w.Visible() && w.Enabled() && w.ModalResult() == ui::mrNone;
+    EXPECT_EQ(w.edtSubject->Text(), "Delivery dates");
+    EXPECT_EQ(w.HtmlEditor->GetPlainText(), "The conveyors ship on Friday.");
+    EXPECT_EQ(Rows("select count(*) from MAILFILES_CUST"), "0");
+    fs::remove_all(FakeSenderFolder());  // the real sender again
+    w.btnSendClick();
+    closed = !w.Visible() || w.ModalResult() != ui::mrNone;
+    if (!closed) w.SetModalResult(ui::mrCancel);
+  });
+  ShowEmailClientWindow(info, "buyer@acme.example", 1, "Acme", "");
+  EXPECT_TRUE(stayed) << "the window went with the message after the failed send";
+  EXPECT_TRUE(closed) << "the window stays after the message went";
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Email failed to send with error code 3"});
+  ASSERT_EQ(Received().size(), 1u);
+  EXPECT_EQ(Received()[0]["subject"], "Delivery dates");
+  EXPECT_EQ(Rows("select SUBJECT, SENT from MAILFILES_CUST"), "Delivery dates,T");
 }
 
 TEST_F(MailSending, ASenderThatCannotStartIsReported) {

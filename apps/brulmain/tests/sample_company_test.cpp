@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
+#include "areas/bom/workcentres/shop_rates.h"
+#include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/ledger/setup/gl_acct_assign_data.h"
+#include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/tests/receive_line.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/new_job.h"
@@ -360,7 +363,7 @@ TEST_F(SampleCompanyTest, TheMadeJobShowsItsOutputApartWithItsCostRatio) {
   std::vector<std::string> shown;
   for (lines.First(); !lines.Eof(); lines.Next()) shown.push_back(base::Trim(lines.FieldByName("REFID").AsString()));
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "CONV-1M"), 0) << "the output is not among the inputs";
-  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_EQ(shown.size(), 7u) << "the bill's seven components";
   EXPECT_TRUE(form->dbJobDetlUNITCOST->Visible()) << "the inputs show their estimated costs";
 
   form->RadioGroup1->SetItemIndex(1);
@@ -398,6 +401,97 @@ TEST_F(SampleCompanyTest, AnOrderLineIsEnteredOnTheOpenSalesOrder) {
   EXPECT_EQ(Shown(), std::vector<std::string>{});
   form.reset();
   core::CurrentJobListMode.clear();
+}
+
+// What the shop floor reads: workers to post labour for, labour and overhead accounts the shop rates find
+// (with every account of the chart in a class and group), supplier sources with prices for the bought
+// items, and the modules of the user-defined fields.
+TEST_F(SampleCompanyTest, TheSampleHoldsWhatTheShopFloorReads) {
+  MakeSample();
+  EXPECT_GE(Count("select count(*) from EMPLOYEES where EMSTATUS = 'Active' and EMPL_SHIFT_CODE is not null"), 3);
+  EXPECT_EQ(Count("select count(*) from GLSTRUCTURE g where not exists (select 1 from GLACCOUNTCLASS c join "
+                  "ACCTGROUP a on a.CLASS_UNIQNO = c.UNIQNO where c.ACCOTTYPE = g.ACCT_TYPE and c.ACCOTCLASS = "
+                  "g.ACCT_CLASS and a.GROUPID = g.ACCT_GROUP)"),
+            0);
+  EXPECT_GT(Count("select count(*) from GLSTRUCTURE where ACCT_GROUP <> '(None)'"), 0);
+  for (const char* table : {"LABOR_ACCTS", "OVERHEAD_ACCTS"})
+    EXPECT_EQ(Count(std::string("select count(*) from ") + table +
+                    " l join GLSTRUCTURE g on g.FULL_ACCOUNT = l.FULL_ACCOUNT where g.ACCT_TYPE = 'Cost of Sales'"),
+              1)
+        << table;
+  // Every bought item has its default supplier among its sources, and each source a price.
+  EXPECT_EQ(Count("select count(*) from ITEM i where i.SUPPLIER is not null and not exists (select 1 from XITEMCODES "
+                  "x where x.LINKCODE = i.ITEMCODE and x.XTYPE = 'Supplier' and x.CORSNAME = i.SUPPLIER)"),
+            0);
+  EXPECT_EQ(Count("select count(*) from XITEMCODES x where x.XTYPE = 'Supplier' and not exists (select 1 from "
+                  "SUPPITEM p where p.ASUPP = x.CORSNAME and p.AITEM = x.LINKCODE)"),
+            0);
+  EXPECT_EQ(Count("select count(*) from ADDFIELDS where ADDMODULE in ('Customers', 'Suppliers', 'Items', 'Jobs', "
+                  "'Service')"),
+            5);
+  // Bills list their bought components as stock, as the bill editor writes them.
+  EXPECT_EQ(Count("select count(*) from BOMDEL d join ITEM i on i.ITEMCODE = d.CITEMCODE where d.DESCTYPE <> 'Stock'"),
+            0);
+  // The shop rates screen finds both kinds of account and warns of neither.
+  std::vector<std::string> accounts;
+  ModalAnswers["TFrmShopRatesCalc"] = [&](ui::TForm& form) {
+    auto& rates = dynamic_cast<bom::TFrmShopRatesCalc&>(form);
+    for (rates.dxAccounts.First(); !rates.dxAccounts.Eof(); rates.dxAccounts.Next())
+      accounts.push_back(base::Trim(rates.dxAccounts.FieldByName("FULL_ACCOUNT").AsString()) + ":" +
+                         rates.dxAccounts.FieldByName("LABOR").AsString() +
+                         rates.dxAccounts.FieldByName("OVERHEAD").AsString());
+    form.SetModalResult(ui::mrCancel);
+  };
+  bom::TFrmShopRatesCalc::Execute();
+  EXPECT_EQ(std::count(Opened.begin(), Opened.end(), "TDlgVyxMsg"), 0) << "a warning was shown";
+  EXPECT_NE(std::find(accounts.begin(), accounts.end(), "5300:10"), accounts.end());
+  EXPECT_NE(std::find(accounts.begin(), accounts.end(), "5400:01"), accounts.end());
+}
+
+// A job made from the two-level bill and released issues its stocked components: each line shows what is on
+// hand where the item is kept, at its inventory cost.
+TEST_F(SampleCompanyTest, AReleasedMadeJobOffersItsStockedComponentsForIssue) {
+  MakeSample();
+  core::CurrentJobListMode = "MakeJobs";
+  AnswerNewJob("CONV-1M", 2);
+  sales::TfrmJobs::LastLoadedJobNo().clear();
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcNew->SetChecked(true);
+  form->bbnAddClick();
+  form.reset();
+  sales::TfrmJobs::LastLoadedJobNo().clear();
+  core::CurrentJobListMode.clear();
+  const std::string job = Value("select first 1 JOBNO from JOBS where JOBTYPE = 'MJ'").AsString();
+  ASSERT_FALSE(job.empty());
+  Company().Execute("update JOBS set JOBSTATS = 'RELEASED' where JOBNO = ?", {job});
+  jobs::TFrmJobIssues::ShowIssues(job);
+  jobs::TFrmJobIssues& issues = jobs::TFrmJobIssues::Instance();
+  ASSERT_EQ(issues.Number(), job);
+  db::TDataSet& lines = issues.dxLines;
+  struct Component {
+    const char* item;
+    double onHand, cost, issued;
+  } components[] = {{"BOLT-M8", 800, 0.12, 16}, {"BELT-50", 95, 8.4, 4}};
+  for (const Component& c : components) {
+    SCOPED_TRACE(c.item);
+    ASSERT_TRUE(lines.Locate("REFID", base::Variant(std::string(c.item))));
+    EXPECT_DOUBLE_EQ(lines.FieldByName("QTYOH").AsFloat(), c.onHand);
+    EXPECT_DOUBLE_EQ(lines.FieldByName("TRX_COST").AsFloat(), c.cost);
+    EXPECT_EQ(base::Trim(lines.FieldByName("LOCATION").AsString()), "MAIN");
+    EXPECT_EQ(base::Trim(lines.FieldByName("LINETYPE").AsString()), "Stock");
+    issues.EnterPickedQty(c.issued);
+    EXPECT_DOUBLE_EQ(lines.FieldByName("PICKED_QTY").AsFloat(), c.issued);
+  }
+  // The bolts and belts issued: the ledger and the items show them.
+  EXPECT_TRUE(issues.PostEntries());
+  for (const Component& c : components) {
+    SCOPED_TRACE(c.item);
+    const std::string item = std::string("'") + c.item + "'";
+    EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = " + item + " and TYPES = 'ISSUE'"), -c.issued);
+    EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = " + item), c.onHand - c.issued);
+  }
+  jobs::TFrmJobIssues::FreeInstance();
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
 }
 
 // brul_make_company: a real company starts in the start-up wizard, on its first phase; the sample and the bare

@@ -15,6 +15,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -532,6 +533,7 @@ void TfrmBomRollup::btnSingleRollupClick() {
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbCancel) != ui::mrYes)
     return;
   RunSingleRollup(item->ItemCode, item->DefaultRevision);
+  coreui::GetMessengerSvc().PublishText(coreui::ptItemCostsRolledUp, item->ItemCode);
   qryItemCost.Close();
   double cost = 0;
   if (core::SelectFloat("SELECT COST ITEMCOST FROM ITEM WHERE ITEMCODE = " + core::SqlStr(item->ItemCode), "ITEMCOST",
@@ -592,6 +594,7 @@ void TfrmBomRollup::btnBatchRollupClick() {
     enable(true);
     running_ = false;
   }
+  coreui::GetMessengerSvc().PublishText(coreui::ptItemCostsRolledUp, "");
   ReloadKeepingFocus();
 }
 

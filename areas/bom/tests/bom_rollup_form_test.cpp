@@ -11,6 +11,7 @@
 #include "areas/bom/prog_msg.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/screens/messenger_svc.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
@@ -34,6 +35,24 @@ class BomRollupFormTest : public testing_support::DbTest {
            "VALUES (GEN_ID(NEXTUNIID, 1), 11, 'TOP', ?, 'S', ?, ?, 1, ?)",
            {std::string(child), std::string(inOut), ++line, ratio});
   }
+  void TearDown() override {
+    if (coreui::GetMessengerSvc().IsSubscribed(coreui::ptItemCostsRolledUp, this))
+      coreui::GetMessengerSvc().Unsubscribe(coreui::ptItemCostsRolledUp, this);
+    DbTest::TearDown();
+  }
+  // From now on every roll-up notice to the open screens is kept in Notices.
+  void Listen() {
+    coreui::GetMessengerSvc().Subscribe(coreui::ptItemCostsRolledUp, this,
+                                        [this](coreui::TStringObject& notice) { Notices.push_back(notice.Text); });
+  }
+  double Cost(const std::string& item) {
+    db::TQuery q;
+    q.SQL = "SELECT COST FROM ITEM WHERE ITEMCODE = :ITEM";
+    q.ParamByName("ITEM").SetAsString(item);
+    q.Open();
+    return q.Fields(0).AsFloat();
+  }
+  std::vector<std::string> Notices;
 };
 
 TEST_F(BomRollupFormTest, ARevisionWithOutputsGetsAColumnPerShareAndTheRollupShowsInThePanel) {
@@ -67,20 +86,37 @@ TEST_F(BomRollupFormTest, ARevisionWithOutputsGetsAColumnPerShareAndTheRollupSho
   form->Free();
 }
 
+// The roll-up tells the open screens (Stock Items) which item it rolled up; a cancelled one tells nothing.
 TEST_F(BomRollupFormTest, TheSingleRollupAsksFirstAndUpdatesTheItem) {
   auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
   form->SetDefaults();
   form->LoadTree();
-  {
+  Listen();
+  for (ui::TModalResult answer : {ui::mrCancel, ui::mrYes}) {
     testing_support::TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "all other M items in the  product structure? ", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "all other M items in the  product structure? ", answer);
     form->btnSingleRollupClick();
+    EXPECT_EQ(Notices.size(), answer == ui::mrYes ? 1u : 0u);
   }
-  db::TQuery q;
-  q.SQL = "SELECT COST FROM ITEM WHERE ITEMCODE = 'TOP'";
-  q.Open();
-  EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), 2);
-  q.Close();
+  EXPECT_EQ(Notices, std::vector<std::string>{"TOP"});
+  EXPECT_DOUBLE_EQ(Cost("TOP"), 2);
+  form->Free();
+}
+
+// A batch that ends tells the open screens that every made item may have a new cost: the notice names none.
+TEST_F(BomRollupFormTest, AFinishedBatchTellsTheOpenScreens) {
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->LoadTree();
+  Listen();
+  testing_support::TModalScript modals;
+  modals.On<coreui::TVyxChxDialog>([](coreui::TVyxChxDialog& d) {
+    if (d.CheckBox()->Checked()) d.CheckBox()->UserClick();  // without the progress window
+    d.btnOk->UserClick();
+  });
+  form->btnBatchRollupClick();
+  EXPECT_EQ(Notices, std::vector<std::string>{""});
+  EXPECT_DOUBLE_EQ(Cost("TOP"), 2);
   form->Free();
 }
 

@@ -416,9 +416,10 @@ db::TQuery& TfrmStockCount::Statement(db::TQuery& query, const std::string& sql)
   return query;
 }
 
-int TfrmStockCount::MasterRecStatus(double unum) {
+int TfrmStockCount::MasterRecStatus(double unum, bool locked) {
   return InTransaction("An error occurred in MasterRecStatus.\r\n", [&] {
-    db::TQuery& q = Statement(qryStatus_, "select STSTATUS from STMASTER where UNUM = :UNUM");
+    db::TQuery& q = Statement(qryStatus_, std::string("select STSTATUS from STMASTER where UNUM = :UNUM") +
+                                              (locked ? " with lock" : ""));
     q.ParamByName("UNUM").SetAsFloat(unum);
     q.Open();
     const int status = q.Eof() ? -1 : q.Fields(0).AsString() == kCountNew ? 0 : 1;
@@ -427,9 +428,10 @@ int TfrmStockCount::MasterRecStatus(double unum) {
   });
 }
 
-int TfrmStockCount::DetailRecStatus(double uninum) {
+int TfrmStockCount::DetailRecStatus(double uninum, bool locked) {
   return InTransaction("An error occurred in DetailRecStatus.\r\n", [&] {
-    db::TQuery& q = Statement(qryDetailStatus_, "select STDETAIL_POSTED from STDETAIL where UNINUM = :UNINUM");
+    const std::string sql = "select STDETAIL_POSTED from STDETAIL where UNINUM = :UNINUM";
+    db::TQuery& q = Statement(qryDetailStatus_, locked ? sql + " with lock" : sql);
     q.ParamByName("UNINUM").SetAsFloat(uninum);
     q.Open();
     const int status = q.Eof() ? -1 : q.Fields(0).AsInteger() == 1 ? 1 : 0;

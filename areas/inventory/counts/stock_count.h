@@ -112,8 +112,9 @@ class TfrmStockCount : public coreui::TVyxForm {
   void UpdateListButtons();
 
   // ---- Status routines; a failing statement raises EVyxError with the routine's prefix.
-  int MasterRecStatus(double unum);    // -1 none, 0 "New", 1 other
-  int DetailRecStatus(double uninum);  // -1 none, 1 posted, 0 otherwise
+  // locked: the row stays locked to the end of the screen's transaction, for a change written in it.
+  int MasterRecStatus(double unum, bool locked = false);    // -1 none, 0 "New", 1 other
+  int DetailRecStatus(double uninum, bool locked = false);  // -1 none, 1 posted, 0 otherwise
   void ShowMasterStatusMessage(int status);
   void ShowDetailStatusMessage(int status);
   bool ChangeCountStatus(const std::string& newStatus, const std::string& oldStatus, double unum);
@@ -152,6 +153,7 @@ class TfrmStockCount : public coreui::TVyxForm {
   static std::string ErrorFlagsShortText(int flags);
   static void ShowLineErrorMessage(int flags);
   void UpdateSTDETAILRec();
+  void WriteSTDETAILRec(double uninum);
   void DeleteSTDETAILRec(double uninum);
   // Whether the item has ledger rows at the location after the date, and their quantities' sum.
   bool GetSumCharTrxnsSinceFreeze(const std::string& itemCode, const std::string& location, base::TDateTime stdate,
@@ -211,7 +213,10 @@ class TfrmStockCount : public coreui::TVyxForm {
   void BackToList(int status);
   // The count is still "New" and the line still there (and, when asked, not posted); else the message and
   // false.
-  bool LineMayChange(double uninum, bool refusePosted);
+  // Whether the count and its line, as stored now, may change; says why not. With a change, the statuses are read
+  // with their rows locked in the transaction that then makes the change, so a count another user posts or
+  // deletes meanwhile is refused as stored, not as this screen last saw it.
+  bool LineMayChange(double uninum, bool refusePosted, const std::function<void()>& change = nullptr);
   // btnUpdateClick once the count is "Updated": the checks and the postings.
   void PostUpdatedCount(double unum, double stno, base::TDateTime stdate, double cycleId, const std::string& reference);
   void RestoreNewStatus(double unum, const std::string& failureText);

@@ -24,6 +24,11 @@ namespace inventory {
 
 namespace {
 
+// An item's stock rows after a date, by the index on both: the engine would otherwise take the date index alone
+// when the statistics are those of the empty company (its selectivity is never measured again by itself), and
+// then read every row after the date, among them the rows the posting itself has just written.
+constexpr const char* kItemSinceDatePlan = "PLAN (ITEMH INDEX (IX_ITEMH_ITEMCODE_DAT))";
+
 struct TErrorFlagText {
   int Flag;
   const char* Short;
@@ -323,12 +328,23 @@ void TfrmStockCount::BackToList(int status) {
   LoadMasterList(0);
 }
 
-bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted) {
-  if (const int status = MasterRecStatus(openUnum_); status != 0) {
-    BackToList(status);
+bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted, const std::function<void()>& change) {
+  const bool locked = change != nullptr;
+  int master = 0, line = 0;
+  const bool started = core::DmVyx_IBO().StartTransaction(trnStockCount_);
+  try {
+    master = MasterRecStatus(openUnum_, locked);
+    if (master == 0) line = DetailRecStatus(uninum, locked);
+    if (master == 0 && line != -1 && !(refusePosted && line == 1) && change) change();
+    if (started) core::DmVyx_IBO().Commit(trnStockCount_);
+  } catch (...) {
+    if (started) core::DmVyx_IBO().Rollback(trnStockCount_);
+    throw;
+  }
+  if (master != 0) {
+    BackToList(master);
     return false;
   }
-  const int line = DetailRecStatus(uninum);
   if (line == -1 || (refusePosted && line == 1)) {
     ShowDetailStatusMessage(line);
     return false;
@@ -338,7 +354,10 @@ bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted) {
 
 void TfrmStockCount::UpdateSTDETAILRec() {
   const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (!LineMayChange(uninum, false)) return;
+  LineMayChange(uninum, false, [&] { WriteSTDETAILRec(uninum); });
+}
+
+void TfrmStockCount::WriteSTDETAILRec(double uninum) {
   InTransaction("An error occurred while updating the stock count detail record (UpdateSTDETAILRec).\r\n", [&] {
     db::TQuery& q = Statement(qryUpdDetail_,
                               "update STDETAIL set QTYCOUNT = :QTYCOUNT, QTYDIFF = :QTYDIFF, STDETAIL_POSTED = "
@@ -369,7 +388,8 @@ void TfrmStockCount::DeleteSTDETAILRec(double uninum) {
 bool TfrmStockCount::ItemHasTrxnsAfterADate(const std::string& itemCode, base::TDateTime date) {
   return InTransaction("An error occurred in ItemHasTrxnsAfterADate.\r\n", [&] {
     db::TQuery& q =
-        Statement(qryTrxnsAfter_, "select first 1 ITEMHUNO from ITEMH where ITEMCODE = :ITEMCODE and DAT_ > :THEDATE");
+        Statement(qryTrxnsAfter_, "select first 1 ITEMHUNO from ITEMH where ITEMCODE = :ITEMCODE and DAT_ > :THEDATE " +
+                                      std::string(kItemSinceDatePlan));
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     q.ParamByName("THEDATE").SetAsDateTime(date);
     return HasRow(q);
@@ -438,7 +458,8 @@ bool TfrmStockCount::GetSumCharTrxnsSinceFreeze(const std::string& itemCode, con
   return InTransaction("An error occurred in GetSumCharTrxnsSinceFreeze.\r\n", [&] {
     db::TQuery& q = Statement(qryCharSum_,
                               "select COUNT(*) ROWSFOUND, COALESCE(SUM(COALESCE(CHARQTY, QTY)), 0) SUMQTY from ITEMH "
-                              "where ITEMCODE = :ITEMCODE and ITEMLOC = :ITEMLOC and DAT_ > :THEDATE");
+                              "where ITEMCODE = :ITEMCODE and ITEMLOC = :ITEMLOC and DAT_ > :THEDATE " +
+                                  std::string(kItemSinceDatePlan));
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     q.ParamByName("ITEMLOC").SetAsString(location);
     q.ParamByName("THEDATE").SetAsDateTime(stdate);
@@ -574,8 +595,7 @@ void TfrmStockCount::btnDeleteLineClick() {
                                mdDetail.FieldByName("LOCATION").AsString() + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
   const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (!LineMayChange(uninum, true)) return;
-  DeleteSTDETAILRec(uninum);
+  if (!LineMayChange(uninum, true, [&] { DeleteSTDETAILRec(uninum); })) return;
   calcBusy_ = true;
   mdDetail.Delete();
   calcBusy_ = false;

@@ -12,6 +12,7 @@
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/format_float.h"
@@ -193,6 +194,7 @@ void TfrmStockManager::FormKeyDown(int& key, ui::TShiftState shift) {
 }
 
 TfrmStockManager::~TfrmStockManager() {
+  coreui::GetMessengerSvc().Unsubscribe(coreui::ptItemCostsRolledUp, this);
   DBGridItemList->SetDataSource(nullptr);
   for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent, dxDBGridA, dxDBGrid3, gridItemDocs}) grid->SetDataSource(nullptr);
   dsItemDocs->SetDataSet(nullptr);
@@ -222,6 +224,8 @@ void TfrmStockManager::BuildDefaultListFields() {
 
 void TfrmStockManager::FormCreate() {
   firstPaint_ = false;
+  coreui::GetMessengerSvc().Subscribe(coreui::ptItemCostsRolledUp, this,
+                                      [this](coreui::TStringObject&) { CostsRolledUp(); });
   BuildDefaultListFields();
   core::LoadDecimalSettings();
   updating_ = false;
@@ -483,6 +487,22 @@ void TfrmStockManager::btnOutputClick() {
 std::string TfrmStockManager::CurrentItemCode() const {
   return qryItemList_->Active() && !qryItemList_->IsEmpty() ? qryItemList_->FieldByName("ITEMCODE").AsString()
                                                              : std::string();
+}
+
+void TfrmStockManager::CostsRolledUp() {
+  // An item being edited keeps what the user typed; the list follows when it is shown again.
+  listRefreshPending_ = true;
+  if (!firstPaint_ || (qryItem->Active() && qryItem->IsEditing())) return;
+  if (PageControlStocks->ActivePage() != tsList) {
+    LoadCurrentItem();
+    UpdateControls();
+    return;
+  }
+  listRefreshPending_ = false;
+  const std::string code = CurrentItemCode();
+  RefreshItemList();
+  if (!base::Trim(code).empty()) qryItemList_->Locate("ITEMCODE", base::Variant(code));
+  ItemLoadPending = true;
 }
 
 void TfrmStockManager::PageControlStocksChange() {

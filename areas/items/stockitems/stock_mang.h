@@ -159,6 +159,8 @@ class TfrmStockManager : public coreui::TVyxForm {
   static void dbcValid1Validate(ui::TComboBox& edit, std::string& text);
 
   void LoadCurrentItem();
+  // Costs were rolled up elsewhere: the list and the item shown read the new estimated costs.
+  void CostsRolledUp();
   std::string ItemCode() const;  // of the current item, else of the list
   bool PostItem();               // false after the error box of a failing post
   void ShowTaxSource();

@@ -18,6 +18,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/screens/messenger_svc.h"
 
 #include <gtest/gtest.h>
 
@@ -1102,6 +1103,44 @@ TEST_F(StockItemPages, TheLauncherOpensStockItemsOnTheItemAndItsBasePriceLinkOpe
   EXPECT_EQ(items::OpenBasePrices(), nullptr);
   TVyxFormLinker::Uninstall(coreui::TLinkTarget::StockItems);
   TVyxFormLinker::Uninstall(coreui::TLinkTarget::BasePrices);
+}
+
+// Costs rolled up while the screen is open (the Cost Rollup screen, opened from here or from the menu): the list
+// and the item shown read the new estimated cost, and an item the user is editing keeps what was typed.
+TEST_F(StockItemPages, RolledUpCostsReachTheListAndTheItemShown) {
+  struct TCase {
+    const char* name;
+    bool onDetail;    // the Detail page is showing when the roll-up ends
+    bool editing;     // with a description typed and not yet saved
+  } cases[] = {{"list page", false, false}, {"detail page", true, false}, {"item being edited", true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM ITEM");
+    AddSavable("M1", ", COST", ", 640");
+    AddSavable("M2", ", COST", ", 20");
+    db::TQuery& item = OpenOn("M2");
+    if (c.onDetail) OpenPage(form_->tsDetail);
+    if (c.editing) {
+      item.Edit();
+      item.FieldByName("DESCRIPT").SetAsString("typed");
+    }
+    Exec("UPDATE ITEM SET COST = 1015 WHERE ITEMCODE = 'M2'");
+    coreui::GetMessengerSvc().PublishText(coreui::ptItemCostsRolledUp, "M2");
+    if (c.editing) {
+      EXPECT_TRUE(item.IsEditing());
+      EXPECT_EQ(item.FieldByName("DESCRIPT").AsString(), "typed");
+    } else if (c.onDetail) {
+      EXPECT_DOUBLE_EQ(item.FieldByName("COST").AsFloat(), 1015);
+    }
+    if (c.onDetail) OpenPage(form_->tsList);
+    db::TQuery& list = *form_->qryItemList_;
+    EXPECT_EQ(form_->CurrentItemCode(), "M2");
+    EXPECT_DOUBLE_EQ(list.FieldByName("COST").AsFloat(), 1015);
+    if (c.editing) EXPECT_EQ(list.FieldByName("DESCRIPT").AsString(), "typed");
+    Close();
+  }
+  // A closed screen no longer listens.
+  EXPECT_LE(coreui::GetMessengerSvc().SubscriberCount(coreui::ptItemCostsRolledUp), 0);
 }
 
 TEST_F(StockManager, LabelsPrintTheInstalledItemLabelOfTheCurrentItem) {

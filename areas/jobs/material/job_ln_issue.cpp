@@ -1,12 +1,15 @@
 #include "areas/jobs/material/job_ln_issue.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/jobs/material/material_numbers.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -175,9 +178,24 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   grdTrans->SetName("grdTrans");
   grdTrans->SetParent(tbsTrans);
   grdTrans->SetAlign(ui::TAlign::alClient);
+  grdTrans->ReadOnly = true;
+  grdTrans->ShowFooter = true;
+  grdTrans->KeyFieldName = "KEYNO";
+  for (auto [field, caption, width] :
+       {std::tuple{"DATEENTR", "Date", 140}, {"COST", "Unit Cost ", 90}, {"DESCRIPT", "Description", 220},
+        {"QTY", "Qty ", 80}, {"CHARQTY", "Char Qty", 80}, {"LOCATION", "Location", 100}})
+    grdTrans->CreateColumn(field, caption, std::string("grdTrans") + field)->SetWidth(width);
+  grdTrans->ColumnByFieldName("QTY")->FooterKind = ui::TSummaryKind::skSum;
+  for (const char* hidden : {"JOBDETNO", "UNUMBER", "RETURNED_QTY", "RETURNED_FROM", "CHAR_CHANGED"})
+    grdTrans->CreateColumn(hidden, hidden, std::string("grdTrans") + hidden)->SetVisible(false);
+  dsTrans.SetDataSet(&qryTrans);
+  grdTrans->SetDataSource(&dsTrans);
+  auto* transBottom = coreui::MakePanel(this, tbsTrans, "pnlTransBottom", ui::TAlign::alBottom, 30);
+  coreui::MakeLabel(this, transBottom, "lblTotTransQty", "Tot Trans Qty", 8, 8, 80);
   edtTransTotal = ui::Create<ui::TEdit>(this);
   edtTransTotal->SetName("edtTransTotal");
-  edtTransTotal->SetParent(tbsTrans);
+  edtTransTotal->SetParent(transBottom);
+  edtTransTotal->SetBounds(92, 4, 100, 21);
   edtTransTotal->SetReadOnly(true);
   FrmHistory = variant_.OrderMode ? static_cast<TFrmJobNoIssHist*>(TFrmJobNoIssPrint::CreateForOrders(this))
                                   : TFrmJobNoIssPrint::CreateForJobs(this);
@@ -245,11 +263,16 @@ void TFrmJobLnIssue::LoadLines(const std::string& number, bool force) {
     if (refreshCount_ > 0) return;
     if (!field.IsNull() && RoundQty(field.AsFloat()) != 0) changed_ = true;
   };
+  // A quantity typed into the lines grid goes through the rules of a typed quantity.
+  dxLines.FieldByName("PICKED_QTY").OnSetText = [this](db::TField&, const std::string& text) {
+    EnterPickedQtyText(text);
+  };
   Decimals().SetUnitCostDisplayFormat(&dxLines.FieldByName("TRX_COST"));
   for (const char* name : {"PICKED_QTY", "QTY", "REMAINING", "QTYOH", "ALLOCATEDQTY"})
     Decimals().SetInvQtyDisplayFormat(&dxLines.FieldByName(name));
   ClearHistory();
   changed_ = false;
+  ShowLineDetail();
 }
 
 void TFrmJobLnIssue::ClearLines() { modules_.clear(); }
@@ -372,6 +395,42 @@ void TFrmJobLnIssue::EnterPickedQty(double typed) {
   SetLinePickedQty(x);
 }
 
+void TFrmJobLnIssue::EnterPickedQtyText(const std::string& text) {
+  std::string typed = base::Trim(text);
+  const char separator = core::TVyxNumChr::GetDecimalSeparator();
+  if (separator != '.') std::replace(typed.begin(), typed.end(), separator, '.');
+  double value = 0;
+  if (!typed.empty() && !base::TryStrToFloat(typed, value))
+    throw core::EVyxError("'" + text + "' is not a valid floating point value");
+  EnterPickedQty(value);
+}
+
+void TFrmJobLnIssue::ShowLineDetail() {
+  if (refreshCount_ > 0) return;
+  const bool lines = dxLines.Active() && !dxLines.IsEmpty();
+  const bool stock = lines && LineText(variant_.TypeColumn) == "Stock";
+  TDmJbLnTrxn* current = stock ? GetLineModule() : nullptr;
+  // Only the current line's availability grid shows, and not for a quantity no pick may take.
+  if (current && !QtyAllowsPick(RoundQty(LineFloat("QTY")))) current = nullptr;
+  for (auto& [key, module] : modules_)
+    if (ui::TDBGrid* grid = module->HiddenGrid()) grid->SetVisible(module.get() == current);
+  const bool wasAvail = pgcLine->ActivePage() == tbsAvail;
+  tbsAvail->SetTabVisible(!lines || stock);
+  if (stock && wasAvail) pgcLine->SetActivePage(tbsAvail);
+  if (!tbsAvail->TabVisible() && pgcLine->ActivePage() == tbsAvail) pgcLine->SetActivePage(tbsTrans);
+  LoadLineTransactions();
+}
+
+bool TFrmJobLnIssue::CanEditLineColumn(const ui::TGridColumn* column) {
+  if (!column || !dxLines.Active() || dxLines.IsEmpty()) return false;
+  if (column->FieldName() == "PICKED_QTY") return CanEditPickedQty();
+  if (column->FieldName() == "TRX_COST") {
+    const std::string type = LineText("LINETYPE");
+    return type == "Freeform" || type == "Descriptor";
+  }
+  return false;
+}
+
 double TFrmJobLnIssue::ApplyStockPickedQty(double qty) {
   double x = RoundQty(qty);
   TBracket applying(applying_);
@@ -428,6 +487,7 @@ void TFrmJobLnIssue::SumModuleToPickedQty() {
 void TFrmJobLnIssue::RecomputeChanged() {
   changed_ = false;
   if (!dxLines.Active()) return;
+  TBracket bracket(refreshCount_);  // a walk over the lines, back to the line it started on
   const db::TBookmark mark = dxLines.GetBookmark();
   for (dxLines.First(); !dxLines.Eof() && !changed_; dxLines.Next())
     if (RoundQty(LineFloat("PICKED_QTY")) != 0) changed_ = true;

@@ -75,6 +75,7 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TPageControl* pgcLine;
   ui::TTabSheet *tbsAvail, *tbsTrans, *tbsHistory;
   ui::TDBGrid* grdTrans;
+  db::TDataSource dsTrans;
   ui::TEdit* edtTransTotal;
   bool Modal = false;  // the separate modal window: a posting closes it
 
@@ -96,6 +97,12 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   virtual bool QtyAllowsPick(double qty) { return true; }
   virtual bool RemainingAllowsPick(double remaining) { return true; }
   void EnterPickedQty(double typed);
+  // The text typed into the quantity cell: empty counts as 0; raises on a text that is no number.
+  void EnterPickedQtyText(const std::string& text);
+  // The current line shown below the lines: its availability (stock lines) and its transactions.
+  void ShowLineDetail();
+  // Whether the cell of the column may be typed into on the current line.
+  bool CanEditLineColumn(const ui::TGridColumn* column);
   double ApplyStockPickedQty(double qty);
   virtual bool CheckRemaining(double qty, bool warn, std::string* refusal = nullptr);
   void SumModuleToPickedQty();
@@ -150,6 +157,8 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   virtual void ShowLineStockStatus() {}
   // The number edit's button: another job once the entries may be lost, chosen in the variant's lookup.
   void edtLookupJobButtonClick();
+  // A number typed into the number edit, taken with Enter or on leaving it: opened as from the lookup.
+  void OpenTypedNumber();
   virtual void DropDownJobLookup() {}
   // The drawing rules of the lines grid and the keys its quantity column takes.
   void grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info);

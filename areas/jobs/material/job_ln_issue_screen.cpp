@@ -64,6 +64,12 @@ void TFrmJobLnIssue::BuildScreen() {
   edtLookupJob->SetColor(ui::clWindow);
   auto* lookupButton = coreui::MakeButton(this, pnlTop, "btnLookupJob", "...", "", 192, 8, 24, 21);
   lookupButton->OnClick = [this](ui::TComponent*) { edtLookupJobButtonClick(); };
+  edtLookupJob->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    if (key != ui::vk::Return) return;
+    key = 0;
+    OpenTypedNumber();
+  };
+  edtLookupJob->OnExit = [this](ui::TComponent*) { OpenTypedNumber(); };
   coreui::MakeLabel(this, pnlTop, "lblJobName", variant_.DocWord == "Job" ? "Job Name" : "SO Description", 230, 10, 90);
   edtJobName = edit(pnlTop, "edtJobName", 320, 8, 250);
   coreui::MakeLabel(this, pnlTop, "lblStatus", "Status", 580, 10, 50);
@@ -109,6 +115,24 @@ void TFrmJobLnIssue::BuildScreen() {
   grdLines->SetColor(0xE9ECED);
   dsLines.SetDataSet(&dxLines);
   grdLines->OnTopRowChanged = [this](ui::TComponent*) { FillVisibleAvailRows(); };
+  // Only the quantity, and the cost of a line that is no stock, are typed into; the line moved to shows its
+  // availability and transactions below.
+  grdLines->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
+    allow = CanEditLineColumn(column);
+  };
+  dxLines.AfterScroll = [this](db::TDataSet&) { ShowLineDetail(); };
+  grdLines->OnExit = [this](ui::TComponent*) {
+    if (dxLines.Active() && dxLines.IsEditing()) dxLines.Post();
+  };
+  grdLines->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    ui::TGridColumn* column = grdLines->FocusedColumn();
+    if (key != ui::vk::Delete || !column || column->FieldName() != "PICKED_QTY" || !CanEditPickedQty()) return;
+    key = 0;
+    if (LineText(variant_.TypeColumn) == "Stock") ApplyStockPickedQty(0);
+    SetLinePickedQty(0);
+    if (dxLines.IsEditing()) dxLines.Post();
+    RecomputeChanged();
+  };
   CreateLineColumns();
 }
 
@@ -275,6 +299,18 @@ int TFrmJobLnIssue::ShowScreenModal(const std::string& number) {
   if (Number() != number) return 3;
   BindHeader();
   return static_cast<int>(ShowModal());
+}
+
+void TFrmJobLnIssue::OpenTypedNumber() {
+  const std::string typed = base::Trim(edtLookupJob->Text());
+  if (typed.empty() || typed == number_) return;
+  if (CanOpenJob(typed) && CheckJobStatus(typed) &&
+      ConfirmLoseEntries("open " + variant_.DocWord + " No " + typed, "Change")) {
+    LoadJob(typed);
+    BindHeader();
+  }
+  // A number that could not be opened gives way to the one still shown.
+  if (number_ != typed) edtLookupJob->SetText(number_);
 }
 
 void TFrmJobLnIssue::edtLookupJobButtonClick() {

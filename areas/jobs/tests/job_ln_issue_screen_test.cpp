@@ -473,6 +473,89 @@ TEST_F(JobIssuesScreenTest, TheJobLookupListsReleasedMakeJobsAndLoadsTheChosenOn
   EXPECT_EQ(form.edtLookupJob->Text(), "J2");
 }
 
+// A quantity typed into a stock line's cell is taken from the line's stock (its availability grid shows it)
+// and Update posts it: the ledger, the job line and the line's Transactions page show the issue. The other
+// cells of the line take no typing.
+TEST_F(JobIssuesScreenTest, AQuantityTypedIntoAStockLinesCellIsTakenFromItsStockAndPosted) {
+  AddStock("GEAR", "A", 20);
+  Exec("UPDATE ITEM SET QTYONHAND = 20 WHERE ITEMCODE = 'GEAR'");
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 20, "GEAR", "Stock", 5);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  form.Show();
+  ui::TDBGrid& grid = *form.grdLines;
+  ASSERT_TRUE(Locate(100));
+  EXPECT_FALSE(form.tbsAvail->TabVisible()) << "a descriptor line has no stock to show";
+  ASSERT_TRUE(Locate(200));
+  EXPECT_TRUE(form.tbsAvail->TabVisible());
+  TDmJbLnTrxn* module = form.FindLineModule(200);
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module->HiddenGrid(), nullptr);
+  EXPECT_TRUE(module->HiddenGrid()->Visible());
+  grid.SetFocusedColumn(grid.ColumnByFieldName("REFID"));
+  grid.UserTypeInCell("X");
+  EXPECT_EQ(grid.InplaceEditor(), nullptr) << "the reference takes no typing";
+  grid.SetFocusedColumn(grid.ColumnByFieldName("PICKED_QTY"));
+  grid.UserTypeInCell("4");
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  grid.InplaceEditor()->UserKey(ui::vk::Return);
+  EXPECT_DOUBLE_EQ(Picked(200), 4);
+  EXPECT_DOUBLE_EQ(module->LineValue("TRXN_QTY"), 4);
+  EXPECT_TRUE(form.Changed());
+  {
+    TScriptedDialogs none;
+    form.btnUpdate->UserClick();
+  }
+  EXPECT_EQ(Count("SELECT CAST(SUM(QTY) AS INTEGER) FROM ITEMH WHERE ITEMCODE = 'GEAR' AND TYPES = 'ISSUE'"), -4);
+  EXPECT_EQ(Count("SELECT CAST(ACTQTY AS INTEGER) FROM JOBDETL WHERE JOBDETNO = 200"), 4);
+  ASSERT_TRUE(Locate(200));
+  form.pgcLine->UserSelectPage(form.tbsTrans);
+  ASSERT_TRUE(form.qryTrans.Active());
+  EXPECT_EQ(form.qryTrans.RecordCount(), 1);
+  EXPECT_DOUBLE_EQ(form.qryTrans.FieldByName("QTY").AsFloat(), 4);
+  EXPECT_EQ(form.grdTrans->DataSource(), &form.dsTrans);
+  EXPECT_EQ(form.grdTrans->ColumnByFieldName("QTY")->Caption(), "Qty ");
+  EXPECT_EQ(form.edtTransTotal->Text(), "4");
+}
+
+// A job number typed into the Job No edit is opened with Enter or on leaving the edit, as one chosen from the
+// lookup; a number that cannot be opened is refused with its reason and the edit shows the job still open.
+TEST_F(JobIssuesScreenTest, ATypedJobNumberOpensWithEnterOrOnLeavingTheEdit) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 10, "PAINT", "Descriptor", 5, 0, "J2");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J3', 'MAKE', 'NEW')");
+  struct TCase {
+    const char* typed;
+    bool byLeaving;        // else by Enter
+    const char* refusal;   // the warning shown, if any
+    const char* opened;    // the job the screen shows afterwards
+  } cases[] = {
+      {"J2", false, nullptr, "J2"},
+      {"J2", true, nullptr, "J2"},
+      {"NOPE", false, "Sorry - 'NOPE' is not a valid Job No.", "J1"},
+      {"J3", true, "Sorry - 'J3' is not of status 'RELEASED'.", "J1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.byLeaving ? " left" : " entered"));
+    TFrmJobIssues::ShowIssues("J1");
+    TFrmJobIssues& form = Screen();
+    ASSERT_EQ(form.Number(), "J1");
+    TScriptedDialogs dialogs;
+    if (c.refusal) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.refusal, ui::mrOk);
+    form.edtLookupJob->SetFocus();
+    form.edtLookupJob->SetText(c.typed);
+    if (c.byLeaving)
+      form.grdLines->SetFocus();
+    else
+      form.edtLookupJob->UserKey(ui::vk::Return);
+    EXPECT_EQ(form.Number(), c.opened);
+    EXPECT_EQ(form.edtLookupJob->Text(), c.opened);
+    EXPECT_EQ(Lines(form), std::vector<double>{std::string(c.opened) == "J1" ? 100.0 : 200.0});
+    TFrmJobIssues::FreeInstance();
+  }
+}
+
 }  // namespace
 
 namespace {

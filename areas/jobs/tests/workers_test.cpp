@@ -73,6 +73,36 @@ TEST_F(WorkersTest, SavingStopsAtTheFirstMissingOrTakenField) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM EMPLOYEES"), "1");
 }
 
+// Two users add a worker at once, each checked before either stored: a new worker keeping the number drawn
+// for it takes the next free one; a number typed by hand is refused with the taken-number message.
+TEST_F(WorkersTest, TwoUsersAddingAWorkerAtOnceGetTwoNumbersUnlessOneWasTyped) {
+  db::TDatabase other("OTHER");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  const struct {
+    int typed;  // -1: the drawn number kept
+    const char* message;
+    const char* stored;
+  } cases[] = {{-1, "", "1000 Ann,1001 Bo"}, {1200, "This Worker Number has already been used", "1200 Ann"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Exec("DELETE FROM EMPLOYEES");
+    TfrmEmployees screen;
+    bool stored = false;
+    screen.qryDetail.BeforePost = [&](db::TDataSet&) {
+      if (stored) return;
+      stored = true;  // the other user's worker, saved after this one's checks
+      other.Execute("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, FIRSTNAME, LASTNAME, EMTYPE, EMSTATUS) VALUES (-1, ?, "
+                    "'Ann', 'Other', 'OPER', 'Active')",
+                    {c.typed > 0 ? c.typed : 1000});
+    };
+    EXPECT_EQ(SaveNew(screen, "Bo", "Berg", "OPER", c.typed), c.message);
+    EXPECT_EQ(Text("SELECT LIST(EMPLOYEENO || ' ' || FIRSTNAME, ',') FROM (SELECT * FROM EMPLOYEES ORDER BY "
+                   "EMPLOYEENO)"),
+              c.stored);
+  }
+}
+
 TEST_F(WorkersTest, TheWorkerNumberTakesOnlyDigits) {
   TfrmEmployees screen;
   for (char32_t key : {U'a', U'-', U'7', char32_t(8)}) {

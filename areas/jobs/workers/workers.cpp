@@ -4,6 +4,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/sql/next_number.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/form_outputer.h"
 #include "core/ui/screens/control_makers.h"
@@ -21,6 +22,7 @@ TfrmEmployees*& WorkersInstance() {
   return instance;
 }
 
+constexpr const char* kWorkerNumberIndex = "UX_EMPLOYEES_EMPLOYEENO";
 constexpr ui::TColor kWorkerReadOnlyColor = static_cast<ui::TColor>(0xE9ECED);
 
 }  // namespace
@@ -172,9 +174,10 @@ TfrmEmployees::TfrmEmployees(ui::TComponent* owner)
   Outputer->SetButtonAndGrids(btnOutput, {grdList, grdHistory});
   btnOutput->OnClick = [this](ui::TComponent*) { ShowOutput(); };
 
-  qryDetail.OnNewRecord = [](db::TDataSet& d) {
+  qryDetail.OnNewRecord = [this](db::TDataSet& d) {
     d.FieldByName("UNIID").SetAsFloat(shell::GetNextUniqueNo());
-    d.FieldByName("EMPLOYEENO").SetAsInteger(NextWorkerNumber());
+    drawnWorkerNo_ = NextWorkerNumber();
+    d.FieldByName("EMPLOYEENO").SetAsInteger(drawnWorkerNo_);
     d.FieldByName("EMSTATUS").SetAsString("Active");
   };
   pgcWorkers->OnChanging = [this](ui::TComponent*, bool& allow) {
@@ -341,7 +344,20 @@ bool TfrmEmployees::UpdateWorker() {
     ui::MessageDlg(problem, ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
-  core::ChangeRowInOwnTransaction(qryDetail, true);
+  // A new worker keeping the number drawn for it takes the next free one when another user stored that number
+  // meanwhile; a number typed by hand is the user's to change.
+  const bool drawn = State == 2 && qryDetail.FieldByName("EMPLOYEENO").AsInteger() == drawnWorkerNo_;
+  try {
+    if (drawn)
+      core::PostWithNextNumber(qryDetail, "EMPLOYEENO", kWorkerNumberIndex, [] { return NextWorkerNumber(); },
+                               [this] { core::ChangeRowInOwnTransaction(qryDetail, true); });
+    else
+      core::ChangeRowInOwnTransaction(qryDetail, true);
+  } catch (const std::exception& e) {
+    if (!core::IsDuplicateIn(e, kWorkerNumberIndex)) throw;
+    ui::MessageDlg("This Worker Number has already been used", ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
   LoadWorkerList();
   loadingPage_ = true;
   pgcWorkers->SetActivePage(tbsList);

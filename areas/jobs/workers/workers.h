@@ -67,6 +67,7 @@ class TfrmEmployees : public coreui::TVyxForm {
   bool OpenDetail();
   bool DetailModified() const;
   bool loadingPage_ = false;
+  int drawnWorkerNo_ = 0;  // the number a new worker was given
 };
 
 class TfrmEMtype : public coreui::TVyxForm {

@@ -28,7 +28,7 @@ double Currency(double v) { return std::nearbyint(v * 10000.0) / 10000.0; }
 void DefineRows(db::TMemData& mem) {
   mem.FieldDefs.Add("bankcode", db::TFieldType::ftString, 30);
   mem.FieldDefs.Add("bankdesc", db::TFieldType::ftString, 50);
-  mem.FieldDefs.Add("LastBalDate", db::TFieldType::ftDateTime);
+  mem.FieldDefs.Add("LastBalDate", db::TFieldType::ftDate);  // the statement's day, without its time
   mem.FieldDefs.Add("bankbal", db::TFieldType::ftFloat);
   mem.FieldDefs.Add("UnMatched", db::TFieldType::ftFloat);
   mem.FieldDefs.Add("EstBalance", db::TFieldType::ftFloat);
@@ -66,14 +66,19 @@ TfrmBankInquiry::TfrmBankInquiry(ui::TComponent* owner)
   dsLiabs.SetDataSet(&memLiabs);
   auto* bottom = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
   chkInactive = MakeInactiveAccountsBox(*this, bottom);
-  bbnPrintList = coreui::MakeButton(this, bottom, "bbnPrintList", "Out&put  ", "Output from the Cash Accounts List",
-                                    190, 8);
-  btnPrintLiabs = coreui::MakeButton(this, bottom, "btnPrintLiabs", "Out&put  ",
-                                     "Output from the Liability Accounts List", 280, 8);
   btnCancel = coreui::MakeButton(this, bottom, "btnCancel", "&Close", "", 660, 8);
-  auto* liabs = coreui::MakePanel(this, this, "pnlLiabs", ui::TAlign::alBottom, 220);
+  // Each list has its own Output button, right under it.
+  auto* liabs = coreui::MakePanel(this, this, "pnlLiabs", ui::TAlign::alBottom, 254);
+  auto* liabsOutput = coreui::MakePanel(this, liabs, "pnlLiabsOutput", ui::TAlign::alBottom, 34);
+  btnPrintLiabs = coreui::MakeButton(this, liabsOutput, "btnPrintLiabs", "Out&put  ",
+                                     "Output from the Liability Accounts List", 8, 5);
   dbgCreditCards = MakeBalanceGrid(*this, liabs, "dbgCreditCards", "Liability Accounts", dsLiabs, "Type",
                                    ui::TAlign::alClient);
+  auto* cashOutput = coreui::MakePanel(this, this, "pnlCashOutput", ui::TAlign::alBottom, 34);
+  bbnPrintList = coreui::MakeButton(this, cashOutput, "bbnPrintList", "Out&put  ", "Output from the Cash Accounts List",
+                                    8, 5);
+  // From the bottom up: the buttons, the liability list with its Output, the cash list's Output.
+  bottom->SetTop(ClientHeight());
   dbgBankCodes = MakeBalanceGrid(*this, this, "dbgBankCodes", "Cash Accounts", dsCash, "Description",
                                  ui::TAlign::alClient);
   memCash.CreateDataSet();
@@ -136,7 +141,8 @@ void TfrmBankInquiry::LoadBalances() {
             "desc",
             {{"THISBANK", code}});
         if (!last->Eof()) {
-          mem.FieldByName("LastBalDate").SetValue(last->FieldByName("DAT_").Value());
+          mem.FieldByName("LastBalDate").SetValue(
+              base::Variant(base::TDateTime(std::floor(last->FieldByName("DAT_").AsDateTime().value))));
           balance = Currency(sign * last->FieldByName("NEWBLAN").AsFloat());
           mem.FieldByName("bankbal").SetAsFloat(balance);
         }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "areas/ledger/tests/posting_fixture.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/login_utils.h"
+#include "areas/shell/startup/main_program.h"
+#include "areas/shell/users/user_message_flags.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/progress_windows.h"
@@ -538,6 +541,27 @@ TEST_F(BatchPostingScreen, AnExpenseTypeWithoutAccountIsAskedOnceAndItsChoicePos
   EXPECT_EQ(Posted(1), "T");
   EXPECT_NE(Posted(3), "T");
   s->Free();
+}
+
+// The program ending on the administrator's terminate notice while batch posting is up takes its lock too.
+TEST_F(BatchPostingScreen, TheLockGoesWhenTheProgramEndsOnTheTerminateNotice) {
+  Row(1, "JobVariance", 10);
+  auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
+  testing_support::TModalScript modal;
+  modal.On<TfrmGenerateGL>([&](TfrmGenerateGL& f) {
+    EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 1);
+    shell::SetTerminateRequested();
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Your program is terminated by the administrator", ui::mrOk);
+    main->DelUserTimer();
+    f.SetModalResult(ui::mrCancel);  // the program ending while a dialog is up cancels it
+  });
+  ShowBatchPosting();
+  EXPECT_TRUE(ui::Application().Terminated());
+  shell::FreeAllWindows();
+  ui::Application().ResetTerminated();
+  shell::ResetUserMessageFlags();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK"), 0);
 }
 
 TEST_F(BatchPostingScreen, ABarOverTheCountAdvancesWithEveryRowOfALongRun) {

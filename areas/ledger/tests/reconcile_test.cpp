@@ -14,7 +14,10 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/banking/reconcile_history.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/login_utils.h"
+#include "areas/shell/startup/main_program.h"
+#include "areas/shell/users/user_message_flags.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/sql_utils.h"
@@ -691,6 +694,54 @@ TEST_F(Reconcile, TheInquiryShowsStatementUnreconciledAndAccountBalances) {
   inq->chkInactive->SetChecked(true);
   inq->chkInactive->OnClick(inq->chkInactive);
   EXPECT_TRUE(inq->memCash.Locate("bankcode", std::string("OLD")));
+}
+
+// An account never reconciled shows the day its opening statement was made, not the time of day; each list
+// has its Output button under it, so that the two buttons of the same caption tell which list they output.
+TEST_F(Reconcile, TheInquiryShowsTheStatementDayAndAnOutputButtonUnderEachList) {
+  Account("NEWBANK", "B");
+  Account("VISA", "C", "2100");
+  auto* inq = ui::Create<TfrmBankInquiry>(&ui::Application());
+  for (db::TMemData* mem : {&inq->memCash, &inq->memLiabs}) {
+    db::TField& last = mem->FieldByName("LastBalDate");
+    EXPECT_DOUBLE_EQ(last.AsDateTime().value, std::floor(last.AsDateTime().value));
+    EXPECT_EQ(last.DisplayText(), base::DateToStr(today_));
+  }
+  inq->Show();
+  auto top = [](ui::TControl* c) { return c->ClientToScreen({0, 0}).Y; };
+  auto bottom = [&](ui::TControl* c) { return top(c) + c->Height(); };
+  EXPECT_GE(top(inq->bbnPrintList), bottom(inq->dbgBankCodes));
+  EXPECT_LE(bottom(inq->bbnPrintList), top(inq->dbgCreditCards));
+  EXPECT_GE(top(inq->btnPrintLiabs), bottom(inq->dbgCreditCards));
+  EXPECT_LE(bottom(inq->btnPrintLiabs), top(inq->btnCancel->Parent()));
+  inq->Free();
+}
+
+// The cash book's lock goes with every way out: a failure while the screen opens, and the program ending on the
+// administrator's terminate notice while the screen is up (its closing is above).
+TEST_F(ReconcilePosting, TheLockGoesWhenTheScreenFailsToOpenAndWhenTheProgramEndsOnTheTerminateNotice) {
+  Exec("CREATE EXCEPTION E_NO_RECONCILIATION 'no reconciliation can be started'");
+  Exec("CREATE TRIGGER RECONCIL_REFUSED FOR RECONCIL BEFORE INSERT AS BEGIN EXCEPTION E_NO_RECONCILIATION; END");
+  EXPECT_THROW(TfrmBusCash::StartReconciliation("BANK", "BANK account"), std::exception);
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK"), 0);
+  Exec("DROP TRIGGER RECONCIL_REFUSED");
+
+  auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
+  TModalScript modal;
+  modal.On<TfrmBusCash>([&](TfrmBusCash& f) {
+    EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'RECONBANK'"), 1);
+    shell::SetTerminateRequested();
+    TScriptedDialogs dialogs;
+    dialogs.Expect(TMsgDlgType::mtInformation, "Your program is terminated by the administrator", ui::mrOk);
+    main->DelUserTimer();
+    f.SetModalResult(ui::mrCancel);  // the program ending while a dialog is up cancels it
+  });
+  TfrmBusCash::StartReconciliation("BANK", "BANK account");
+  EXPECT_TRUE(ui::Application().Terminated());
+  shell::FreeAllWindows();
+  ui::Application().ResetTerminated();
+  shell::ResetUserMessageFlags();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK"), 0);
 }
 
 }  // namespace

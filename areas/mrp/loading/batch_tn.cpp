@@ -9,6 +9,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/sql/next_number.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -273,11 +274,15 @@ void TfrmBatchTN::LoadBatchList() {
   RefreshControls();
 }
 
+int TfrmBatchTN::NextBatchNo() {
+  return static_cast<int>(core::RoutineFirstFloat("Select MAX(BATCHNO) from TIMESHTMST")) + 1;
+}
+
 bool TfrmBatchTN::SaveMaster() {
   if (!qryMaster.IsEditing()) return true;
   const double id = qryMaster.FieldByName("UNIMID").AsFloat();
   try {
-    qryMaster.Post();
+    core::PostWithNextNumber(qryMaster, "BATCHNO", "UX_TIMESHTMST_BATCHNO", [] { return NextBatchNo(); });
   } catch (const base::EAbort&) {
     return false;
   } catch (const std::exception& e) {
@@ -347,7 +352,7 @@ void TfrmBatchTN::SetEntryOption(int index) {
 void TfrmBatchTN::btnNewClick() {
   if (OnListPage()) {
     if (!SavePending()) return;
-    int next = static_cast<int>(core::RoutineFirstFloat("Select MAX(BATCHNO) from TIMESHTMST")) + 1;
+    const int next = NextBatchNo();
     startingNew_ = true;
     ShowDetails();
     qryMaster.Append();

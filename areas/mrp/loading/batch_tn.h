@@ -27,7 +27,10 @@ class TfrmBatchTN : public coreui::TVyxForm {
   static double HoursBetween(base::TDateTime start, base::TDateTime end);
 
   void LoadBatchList();
-  bool SaveMaster();  // false when the check refused it
+  // The highest stored batch number + 1 (1 for the first batch).
+  static int NextBatchNo();
+  // A new batch whose number another user stored meanwhile takes the next free one; false when refused.
+  bool SaveMaster();
   bool SaveLine();
   bool SavePending() { return SaveMaster() && SaveLine(); }
   bool OnListPage() const { return pcMain->ActivePage() == tsList; }

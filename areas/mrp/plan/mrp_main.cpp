@@ -519,11 +519,14 @@ void TfrmMRPMain::AfterEngine(const TMRPSessionRec& next) {
       ShowLevel();
     } else {
       completed_ = true;
-      // A screen not shown yet is freed by its opener; it only says so.
+      // A screen not shown yet is freed by its opener; it only says so. A session that ends before any level
+      // was shown found nothing to plan, and says that too.
       if (Visible())
         Close();
       else
-        ui::MessageDlg("The MRP session is completed.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+        ui::MessageDlg("The MRP session is completed.\r\rNo demand needed planning: no job and no purchase order "
+                       "had to be made.",
+                       ui::TMsgDlgType::mtInformation, ui::mbOK);
     }
   } catch (...) {
     SetScreenEnabled(true);

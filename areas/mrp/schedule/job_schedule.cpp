@@ -225,6 +225,7 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
   // Of the cells only the planned start of a NEW job takes typing (UpdateControls); the row so edited is
   // checked and written when posted.
   grdJobs->ReadOnly = false;
+  grdJobs->PostEditsAsEnded = false;  // typed starts wait for Save, which asks about them on closing
   for (int i = 0; i < grdJobs->ColumnCount(); ++i) grdJobs->Columns(i)->ReadOnly = true;
   memJob_.FieldByName("STARDATE").OnValidate = [this](db::TField& start) {
     if (Loading || start.IsNull()) return;

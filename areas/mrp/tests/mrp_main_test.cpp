@@ -6,6 +6,9 @@
 #include "areas/mrp/plan/mrp_launch.h"
 #include "areas/mrp/tests/mrp_screen_fixture.h"
 #include "areas/purchasing/setup/po_type_dialog.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/startup/main_program.h"
+#include "areas/shell/users/user_message_flags.h"
 #include "testing/ui/ui_script.h"
 
 using namespace mrp;
@@ -80,7 +83,7 @@ TEST_F(MRPMainTest, RegenerateClosesTheRunningSessionAndAnAllEmptySessionEndsAtO
   TModalScript modal;
   modal.On<TfrmMRPLaunch>([](TfrmMRPLaunch& f) { f.btnRegenerate->Click(); });
   TScriptedDialogs dialogs;
-  dialogs.ExpectAny("The MRP session is completed.", ui::mrOk);
+  dialogs.ExpectAny("The MRP session is completed.\r\rNo demand needed planning", ui::mrOk);
   TfrmMRPMain::ShowMRPScreen();
   EXPECT_EQ(TfrmMRPMain::Instance(), nullptr);
   EXPECT_EQ(Locks(), 0);
@@ -318,6 +321,39 @@ TEST_F(MRPMainTest, TheJobTypeColumnShowsOnlyWithSeveralActiveMakeJobTypes) {
     EXPECT_EQ(form->JobTypeFlag(), several);
     EXPECT_EQ(form->gridND_->ColumnByFieldName("MRPPLAN_JOBTYPE")->Visible(), several);
     form->Free();
+  }
+}
+
+// The screen's lock goes with every way out: the user closing the screen, and the program ending on the
+// administrator's terminate notice (its windows freed as the program frees them once its loop has ended).
+TEST_F(MRPMainTest, TheLockGoesWhenTheScreenClosesAndWhenTheProgramEndsOnTheTerminateNotice) {
+  TwoSupplierPOLevel();
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "the terminate notice" : "closed");
+    TModalScript modal;
+    modal.On<TfrmMRPLaunch>([](TfrmMRPLaunch& f) { f.btnContinue->Click(); });
+    TfrmMRPMain::ShowMRPScreen();
+    TfrmMRPMain* form = TfrmMRPMain::Instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Number("SELECT SCREENLOCK_USERID FROM SCREENLOCK WHERE SCREENLOCK_SCREEN = 'MRP'"), 42);
+    if (terminated) {
+      auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
+      shell::SetTerminateRequested();
+      {
+        TScriptedDialogs dialogs;
+        dialogs.Expect(ui::TMsgDlgType::mtInformation, "Your program is terminated by the administrator", ui::mrOk);
+        main->DelUserTimer();
+      }
+      EXPECT_TRUE(ui::Application().Terminated());
+      shell::FreeAllWindows();
+      ui::Application().ResetTerminated();
+      shell::ResetUserMessageFlags();
+    } else {
+      form->Close();
+      ui::Application().ProcessMessages();
+      EXPECT_EQ(TfrmMRPMain::Instance(), nullptr);
+    }
+    EXPECT_EQ(Locks(), 0);
   }
 }
 

@@ -102,6 +102,23 @@ TEST_F(TimeSheetsTest, ABatchNeedsAResourceOfATimeCapturedTypeAndIsNumberedFromO
   EXPECT_EQ(Number("SELECT MAX(BATCHNO) FROM TIMESHTMST"), 2);
 }
 
+// Two users start a batch at once: both are offered number 1; the one who saves second gets the next number
+// without a word, and each batch keeps a number of its own.
+TEST_F(TimeSheetsTest, TwoUsersStartingABatchAtOnceGetTwoNumbers) {
+  TScriptedDialogs dialogs;
+  TfrmBatchTN f;
+  f.btnNew->Click();
+  EXPECT_EQ(f.qryMaster.FieldByName("BATCHNO").AsInteger(), 1);
+  f.qryMaster.FieldByName("RESPONSID").SetAsString("ANNA");
+  db::TDatabase other("OTHER");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  other.Execute("INSERT INTO TIMESHTMST (UNIMID, BATCHNO, RESPONSID, STATUS) VALUES (-1, 1, 'ANNA', 'Open')");
+  ASSERT_TRUE(f.SaveMaster());
+  EXPECT_EQ(f.qryMaster.FieldByName("BATCHNO").AsInteger(), 2);
+  EXPECT_EQ(Text("SELECT LIST(BATCHNO, ',') FROM (SELECT BATCHNO FROM TIMESHTMST ORDER BY BATCHNO)"), "1,2");
+}
+
 TEST_F(TimeSheetsTest, ALineNeedsAJobLineAndTakesItsFieldsAndTheCodesFactor) {
   TScriptedDialogs dialogs;
   TfrmBatchTN f;

@@ -178,6 +178,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   qrySupplierList = NewJobQuery("qrySupplierList", {}, false);
   qrySupplier = NewJobQuery("qrySupplier", "select * from supplier where suppname=:supp", true);
   qrySupplier->UpdateTable = "SUPPLIER";
+  qrySupplier->StampFields = "SUPPID";  // renewed on every save
   qryContacts = NewJobQuery("qryContacts", "Select * from scontacts where suppname = :id  order by UNIQNO", true);
   qryContacts->UpdateTable = "SCONTACTS";
   qrySuppDel = NewJobQuery("qrySuppDel", "select * from SUPPDEL where SUPPNAME = :supp order by DELNAME", true);

@@ -142,6 +142,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   qryCustList = NewJobQuery("qryCustList", {}, false);
   qryCust = NewJobQuery("qryCust", "select * from cust where custname=:cust", true);
   qryCust->UpdateTable = "CUST";
+  qryCust->StampFields = "CUSTID";  // renewed on every save
   qryContacts = NewJobQuery("qryContacts", "Select * from ccontacts where Custname = :id  order by UNIQNO", true);
   qryContacts->UpdateTable = "CCONTACTS";
   qryContracts = NewJobQuery("qryContracts", "Select * from custcont where CUST = :id order by CUSTCONTUNINO desc", true);

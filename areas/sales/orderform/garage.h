@@ -562,6 +562,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void dbgInvDetailKeyDown(int& key);
   void dbgInvDetailKeyPress(char32_t& key);
   void tblinvoice_BeforePost();
+  void RefuseChangeOfPrintedInvoice();
   void tblinvoice_BeforeDelete();
   void tblinvoice_INVDATEValidate();
   bool ActualQtyBasis = false;  // the open order's type invoices by "Actual Qty"
@@ -644,10 +645,11 @@ class TfrmJobs : public coreui::TfrmJobsBase {
     edit->SetDataField(field);
     return edit;
   }
-  std::string editStartStatus_, editStartScheduleBooked_;
+  std::string editStartScheduleBooked_;
   // Status changes of the row being edited, written to the status history when the row is saved.
   std::vector<std::string> pendingStatusHistory_;
-  bool editStartKnown_ = false;
+  // A change of the job (its header or a line) refused as the stored status says, in the change's transaction.
+  void RefuseEditOfClosedJob(db::TDataSet& changed);
   // The JOBS field events are attached; positioning and creation detach them for a moment.
   bool headerRulesAttached_ = true;
   void LoadPlugin();

@@ -11,6 +11,7 @@
 #include "core/data/jobs/job_lines.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/jobs/job_operations.h"
+#include "core/data/jobs/job_status_rules.h"
 #include "core/data/jobs/job_stages.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
@@ -154,10 +155,10 @@ void TfrmJobs::BuildHeaderControls() {
   tblJobs.AfterEdit = [this](db::TDataSet&) { bbnCancel->SetEnabled(true); };
   tblJobs.AfterCancel = [this](db::TDataSet&) {
     pendingStatusHistory_.clear();
-    editStartKnown_ = false;
     bbnCancel->SetEnabled(false);
   };
   tblJobs.BeforePost = [this](db::TDataSet&) { tblJobs_BeforePost(); };
+  tblJobs.BeforeWrite = [this](db::TDataSet&) { RefuseEditOfClosedJob(tblJobs); };
   tblJobs.AfterPost = [this](db::TDataSet&) { tblJobs_AfterPost(); };
   tblJobs.AfterDelete = [this](db::TDataSet&) { bbnDelete->SetEnabled(false); };
   tblJobs.AfterOpen = [this](db::TDataSet&) { AttachHeaderEvents(); };
@@ -274,16 +275,20 @@ void TfrmJobs::tblJobs_AfterInsert() {
 }
 
 void TfrmJobs::tblJobs_BeforeEdit() {
-  editStartStatus_ = base::UpperCase(base::Trim(tblJobs.FieldByName("JOBSTATS").AsString()));
   editStartScheduleBooked_ = tblJobs.FieldByName("SHEDULEBOOKED").AsString();
-  editStartKnown_ = true;
+}
+
+// Run as the change is written, in its transaction: the job is closed as stored now (another user may have closed
+// it since this screen read it), with its row locked until the change commits. A new job has no stored status.
+void TfrmJobs::RefuseEditOfClosedJob(db::TDataSet& changed) {
+  if (Settings.allowEdit || !changed.Modified()) return;
+  if (core::LockedJobStatus(changed.FieldByName("JOBNO").AsString()) == "CLOSED")
+    throw core::EVyxError("Sorry - You are unable to edit a closed job");
 }
 
 void TfrmJobs::tblJobs_BeforePost() {
   db::TTable& t = tblJobs;
   const std::string status = base::UpperCase(base::Trim(t.FieldByName("JOBSTATS").AsString()));
-  if (t.Modified() && !Settings.allowEdit && editStartKnown_ && editStartStatus_ == "CLOSED")
-    throw core::EVyxError("Sorry - You are unable to edit a closed job");
   if (base::Trim(t.FieldByName("JOBNO").AsString()).empty()) throw core::EVyxError("You need to enter a Job No");
   if (t.FieldByName("NEEDDATE").IsNull()) throw core::EVyxError("You need to enter a Promise Date.");
   const base::TDateTime today = base::Date();
@@ -314,8 +319,6 @@ void TfrmJobs::tblJobs_AfterPost() {
   for (const std::string& status : history)
     core::TJobUtils::CreateStatusTrxn(base::Trim(tblJobs.FieldByName("JOBNO").AsString()), status);
   const std::string startBooked = editStartScheduleBooked_;
-  editStartKnown_ = false;
-  editStartStatus_.clear();
   NewRowPending = false;
   bbnCancel->SetEnabled(false);
   if (Settings.noSchedule) return;

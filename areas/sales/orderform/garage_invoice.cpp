@@ -127,6 +127,7 @@ void TfrmJobs::BuildInvoicePage() {
   tblinvoice.SetDataSource(&dsJobs);
   dsInvoice.SetDataSet(&tblinvoice);
   tblinvoice.BeforePost = [this](db::TDataSet&) { tblinvoice_BeforePost(); };
+  tblinvoice.BeforeWrite = [this](db::TDataSet&) { RefuseChangeOfPrintedInvoice(); };
   tblinvoice.BeforeDelete = [this](db::TDataSet&) { tblinvoice_BeforeDelete(); };
   tblinvoice.AfterDelete = [this](db::TDataSet&) { UpdateToBeInvoiced(); };
   tblinvoice.AfterPost = [this](db::TDataSet&) {
@@ -531,6 +532,21 @@ void TfrmJobs::DeleteInvoiceLines() {
 void TfrmJobs::ReleaseInvoiceShipments(const std::string& jobNo, const std::string& subNo) {
   core::ExecRoutineSql("update SHIPMASTER set SHIPPED = 'F', SUBNO = null where JOBNO = :JOBNO and SUBNO = :SUBNO",
                        {{"JOBNO", jobNo}, {"SUBNO", subNo}});
+}
+
+// A printed invoice keeps its amounts, dates and numbers: the status is the one stored now, read with the row
+// locked in the change's transaction, since another user may have printed the invoice after this screen read it.
+void TfrmJobs::RefuseChangeOfPrintedInvoice() {
+  if (tblinvoice.State() != db::TDataSetState::dsEdit) return;
+  bool guarded = false;
+  for (const char* name : {"AMOUNT", "INVDATE", "DUEDATE", "INVUNINO", "SUBNO", "DEPOSITS"}) {
+    const db::TField& field = tblinvoice.FieldByName(name);
+    const base::Variant now = field.Value(), before = field.OldValue();
+    if (now.IsNull() != before.IsNull() || (!now.IsNull() && !(now == before))) guarded = true;
+  }
+  if (!guarded) return;
+  const std::string status = core::LockedInvoiceStatus(tblinvoice.FieldByName("REFNO").AsFloat());
+  if (status == "Printed" || status == "Credited") throw core::EVyxError(kPrintedInvoice);
 }
 
 void TfrmJobs::tblinvoice_BeforePost() {

@@ -339,6 +339,9 @@ void TfrmJobs::BuildLinesPage() {
   tblJobdet.BeforeEdit = [this](db::TDataSet&) { tblJobdet_BeforeEdit(); };
   tblJobdet.AfterEdit = [this](db::TDataSet&) { tblJobdet_AfterEdit(); };
   tblJobdet.BeforePost = [this](db::TDataSet&) { tblJobdet_BeforePost(); };
+  tblJobdet.BeforeWrite = [this](db::TDataSet& line) {
+    if (!bulkCopy_) RefuseEditOfClosedJob(line);
+  };
   tblJobdet.AfterPost = [this](db::TDataSet&) { tblJobdet_AfterPost(); };
   tblJobdet.AfterCancel = [this](db::TDataSet&) { tblJobdet_AfterCancel(); };
   tblJobdet.BeforeDelete = [this](db::TDataSet&) { tblJobdet_BeforeDelete(); };
@@ -968,8 +971,6 @@ void TfrmJobs::tblJobdet_BeforePost() {
     line.FieldByName("EXTPRICE").SetAsFloat(RoundCents(line.FieldByName("EXTPRICE").AsFloat()));
   }
   if (bulkCopy_) return;
-  if (line.Modified() && JobStatus() == "CLOSED" && !Settings.allowEdit)
-    throw core::EVyxError("Sorry - You are unable to edit a closed job");
   TFlagScope fill(filling_);
   if (line.FieldByName("JOBDETNO").IsNull()) line.FieldByName("JOBDETNO").SetAsFloat(shell::GetNextUniqueNo());
   if (base::Trim(line.FieldByName("STAGEID").AsString()).empty()) line.FieldByName("STAGEID").Clear();

@@ -322,24 +322,32 @@ void TfrmJobs::BitBtn1Click() {
     if (!coreui::TVyxFormLinker::ShowOrderPicking(jobNo) || nothingToShip()) return;
   }
   if (!tblShipMaster_.Active()) tblShipMaster_.Open();
-  tblShipMaster_.Append();
-  if (newShipmentEmpty_) {
-    tblShipMaster_.Cancel();
-    return;
-  }
-  const double key = tblShipMaster_.FieldByName("UNIID").AsFloat();
-  CalcFreightFromShipMethod(tblShipMaster_.FieldByName("SHIPMETHOD").AsString());
+  // The shipment's lines, the order lines' shipped quantities and its header commit together or not at all.
+  db::TDatabase& database = core::getDatabase(nullptr);
+  const bool started = core::StartTransactionIfNone(database);
+  double key = 0;
   try {
+    tblShipMaster_.Append();
+    if (newShipmentEmpty_) {
+      tblShipMaster_.Cancel();
+      core::RollbackIfStarted(database, started);
+      return;
+    }
+    key = tblShipMaster_.FieldByName("UNIID").AsFloat();
+    CalcFreightFromShipMethod(tblShipMaster_.FieldByName("SHIPMETHOD").AsString());
     tblShipMaster_.Post();
+    core::ShipmentStep("header");
+    core::CommitIfStarted(database, started);
   } catch (const std::exception& e) {
-    // Another user stored this number first: the lines go back to the order.
-    tblShipMaster_.Cancel();
-    core::DeleteShipment(key);
-    core::ClearPickCharShipment(jobNo, key);
+    // Another user stored this number first, or the save failed: none of the shipment was written.
+    core::RollbackIfStarted(database, started);
+    if (tblShipMaster_.IsEditing()) tblShipMaster_.Cancel();
+    tblShipMaster_.Refresh();
     if (tblJobdet.Active()) tblJobdet.Refresh();
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
+  core::ShipmentStep("committed");
   if (tblShipDetl_.Active()) tblShipDetl_.Refresh();
   if (tblJobdet.Active()) tblJobdet.Refresh();
   SetShipmentEditable(true);

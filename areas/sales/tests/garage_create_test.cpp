@@ -400,13 +400,17 @@ TEST_F(GarageNewJob, ANewFinishDateRecomputesTheStartBackwards) {
   EXPECT_GT(dialog.dtpFinish->Date().value, start.value);
   const base::TDateTime finish = dialog.dtpFinish->Date() + 10;
   dialog.dtpFinish->SetDate(finish);
-  const base::Variant expected = core::RoutineFirstValue(
-      "select JOB_START_DT from SP_JOB_DATES(null, :F, null, 0, 3, CURRENT_TIMESTAMP, null, null, null, null, null, "
-      "null, null)",
+  // A finish on a closed day moves to the shop day before it, so the dates depend on the day the test runs.
+  auto q = core::OpenRoutineQuery(
+      "select JOB_START_DT, JOB_FINISH_DT from SP_JOB_DATES(null, :F, null, 0, 3, CURRENT_TIMESTAMP, null, null, "
+      "null, null, null, null, null)",
       {{"F", finish}});
-  EXPECT_EQ(dialog.dtpStart->Date().value, expected.AsDateTime().value);
+  ASSERT_FALSE(q->Eof());
+  EXPECT_EQ(dialog.dtpStart->Date().value, q->Fields(0).AsDateTime().value);
+  EXPECT_EQ(dialog.dtpFinish->Date().value, q->Fields(1).AsDateTime().value);
   EXPECT_GT(dialog.dtpStart->Date().value, start.value);
-  EXPECT_EQ(dialog.dtpFinish->Date().value, finish.value);
+  EXPECT_LE(dialog.dtpFinish->Date().value, finish.value);
+  EXPECT_GT(dialog.dtpFinish->Date().value, finish.value - 7);
 }
 
 TEST_F(GarageNewJob, TheNewJobDialogIsOneAtATime) {

@@ -371,3 +371,34 @@ TEST_F(GarageHeader, ADiscountOfAHundredOrMoreIsOnlyPointedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+using sales_test::GarageHeader;
+
+// The job's status as another user sets it after this screen read the job: the save goes by the stored status.
+TEST_F(GarageHeader, AJobClosedOrReopenedByAnotherUserSinceTheScreenReadItIsJudgedAsStored) {
+  db::TDatabase other("OTHER");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  const struct {
+    const char* shown;
+    const char* storedMeanwhile;
+    const char* refusal;
+  } cases[] = {{"ORDERED", "CLOSED", "Sorry - You are unable to edit a closed job"},
+               {"CLOSED", "ORDERED", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Exec(Company(), "delete from JOBS");
+    AddOrder("S1", c.shown);
+    Open("S1");
+    form->tblJobs.Edit();
+    F("JOBNAME").SetAsString("typed");
+    other.Execute("update JOBS set JOBSTATS = ? where JOBNO = 'S1'", {std::string(c.storedMeanwhile)});
+    EXPECT_EQ(Post(), c.refusal);
+    EXPECT_EQ(Str("select coalesce(JOBNAME, 'none') from JOBS where JOBNO = 'S1'"), *c.refusal ? "none" : "typed");
+    if (form->tblJobs.IsEditing()) form->tblJobs.Cancel();
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/datetime.h"
+
 #include <memory>
 
 #include "areas/sales/orderform/actual_invoice.h"
@@ -209,6 +211,30 @@ TEST_F(GarageInvoice, TheFirstPrintNumbersTheInvoiceOnceAndInvoicesTheOrder) {
   char32_t key = U'1';
   form->dbgInvDetailKeyPress(key);
   EXPECT_EQ(key, 0u);
+}
+
+// An invoice another user printed after this screen read it keeps its date: the change is judged by the status
+// as stored when it is saved, and refused with the printed-invoice message; nothing of it is written.
+TEST_F(GarageInvoice, AnInvoiceAnotherUserPrintedSinceTheScreenReadItKeepsItsDate) {
+  AddOrder("S1");
+  AddLine("S1", 1, 10, 4, 0, "ACME");
+  OpenAndInvoice("S1");
+  const std::string stored = Str("select cast(INVDATE as date) from INVOICE");
+  db::TDatabase other("OTHER");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  form->tblinvoice.Edit();
+  form->tblinvoice.FieldByName("INVDATE").SetAsDateTime(base::EncodeDate(2031, 3, 4));
+  other.Execute("update INVOICE set STATUS = 'Printed'");
+  std::string refusal;
+  try {
+    form->tblinvoice.Post();
+  } catch (const std::exception& e) {
+    refusal = e.what();
+  }
+  EXPECT_EQ(refusal, "Sorry - You can`t change a printed Invoice");
+  EXPECT_EQ(Str("select cast(INVDATE as date) from INVOICE"), stored);
+  form->tblinvoice.Cancel();
 }
 
 // The invoice print as receivables brings the order up to date: invoiced, and closed once fully invoiced.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/one_off_item.h"
@@ -654,6 +655,26 @@ TEST_F(GarageLines, TheLastReferenceFilledIsKeptForTheRun) {
   form.reset();
   EXPECT_EQ(core::LastLineReference, "LABOUR");  // kept by the program, not by the form
   core::LastLineReference.clear();
+}
+
+// A line saved after another user closed the job since this screen read it is refused, and nothing of it is
+// written; once the job is open again as stored, the same edit saves.
+TEST_F(GarageLines, ALineOfAJobAnotherUserClosedMeanwhileIsRefusedUntilItIsOpenAgain) {
+  AddOrder("S1");
+  AddLine("S1", 1, "Stock", "PUMP", 2, 20);
+  Open("S1");
+  db::TDatabase other("OTHER");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  Line().Edit();
+  Set("QTY", 5);
+  other.Execute("update JOBS set JOBSTATS = 'CLOSED' where JOBNO = 'S1'");
+  EXPECT_EQ(PostError(), "Sorry - You are unable to edit a closed job");
+  EXPECT_DOUBLE_EQ(std::stod(Text(Company(), "select QTY from JOBDETL where JOBNO = 'S1'")), 2);
+  EXPECT_TRUE(Line().IsEditing());
+  other.Execute("update JOBS set JOBSTATS = 'ORDERED' where JOBNO = 'S1'");
+  EXPECT_EQ(PostError(), "");
+  EXPECT_DOUBLE_EQ(std::stod(Text(Company(), "select QTY from JOBDETL where JOBNO = 'S1'")), 5);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "areas/sales/customers/cust_contacts.h"
 #include "areas/sales/orderform/garage.h"
@@ -133,9 +135,12 @@ TEST_F(GarageShipping, TheShipmentsContactIsPickedFromItsDeliveryCustomersContac
 TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsReportedAndTheLinesGoBack) {
   AddOrder();
   Open();
+  db::TDatabase other("OTHER");  // the other user
+  other.Location = Dbs().CompanyPath();
+  other.Open();
   auto post = form->tblShipMaster_.BeforePost;
   form->tblShipMaster_.BeforePost = [&](db::TDataSet& d) {
-    Exec(Company(), "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO) values (-1, 'S1', 1)");  // the other user
+    other.Execute("insert into SHIPMASTER (UNIID, JOBNO, SHIPNO) values (-1, 'S1', 1)");
     post(d);
   };
   TScriptedDialogs dialogs;
@@ -145,6 +150,38 @@ TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsReportedAndTheLinesGoBack)
   EXPECT_EQ(Num("select count(*) from SHIPDETL"), 0);
   EXPECT_EQ(Shipped(1), 5);
   EXPECT_EQ(Shipped(2), 0);
+}
+
+// A save that fails at any point of the shipment leaves none of it: no header, no lines, and the order's
+// shipped quantities as they were.
+TEST_F(GarageShipping, ASaveFailingAtAnyPointLeavesNoneOfTheShipment) {
+  AddOrder();
+  Open();
+  const struct {
+    const char* step;
+    int time;
+  } points[] = {{"line", 1}, {"line", 2}, {"fully shipped", 1}, {"header", 1}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(std::string(p.step) + " " + std::to_string(p.time));
+    int seen = 0;
+    auto previous = core::SetShipmentStepHook([&](const std::string& step) {
+      if (step == p.step && ++seen == p.time) throw std::runtime_error("the save stopped");
+    });
+    {
+      TScriptedDialogs dialogs;
+      dialogs.Expect(ui::TMsgDlgType::mtError, "the save stopped", ui::mrOk);
+      form->BitBtn1->UserClick();
+    }
+    core::SetShipmentStepHook(previous);
+    EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 0);
+    EXPECT_EQ(Num("select count(*) from SHIPDETL"), 0);
+    EXPECT_EQ(Shipped(1), 5);
+    EXPECT_EQ(Shipped(2), 0);
+    EXPECT_EQ(form->tblShipMaster_.RecordCount(), 0);
+  }
+  NewShipment();
+  EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
+  EXPECT_EQ(Shipped(1), 8);
 }
 
 TEST_F(GarageShipping, CharacteristicsPickedLaterGoOnTheOpenShipment) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "areas/service/action_list.h"
 #include "areas/service/service_commands.h"
 #include "areas/service/tests/asset_fixture.h"
@@ -12,6 +17,7 @@
 #include "core/data/modules/notes_context.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/datetime.h"
+#include "platform/os/launch.h"
 #include "platform/report/report.h"
 #include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
@@ -296,6 +302,23 @@ TEST_F(ActionList, BackToOneUserKeepsTheFullListUntilAUserIsChosenAndALeaverCanB
   EXPECT_EQ(Listed(form->qryActions), std::vector<int>{5});
   (*shell::FindMenuCommand("mnuActionList"))(nullptr);  // the open list comes to the front
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmActionList>(), form);
+}
+
+// Help opens the screen's own help topic in the browser, as F1 does.
+TEST_F(ActionList, HelpOpensTheTopicOfTheActionList) {
+  const std::string out = Dbs().Folder() + "/opened";
+  const std::vector<std::string> previous = os::DocumentOpener();
+  os::SetDocumentOpener({"sh", "-c", "printf '%s' \"$0\" > '" + out + ".part' && mv '" + out + ".part' '" + out + "'"});
+  auto* form = OpenList();
+  ASSERT_NE(form, nullptr);
+  form->btnHelp->UserClick();
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  os::SetDocumentOpener(previous);
+  std::ifstream in(out);
+  std::string address;
+  std::getline(in, address);
+  EXPECT_NE(address.find("/f1tfrmactionlist?version="), std::string::npos) << address;
 }
 
 }  // namespace

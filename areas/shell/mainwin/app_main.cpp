@@ -207,7 +207,7 @@ void TfrmAppMain::BuildStatusBar() {
   lblWebSite->SetCaption(MakerWebSite());
   lblWebSite->SetCursor(ui::crHandPoint);
   lblWebSite->SetFontColor(ui::clBlue);
-  lblWebSite->OnClick = [](ui::TComponent*) { os::OpenDocument(MakerWebSite()); };
+  lblWebSite->OnClick = [](ui::TComponent*) { OpenWebAddress(MakerWebSite()); };
   nfBDemo = PlaceControl<coreui::TnfBtn>(this, StatusBar1, "nfBDemo", 280, 1, 75, 20);
   nfBDemo->SetCaption("Demo");
   nfBDemo->SetVisible(false);
@@ -494,7 +494,7 @@ void TfrmAppMain::MnuHelpClick() {
     if (description.empty() || link.empty()) continue;
     ui::TMenuItem* item = links->AddItem(q.FieldByName("DESCRIPT").AsString(), {}, {}, links);
     item->SetHint(q.FieldByName("LINK").AsString());
-    item->OnClick = [item](ui::TComponent*) { os::OpenDocument(base::Trim(item->Hint())); };
+    item->OnClick = [item](ui::TComponent*) { OpenWebAddress(base::Trim(item->Hint())); };
   }
   links->SetEnabled(links->Count() > 0);
 }
@@ -705,7 +705,7 @@ bool TfrmAppMain::RunShellCommand(const std::string& name, ui::TComponent*) {
   return true;
 }
 
-void TfrmAppMain::OpenLinkPath(const std::string& path) { os::OpenDocument(LinkServerAddress() + path); }
+void TfrmAppMain::OpenLinkPath(const std::string& path) { OpenWebAddress(LinkServerAddress() + path); }
 
 void TfrmAppMain::OpenCodeTable(const TMenuCommandDef& def) {
   const std::string target = def.Target;

@@ -91,7 +91,9 @@ TfrmEmailUserSetup::TfrmEmailUserSetup(ui::TComponent* owner) : ui::TForm(owner)
 }
 
 void TfrmEmailUserSetup::MarkChanged() {
-  if (!loading_) Changed = true;
+  if (loading_) return;
+  Changed = true;
+  typed_ = true;
 }
 
 void TfrmEmailUserSetup::LoadSettings(const std::string& userName) {
@@ -144,8 +146,9 @@ void TfrmEmailUserSetup::LoadSettings(const std::string& userName) {
                                                         : " - " + user->FieldByName("FIRSTNAME").AsString() + " " +
                                                               user->FieldByName("LASTNAME").AsString()));
   loading_ = false;
-  // Defaults of a user without a mailbox are written when the page is left.
+  // Defaults of a user without a mailbox are written when the page is left; closing them loses nothing typed.
   Changed = !found;
+  typed_ = false;
   UpdateOptionFields();
 }
 
@@ -210,6 +213,7 @@ bool TfrmEmailUserSetup::SaveSettings() {
     return false;
   }
   Changed = false;
+  typed_ = false;
   return true;
 }
 
@@ -219,7 +223,7 @@ void TfrmEmailUserSetup::btnSaveClick() {
 }
 
 void TfrmEmailUserSetup::btnCloseClick() {
-  if (Changed && ui::MessageDlg("Changes were made.  Abandon the changes?", ui::TMsgDlgType::mtConfirmation,
+  if (typed_ && ui::MessageDlg("Changes were made.  Abandon the changes?", ui::TMsgDlgType::mtConfirmation,
                                 ui::mbYesNo) != ui::mrYes)
     return;
   SetModalResult(ui::mrCancel);

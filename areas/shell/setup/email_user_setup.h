@@ -37,6 +37,7 @@ class TfrmEmailUserSetup : public ui::TForm {
   std::string userName_;
   double userNumber_ = 0;
   bool loading_ = false;
+  bool typed_ = false;  // the user changed something (the defaults of a user without a mailbox are no change)
 };
 
 // The user's MAILBOXES row gets these columns (names and SQL literals); inserted when the user has none.

@@ -1,11 +1,15 @@
 #include "areas/shell/startup/app_version.h"
 
+#include <thread>
+#include <vector>
+
 #include "areas/shell/startup/shell_globals.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/foreign_window.h"
 #include "platform/ui/model/form.h"
 
@@ -70,7 +74,24 @@ std::string TVyxHelpBase::GetActiveFormTopic() const {
 }
 
 void TVyxHelpBase::ShowHelp(const std::string& topic) {
-  os::OpenDocument(HelpAddress(base::Trim(topic).empty() ? GetActiveFormTopic() : topic));
+  OpenWebAddress(HelpAddress(base::Trim(topic).empty() ? GetActiveFormTopic() : topic));
+}
+
+void OpenWebAddress(const std::string& address) {
+  std::vector<std::string> args = os::DocumentOpener();
+  const std::string program = args.front();
+  args.erase(args.begin());
+  args.push_back(address);
+  // The opener may wait for the browser it started; only its answer is waited for, away from the screens.
+  std::thread([program, args, address] {
+    const os::TStartResult result = os::StartProgram(program, args, true);
+    if (result.Started && result.ExitCode == 0) return;
+    const std::string why = result.Started ? "no web browser on this computer took it" : result.Error;
+    ui::Application().Queue([address, why] {
+      ui::MessageDlg("The page " + address + " could not be opened: " + why + ".", ui::TMsgDlgType::mtWarning,
+                     ui::mbOK);
+    });
+  }).detach();
 }
 
 std::string TVyxHelp::MapTopic(const std::string& className) const {

@@ -46,6 +46,10 @@ class TVyxHelp : public TVyxHelpBase {
 
 void ShowHelpTopic(const std::string& topic);
 
+// Opens a web address with the desktop's opener (the help topics, the menu's web links). When the opener cannot
+// start, or no browser takes the address, the user is told so: nothing happening is no answer.
+void OpenWebAddress(const std::string& address);
+
 // A value of the installation settings file ([section] key); the fallback when it is missing or blank.
 std::string InstallationSetting(const std::string& section, const std::string& key, const std::string& fallback);
 

@@ -143,4 +143,8 @@ void TMainProgram::Shutdown() {
   core::FinalizeRoutineUnit();
 }
 
+void FreeAllWindows() {
+  while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+}
+
 }  // namespace shell

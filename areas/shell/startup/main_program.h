@@ -31,6 +31,11 @@ class TUserSession;
 void InstallShellCommands();
 void UninstallShellCommands();
 
+// What the program does once its message loop has ended, however it ended (the user's exit, the
+// administrator's terminate notice): every window goes, each screen giving up what it holds, such as its
+// screen lock, while the databases they read are still open.
+void FreeAllWindows();
+
 // The code tables the menu's table editors open, on the company database, registered by table name while
 // they are; Unregister (or the end) takes them off the menu again.
 class TCodeTableSet {

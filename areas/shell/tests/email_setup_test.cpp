@@ -86,6 +86,42 @@ TEST_F(EmailSetup, AUserWithoutAMailboxGetsTheCompanyDefaultsAndKeepsThemWhenVal
   EXPECT_EQ(Extemail(), "1");
 }
 
+// The company's defaults that a user without a mailbox is shown are nothing the user changed: Close asks about
+// what was typed only, and No keeps the window with it.
+TEST_F(EmailSetup, CloseAsksOnlyAboutWhatTheUserTyped) {
+  struct TCase {
+    bool hasMailbox;
+    bool type;
+    ui::TModalResult answer;  // mrNone: no question
+    ui::TModalResult result;
+  } cases[] = {{false, false, ui::mrNone, ui::mrCancel},
+               {true, false, ui::mrNone, ui::mrCancel},
+               {false, true, ui::mrNo, ui::mrNone},
+               {true, true, ui::mrYes, ui::mrCancel}};
+  for (const TCase& c : cases) {
+    Exec(Company(), "delete from MAILBOXES");
+    if (c.hasMailbox)
+      Exec(Company(), "insert into MAILBOXES (USERNAMES, MAILADDRESS, SMTPHOST, SMTPPORT, STYLE, SECURE, TIMEOUT) "
+                      "values ('MAILER', 'me@x.example', 'smtp.x.example', 25, 0, 'F', 30)");
+    form_.reset();
+    form_.reset(ui::Create<TfrmEmailUserSetup>(&ui::Application()));
+    TfrmEmailUserSetup* form = form_.get();
+    form->LoadSettings("MAILER");
+    form->Show();
+    if (c.type) {
+      form->edtServer->SetFocus();
+      form->edtServer->UserType("x");
+    }
+    TScriptedDialogs dialogs;
+    if (c.answer != ui::mrNone)
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Changes were made.  Abandon the changes?", c.answer);
+    form->btnClose->UserClick();
+    EXPECT_EQ(dialogs.Shown().size(), c.answer == ui::mrNone ? 0u : 1u) << c.hasMailbox << c.type;
+    EXPECT_EQ(form->ModalResult(), c.result) << c.hasMailbox << c.type;
+  }
+  EXPECT_EQ(Count(Company(), "select count(*) from MAILBOXES"), 1) << "closing wrote nothing";
+}
+
 TEST_F(EmailSetup, ThePortTakesDigitsOnly) {
   form_->LoadSettings("MAILER");
   form_->Show();

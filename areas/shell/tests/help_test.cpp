@@ -11,6 +11,7 @@
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/foreign_window.h"
 #include "shell_fixture.h"
+#include "testing/ui/ui_script.h"
 
 // Given by the build (brul_build_paths).
 extern const char* const SHELL_UPDATE_PROBE;
@@ -122,6 +123,31 @@ TEST_F(Help, F1OpensTheTopicOnceInTheBrowser) {
   shell::ShowHelpTopic("tfrmstartupwiztask12");
   EXPECT_EQ(shell_test::ReadProbeArgs(out),
             std::vector<std::string>{"https://help.test/f1tfrmstartupwiztask12?version=7.2.1"});
+}
+
+// An address the opener gives up (no browser takes it), or an opener that cannot start, is reported; an opener
+// that takes the address is not.
+TEST_F(Help, AnAddressNoBrowserOpensIsReported) {
+  struct TCase {
+    std::vector<std::string> opener;
+    const char* reported;  // nullptr: nothing
+  } cases[] = {{{"false"}, "no web browser on this computer took it"},
+               {{folder_ + "/no-such-opener"}, "could not be opened"},
+               {{"true"}, nullptr}};
+  for (const TCase& c : cases) {
+    os::SetDocumentOpener(c.opener);
+    shell::OpenWebAddress("https://help.test/f1tfrmactionlist");
+    // "true" answers at once: a short wait is enough to see that nothing comes.
+    for (int i = 0; i < (c.reported ? 500 : 30) && ui::Application().PendingQueued() == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testing_support::TScriptedDialogs dialogs;
+    if (c.reported) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.reported, ui::mrOk);
+    ui::Application().ProcessMessages();
+    ASSERT_EQ(dialogs.Texts().size(), c.reported ? 1u : 0u) << c.opener[0];
+    if (c.reported)
+      EXPECT_NE(dialogs.Texts()[0].find("The page https://help.test/f1tfrmactionlist could not be opened"),
+                std::string::npos);
+  }
 }
 
 }  // namespace

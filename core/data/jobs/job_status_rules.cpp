@@ -3,6 +3,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/strings.h"
 
 namespace core {
 
@@ -31,6 +32,11 @@ int64_t SetJobFinishedManually(const std::string& jobNo) {
 int64_t SetFinishedJobStatus(const std::string& jobNo, const std::string& newStatus) {
   return ExecSqlQuery("update JOBS set JOBSTATS = " + SqlStr(newStatus) + ", FINIDATE = null where JOBNO = " +
                       SqlStr(jobNo));
+}
+
+std::string LockedJobStatus(const std::string& jobNo) {
+  return base::UpperCase(
+      RoutineFirstText("select JOBSTATS from JOBS where JOBNO = :JOBNO with lock", {{"JOBNO", jobNo}}));
 }
 
 }  // namespace core

@@ -20,4 +20,9 @@ int64_t SetJobFinishedManually(const std::string& jobNo);
 // A finished job's new status by hand; its finish date goes.
 int64_t SetFinishedJobStatus(const std::string& jobNo, const std::string& newStatus);
 
+// The job's status as stored now, upper case, with its row locked to the end of the caller's transaction (which
+// must be open): a change saved in that transaction is checked against a status nobody changes meanwhile. Empty
+// when there is no such job.
+std::string LockedJobStatus(const std::string& jobNo);
+
 }  // namespace core

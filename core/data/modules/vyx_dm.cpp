@@ -89,7 +89,7 @@ static void ClearParamValues(db::TQuery& q) {
   for (int i = 0; i < q.Params.Count(); ++i) q.Params[i].Clear();
 }
 
-void TDMVyx::ExecSQLWithParams(const std::string& sql, const db::TParams* params) {
+int64_t TDMVyx::ExecSQLWithParams(const std::string& sql, const db::TParams* params) {
   db::TQuery& q = statementQuery_;
   q.Close();
   q.ParamCheck = params != nullptr;
@@ -108,8 +108,10 @@ void TDMVyx::ExecSQLWithParams(const std::string& sql, const db::TParams* params
     ClearParamValues(q);
     throw;
   }
+  const int64_t changed = q.RowsAffected();
   q.Close();
   ClearParamValues(q);
+  return changed;
 }
 
 void TDMVyx::CopyToMemData(db::TDataSet& source, db::TMemData& memData, const TCopyRowHook& hook,

@@ -38,7 +38,8 @@ class TDMVyx {
   double GetNextUNumber();
   static db::TDatabase* GetJobDatabase();
   // Parameter checking is on only when a list is given, so text with a literal colon runs as it stands.
-  void ExecSQLWithParams(const std::string& sql, const db::TParams* params = nullptr);
+  // The rows the statement changed.
+  int64_t ExecSQLWithParams(const std::string& sql, const db::TParams* params = nullptr);
   int PoolSize() const { return static_cast<int>(pool_.size()); }
 
   // ---- Copies into memory datasets.

@@ -24,6 +24,11 @@ std::string GetInvoiceStatus(const std::string& jobNo, double serialNo) {
   return v.IsNullOrEmpty() ? std::string() : v.AsString();
 }
 
+std::string LockedInvoiceStatus(double refNo) {
+  base::Variant v = RoutineFirstValue("select STATUS from INVOICE where REFNO = :REFNO with lock", {{"REFNO", refNo}});
+  return v.IsNullOrEmpty() ? std::string() : v.AsString();
+}
+
 bool InvoiceHasNoLines(const std::string& jobNo, double serialNo) {
   return !RoutineHasRow("select INVDETLNO from INVDETL where JOBNO = :JOBNO and SERNO = :SERNO",
                         {{"JOBNO", jobNo}, {"SERNO", serialNo}});

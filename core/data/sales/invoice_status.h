@@ -6,6 +6,9 @@
 namespace core {
 
 std::string GetInvoiceStatus(const std::string& jobNo, double serialNo);  // empty when there is no row
+// The invoice's status as stored now, with its row locked to the end of the caller's transaction (which must be
+// open), for a change saved in that transaction; empty when there is no such invoice.
+std::string LockedInvoiceStatus(double refNo);
 bool InvoiceHasNoLines(const std::string& jobNo, double serialNo);
 // What the next invoice will be numbered, from SETUP alone (a number of 0 counts as 1); draws nothing.
 std::string GetNextInvoiceNumberText();

@@ -1,5 +1,7 @@
 #include "core/data/sales/shipment_utils.h"
 
+#include <utility>
+
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/vyx_dm.h"
@@ -12,6 +14,11 @@ namespace {
 TOpenShipmentProvider& OpenShipmentProvider() {
   static TOpenShipmentProvider provider;
   return provider;
+}
+
+TShipmentStepHook& StepHook() {
+  static TShipmentStepHook hook;
+  return hook;
 }
 
 // Runs the work in the caller's transaction, or in one of its own when none is open.
@@ -80,6 +87,7 @@ bool CreateShipmentDetails(const std::string& jobNo, double shipmentKey) {
       ExecRoutineSql("update JOBDETL set SHIPQTY = :SHIPQTY where JOBDETNO = :JOBDETNO",
                      {{"SHIPQTY", made}, {"JOBDETNO", lineNo}});
       SetPickCharShipment(lineNo, shipmentKey);
+      ShipmentStep("line");
     }
     lines->Close();
     return any;
@@ -100,6 +108,7 @@ void DeleteShipment(double shipmentKey) {
 void MarkJobFullyShipped(const std::string& jobNo) {
   ExecRoutineSql("update JOBDETL set SHIPQTY = ACTQTY where JOBNO = :JOBNO and ACTQTY is not null",
                  {{"JOBNO", jobNo}});
+  ShipmentStep("fully shipped");
 }
 
 bool JobIsFullyShipped(const std::string& jobNo) {
@@ -107,6 +116,15 @@ bool JobIsFullyShipped(const std::string& jobNo) {
       "select JOBDETNO from JOBDETL where JOBNO = :JOBNO and SHIPQTY is not null and ACTQTY is not null and "
       "CAST(SHIPQTY * 1000 AS INTEGER) <> CAST(ACTQTY * 1000 AS INTEGER)",
       {{"JOBNO", jobNo}});
+}
+
+TShipmentStepHook SetShipmentStepHook(TShipmentStepHook hook) {
+  std::swap(StepHook(), hook);
+  return hook;
+}
+
+void ShipmentStep(const std::string& step) {
+  if (StepHook()) StepHook()(step);
 }
 
 double GetNextShipNo(const std::string& jobNo) {

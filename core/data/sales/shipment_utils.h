@@ -20,6 +20,12 @@ bool JobIsFullyShipped(const std::string& jobNo);
 // second of two users saving the same number at once.
 double GetNextShipNo(const std::string& jobNo);
 
+// Each point of a shipment's save names itself to the hook a test sets (the program sets none), so that a test
+// can end the process there and find the whole shipment or none of it.
+using TShipmentStepHook = std::function<void(const std::string& step)>;
+TShipmentStepHook SetShipmentStepHook(TShipmentStepHook hook);
+void ShipmentStep(const std::string& step);
+
 std::string GetShipMethod(const std::string& customer, const std::string& deliveryName);
 std::string GetCustomerShipZone(const std::string& customer);
 void GetDeliveryContact(const std::string& customer, const std::string& deliveryName, std::string& contact);

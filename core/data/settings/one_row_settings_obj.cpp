@@ -34,12 +34,38 @@ bool TOneRowSettingsObj::RowExists() {
 
 void TOneRowSettingsObj::WriteRow() {
   std::unique_ptr<db::TParams> params;
-  std::string sql = RowExists() ? GetUpdateSQL(params) : GetInsertSQL(params);
-  ExecSQL(sql, params.get());
+  if (!RowExists()) {
+    const std::string sql = GetInsertSQL(params);
+    ExecSQL(sql, params.get());
+    return;
+  }
+  // A row first read empty (its defaults) and stored by another user since compares with nothing read: the
+  // update then changes no row, and the save is refused.
+  const std::string sql = GetUpdateSQL(params);
+  if (!sql.empty() && ExecSQL(sql, params.get()) == 0) RaiseRowChanged(sql);
+}
+
+// The stored copy becomes the row as written, so that the next save compares with it.
+void TOneRowSettingsObj::KeepWrittenRow() {
+  db::TDataSet& edit = EditDataSet();
+  db::TDataSet& stored = StoredDataSet();
+  if (stored.IsEmpty()) {
+    stored.Append();
+  } else {
+    stored.First();
+    stored.Edit();
+  }
+  for (int i = 0; i < ColumnCount(); ++i) {
+    db::TField* from = edit.FindField(ColumnName(i));
+    db::TField* to = stored.FindField(ColumnName(i));
+    if (from && to) to->SetValue(from->IsNull() ? base::Variant::Null() : from->Value());
+  }
+  stored.Post();
 }
 
 bool TOneRowSettingsObj::Save() {
   if (!TTableRowObj::Save()) return false;
+  KeepWrittenRow();
   if (OnAfterSave) OnAfterSave(this);
   return true;
 }

@@ -20,6 +20,9 @@ class TOneRowSettingsObj : public TTableRowObj {
   void AfterConstruction() override;
   void GoFirst() override;
   void WriteRow() override;
+
+ private:
+  void KeepWrittenRow();
 };
 
 // Creates the program-wide instance in the variable on first use; false when it already holds one.

@@ -599,8 +599,8 @@ void TTableEditObj::WriteRow() {
   WriteChangedRows();
 }
 
-void TTableEditObj::ExecStatement(const std::string& sql, const std::unique_ptr<db::TParams>& params) {
-  if (!sql.empty()) ExecSQL(sql, params.get());
+int64_t TTableEditObj::ExecStatement(const std::string& sql, const std::unique_ptr<db::TParams>& params) {
+  return sql.empty() ? -1 : ExecSQL(sql, params.get());
 }
 
 void TTableEditObj::DeleteRows() {
@@ -656,14 +656,17 @@ void TTableEditObj::WriteChangedRows() {
   }
 }
 
+// A row changed or deleted by another user since it was read changes nothing here, and the save is refused.
 void TTableEditObj::DeleteCurrentRow() {
   std::unique_ptr<db::TParams> params;
-  ExecStatement(GetDeleteSQL(params), params);
+  const std::string sql = GetDeleteSQL(params);
+  if (ExecStatement(sql, params) == 0) RaiseRowChanged(sql);
 }
 
 void TTableEditObj::UpdateCurrentRow() {
   std::unique_ptr<db::TParams> params;
-  ExecStatement(GetUpdateSQL(params), params);
+  const std::string sql = GetUpdateSQL(params);
+  if (ExecStatement(sql, params) == 0) RaiseRowChanged(sql);
 }
 
 void TTableEditObj::InsertCurrentRow() {
@@ -699,14 +702,20 @@ std::string TTableEditObj::GetUpdateSQL(std::unique_ptr<db::TParams>& params) {
   if (!LocateStored(GetRowId())) return {};
   params = std::make_unique<db::TParams>();
   std::string sets;
+  std::vector<std::string> changed;
   for (int i = 0; i < ColumnCount(); ++i) {
     const std::string& name = ColumnName(i);
     if (IsNullName(name)) continue;
     TField* f = EditDataSet().FindField(name);
-    if (f && FieldDiffers(f)) AddSetValue(sets, *params, *f, name);
+    if (f && FieldDiffers(f)) {
+      AddSetValue(sets, *params, *f, name);
+      if (!IsKeyColumn(name)) changed.push_back(name);
+    }
   }
   if (sets.empty()) return {};
-  return "UPDATE " + GetTableName() + " SET " + sets + " WHERE " + WhereOfStoredRow(*params);
+  const std::string where = WhereOfStoredRow(*params);
+  return "UPDATE " + GetTableName() + " SET " + sets + " WHERE " + where +
+         StoredValueConditions(changed, *params, true);
 }
 
 std::string TTableEditObj::GetInsertSQL(std::unique_ptr<db::TParams>& params) {
@@ -735,7 +744,11 @@ std::string TTableEditObj::GetDeleteSQL(std::unique_ptr<db::TParams>& params) {
   params = std::make_unique<db::TParams>();
   std::string where = WhereOfStoredRow(*params);
   if (where.empty()) return {};  // never a DELETE of the whole table
-  return "DELETE FROM " + GetTableName() + " WHERE " + where;
+  // The row goes only as it was read: one another user changed meanwhile is theirs to keep.
+  std::vector<std::string> read;
+  for (int i = 0; i < allColumns_.Count(); ++i)
+    if (!IsNullName(allColumns_[i]) && !IsKeyColumn(allColumns_[i])) read.push_back(allColumns_[i]);
+  return "DELETE FROM " + GetTableName() + " WHERE " + where + StoredValueConditions(read, *params);
 }
 
 // ---- TSubTableEditObj
@@ -847,12 +860,18 @@ std::string TSubTableUpdOnlyObj::GetUpdateSQL(std::unique_ptr<db::TParams>& para
   if (!LocateStored(GetRowId())) return {};
   params = std::make_unique<db::TParams>();
   std::string sets;
+  std::vector<std::string> changed;
   for (int i = 0; i < UpdatableColumns.Count(); ++i) {
     TField* f = EditDataSet().FindField(UpdatableColumns[i]);
-    if (f && FieldDiffers(f)) AddSetValue(sets, *params, *f, UpdatableColumns[i]);
+    if (f && FieldDiffers(f)) {
+      AddSetValue(sets, *params, *f, UpdatableColumns[i]);
+      if (!IsKeyColumn(UpdatableColumns[i])) changed.push_back(UpdatableColumns[i]);
+    }
   }
   if (sets.empty()) return {};
-  return "UPDATE " + GetTableName() + " SET " + sets + " WHERE " + WhereOfStoredRow(*params);
+  const std::string where = WhereOfStoredRow(*params);
+  return "UPDATE " + GetTableName() + " SET " + sets + " WHERE " + where +
+         StoredValueConditions(changed, *params, true);
 }
 
 std::string TSubTableUpdOnlyObj::GetDeleteSQL(std::unique_ptr<db::TParams>& params) {

@@ -174,7 +174,7 @@ class TTableEditObj : public TTableRowObj {
   // The row's own SQL text: "UPDATE ... SET" pairs, a WHERE of where, link and key columns with parameters.
   std::string WhereOfStoredRow(db::TParams& params);
   void AddSetValue(std::string& sets, db::TParams& params, const db::TField& field, const std::string& column);
-  void ExecStatement(const std::string& sql, const std::unique_ptr<db::TParams>& params);
+  int64_t ExecStatement(const std::string& sql, const std::unique_ptr<db::TParams>& params);  // -1: no statement
   // The where-clause literal of a value for one column: date-time columns keep the time of day.
   std::string WhereLiteral(const std::string& column, const base::Variant& value);
 

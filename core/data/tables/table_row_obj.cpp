@@ -1,10 +1,18 @@
 #include "core/data/tables/table_row_obj.h"
 
+#include <algorithm>
+
 #include "core/data/tables/dataset_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/datetime.h"
 #include "platform/base/strings.h"
+#include "platform/db/db_error.h"
 
 namespace core {
+
+namespace {
+constexpr const char* kChangesLost = "Your changes were not saved: the screen shows what is stored now.";
+}  // namespace
 
 using db::TDataSet;
 using db::TField;
@@ -383,14 +391,60 @@ void TTableRowObj::RollbackTransaction() {
   AddLogLine("Problems were encountered. The transaction was rolled back.");
 }
 
-void TTableRowObj::ExecSQL(const std::string& sql, const db::TParams* params) {
+int64_t TTableRowObj::ExecSQL(const std::string& sql, const db::TParams* params) {
   AddLogLine(sql);
-  module_->ExecSQLWithParams(sql, params);
+  return module_->ExecSQLWithParams(sql, params);
 }
 
-std::string TTableRowObj::BuildStatement(TSQLStatementMaker& maker, std::unique_ptr<db::TParams>& params) {
+void TTableRowObj::RaiseRowChanged(const std::string& sql) const {
+  throw db::EDatabaseError("Record not found or changed by another user", 0, 0, sql, db::LockFailure::UpdateConflict,
+                           GetTableName());
+}
+
+namespace {
+
+// "C IS NOT DISTINCT FROM :P" for the value, or for a time the range of the millisecond either side: the engine
+// keeps ten-thousandths of a second and the program's times milliseconds.
+std::string ValueCondition(const std::string& column, const std::string& param, const TField& value,
+                           db::TParams& params) {
+  if (value.IsNull()) return column + " IS NULL";
+  if (value.DataType() == db::TFieldType::ftDateTime || value.DataType() == db::TFieldType::ftTime) {
+    const double ms = 1.0 / base::MSecsPerDay;
+    db::TParam& low = params.Add(param + "_LOW");
+    low.DataType = value.DataType();
+    low.Value = base::TDateTime(value.AsDateTime().value - ms);
+    db::TParam& high = params.Add(param + "_HIGH");
+    high.DataType = value.DataType();
+    high.Value = base::TDateTime(value.AsDateTime().value + ms);
+    return column + " BETWEEN :" + param + "_LOW AND :" + param + "_HIGH";
+  }
+  db::TParam& p = params.Add(param);
+  p.DataType = value.DataType();
+  p.Value = value.Value();
+  return column + " IS NOT DISTINCT FROM :" + param;
+}
+
+}  // namespace
+
+std::string TTableRowObj::StoredValueConditions(const std::vector<std::string>& columns, db::TParams& params,
+                                                bool orWritten) {
+  std::string conditions;
+  for (const std::string& name : columns) {
+    TField* read = stored_->FindField(name);
+    if (!read) continue;
+    std::string condition = ValueCondition(name, "O_" + name, *read, params);
+    if (TField* written = orWritten ? edit_->FindField(name) : nullptr)
+      condition = "(" + condition + " OR " + ValueCondition(name, "N_" + name, *written, params) + ")";
+    conditions += " AND " + condition;
+  }
+  return conditions;
+}
+
+std::string TTableRowObj::BuildStatement(TSQLStatementMaker& maker, std::unique_ptr<db::TParams>& params,
+                                         const std::function<bool(const std::string&)>& take) {
   maker.TableName = GetTableName();
   for (const auto& c : columns_) {
+    if (take && !take(c.first)) continue;
     TField* f = FindField(c.first);
     if (!f || f->IsNull()) {
       maker.AddNullValue(c.first);
@@ -419,7 +473,19 @@ std::string TTableRowObj::GetSelectSQL() {
 }
 
 std::string TTableRowObj::GetUpdateSQL(std::unique_ptr<db::TParams>& params) {
-  return BuildStatementSQL<TSQLUpdateMaker>(params);
+  // Only what this user changed is written, so that a column another user changed meanwhile keeps their value.
+  std::vector<std::string> changed;
+  for (const auto& c : columns_)
+    if (FieldDiffers(FindField(c.first))) changed.push_back(c.first);
+  if (changed.empty()) return {};
+  TSQLUpdateMaker maker;
+  std::string sql = BuildStatement(maker, params, [&](const std::string& name) {
+    return std::find(changed.begin(), changed.end(), name) != changed.end();
+  });
+  if (!params) params = std::make_unique<db::TParams>();
+  std::string conditions = StoredValueConditions(changed, *params, true);
+  if (sql.find(" WHERE ") == std::string::npos && !conditions.empty()) conditions.replace(0, 5, " WHERE ");
+  return sql + conditions;
 }
 
 std::string TTableRowObj::GetInsertSQL(std::unique_ptr<db::TParams>& params) {
@@ -458,6 +524,16 @@ bool TTableRowObj::Save() {
   try {
     WriteRow();
     CommitTransaction();
+  } catch (const db::EDatabaseError& e) {
+    RollbackTransaction();
+    // Another user changed or deleted a row this save changes: what they stored is read again and this
+    // user's unsaved changes are lost, as the refusal says.
+    if (e.Lock() == db::LockFailure::UpdateConflict) {
+      Load();
+      throw db::EDatabaseError(e.ServerMessage() + "\r\n" + kChangesLost, e.SqlCode(), e.GdsCode(), e.Statement(),
+                               e.Lock(), e.Table());
+    }
+    throw;
   } catch (...) {
     RollbackTransaction();
     throw;

@@ -142,7 +142,13 @@ class TTableRowObj {
   void BeginTransaction();  // raises "There is a currently pending transaction." when one is active
   void CommitTransaction();
   void RollbackTransaction();
-  void ExecSQL(const std::string& sql, const db::TParams* params);
+  int64_t ExecSQL(const std::string& sql, const db::TParams* params);  // the rows it changed
+  // The refusal of a change to a row another user changed or deleted since it was read.
+  [[noreturn]] void RaiseRowChanged(const std::string& sql) const;
+  // " AND ..." for each column: each must still hold its stored (read) value, or, with `orWritten`, already hold
+  // the value the edit row writes (a change that writes what is stored loses nothing).
+  std::string StoredValueConditions(const std::vector<std::string>& columns, db::TParams& params,
+                                    bool orWritten = false);
   void AddLogLine(const std::string& text) { if (LogEnabled) LogLines.push_back(text); }
 
   // The statement text for the columns and where-columns; values go through parameters, nulls as NULL.
@@ -153,6 +159,8 @@ class TTableRowObj {
   }
 
   virtual std::string GetSelectSQL();
+  // The columns changed since the row was read, each required to still hold what was read; empty when
+  // nothing changed.
   virtual std::string GetUpdateSQL(std::unique_ptr<db::TParams>& params);
   virtual std::string GetInsertSQL(std::unique_ptr<db::TParams>& params);
   virtual std::string GetTableName() const = 0;
@@ -188,7 +196,9 @@ class TTableRowObj {
   bool Saving = false;
 
  private:
-  std::string BuildStatement(TSQLStatementMaker& maker, std::unique_ptr<db::TParams>& params);
+  // Of the columns, those `take` accepts (all without it).
+  std::string BuildStatement(TSQLStatementMaker& maker, std::unique_ptr<db::TParams>& params,
+                             const std::function<bool(const std::string&)>& take = nullptr);
   void CheckNotOpen() const;
   void HookFields(bool on);
 

@@ -34,6 +34,7 @@ enum TPublisherType : uint8_t {
   ptJobMaterialIssued = 0,   // text: the job number
   ptLabourPosted = 1,        // text: the job number
   ptPurchaseReceipt = 2,     // text: the purchase-order number
+  ptItemCostsRolledUp = 3,   // text: the item rolled up, empty after a roll-up of every made item
 };
 
 // Process-wide publish and subscribe between open screens, on the user-interface thread. Handlers run at

@@ -154,7 +154,7 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
   switch (preview.ZoomSetting) {
     case rpt::TppZoomSetting::zsWholePage: zoomBox_->setCurrentIndex(0); break;
     case rpt::TppZoomSetting::zsPageWidth: zoomBox_->setCurrentIndex(1); break;
-    default: break;
+    default: ShowZoomPercent(); break;  // the box tells the zoom the page is drawn at
   }
   if (preview.WindowState == rpt::TppWindowState::wsMaximized) setWindowState(Qt::WindowMaximized);
   // The first page now; the rest a little at a time while the person looks at it.
@@ -254,8 +254,17 @@ void TPreviewWindow::ZoomPageWidth() {
 }
 void TPreviewWindow::ZoomPercent(int percent) {
   preview_.SetZoomPercentage(percent);
-  zoomBox_->setCurrentIndex(zoomBox_->findText(QString("%1%").arg(preview_.ZoomPercentage())));
+  ShowZoomPercent();
   Refresh();
+}
+void TPreviewWindow::ShowZoomPercent() {
+  const QString text = QString("%1%").arg(preview_.ZoomPercentage());
+  int index = zoomBox_->findText(text);
+  if (index < 0) {
+    zoomBox_->addItem(text);
+    index = zoomBox_->count() - 1;
+  }
+  zoomBox_->setCurrentIndex(index);
 }
 
 void TPreviewWindow::Print() {

@@ -51,6 +51,7 @@ class TPreviewWindow : public QDialog {
   QLabel* PageCountLabel() const { return countLabel_; }
   QWidget* PageView() const;
   QToolBar* ToolBar() const { return toolBar_; }
+  QComboBox* ZoomBox() const { return zoomBox_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +61,7 @@ class TPreviewWindow : public QDialog {
  private:
   void Refresh();
   void MakeMorePages();
+  void ShowZoomPercent();  // the zoom box on the preview's percentage, added to its list when missing
   rpt::TppPreview& preview_;
   QToolBar* toolBar_ = nullptr;
   QLineEdit* pageBox_ = nullptr;

@@ -213,6 +213,28 @@ TEST_F(ReportWindows, ALongReportShowsItsFirstPageBeforeTheLastIsMade) {
   EXPECT_NE(PdfText(pdf, 137).find("ITEM-1370"), std::string::npos);
 }
 
+// A report that opens its preview at a percentage shows that percentage in the zoom box, not the list's first entry.
+TEST_F(ReportWindows, TheZoomBoxNamesTheZoomThePageIsDrawnAt) {
+  MakeListing(20);
+  report_->Handlers.Register("Actual", rpt::TppNotifyEvent([&](rpt::TppPersistent&) {
+    report_->Preview()->SetZoomPercentage(100);
+  }));
+  report_->SetEventName("OnPreviewFormCreate", "Actual");
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    EXPECT_EQ(w.ZoomBox()->currentText().toStdString(), "100%");
+    EXPECT_NEAR(w.PageScale(), 96 / 25.4, 1e-9);
+    const int entries = w.ZoomBox()->count();
+    w.ZoomPercent(120);  // not one of the box's entries
+    EXPECT_EQ(w.ZoomBox()->currentText().toStdString(), "120%");
+    EXPECT_NEAR(w.PageScale(), 1.2 * 96 / 25.4, 1e-9);
+    w.ZoomPercent(120);
+    EXPECT_EQ(w.ZoomBox()->count(), entries + 1);
+    w.ZoomWholePage();
+    EXPECT_EQ(w.ZoomBox()->currentIndex(), 0);
+    EXPECT_LT(w.PageScale(), 96 / 25.4);
+  });
+}
+
 TEST_F(ReportWindows, AFailedReportShowsItsErrorInThePreviewAndSavesNothing) {
   MakeListing(100);
   report_->Handlers.Register("Fail", rpt::TppNotifyEvent([&](rpt::TppPersistent&) {

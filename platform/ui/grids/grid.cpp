@@ -1619,7 +1619,7 @@ bool TDBGrid::ShowEditor() {
 void TDBGrid::HideEditor() { CloseEditor(true); }
 
 void TDBGrid::PostEditedRow(bool inserts) {
-  if (!Bound()) return;
+  if (!PostEditsAsEnded || !Bound()) return;
   db::TDataSet* ds = DataSet();
   if (!ds->Active() || !ds->IsEditing() || !ds->Modified()) return;
   if (!inserts && ds->State() == db::TDataSetState::dsInsert) return;
@@ -1631,7 +1631,9 @@ void TDBGrid::DoExitDefault() {
   for (const TControl* c = this; c; c = c->Parent())
     if (c->IsDestroying()) return;
   CloseEditor(true);
-  PostEditedRow(true);
+  // A row being inserted waits for a move to another row or the screen's own save, which may refuse it or
+  // drop it while it is incomplete.
+  PostEditedRow(false);
 }
 
 void TDBGrid::WriteEditorText() {

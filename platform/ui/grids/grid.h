@@ -301,7 +301,9 @@ class TDBGrid : public TWinControl {
   // another cell, a tick of a check cell or a value chosen from a cell's list post the row, as does the
   // focus leaving the grid for another control of the form. A row being inserted is posted when the person
   // leaves it for another row, or leaves the grid once something was typed into it. Escape leaves the row in
-  // edit.
+  // edit. A screen that writes its rows only on its own Save or Cancel turns PostEditsAsEnded off: its edits
+  // then stay pending until that screen posts or cancels them.
+  bool PostEditsAsEnded = true;
   TCustomEdit* InplaceEditor() const { return editorColumn_ ? editor_ : nullptr; }
   bool ShowEditor();  // false when the focused cell cannot be edited
   void HideEditor();

@@ -151,7 +151,11 @@ TEST_F(GridEditEndTest, ATickIsPostedAtOnceExceptInARowBeingInserted) {
   grid->InplaceEditor()->UserKey(vk::Return);
   EXPECT_EQ(data.State(), db::TDataSetState::dsInsert) << "Enter takes the cell of a new row, not the row";
   other->UserClick();
-  EXPECT_EQ(posted, std::vector<std::string>{"NT"}) << "leaving the grid posts the new row typed into";
+  EXPECT_EQ(data.State(), db::TDataSetState::dsInsert) << "leaving the grid leaves the new row to its screen";
+  EXPECT_EQ(data.FieldByName("CODE").AsString(), "N") << "with the cell's edit taken";
+  EXPECT_TRUE(posted.empty());
+  data.Post();
+  EXPECT_EQ(posted, std::vector<std::string>{"NT"});
   EXPECT_EQ(data.RecordCount(), 3);
 
   // A new row nothing was typed into stays as it is when the focus goes elsewhere.

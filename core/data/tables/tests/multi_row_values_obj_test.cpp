@@ -392,4 +392,65 @@ TEST_F(TableEdit, ReLocatorFindsTheRowAfterAReload) {
   EXPECT_EQ(obj->FindField("CODE")->AsString(), "A");
 }
 
+// Another user's change saved between this object's load and its save: a change of a column this save changes
+// too, or of a row it deletes, or the row deleted, refuses the save; nothing of it is written and the object
+// shows what is stored. A change of another column stands beside this one. A value read with the engine's
+// precision and changed here compares as it was read.
+TEST_F(TableEdit, ARowAnotherUserChangedMeanwhileRefusesTheSaveAndTheObjectShowsWhatIsStored) {
+  TMrParent::withSubTables = false;
+  const char* kRows = "SELECT CODE, NAME, CAST(QTY AS INTEGER), CAST(STAMP AS VARCHAR(30)) FROM MRPARENT ORDER BY CODE";
+  const struct {
+    const char* what;
+    const char* theirs;
+    const char* mine;  // "NAME", "STAMP" or "DELETE B"
+    bool refused;
+    const char* stored;
+  } cases[] = {
+      {"the same column", "UPDATE MRPARENT SET NAME = 'Theirs' WHERE CODE = 'A'", "NAME", true,
+       "A,Theirs,1,2024-03-05 10:20:30.1234|B,Beta,2,<null>"},
+      {"another column", "UPDATE MRPARENT SET QTY = 5 WHERE CODE = 'A'", "NAME", false,
+       "A,Mine,5,2024-03-05 10:20:30.1234|B,Beta,2,<null>"},
+      {"the row deleted", "DELETE FROM MRPARENT WHERE CODE = 'A'", "NAME", true, "B,Beta,2,<null>"},
+      {"a deleted row changed", "UPDATE MRPARENT SET QTY = 7 WHERE CODE = 'B'", "DELETE B", true,
+       "A,Alpha,1,2024-03-05 10:20:30.1234|B,Beta,7,<null>"},
+      {"a time read to the ten-thousandth", "UPDATE MRPARENT SET QTY = QTY WHERE CODE = 'B'", "STAMP", false,
+       "A,Alpha,1,2025-01-02 03:04:05.0000|B,Beta,2,<null>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Exec("DELETE FROM MRPARENT");
+    Exec("INSERT INTO MRPARENT (CODE, NAME, QTY, STAMP) VALUES ('A', 'Alpha', 1, '2024-03-05 10:20:30.1234')");
+    Exec("INSERT INTO MRPARENT (CODE, NAME, QTY) VALUES ('B', 'Beta', 2)");
+    auto obj = Open();
+    db::TDataSet& d = obj->EditDataSet();
+    obj->MoveFirst();
+    if (std::string(c.mine) == "NAME") {
+      Set(d, "NAME", "Mine");
+      d.Post();
+    } else if (std::string(c.mine) == "STAMP") {
+      Set(d, "STAMP", "2025-01-02 03:04:05");
+      d.Post();
+    } else {
+      ASSERT_TRUE(obj->Locate("CODE", {base::Variant("B")}));
+      obj->DeleteRow();
+    }
+    db::TDatabase other("OTHER");
+    other.Location = Dbs().CompanyPath();
+    other.Open();
+    other.Execute(c.theirs);
+    std::string refusal;
+    try {
+      obj->Save();
+    } catch (const db::EDatabaseError& e) {
+      refusal = e.ServerMessage();
+    }
+    EXPECT_EQ(refusal.rfind("Record not found or changed by another user", 0) == 0, c.refused) << refusal;
+    EXPECT_EQ(Select(kRows), c.stored);
+    std::string shown;
+    for (obj->MoveFirst(); !obj->IsEof(); obj->MoveNext())
+      shown += (shown.empty() ? "" : "|") + d.FieldByName("CODE").AsString() + "," + d.FieldByName("NAME").AsString();
+    EXPECT_EQ(shown, Select(parents)) << "the object shows what is stored";
+  }
+}
+
 }  // namespace

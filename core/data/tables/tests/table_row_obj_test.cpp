@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/settings/one_row_settings_obj.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
@@ -253,6 +254,37 @@ TEST_F(TableRow, PostsAreHeardWhileControlsAreDisabled) {
   EXPECT_EQ(posted, 1);
   ASSERT_TRUE(s->Save());
   EXPECT_EQ(Stored("NAME"), "B");
+}
+
+// Two users' settings objects over one row: the second save of a setting the first also saved is refused,
+// writes nothing and shows the first user's value; a setting the first left alone is saved beside theirs.
+TEST_F(TableRow, TheSecondSaveOfASettingAnotherUserSavedMeanwhileIsRefusedAndShowsTheirs) {
+  Company().Execute("INSERT INTO TROSET (NAME, QTY) VALUES ('A', 1)");
+  auto mine = TTableRowObj::Create<TTestSettings>();
+  auto theirs = TTableRowObj::Create<TTestSettings>();
+  theirs->SetColumnString(TTestSettings::colName, "Theirs");
+  ASSERT_TRUE(theirs->Save());
+  mine->SetColumnFloat(TTestSettings::colQty, 3);
+  ASSERT_TRUE(mine->Save());
+  EXPECT_EQ(Stored("NAME || '/' || CAST(QTY AS INTEGER)"), "Theirs/3");
+
+  mine->SetColumnString(TTestSettings::colName, "Mine");
+  std::string refusal;
+  try {
+    mine->Save();
+  } catch (const db::EDatabaseError& e) {
+    refusal = e.ServerMessage();
+  }
+  EXPECT_EQ(refusal.rfind("Record not found or changed by another user", 0), 0u) << refusal;
+  EXPECT_EQ(Stored("NAME"), "Theirs");
+  EXPECT_EQ(mine->GetColumnString(TTestSettings::colName), "Theirs");
+  // Read again, the setting saves as any other, and the other user's next save of it is refused in turn.
+  mine->SetColumnString(TTestSettings::colName, "Mine");
+  ASSERT_TRUE(mine->Save());
+  EXPECT_EQ(Stored("NAME"), "Mine");
+  theirs->SetColumnString(TTestSettings::colName, "Again");
+  EXPECT_THROW(theirs->Save(), db::EDatabaseError);
+  EXPECT_EQ(Stored("NAME"), "Mine");
 }
 
 }  // namespace

@@ -1,0 +1,512 @@
+// The shop's steps on the sample company worked through Qt's own events, as a person works them: a job released
+// from the control panel, belts issued to it, two hours of labour, a receipt, and a job worked to its end closed.
+// Each screen is clicked and typed into through its widgets; questions are answered in their own modal loop.
+// Beside them, screens a person meets on the way: a bought item's default supplier, and records saved on Close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/screen_tests/screen_fixture.h"
+#include "areas/items/master/new_stock_item.h"
+#include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/job/job_defaults.h"
+#include "areas/jobs/job/make_job.h"
+#include "areas/jobs/labor/job_track_labor.h"
+#include "areas/jobs/material/job_ln_issue_screen.h"
+#include "areas/jobs/material/job_receipts.h"
+#include "areas/sales/customers/cust_screen.h"
+#include "areas/service/common_text.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
+#include "platform/base/strings.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
+#include "platform/ui/model/application.h"
+#include "schema/tool/script_runner.h"
+#include "testing/ui/ui_script.h"
+
+extern const char* const SAMPLE_SCRIPT_DIR;  // given by the build
+
+namespace {
+
+using screen_tests::ShownForms;
+using testing_support::TScriptedDialogs;
+
+qtui::TRenderer& Renderer() { return qtui::TQtApplication::Instance()->Renderer(); }
+void Flush() {
+  qtui::TQtApplication::Flush();
+  qtui::TQtApplication::Flush();
+}
+
+QWidget* WidgetOf(ui::TControl* control) {
+  Flush();
+  QWidget* widget = Renderer().WidgetOf(control);
+  EXPECT_NE(widget, nullptr) << control->Name() << " is not on screen";
+  return widget;
+}
+void Click(ui::TControl* control) {
+  if (QWidget* widget = WidgetOf(control)) QTest::mouseClick(widget, Qt::LeftButton);
+  Flush();
+}
+// Clicks into the edit and types the text after what it holds.
+void TypeInto(ui::TControl* edit, const std::string& text) {
+  QWidget* widget = WidgetOf(edit);
+  if (!widget) return;
+  QTest::mouseClick(widget, Qt::LeftButton);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) line->selectAll();
+  QTest::keyClicks(widget, QString::fromStdString(text));
+  Flush();
+}
+// As TypeInto, the text then entered with Return.
+void EnterInto(ui::TControl* edit, const std::string& text) {
+  TypeInto(edit, text);
+  if (QWidget* widget = WidgetOf(edit)) QTest::keyClick(widget, Qt::Key_Return);
+  Flush();
+}
+void ClickTab(ui::TPageControl* pages, ui::TTabSheet* page) {
+  auto* tabs = qobject_cast<QTabWidget*>(WidgetOf(pages));
+  ASSERT_NE(tabs, nullptr);
+  const int index = tabs->indexOf(WidgetOf(page));
+  ASSERT_GE(index, 0) << page->Name();
+  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(index).center());
+  Flush();
+}
+
+QTableView* ViewOf(ui::TDBGrid* grid) {
+  Flush();
+  QTableView* view = qtui::testing_qt::ViewOf(grid);
+  EXPECT_NE(view, nullptr) << grid->Name() << " is not on screen";
+  return view;
+}
+QModelIndex CellOf(ui::TDBGrid* grid, int row, const std::string& field) {
+  QTableView* view = ViewOf(grid);
+  if (!view) return {};
+  auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+  EXPECT_NE(model, nullptr);
+  ui::TGridColumn* column = grid->ColumnByFieldName(field);
+  EXPECT_NE(column, nullptr) << field;
+  if (!model || !column) return {};
+  return model->index(row, model->ColumnSection(column));
+}
+std::string Shown(ui::TDBGrid* grid, int row, const std::string& field) {
+  return base::Trim(CellOf(grid, row, field).data(Qt::DisplayRole).toString().toStdString());
+}
+// The view's row that shows the text in the column, or -1.
+int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
+  QTableView* view = ViewOf(grid);
+  if (!view) return -1;
+  for (int row = 0; row < view->model()->rowCount(); ++row)
+    if (Shown(grid, row, field) == text) return row;
+  return -1;
+}
+void ClickCell(ui::TDBGrid* grid, int row, const std::string& field) {
+  QTableView* view = ViewOf(grid);
+  const QModelIndex cell = CellOf(grid, row, field);
+  ASSERT_TRUE(view && cell.isValid()) << grid->Name() << " " << field << " row " << row;
+  view->scrollTo(cell);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+  Flush();
+}
+// Clicks the cell and types the text: its first key opens the cell's editor, which takes the rest.
+void TypeInCell(ui::TDBGrid* grid, int row, const std::string& field, const std::string& text) {
+  ClickCell(grid, row, field);
+  QTableView* view = ViewOf(grid);
+  ASSERT_NE(view, nullptr);
+  QTest::keyClicks(view, QString::fromStdString(text.substr(0, 1)));
+  Flush();
+  ASSERT_NE(grid->InplaceEditor(), nullptr) << "typing opened no editor in " << field;
+  QWidget* editor = Renderer().WidgetOf(grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+  Flush();
+}
+// As TypeInCell, the text then entered with Return.
+void EnterInCell(ui::TDBGrid* grid, int row, const std::string& field, const std::string& text) {
+  TypeInCell(grid, row, field, text);
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  QTest::keyClick(Renderer().WidgetOf(grid->InplaceEditor()), Qt::Key_Return);
+  Flush();
+}
+
+// The drop-down list of a button edit, pressed on its button, and its first row clicked (then taken with Return
+// where the list takes a row by a key). `dropped` gives the grid of the list the button dropped down, or nullptr.
+void PickFirstFromDropDown(ui::TButtonEdit* edit, const std::function<ui::TDBGrid*()>& dropped,
+                           bool takeWithReturn = false) {
+  auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
+  ASSERT_TRUE(line);
+  QPointer<QToolButton> button = line->findChild<QToolButton*>();
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  Flush();
+  ui::TDBGrid* grid = dropped();
+  ASSERT_TRUE(grid && grid->Visible()) << "no drop-down list opened under " << edit->Name();
+  ASSERT_FALSE(grid->VisibleColumns().empty());
+  ClickCell(grid, 0, grid->VisibleColumns().front()->FieldName());
+  if (!takeWithReturn) return;
+  ASSERT_TRUE(grid->Visible()) << "a click only chooses the row";
+  QTest::keyClick(ViewOf(grid), Qt::Key_Return);
+  Flush();
+}
+ui::TDBGrid* GridOf(coreui::TFrmPopDrpDSetGrid* list) { return list ? list->MainGrid : nullptr; }
+
+// While it lives, a form of class F the program shows modally is answered inside its own modal loop, as a
+// person answers it; other modal forms run as the program runs them.
+template <class F>
+class TAnswerModal {
+ public:
+  explicit TAnswerModal(std::function<void(F&)> answer) : previous_(ui::Application().ModalRunner) {
+    ui::Application().ModalRunner = [this, answer](ui::TForm& form) {
+      auto* answered = dynamic_cast<F*>(&form);
+      if (!answered) return previous_(form);
+      ++Shown;
+      QTimer::singleShot(0, [answered, answer] {
+        Flush();
+        answer(*answered);
+        if (answered->ModalResult() == ui::mrNone) {
+          ADD_FAILURE() << answered->ClassName() << " was left open";
+          answered->SetModalResult(ui::mrCancel);
+        }
+      });
+      previous_(form);
+    };
+  }
+  ~TAnswerModal() { ui::Application().ModalRunner = previous_; }
+  TAnswerModal(const TAnswerModal&) = delete;
+  TAnswerModal& operator=(const TAnswerModal&) = delete;
+  int Shown = 0;
+
+ private:
+  std::function<void(ui::TForm&)> previous_;
+};
+
+class ShopRoadQt : public screen_tests::TScreenCompanyTest {
+ protected:
+  void SetUp() override {
+    TScreenCompanyTest::SetUp();
+    AsAfterLogin();
+    schema::RunScriptFolder(Company(), SAMPLE_SCRIPT_DIR);
+    previousException_ = ui::Application().OnException;
+    ui::Application().OnException = [](ui::TComponent*, const std::exception& e) {
+      ADD_FAILURE() << "raised: " << e.what();
+    };
+  }
+  void TearDown() override {
+    ui::Application().OnException = previousException_;
+    TScreenCompanyTest::TearDown();
+    jobs::TMJDefaultSettingsObj::FreeCurrent();
+  }
+
+  // A new make job of the item's bill, numbered as the company numbers its jobs.
+  std::string MakeJob(const std::string& item, double quantity) {
+    jobs::TJobInfoRec request;
+    jobs::TMakeJob::InitJobInfo(request);
+    request.JobType = "MJ";
+    request.ItemCode = item;
+    request.Quantity = quantity;
+    request.StartDate = core::GetServerDate();
+    request.FinishDate = request.StartDate + 5.0;
+    request.NeedDate = request.FinishDate;
+    request.DateType = jobs::jdtFixed;
+    jobs::TMakeJob job;
+    job.BuildFromJobInfo(request);
+    job.SaveJob();
+    EXPECT_FALSE(job.GetJobNo().empty());
+    return job.GetJobNo();
+  }
+  // The job released from the control panel, its warning ignored and no traveler printed.
+  void Release(const std::string& job) {
+    jobs::TFrmJobCtrlPnl::ShowPanel("");
+    jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant(job)));
+    testing_support::TModalScript warning;
+    warning.On<jobs::TfrmJobReleaseWarning>([](jobs::TfrmJobReleaseWarning& form) {
+      form.rbRelease->UserClick();
+      form.btnOK->Click();
+    });
+    panel->grdNewJobs->SetFocusedColumn(panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
+    panel->grdNewJobs->UserToggleCheck();
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
+    panel->btnUpdateNew->Click();
+    panel->Free();
+    ASSERT_EQ(Status(job), "RELEASED");
+  }
+
+  std::string Status(const std::string& job) {
+    return base::Trim(Text("select JOBSTATS from JOBS where JOBNO = :P1", {job}));
+  }
+
+ private:
+  std::function<void(ui::TComponent*, const std::exception&)> previousException_;
+};
+
+// The new job's tick in the Release Jobs list brings up the shortage warning; "Ignore warning" and OK keep the
+// tick, and Update releases the job.
+TEST_F(ShopRoadQt, ATickedJobWithItsWarningIgnoredIsReleasedByUpdate) {
+  const std::string job = MakeJob("CONV-1M", 2);
+  ASSERT_EQ(Status(job), "NEW");
+  jobs::TFrmJobCtrlPnl::ShowPanel("");
+  jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+  ASSERT_NE(panel, nullptr);
+  const int row = RowShowing(panel->grdNewJobs, "JOBNO", job);
+  ASSERT_GE(row, 0);
+  {
+    TAnswerModal<jobs::TfrmJobReleaseWarning> warning([](jobs::TfrmJobReleaseWarning& form) {
+      Click(form.rbRelease);
+      Click(form.btnOK);
+    });
+    ClickCell(panel->grdNewJobs, row, "CHANGE_STATUS");
+    EXPECT_EQ(warning.Shown, 1);
+  }
+  ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant(job)));
+  EXPECT_EQ(panel->dxNewJobs.FieldByName("CHANGE_STATUS").AsString(), "T");
+  EXPECT_EQ(Status(job), "NEW") << "the tick alone releases nothing";
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
+    Click(panel->btnUpdateNew);
+  }
+  EXPECT_EQ(Status(job), "RELEASED");
+  EXPECT_EQ(RowShowing(panel->grdNewJobs, "JOBNO", job), -1);
+}
+
+// Job Issues opened on a job number typed into its Job edit: four belts typed into the belt's line and Update
+// take them from stock, and the line's Transactions page lists the issue.
+TEST_F(ShopRoadQt, BeltsTypedIntoTheirLineAreIssuedByUpdateAndListedInTheLinesTransactions) {
+  const std::string job = MakeJob("CONV-1M", 2);
+  Release(job);
+  jobs::TFrmJobIssues::ShowIssues("");
+  jobs::TFrmJobIssues& form = jobs::TFrmJobIssues::Instance();
+  EnterInto(form.edtLookupJob, job);
+  ASSERT_EQ(form.Number(), job);
+  const int row = RowShowing(form.grdLines, "REFID", "BELT-50");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Shown(form.grdLines, row, "LOCATION"), "MAIN");
+  TypeInCell(form.grdLines, row, "PICKED_QTY", "4");
+  {
+    TScriptedDialogs none;
+    Click(form.btnUpdate);
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'BELT-50' and TYPES = 'ISSUE'"), -4);
+  EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'BELT-50'"), 91);
+  EXPECT_DOUBLE_EQ(Number("select ACTQTY from JOBDETL where JOBNO = :P1 and REFID = 'BELT-50'", {job}), 4);
+  ASSERT_FALSE(form.Changed());
+
+  const int posted = RowShowing(form.grdLines, "REFID", "BELT-50");
+  ASSERT_GE(posted, 0);
+  ClickCell(form.grdLines, posted, "REFID");
+  ClickTab(form.pgcLine, form.tbsTrans);
+  QTableView* transactions = ViewOf(form.grdTrans);
+  ASSERT_NE(transactions, nullptr);
+  ASSERT_EQ(transactions->model()->rowCount(), 1);
+  EXPECT_EQ(Shown(form.grdTrans, 0, "QTY"), "4");
+  EXPECT_EQ(Shown(form.grdTrans, 0, "LOCATION"), "MAIN");
+  EXPECT_EQ(form.edtTransTotal->Text(), "4");
+}
+
+// Job Labor on the released job: a worker taken from the worker drop-down and two hours typed for the first
+// sequence are posted by Update.
+TEST_F(ShopRoadQt, TwoHoursOfAWorkerArePostedOnTheJobsFirstSequence) {
+  const std::string job = MakeJob("CONV-1M", 2);
+  Release(job);
+  jobs::TfrmJobTrackLabor::ShowLabor(job, false, "");
+  jobs::TfrmJobTrackLabor* form = jobs::TfrmJobTrackLabor::Instance();
+  ASSERT_NE(form, nullptr);
+  ClickTab(form->pgcMain, form->tbsActual);
+  PickFirstFromDropDown(form->edtLaborWorker, [form] { return GridOf(form->WorkerDropDown); });
+  EXPECT_EQ(form->edtLaborWorker->Text(), "1000");
+  ASSERT_TRUE(form->grdLabor->Visible());
+  const int row = RowShowing(form->grdLabor, "STAGE", "10 WELD");
+  ASSERT_GE(row, 0);
+  EnterInCell(form->grdLabor, row, "NEW_HOURS", "2");
+  ASSERT_TRUE(form->btnLaborUpdate->Enabled());
+  {
+    TScriptedDialogs none;
+    Click(form->btnLaborUpdate);
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(LABORHOUR) from LABORENTRY where JOBNO = :P1 and EMPNO = 1000", {job}), 2);
+  EXPECT_EQ(form->dxActual.FieldByName("NEW_HOURS").AsFloat(), 0) << "the entry is cleared once posted";
+}
+
+// Job Receipts on the released job: two conveyors typed as the receipt and Update put them in stock; the job,
+// its material and sequences still open, stays released.
+TEST_F(ShopRoadQt, TwoConveyorsReceivedFromAnOpenJobGoIntoStock) {
+  const std::string job = MakeJob("CONV-1M", 2);
+  Release(job);
+  jobs::TFrmJobReceipts::ShowReceipts(job);
+  jobs::TFrmJobReceipts* form = jobs::TFrmJobReceipts::Instance();
+  ASSERT_NE(form, nullptr);
+  EnterInto(form->edtReceiptQty, "2");
+  ASSERT_TRUE(form->btnUpdate->Enabled()) << "the quantity entered makes a change to update";
+  // Before the posting the WIP Balance is what the job would hold after it: its actual cost (nothing issued
+  // yet) less the two conveyors at their estimated cost.
+  db::TDataSet& outputs = form->dxOutputs;
+  const double receiptCost = outputs.FieldByName("TOT_RECEIPT_COST").AsFloat();
+  EXPECT_GT(receiptCost, 0);
+  EXPECT_NEAR(outputs.FieldByName("WIP_VAR").AsFloat(), -receiptCost, 0.005);
+  EXPECT_TRUE(form->pnlWipBalance->Visible());
+  {
+    TScriptedDialogs none;
+    Click(form->btnUpdate);
+  }
+  EXPECT_FALSE(form->pnlWipBalance->Visible()) << "no receipt entered, no balance to show";
+  EXPECT_NEAR(outputs.FieldByName("ACT_RATIO_BALANCE").AsFloat(), -receiptCost, 0.005)
+      << "the job's WIP less what it has put into stock";
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'CONV-1M' and TYPES = 'JOBREC'"), 2);
+  EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'CONV-1M'"), 3);
+  EXPECT_DOUBLE_EQ(Number("select ACTQTY from JOBDETL where JOBNO = :P1 and INOUT = 'Output'", {job}), 2);
+  EXPECT_EQ(Status(job), "RELEASED");
+}
+
+// A job of side brackets worked to its end through the screens: its plate and paint issued with Pre-Fill, its
+// two sequences finished with their hours, then all four brackets received: the job finishes by itself, the
+// Close Jobs list offers it, and ticked there and updated it is closed.
+TEST_F(ShopRoadQt, AJobWorkedToItsEndFinishesOnItsLastReceiptAndIsClosedFromThePanel) {
+  const std::string job = MakeJob("BRACKET-A", 4);
+  Release(job);
+  {
+    jobs::TFrmJobIssues::ShowIssues(job);
+    jobs::TFrmJobIssues& issues = jobs::TFrmJobIssues::Instance();
+    {
+      // Pre-Fill asks for the output quantity to issue for, proposing the job's four.
+      TAnswerModal<coreui::TVyxNumDialog> quantity([](coreui::TVyxNumDialog& dialog) {
+        EXPECT_EQ(dialog.Spin()->Value(), 4);
+        Click(dialog.btnOk);
+      });
+      Click(issues.btnPrefill);
+      EXPECT_EQ(quantity.Shown, 1);
+    }
+    TScriptedDialogs none;
+    Click(issues.btnUpdate);
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'PLATE-3' and TYPES = 'ISSUE'"), -1);
+  EXPECT_NEAR(Number("select sum(QTY) from ITEMH where ITEMCODE = 'PAINT-GRY' and TYPES = 'ISSUE'"), -0.4, 1e-9);
+  {
+    jobs::TfrmJobTrackLabor::ShowLabor(job, false, "");
+    jobs::TfrmJobTrackLabor* labour = jobs::TfrmJobTrackLabor::Instance();
+    ASSERT_NE(labour, nullptr);
+    PickFirstFromDropDown(labour->edtLaborWorker, [labour] { return GridOf(labour->WorkerDropDown); });
+    // One sequence after the other: the second has its quantity to finish once the first has passed it on.
+    for (const char* sequence : {"10 CUT", "20 PAINT"}) {
+      SCOPED_TRACE(sequence);
+      const int row = RowShowing(labour->grdLabor, "STAGE", sequence);
+      ASSERT_GE(row, 0);
+      EnterInCell(labour->grdLabor, row, "NEW_HOURS", "1");
+      ClickCell(labour->grdLabor, row, "FINISHED_FLAG");
+      TScriptedDialogs none;
+      Click(labour->btnLaborUpdate);
+      EXPECT_EQ(Text("select SATAUS from STAGE where JOBNO = :P1 and STAGE = :P2", {job, sequence}), "Closed");
+    }
+  }
+  EXPECT_EQ(Number("select count(*) from STAGE where JOBNO = :P1 and SATAUS <> 'Closed'", {job}), 0);
+  {
+    jobs::TFrmJobReceipts::ShowReceipts(job);
+    jobs::TFrmJobReceipts* receipts = jobs::TFrmJobReceipts::Instance();
+    ASSERT_NE(receipts, nullptr);
+    EnterInto(receipts->edtReceiptQty, "4");
+    EXPECT_TRUE(receipts->chkFinalReceipt->Checked()) << "receiving the rest is the final receipt";
+    TScriptedDialogs none;
+    Click(receipts->btnUpdate);
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'BRACKET-A' and TYPES = 'JOBREC'"), 4);
+  ASSERT_EQ(Status(job), "FINISHED");
+
+  jobs::TFrmJobCtrlPnl::ShowPanel("");
+  jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+  ASSERT_NE(panel, nullptr);
+  QList<QRadioButton*> actions = WidgetOf(panel->rgpAction)->findChildren<QRadioButton*>();
+  auto close = std::find_if(actions.begin(), actions.end(), [](QRadioButton* b) { return b->text() == "Close Jobs"; });
+  ASSERT_NE(close, actions.end());
+  QTest::mouseClick(*close, Qt::LeftButton);
+  Flush();
+  ASSERT_EQ(panel->Action(), jobs::jcpFinished);
+  const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
+  ASSERT_GE(row, 0) << "the finished job is offered for closing";
+  ClickCell(panel->grdFinishedJobs, row, "CHANGE_STATUS");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to Close the selected jobs?", ui::mrYes);
+    Click(panel->btnUpdateFinished);
+  }
+  EXPECT_EQ(Status(job), "CLOSED");
+  EXPECT_EQ(RowShowing(panel->grdFinishedJobs, "JOBNO", job), -1);
+}
+
+
+// New Stock Item on the sample company: a purchased item's Default Supplier drops down the company's suppliers
+// by its button, and the supplier clicked in the list is taken.
+TEST_F(ShopRoadQt, ThePurchasedNewItemsDefaultSupplierDropsDownTheSuppliersByItsButton) {
+  bool answered = false;
+  std::string supplier;
+  TAnswerModal<items::TFrmNewStockItem> newItem([&](items::TFrmNewStockItem& dialog) {
+    Click(dialog.rbPurchased);
+    ASSERT_TRUE(dialog.pnlSupplierID->Visible() && dialog.pnlSupplierID->Height() > 0);
+    PickFirstFromDropDown(dialog.edtSupplier, [] {
+      // The lookup drops down inside its host window.
+      for (int i = 0; i < ui::Application().FormCount(); ++i)
+        if (auto* lookup = dynamic_cast<coreui::TFrmPopDrpSuppLook*>(ui::Application().Forms(i)); lookup && lookup->InHost())
+          return lookup->grdList;
+      return static_cast<ui::TDBGrid*>(nullptr);
+    }, true);
+    supplier = dialog.edtSupplier->Text();
+    answered = true;
+    Click(dialog.btnCancel);
+  });
+  std::string code;
+  EXPECT_FALSE(items::ShowNewStockItem(code));
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(supplier, "Acme Bearings") << "the first of the suppliers in name order";
+}
+
+// Screens without a Save button save what was typed when the user leaves the Detail page or closes the screen:
+// a new common text and a new customer typed and closed are there when the screen opens again.
+TEST_F(ShopRoadQt, ANewCommonTextIsSavedByClosingTheScreen) {
+  service::ShowCommonTexts();
+  auto* form = coreui::TVyxForm::FindInstance<service::TfrmCommonText>();
+  ASSERT_NE(form, nullptr);
+  Click(form->bbnNew);
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsDetail);
+  TypeInto(form->edtID, "WARRANTY");
+  TypeInto(form->edtDescription, "Conveyor warranty");
+  TypeInto(form->memBody, "Twelve months on parts and labour.");
+  {
+    TScriptedDialogs none;
+    Click(form->bbnClose);
+  }
+  Flush();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<service::TfrmCommonText>(), nullptr);
+  EXPECT_EQ(Text("select COMTEXT from COMMONTEXT where COMTEXTID = 'WARRANTY'"), "Twelve months on parts and labour.");
+}
+
+TEST_F(ShopRoadQt, ANewCustomerIsSavedByClosingTheScreen) {
+  sales::TfrmCust::ShowCustomers("", "");
+  auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+  ASSERT_NE(form, nullptr);
+  Click(form->bbnAdd);
+  TypeInto(form->edtCustName, "Quay Chandlers");
+  {
+    TScriptedDialogs none;
+    Click(form->bbnOk);
+  }
+  Flush();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<sales::TfrmCust>(), nullptr);
+  EXPECT_EQ(Number("select count(*) from CUST where CUSTNAME = 'Quay Chandlers'"), 1);
+}
+
+}  // namespace
