@@ -57,7 +57,8 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
       Cuts.push_back(what + " " + form.ClassName() + "." + qtui::Describe(cut));
     for (const qtui::TMissingCaption& missing : qtui::FindMissingCaptions(renderer, form)) {
       const std::string where = form.ClassName() + "." + missing.Control;
-      if (!kShownRaw.count(where)) Uncaptioned.push_back(what + " " + qtui::Describe({where, missing.What}));
+      if (!kShownRaw.count(where))
+        Uncaptioned.push_back(what + " " + qtui::Describe(qtui::TMissingCaption{where, missing.What}));
     }
   }
 

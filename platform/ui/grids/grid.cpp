@@ -199,7 +199,7 @@ void TDBGrid::EndUpdate() {
 }
 
 TGridColumn* TDBGrid::CreateColumn(const std::string& fieldName, const std::string& caption, const std::string& name) {
-  if (defaultColumns_ && !makingDefaults_) {
+  if (defaultColumns_ && !makingDefaults_ && !fieldName.empty()) {
     // A grid bound to an open dataset before its columns were made would show both: the fields' raw
     // names beside the screen's captioned columns.
     defaultColumns_ = false;
@@ -249,7 +249,6 @@ void TDBGrid::CreateDefaultColumns() {
   for (int i = 0; i < ds->FieldCount(); ++i)
     if (ds->Fields(i).Visible) CreateColumn(ds->Fields(i).FieldName);
   makingDefaults_ = false;
-  defaultColumns_ = !columns_.empty();
   EndUpdate();
 }
 
@@ -792,7 +791,10 @@ void TDBGrid::DataChanged() {
     Notify(TProp::Rows);
     return;
   }
-  if (columns_.empty()) CreateDefaultColumns();
+  if (columns_.empty()) {
+    CreateDefaultColumns();
+    defaultColumns_ = !columns_.empty();
+  }
   for (TGridColumn* c : columns_) c->fieldOf_ = nullptr;
   int row = ViewRowOf(DataSet()->CurrentIndex());
   if (row != focusedRow_) {
