@@ -1,10 +1,13 @@
-// Report output: a 2,000-page report of ten lines a page over a query of the company database, printed to PDF.
-// Reports pages per second of the whole print (generation, page count pass, PDF writing).
+// Report output: a 2,000-page report of ten lines a page over a query of the company database, printed to PDF
+// (pages per second of the whole print: generation, page count pass, PDF writing), and the time its first page
+// takes to reach the preview, which pulls pages one at a time.
 
+#include <chrono>
 #include <filesystem>
 
 #include "bench/bench_main.h"
 #include "platform/db/query.h"
+#include "platform/report/page_stream.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/report.h"
 #include "testing/db_fixture.h"
@@ -14,8 +17,16 @@ namespace report_bench {
 const int kPages = bench_support::Scaled(2000);
 constexpr int kLinesPerPage = 10;
 
-void BM_ReportToPdf(benchmark::State& state) {
+// The listing's rows and layout.
+struct TListing {
+  TListing();
   testing_support::TempDatabases dbs;
+  db::TQuery q;
+  rpt::TppDBPipeline pipe{"ppBDELines", &q};
+  rpt::TppReport r;
+};
+
+TListing::TListing() {
   auto& db = dbs.Company();
   db.ExecuteImmediate("CREATE TABLE BENCH_LINES (ID INTEGER NOT NULL PRIMARY KEY, ITEM VARCHAR(20), "
                       "DESCRIPT VARCHAR(60), QTY DOUBLE PRECISION, PRICE DOUBLE PRECISION)");
@@ -24,10 +35,7 @@ void BM_ReportToPdf(benchmark::State& state) {
       "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(kPages * kLinesPerPage) +
       ") DO BEGIN INSERT INTO BENCH_LINES VALUES (:I, 'ITEM-' || :I, 'Description of line ' || :I, MOD(:I, 17) + 1, "
       ":I * 0.25); I = I + 1; END END");
-  db::TQuery q;
   q.SQL = "SELECT ID, ITEM, DESCRIPT, QTY, PRICE FROM BENCH_LINES ORDER BY ID";
-  rpt::TppDBPipeline pipe("ppBDELines", &q);
-  rpt::TppReport r;
   r.AddPipeline(&pipe);
   r.SetDataPipeline(&pipe);
   r.PrintSetup.SetPaperName("A4");
@@ -58,7 +66,13 @@ void BM_ReportToPdf(benchmark::State& state) {
   page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
   page.mmWidth = 60000;
   page.mmHeight = 5000;
-  std::string file = dbs.Folder() + "/bench.pdf";
+}
+
+void BM_ReportToPdf(benchmark::State& state) {
+  TListing l;
+  auto& q = l.q;
+  auto& r = l.r;
+  std::string file = l.dbs.Folder() + "/bench.pdf";
   int pages = 0;
   for (auto _ : state) {
     q.Close();
@@ -75,5 +89,23 @@ void BM_ReportToPdf(benchmark::State& state) {
 }
 
 BRUL_BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// From asking for the preview's first page to having it; dropping the unfinished stream is not timed.
+void BM_FirstPageOnScreen(benchmark::State& state) {
+  TListing l;
+  int pageNo = 0;
+  for (auto _ : state) {
+    l.q.Close();
+    auto start = std::chrono::steady_clock::now();
+    auto stream = std::make_unique<rpt::TppPageStream>(l.r);
+    rpt::TppPage page;
+    if (stream->Next(page)) pageNo = page.AbsolutePageNo;
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    stream.reset();
+  }
+  if (pageNo != 1) state.SkipWithError("no first page");
+}
+
+BRUL_BENCHMARK(BM_FirstPageOnScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace report_bench

@@ -9,8 +9,8 @@ packages=(
   qt6-base-dev libgl-dev xvfb xauth cups libcups2-dev printer-driver-cups-pdf fonts-liberation2
   libssl-dev libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us espeak-ng libespeak-ng-dev
   python3 openssl libcurl4-openssl-dev ca-certificates
-  libzip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
-  nlohmann-json3-dev libical-dev python3-aiosmtpd xdg-utils time libicu-dev
+  libzip-dev libpugixml-dev python3-openpyxl python3-xlwt
+  nlohmann-json3-dev libical-dev python3-aiosmtpd xdg-utils time libicu-dev adwaita-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# The screen layer under AddressSanitizer and UndefinedBehaviorSanitizer: builds the Qt tests (platform/qt,
-# apps/screen_tests) and the walk of every registered screen into a folder of its own (BUILD_DIR, default
-# build-asan; -O1 with the checks, nothing shared with build/) and runs them one program after another on
-# Qt's offscreen platform. The first report ends the run with a failure, and so does a crash.
-# JOBS sets the parallel compilations (default: all cores). SANITIZE_DIRS (folders below the source root,
-# separated by spaces) checks only their code, the rest compiling as in a plain build, from the cache: for
-# example SANITIZE_DIRS="platform/ui platform/qt core/ui apps/screen_tests testing/ui" for the screen layer.
-# Extra arguments go to every test program (for example --gtest_filter=ScreenWalkQt.*).
+# The suite under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a build folder of its own
+# (BUILD_DIR, default build-asan; -O1 with the checks, nothing shared with build/).
+#
+# By default the whole tree is checked and the whole suite runs under it, as scripts/test.sh runs it (every test
+# program, the month's road, the two-user tests on a private test server, the printing tests on a CUPS queue).
+# SANITIZE_DIRS (folders below the source root, separated by spaces) checks only their code, the rest compiling as
+# in a plain build, from the cache, and runs only the Qt tests and the walk of every screen, one program after
+# another: SANITIZE_DIRS="platform/ui platform/qt core/ui apps/screen_tests testing/ui" checks the screen layer.
+# Extra arguments go to each of those programs (for example --gtest_filter=ScreenWalkQt.*).
+# JOBS sets the parallel compilations (default: all cores). A report, a leak or a crash fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 build=${BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
 programs=(qt_tests qt_report_tests inventory_qt_tests mrp_qt_tests receivables_qt_tests jobs_qt_tests
           every_screen_qt_tests screen_walk_qt_tests)
 
-# Leaks are left out: the database engine and Qt's font and platform caches keep what they allocate until
-# the process ends, by design. Everything else stops the program at its first report.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0}
+# Every check stops the program at its first report. Leaks are reported at the end of each program, except
+# what the suppression file names: caches the database engine and Qt keep until the process ends.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/sanitize-leaks.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -24,6 +28,13 @@ bash scripts/install-deps.sh
 dirs=${SANITIZE_DIRS:-}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Check -DBRUL_SANITIZE=address,undefined \
   "-DBRUL_SANITIZE_DIRS=${dirs// /;}" >/dev/null
+
+if [ -z "$dirs" ]; then
+  cmake --build "$build" -j "$jobs"
+  # ctest fails a test program that a report or a leak ended (the checks exit with a failure).
+  BUILD_DIR=$build BUILD_TYPE=Check exec bash scripts/test.sh
+fi
+
 # The template databases are made by a program of this build, so they are part of what is checked too.
 cmake --build "$build" -j "$jobs" --target template_company template_system "${programs[@]}"
 
@@ -36,7 +47,7 @@ for program in "${programs[@]}"; do
   "$path" "$@" 2>&1 | tee "$log"
   status=${PIPESTATUS[0]}
   set -e
-  if grep -qE '^(==[0-9]+==ERROR: |SUMMARY: (Address|UndefinedBehavior)Sanitizer)|runtime error: ' "$log"; then
+  if grep -qE '^(==[0-9]+==ERROR: |SUMMARY: (Address|Leak|UndefinedBehavior)Sanitizer)|runtime error: ' "$log"; then
     echo "sanitize: $program: the sanitizer reported a fault (above)" >&2
     exit 1
   fi

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "apps/brulmail/body_editor.h"
@@ -33,7 +35,12 @@ namespace brulmail {
 
 namespace fs = std::filesystem;
 
-int MailTimeoutMs(bool isNull, int seconds) { return isNull || seconds < 1 ? 1000 : seconds * 1000; }
+int MailTimeoutMs(bool isNull, int seconds) {
+  if (isNull || seconds < 1) return 1000;
+  // Milliseconds of the longest time-out an int holds, rather than a product that overflows.
+  constexpr int kLongest = std::numeric_limits<int>::max() / 1000;
+  return std::min(seconds, kLongest) * 1000;
+}
 
 TEmailUtils& TEmailUtils::Instance() {
   static TEmailUtils instance;

@@ -20,6 +20,7 @@
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/ui/grid/form_outputer.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/qt/grab.h"
@@ -38,13 +39,14 @@ namespace {
 // command named too (--screenshot-menu mnustock), that command runs first and its window is photographed.
 class TScreenMainProgram : public shell::TMainProgram {
  public:
-  TScreenMainProgram(qtui::TQtApplication& app, std::string screenshot, std::string menuItem)
-      : app_(app), screenshot_(std::move(screenshot)), menuItem_(std::move(menuItem)) {}
+  TScreenMainProgram(qtui::TQtApplication& app, std::string screenshot, std::string menuItem, TMainWindowDriver driver)
+      : app_(app), screenshot_(std::move(screenshot)), menuItem_(std::move(menuItem)), driver_(std::move(driver)) {}
   bool ScreenshotSaved = false;
+  int DriverStatus = 1;
 
  protected:
   void BeforeLogin() override {
-    if (screenshot_.empty()) return;
+    if (screenshot_.empty() && !driver_) return;
     const char* password = std::getenv("BRUL_ADMIN_PASSWORD");
     const std::string adminPassword = password ? password : "";
     auto* timer = new QTimer(&app_);
@@ -68,6 +70,21 @@ class TScreenMainProgram : public shell::TMainProgram {
       if (!main || !main->Visible()) return;
       // A few turns of the loop after it shows, so that it is painted.
       if (++shownTicks_ < 5) return;
+      if (driver_) {
+        // A new company opens the activation window first: it goes, unsaved, and the driver starts once its
+        // loop has ended.
+        if (std::ranges::any_of(VisibleForms(), [](ui::TForm* form) { return form->IsModal(); })) {
+          CancelModalForms();
+          return;
+        }
+        timer->stop();
+        // Its own turn of the loop, as a menu command runs; the run ends with it.
+        QTimer::singleShot(0, &app_, [this] {
+          DriverStatus = driver_();
+          EndRun();
+        });
+        return;
+      }
       ui::TForm* shot = main;
       if (!menuItem_.empty()) {
         if (shownTicks_ == 5) {
@@ -93,10 +110,7 @@ class TScreenMainProgram : public shell::TMainProgram {
       }
       timer->stop();
       Save({shot});
-      // The run ends here: boxes still open are dismissed and the exit question is not asked.
-      shell::LoginCancelled = true;
-      ui::Application().Terminate();
-      CancelModalForms();
+      EndRun();
     });
     timer->start();
   }
@@ -106,6 +120,12 @@ class TScreenMainProgram : public shell::TMainProgram {
     ScreenshotSaved = qtui::GrabFormsToPng(app_.Renderer(), forms, screenshot_);
     std::printf("%s%s\n", ScreenshotSaved ? "" : "could not save ", screenshot_.c_str());
     std::fflush(stdout);
+  }
+  // The run ends here: boxes still open are dismissed and the exit question is not asked.
+  static void EndRun() {
+    shell::LoginCancelled = true;
+    ui::Application().Terminate();
+    CancelModalForms();
   }
   // Ends every modal loop running (their windows close once this turn of the loop is over). Closing the
   // windows here instead would wait for ever: a modal window hides only after its loop has ended.
@@ -129,15 +149,18 @@ class TScreenMainProgram : public shell::TMainProgram {
   std::vector<ui::TForm*> before_;
   qtui::TQtApplication& app_;
   std::string screenshot_, menuItem_;
+  TMainWindowDriver driver_;
   bool loginTyped_ = false;
   int shownTicks_ = 0;
 };
 
 }  // namespace
 
-int MainProgramBody(int argc, char** argv) {
+int MainProgramBody(int argc, char** argv, TMainWindowDriver driver) {
   auto [args, screenshot, menuItem, previewShot] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
+  // Every date the program shows reads in the user's regional form.
+  core::ApplyRegionalDateForm();
   ui::Application().SetMainThread();
   // Reports preview, print and design in windows of their own.
   qtui::InstallReportDevices();
@@ -161,7 +184,8 @@ int MainProgramBody(int argc, char** argv) {
   int status = 1;
   {
     InstallAreaCommands();
-    TScreenMainProgram program(app, screenshot, menuItem);
+    const bool driven = static_cast<bool>(driver);
+    TScreenMainProgram program(app, screenshot, menuItem, std::move(driver));
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     try {
       status = program.Run(args);
@@ -170,6 +194,7 @@ int MainProgramBody(int argc, char** argv) {
       status = 1;
     }
     if (!screenshot.empty()) status = program.ScreenshotSaved ? 0 : 1;
+    if (driven) status = program.DriverStatus;
     // Windows go before the databases they read, the held queries before their connections.
     shell::FreeAllWindows();
     core::TVyxQueryObj::ReleaseAllQueries();

@@ -11,6 +11,7 @@
 #include "apps/brulrpt/rpt_program.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_query_obj.h"
+#include "core/data/settings/regional_formats.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/report/report_preview.h"
@@ -19,6 +20,8 @@
 int main(int argc, char** argv) {
   auto [args, screenshot, menuItem, previewShot] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
+  // Every date the program shows reads in the user's regional form.
+  core::ApplyRegionalDateForm();
   ui::Application().SetMainThread();
   qtui::InstallReportDevices();
   core::UseDialogsForErrorBox();

@@ -7,6 +7,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/number_display_formats.h"
 #include "core/data/settings/regional_formats.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/base/utf8_length.h"
 #include "platform/db/database.h"
@@ -162,9 +163,9 @@ std::string DateToMDYText(base::TDateTime date) {
   return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
 }
 
-const std::string& ShortDateMask() { return core::RegionalFormats().ShortDateFormat; }
+const std::string& ShortDateMask() { return base::ShortDateMask(); }
 
-std::string ShortDateText(base::TDateTime date) { return rpt::FormatDateTime(ShortDateMask(), date); }
+std::string ShortDateText(base::TDateTime date) { return base::ShortDateText(date); }
 
 double RoundToPlaces(int decimals, double value) {
   const double m = std::pow(10.0, decimals);

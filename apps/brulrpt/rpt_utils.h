@@ -47,7 +47,7 @@ std::string BuildNumberDisplayFormat(db::TDatabase& database, int decimals, bool
 std::string CurrencySymbolMask(const std::string& mask);
 // Month/day/four-digit year without leading zeros.
 std::string DateToMDYText(base::TDateTime date);
-// The user's short date form (RegionalFormats().ShortDateFormat), as the printed dates show it.
+// The program's short date form (base::ShortDateMask), as the printed dates show it.
 const std::string& ShortDateMask();
 std::string ShortDateText(base::TDateTime date);
 // Halves away from zero, with no tolerance: a value stored just below a half rounds down.

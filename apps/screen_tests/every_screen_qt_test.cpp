@@ -1,7 +1,9 @@
 // Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
-// Qt: no caption, label, button text or column title is drawn wider than its control, no box stands without a
-// caption beside it, no column is titled with its raw field name or shows T/F. The screens come from
-// the registry the areas install into, so a new screen is checked as soon as it is registered.
+// Qt over a main window with its menu bar, tool bar and status bar: no caption, label, button text or column title
+// is drawn wider than its control, no box stands without a caption beside it, no column is titled with its raw
+// field name or shows T/F, and no window lies over the main window's menu bar or tool bar or is wider or taller
+// than its work area. The screens come from the registry the areas install into, so a new screen is checked as
+// soon as it is registered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,8 @@
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -25,6 +29,33 @@ using screen_tests::TDecliningDialogs;
 
 class EveryScreenQt : public screen_tests::TScreenCompanyTest {
  protected:
+  // A main window as the program shows it, filling the screen: a menu bar, the 54 pixels high tool bar and the
+  // status bar; the screens open over it.
+  void SetUp() override {
+    TScreenCompanyTest::SetUp();
+    main_ = ui::Create<ui::TForm>(&ui::Application());
+    main_->SetCaption("Main window");
+    auto* menu = ui::Create<ui::TMainMenu>(main_);
+    for (const char* caption : {"&File", "&Inventory", "&Window", "&Help"}) {
+      ui::TMenuItem* top = menu->Items()->AddItem(caption);
+      top->AddItem("Item");
+    }
+    main_->SetMenu(menu);
+    auto* tools = ui::Create<ui::TToolBar>(main_);
+    tools->SetName("ToolBar1");
+    tools->SetParent(main_);
+    tools->SetAlign(ui::TAlign::alTop);
+    tools->SetHeight(54);
+    auto* status = ui::Create<ui::TStatusBar>(main_);
+    status->SetName("StatusBar1");
+    status->SetParent(main_);
+    status->SetAlign(ui::TAlign::alBottom);
+    main_->SetWindowState(ui::TWindowState::wsMaximized);
+    ui::Application().SetMainForm(main_);
+    main_->Show();
+    qtui::TQtApplication::Flush();
+  }
+
   // The forms a command shows (modal ones as they come up, then cancelled; the others once it returns) are
   // checked and hidden again.
   void Open(const std::string& what, const std::function<void()>& open) {
@@ -60,13 +91,16 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
       if (!kShownRaw.count(where))
         Uncaptioned.push_back(what + " " + qtui::Describe(qtui::TMissingCaption{where, missing.What}));
     }
+    if (const std::string covered = qtui::CoveredMainWindowBars(renderer, form); !covered.empty())
+      Covers.push_back(what + " " + form.ClassName() + ": " + covered);
   }
 
   // What a screen itself shows without a caption of its own.
   inline static const std::set<std::string> kShownRaw = {};
 
+  ui::TForm* main_ = nullptr;
   std::set<std::string> Checked;
-  std::vector<std::string> Cuts, Uncaptioned, Failures;
+  std::vector<std::string> Cuts, Uncaptioned, Covers, Failures;
 };
 
 TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
@@ -88,6 +122,9 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
   std::string uncaptioned;
   for (const std::string& u : Uncaptioned) uncaptioned += "\n  " + u;
   EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << uncaptioned;
+  std::string covers;
+  for (const std::string& c : Covers) covers += "\n  " + c;
+  EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:" << covers;
   std::string failures;
   for (const std::string& f : Failures) failures += "\n  " + f;
   if (!Failures.empty()) std::printf("commands that raised (their screens are not checked):%s\n", failures.c_str());

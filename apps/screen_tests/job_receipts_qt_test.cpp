@@ -1,5 +1,6 @@
 // Job Receipts through Qt: a released job with two outputs, the primary one with a receipt entered on its
-// Receipt Details tab. With BRUL_JOB_RECEIPTS_SHOT set to a file name the picture is also saved there as PNG.
+// Receipt Details tab, and its close box asking before that receipt is lost. With BRUL_JOB_RECEIPTS_SHOT set to a
+// file name the picture is also saved there as PNG.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,13 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "core/ui/dialogs/message_dialogs.h"
+#include "testing/ui/ui_script.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -22,27 +30,32 @@ class JobReceiptsQt : public items_test::CharsDbTest {
     CharsDbTest::TearDown();
   }
   ui::TOwned<jobs::TFrmJobReceipts> form_;
+  // A released job with two outputs, the primary one with a receipt of 5 entered and not yet updated.
+  void ReceiptEntered() {
+    shell::TLoginUtils::SetCurrentUserName("CLERK");
+    for (const char* loc : {"A", "B"}) Exec(std::string("INSERT INTO LOCATIONS (LOCID) VALUES ('") + loc + "')");
+    Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, JOBNAME) VALUES ('J1', 'MAKE', 'RELEASED', 'Gear set')");
+    AddItem("GEAR", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'A', 'A', 'EA'");
+    AddItem("BOLT", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'B', 'B', 'EA'");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNITCOST, ACTCOST, "
+         "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 90, 'STEEL', 'Stock', 'Stock', 'Input', 10, 10, 3, 4, 'EA', "
+         "'F')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, "
+         "PRIMOUT, UNIT, DESCRIPT) VALUES (1, 'J1', 10, 'GEAR', 'Stock', 'Stock', 'Output', 5, 0, 75, 'T', 'EA', 'Gear')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, "
+         "PRIMOUT, UNIT, DESCRIPT) VALUES (2, 'J1', 20, 'BOLT', 'Stock', 'Stock', 'Output', 10, 0, 25, 'F', 'EA', 'Bolt')");
+    form_.reset(ui::Create<jobs::TFrmJobReceipts>(nullptr));
+    ASSERT_TRUE(form_->LoadJob("J1"));
+    form_->dxOutputs.Edit();
+    form_->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(5);
+    form_->dxOutputs.Post();
+  }
 };
 
 TEST_F(JobReceiptsQt, TwoOutputsWithAReceiptOnTheDetailsTab) {
-  shell::TLoginUtils::SetCurrentUserName("CLERK");
-  for (const char* loc : {"A", "B"}) Exec(std::string("INSERT INTO LOCATIONS (LOCID) VALUES ('") + loc + "')");
-  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
-  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, JOBNAME) VALUES ('J1', 'MAKE', 'RELEASED', 'Gear set')");
-  AddItem("GEAR", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'A', 'A', 'EA'");
-  AddItem("BOLT", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'B', 'B', 'EA'");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNITCOST, ACTCOST, "
-       "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 90, 'STEEL', 'Stock', 'Stock', 'Input', 10, 10, 3, 4, 'EA', "
-       "'F')");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, PRIMOUT, "
-       "UNIT, DESCRIPT) VALUES (1, 'J1', 10, 'GEAR', 'Stock', 'Stock', 'Output', 5, 0, 75, 'T', 'EA', 'Gear')");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, PRIMOUT, "
-       "UNIT, DESCRIPT) VALUES (2, 'J1', 20, 'BOLT', 'Stock', 'Stock', 'Output', 10, 0, 25, 'F', 'EA', 'Bolt')");
-  form_.reset(ui::Create<jobs::TFrmJobReceipts>(nullptr));
-  ASSERT_TRUE(form_->LoadJob("J1"));
-  form_->dxOutputs.Edit();
-  form_->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(5);
-  form_->dxOutputs.Post();
+  ReceiptEntered();
+  ASSERT_FALSE(HasFatalFailure());
   form_->Show();
   qtui::TQtApplication::Flush();
   qtui::TQtApplication::Flush();
@@ -53,6 +66,39 @@ TEST_F(JobReceiptsQt, TwoOutputsWithAReceiptOnTheDetailsTab) {
   if (const char* path = std::getenv("BRUL_JOB_RECEIPTS_SHOT")) {
     EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
   }
+}
+
+// The close box of a screen with a receipt entered and not updated asks first: kept while the person does not
+// close, closed once the changes are to go.
+TEST_F(JobReceiptsQt, TheCloseBoxAsksBeforeAReceiptNotUpdatedIsLost) {
+  ReceiptEntered();
+  ASSERT_FALSE(HasFatalFailure());
+  form_->Show();
+  qtui::TQtApplication::Flush();
+  QPointer<QWidget> window = qtui::TQtApplication::Instance()->Renderer().WindowOf(*form_);
+  ASSERT_TRUE(window);
+  testing_support::TModalScript modals;
+  std::vector<std::string> asked;
+  ui::TModalResult answer = ui::mrCancel;
+  modals.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& dialog) {
+    asked.push_back(dialog.lblMsg->Caption());
+    dialog.SetModalResult(answer);
+  });
+  window->close();
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("lose your changes"), std::string::npos) << asked[0];
+  EXPECT_TRUE(form_->Visible() && window->isVisible()) << "not closed: the person chose not to";
+
+  answer = ui::mrNo;  // Lose Changes
+  const ui::TForm* closing = form_.release();  // it frees itself as it closes
+  window->close();
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_FALSE(window && window->isVisible());
+  bool still = false;
+  for (int i = 0; i < ui::Application().FormCount(); ++i) still = still || ui::Application().Forms(i) == closing;
+  EXPECT_FALSE(still) << "the screen went with its window";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <cstdio>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
@@ -143,6 +145,28 @@ void TScreenWalk::Walk(ui::TForm& form) {
   }
   if (*alive && form.Visible()) form.Hide();
   Settle();
+}
+
+void TScreenWalk::Open(const std::string& what, const std::function<void()>& open) {
+  // Named before it runs, so that a command that brings the program down is known by the log.
+  std::fprintf(stderr, "opening %s\n", what.c_str());
+  const std::vector<ui::TForm*> before = ShownForms();
+  try {
+    open();
+  } catch (const std::exception& e) {
+    Errors.push_back(what + ": " + e.what());
+  }
+  Settle();
+  for (ui::TForm* form : ShownForms())
+    if (std::find(before.begin(), before.end(), form) == before.end()) Walk(*form);
+}
+
+void TScreenWalk::OpenEveryScreen() {
+  for (const std::string& name : shell::MenuCommandNames())
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name)) Open(name, [&] { (*command)(nullptr); });
+  for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
+    if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
+      Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
 }
 
 void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) {

@@ -28,6 +28,11 @@ class TScreenWalk {
 
   // Works `form` and closes it (the form may be gone afterwards).
   void Walk(ui::TForm& form);
+  // Runs `open` and walks what it shows: modal forms in their own loop as they come up, the others once it
+  // returns. What it raises goes to Errors under `what`.
+  void Open(const std::string& what, const std::function<void()>& open);
+  // Every command of the main menu and every screen the job-module launcher has installed, opened and walked.
+  void OpenEveryScreen();
   // What the walk touched: forms by class name, and controls worked.
   std::set<std::string> Forms;
   int Controls = 0;

@@ -60,22 +60,6 @@ class ScreenWalkQt : public screen_tests::TScreenCompanyTest {
     Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, STAGEID, INOUT, LINNO, USAGE) "
          "VALUES (940002, 910001, 'P01', 'A', 'C2', '10', 'Input', 20, 1)");
   }
-
-  // Opens a screen and walks what it shows: modal forms in their own loop as they come up, the others once
-  // the command returns.
-  void Open(TScreenWalk& walk, const std::string& what, const std::function<void()>& open) {
-    // Named before it runs, so that a command that brings the program down is known by the log.
-    std::fprintf(stderr, "opening %s\n", what.c_str());
-    const std::vector<ui::TForm*> before = ShownForms();
-    try {
-      open();
-    } catch (const std::exception& e) {
-      walk.Errors.push_back(what + ": " + e.what());
-    }
-    qtui::TQtApplication::Flush();
-    for (ui::TForm* form : ShownForms())
-      if (std::find(before.begin(), before.end(), form) == before.end()) walk.Walk(*form);
-  }
 };
 
 // The drop-down of a button edit, pressed as a person presses it, and the row its list offers taken with Return.
@@ -166,7 +150,7 @@ TEST_F(ScreenWalkQt, AWizardThatConfirmsItsCloseIsLeftOnceTheWalkInsists) {
   const shell::TMenuCommand* command = shell::FindMenuCommand("mnuAccountingConfiguration");
   ASSERT_TRUE(command);
   TScreenWalk walk(Renderer());
-  Open(walk, "mnuAccountingConfiguration", [&] { (*command)(nullptr); });
+  walk.Open("mnuAccountingConfiguration", [&] { (*command)(nullptr); });
   EXPECT_TRUE(walk.Forms.count("TfrmWizard"));
   std::string errors;
   for (const std::string& e : walk.Errors) errors += "\n  " + e;
@@ -179,14 +163,8 @@ TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
   TDecliningDialogs dialogs;
   coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
   TScreenWalk walk(Renderer());
-  const std::vector<std::string> commands = shell::MenuCommandNames();
-  ASSERT_FALSE(commands.empty());
-  for (const std::string& name : commands)
-    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name))
-      Open(walk, name, [&] { (*command)(nullptr); });
-  for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
-    if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
-      Open(walk, "launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+  ASSERT_FALSE(shell::MenuCommandNames().empty());
+  walk.OpenEveryScreen();
 
   EXPECT_GT(walk.Forms.size(), 20u) << "the screens did not open";
   std::printf("%zu forms walked, %d controls worked\n", walk.Forms.size(), walk.Controls);

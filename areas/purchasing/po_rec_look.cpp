@@ -3,6 +3,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_conditions.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace purchasing {
 
@@ -145,8 +146,7 @@ TFrmPopDrpPORecLook::TFrmPopDrpPORecLook(ui::TComponent* owner) : TFrmPopDrpSQLL
     e->SetName(name);
     e->SetParent(pnlCrit);
     e->SetBounds(left, top, width, 21);
-    e->Buttons(0).Kind = ui::TEditButtonKind::bkGlyph;
-    e->Buttons(0).Hint = "Clear";
+    e->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Clear, "Clear");
     e->ButtonsChanged();
     e->OnChange = [this](ui::TComponent*) { EditChange(); };
     e->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { EditKeyDown(key, shift); };

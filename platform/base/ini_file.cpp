@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/base/strings.h"
 
@@ -69,6 +70,9 @@ void TIniFile::SetText(std::string_view text) {
 }
 
 void TIniFile::Parse(const TStringList& lines) {
+  // The sections by name, so that a file of many sections is read in linear time.
+  std::unordered_map<std::string, size_t, SameTextHash, SameTextEqual> index;
+  for (size_t i = 0; i < sections_.size(); ++i) index.try_emplace(sections_[i].name, i);
   Section* current = nullptr;
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];
@@ -76,8 +80,9 @@ void TIniFile::Parse(const TStringList& lines) {
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
       std::string name = Trim(std::string_view(t).substr(1, t.size() - 2));
       // A section written twice reads as one.
-      current = FindSection(name);
-      if (!current) current = &sections_.emplace_back(Section{name, {}});
+      auto [it, added] = index.try_emplace(name, sections_.size());
+      if (added) sections_.push_back(Section{name, {}});
+      current = &sections_[it->second];
       continue;
     }
     std::vector<Entry>& target = current ? current->entries : preamble_;
@@ -248,7 +253,9 @@ std::string TIniFile::Serialize() const {
       if (e.raw)
         out += e.value;
       else
-        out += e.key + "=" + (NeedsQuotes(e.value) ? "\"" + e.value + "\"" : e.value);
+        // "[a=b]" would read back as a section's header: such a value is quoted too.
+        out += e.key + "=" +
+               (NeedsQuotes(e.value) || (StartsStr("[", e.key) && EndsStr("]", e.value)) ? "\"" + e.value + "\"" : e.value);
       out += '\n';
     }
   };

@@ -1,5 +1,6 @@
 #include "platform/db/fields.h"
 
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/dataset.h"
 
@@ -93,13 +94,22 @@ void TField::SetAsString(const std::string& v) {
   SetValue(Variant(v));
 }
 
+// Dates read as people read them, in the program's short date form; AsString keeps the stored form that code
+// compares and builds SQL with.
+std::string TField::ShownText() const {
+  if (dataType_ != TFieldType::ftDate && dataType_ != TFieldType::ftDateTime) return AsString();
+  Variant v = Value();
+  if (v.IsNull()) return "";
+  return dataType_ == TFieldType::ftDate ? base::ShortDateText(v.AsDateTime()) : base::ShortDateTimeText(v.AsDateTime());
+}
+
 std::string TField::DisplayText() const {
   std::string text;
   if (OnGetText) {
     OnGetText(const_cast<TField&>(*this), text, true);
     return text;
   }
-  return AsString();
+  return ShownText();
 }
 
 std::string TField::Text() const {
@@ -108,12 +118,21 @@ std::string TField::Text() const {
     OnGetText(const_cast<TField&>(*this), text, false);
     return text;
   }
-  return AsString();
+  return ShownText();
 }
 
 void TField::SetText(const std::string& text) {
-  if (OnSetText) OnSetText(*this, text);
-  else SetAsString(text);
+  if (OnSetText) {
+    OnSetText(*this, text);
+    return;
+  }
+  base::TDateTime typed;
+  if ((dataType_ == TFieldType::ftDate || dataType_ == TFieldType::ftDateTime) &&
+      base::TryShortDateTextToDateTime(text, typed)) {
+    SetAsDateTime(typed);
+    return;
+  }
+  SetAsString(text);
 }
 
 std::unique_ptr<TField> CreateField(TDataSet* dataSet, const std::string& name, TFieldType type, int size) {

@@ -95,7 +95,8 @@ class TField {
   void SetAsDateTime(base::TDateTime v) { SetValue(base::Variant(v)); }
   void SetAsVariant(const base::Variant& v) { SetValue(v); }
 
-  // Text as a grid or a data-aware control shows it (DisplayFormat, OnGetText), and as an editor edits it.
+  // Text as a grid or a data-aware control shows it (DisplayFormat, OnGetText), and as an editor edits it: dates
+  // in the program's short date form (base::ShortDateMask), which SetText reads back too.
   std::string DisplayText() const;
   std::string Text() const;
   void SetText(const std::string& text);
@@ -106,6 +107,7 @@ class TField {
   int calcIndex = -1;
 
  private:
+  std::string ShownText() const;
   TDataSet* dataSet_;
   TFieldType dataType_;
   int size_;

@@ -3,6 +3,7 @@
 
 #include <ibase.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/db/database.h"
@@ -14,6 +15,8 @@ namespace db {
 using namespace Firebird;
 
 namespace {
+std::atomic<int64_t> liveStatements{0};
+
 int BytesPerChar(unsigned charSet) {
   switch (charSet) {
     case 4: return 4;  // UTF8
@@ -23,12 +26,15 @@ int BytesPerChar(unsigned charSet) {
 }
 }  // namespace
 
+int64_t LiveStatements() { return liveStatements.load(); }
+
 Statement::Statement(TDatabase& db, const std::string& sql) : db_(db), sql_(sql) {
   opening_ = NoteStatementPrepared(db);
   metadata_ = MetadataChanges();
   fb::Status st;
   stmt_ = db.Attachment()->prepare(&st, db.ReadTransaction(), 0, sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
   st.Check(sql);
+  ++liveStatements;
   type_ = stmt_->getType(&st);
   st.Check(sql);
   inMeta_ = stmt_->getInputMetadata(&st);
@@ -95,7 +101,10 @@ Statement::Statement(TDatabase& db, const std::string& sql) : db_(db), sql_(sql)
 
 Statement::~Statement() {
   fb::Status st;
-  if (stmt_) stmt_->free(&st);
+  if (stmt_) {
+    stmt_->free(&st);
+    --liveStatements;
+  }
   stmt_ = nullptr;
   fb::Release(inMeta_);
   fb::Release(outMeta_);

@@ -14,6 +14,10 @@ namespace db {
 
 class TDatabase;
 
+// Statements prepared on the engine and not yet freed, of every connection of the program (the ones the
+// statement cache keeps included): over a long run of opening and closing screens it must not grow.
+int64_t LiveStatements();
+
 struct OutputColumn {
   std::string name;      // alias as the select list names it
   std::string relation;  // table it comes from, if any

@@ -28,6 +28,7 @@ struct TExpr {
   const TBuiltin* Builtin = nullptr;
   // Operands or arguments; for Property and Method the first is the object.
   std::vector<std::unique_ptr<TExpr>> Args;
+  int Height = 1;  // of the tree below and with this node, which the interpreter walks by recursion
 };
 
 enum class TStmtKind { Empty, Assign, SetProperty, Expression, Block, If, For, While, Repeat, Break, Continue, Exit,

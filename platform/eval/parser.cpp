@@ -1,6 +1,8 @@
 #include "platform/eval/parser.h"
 
+#include <algorithm>
 #include <map>
+#include <string>
 
 #include "platform/base/strings.h"
 #include "platform/eval/lexer.h"
@@ -11,6 +13,9 @@ namespace {
 
 // Deep enough for any formula a person writes, shallow enough that "((((..." cannot exhaust the stack.
 constexpr int kMaxNesting = 200;
+// A chain "1+1+...+1" nests no parentheses, but its tree is as deep as the chain is long, and running it (and
+// freeing it) goes down the tree by recursion: the tree's height is bounded as well.
+constexpr int kMaxHeight = 1000;
 
 using ExprPtr = std::unique_ptr<TExpr>;
 using StmtPtr = std::unique_ptr<TStmt>;
@@ -255,12 +260,24 @@ class TParser {
     return e;
   }
 
+  // The node's height from its operands; refused past the bound while the tree is still shallow enough to free.
+  static ExprPtr Grown(ExprPtr e) {
+    int below = 0;
+    for (const auto& a : e->Args) below = std::max(below, a->Height);
+    e->Height = below + 1;
+    if (e->Height > kMaxHeight)
+      throw EEvalError("Formula is nested too deeply (more than " + std::to_string(kMaxHeight) +
+                           " operations inside one another)",
+                       e->Pos);
+    return e;
+  }
+
   ExprPtr MakeBinary(TBinaryOp op, TSourcePos pos, ExprPtr a, ExprPtr b) {
     auto e = Make(TExprKind::Binary, pos);
     e->Op = op;
     e->Args.push_back(std::move(a));
     e->Args.push_back(std::move(b));
-    return e;
+    return Grown(std::move(e));
   }
 
   ExprPtr ParseExpression() {
@@ -292,7 +309,7 @@ class TParser {
         auto e = Make(TExprKind::Or, Next().Pos);
         e->Args.push_back(std::move(left));
         e->Args.push_back(ParseTerm());
-        left = std::move(e);
+        left = Grown(std::move(e));
       } else {
         return left;
       }
@@ -312,7 +329,7 @@ class TParser {
         auto e = Make(TExprKind::And, Next().Pos);
         e->Args.push_back(std::move(left));
         e->Args.push_back(ParseFactor());
-        left = std::move(e);
+        left = Grown(std::move(e));
         continue;
       } else {
         return left;
@@ -329,15 +346,15 @@ class TParser {
       auto e = Make(t.Kind == TTokenKind::Minus ? TExprKind::Negate : TExprKind::Not, t.Pos);
       Next();
       e->Args.push_back(ParseFactor());
-      return e;
+      return Grown(std::move(e));
     }
     if (t.Kind == TTokenKind::Plus) {
       Next();
       auto e = Make(TExprKind::Negate, t.Pos);  // unary plus still demands a number; negate twice
       e->Args.push_back(ParseFactor());
       auto outer = Make(TExprKind::Negate, t.Pos);
-      outer->Args.push_back(std::move(e));
-      return outer;
+      outer->Args.push_back(Grown(std::move(e)));
+      return Grown(std::move(outer));
     }
     ExprPtr base = ParsePostfix();
     if (Peek().Kind == TTokenKind::Caret) {
@@ -369,7 +386,7 @@ class TParser {
       m->Args.push_back(std::move(e));
       if (call)
         for (auto& a : ParseArguments()) m->Args.push_back(std::move(a));
-      e = std::move(m);
+      e = Grown(std::move(m));
     }
     return e;
   }
@@ -417,6 +434,7 @@ class TParser {
     e->Name = name.Text;
     e->Builtin = b;
     e->Args = ParseArguments();
+    e = Grown(std::move(e));
     if (b) {
       int n = static_cast<int>(e->Args.size());
       if (n < b->MinArgs || (b->MaxArgs >= 0 && n > b->MaxArgs)) {

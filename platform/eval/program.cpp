@@ -13,6 +13,9 @@ namespace {
 
 // Keeps a runaway concatenation loop from taking the machine's memory before the step limit is reached.
 constexpr size_t kMaxTextLength = 4u << 20;
+// Steps count work, not only statements: every text a step makes or copies counts one more step for each
+// this many characters, so that a loop copying megabytes a round stops as soon as one copying nothing would.
+constexpr size_t kTextPerStep = 1024;
 
 enum class TFlow { Normal, Break, Continue, Exit };
 
@@ -75,9 +78,17 @@ class TMachine {
 
  private:
   // The error names the innermost running loop, the likely culprit, rather than whichever statement tripped it.
-  void Step(TSourcePos pos) {
-    if (++steps_ > limit_)
+  void Step(TSourcePos pos, int64_t count = 1) {
+    if ((steps_ += count) > limit_)
       Fail("Step limit of " + std::to_string(limit_) + " exceeded (endless loop?)", loopPos_.Line > 0 ? loopPos_ : pos);
+  }
+
+  void CountText(size_t chars, TSourcePos pos) {
+    text_ += chars;
+    if (text_ < kTextPerStep) return;
+    const auto steps = static_cast<int64_t>(text_ / kTextPerStep);
+    text_ %= kTextPerStep;
+    Step(pos, steps);
   }
 
   struct TLoopScope {
@@ -192,6 +203,12 @@ class TMachine {
   // --- expressions
 
   TValue Eval(const TExpr& e) {
+    TValue v = EvalNode(e);
+    if (v.IsString()) CountText(v.String().size(), e.Pos);
+    return v;
+  }
+
+  TValue EvalNode(const TExpr& e) {
     switch (e.Kind) {
       case TExprKind::Constant: return e.Constant;
       case TExprKind::Local:
@@ -355,6 +372,7 @@ class TMachine {
   std::vector<bool> assigned_;
   int64_t steps_ = 0;
   int64_t limit_;
+  size_t text_ = 0;  // characters made or copied since the last step they counted for
   TValue last_;
   bool hasLast_ = false;
   TSourcePos loopPos_;

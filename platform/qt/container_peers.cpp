@@ -10,6 +10,11 @@
 #include <QPainter>
 #include <QTabBar>
 
+#include <algorithm>
+#include <cctype>
+
+#include "platform/base/date_text.h"
+#include "platform/base/strings.h"
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/model/application.h"
@@ -23,6 +28,51 @@ QDateTime ToQDateTime(base::TDateTime value) {
 
 base::TDateTime FromQDateTime(const QDateTime& value) {
   return base::JoinDateTime(QDate(1899, 12, 30).daysTo(value.date()), value.time().msecsSinceStartOfDay());
+}
+
+QString QtDateFormat(const std::string& mask) {
+  QString out;
+  const bool ampm = base::ContainsText(mask, "am/pm");
+  bool lastWasHour = false;
+  for (size_t i = 0; i < mask.size();) {
+    if (mask[i] == '"' || mask[i] == '\'') {
+      const char quote = mask[i++];
+      QString literal;
+      while (i < mask.size() && mask[i] != quote) literal += QChar(mask[i++]);
+      ++i;
+      out += '\'' + literal.replace("'", "''") + '\'';
+      continue;
+    }
+    if (base::StartsText("am/pm", mask.substr(i))) {
+      out += "AP";
+      i += 5;
+      continue;
+    }
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(mask[i])));
+    size_t n = 0;
+    while (i + n < mask.size() && std::tolower(static_cast<unsigned char>(mask[i + n])) == c) ++n;
+    switch (c) {
+      case 'y': out += n <= 2 ? "yy" : "yyyy"; break;
+      case 'm':
+        if (lastWasHour && n <= 2) out += n == 2 ? "mm" : "m";
+        else out += QString(static_cast<int>(std::min<size_t>(n, 4)), 'M');
+        break;
+      case 'd': out += QString(static_cast<int>(std::min<size_t>(n, 4)), 'd'); break;
+      case 'h': out += QString(n >= 2 ? 2 : 1, ampm ? 'h' : 'H'); break;
+      case 'n': out += n >= 2 ? "mm" : "m"; break;
+      case 's': out += n >= 2 ? "ss" : "s"; break;
+      case 'z': out += "zzz"; break;
+      default:
+        // Letters Qt would read as a field of its own stay text.
+        out += std::isalpha(static_cast<unsigned char>(mask[i])) ? QString("'") + QChar(mask[i]) + "'" : QString(QChar(mask[i]));
+        n = 1;
+        break;
+    }
+    if (c == 'h') lastWasHour = true;
+    else if (c != ':' && c != ' ' && c != 'm') lastWasHour = false;
+    i += n;
+  }
+  return out;
 }
 
 // ---- panels
@@ -493,11 +543,17 @@ void TDatePickerPeer::ApplyAll() {
   TPeer::ApplyAll();
   ui::TDateTimePicker& p = Picker();
   auto* edit = static_cast<QDateTimeEdit*>(Widget());
+  // Dates read as everywhere else in the program: the picker's own format, or the short date form.
+  const QString date = QtDateFormat(p.Format.empty() ? base::ShortDateMask() : p.Format);
+  QString format;
   switch (p.Kind) {
-    case ui::TDateTimeKind::dtkTime: edit->setDisplayFormat("HH:mm:ss"); break;
-    case ui::TDateTimeKind::dtkDateTime: edit->setDisplayFormat("dd/MM/yyyy HH:mm"); break;
-    default: edit->setDisplayFormat("dd/MM/yyyy"); break;
+    case ui::TDateTimeKind::dtkTime: format = p.Format.empty() ? QString("HH:mm:ss") : date; break;
+    case ui::TDateTimeKind::dtkDateTime: format = p.Format.empty() ? date + " HH:mm" : date; break;
+    default: format = date; break;
   }
+  // Set again after every change, as typing goes on: the edit then stays in the section typed into until the
+  // separator moves it on, rather than jumping ahead by itself once a section is full.
+  edit->setDisplayFormat(format);
   // A value the edit itself reported is already shown: setting it again would put the cursor back to the
   // first section in the middle of typing a date.
   const QDateTime shown = p.IsNull() ? edit->minimumDateTime() : ToQDateTime(p.DateTime());
@@ -603,10 +659,20 @@ void TButtonEditPeer::ApplyAll() {
     for (int i = 0; i < be->ButtonCount(); ++i) {
       const ui::TEditButton& eb = be->Buttons(i);
       QToolButton* b = buttons_[static_cast<size_t>(i)];
-      b->setText(eb.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
-                 : eb.Caption.empty()                   ? QString("...")
-                                                        : ToQ(eb.Caption));
-      b->setToolTip(ToQ(eb.Hint));
+      const QPixmap glyph = eb.Kind == ui::TEditButtonKind::bkGlyph ? PixmapOf(eb.Glyph) : QPixmap();
+      if (!glyph.isNull()) {
+        // A picture alone: what its caption says becomes its tooltip.
+        b->setIcon(QIcon(glyph));
+        b->setIconSize(glyph.size());
+        b->setText(QString());
+        b->setToolTip(ToQ(eb.Hint.empty() ? eb.Caption : eb.Hint));
+      } else {
+        b->setIcon(QIcon());
+        b->setText(eb.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
+                   : eb.Caption.empty()                   ? QString("...")
+                                                          : ToQ(eb.Caption));
+        b->setToolTip(ToQ(eb.Hint));
+      }
       b->setEnabled(eb.Enabled);
       b->setVisible(eb.Visible);
     }

@@ -169,5 +169,7 @@ class TButtonEditPeer : public TEditPeer {
 
 QDateTime ToQDateTime(base::TDateTime value);
 base::TDateTime FromQDateTime(const QDateTime& value);
+// A date mask ("dd/mm/yyyy", "m/d/yy h:nn am/pm") as a date edit's display format ("dd/MM/yyyy", "M/d/yy h:mm AP").
+QString QtDateFormat(const std::string& mask);
 
 }  // namespace qtui

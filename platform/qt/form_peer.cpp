@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
@@ -58,7 +59,8 @@ class TFormWindow : public QWidget {
   }
   void moveEvent(QMoveEvent* event) override {
     QWidget::moveEvent(event);
-    if (Live()) peer_->WindowMoved(geometry().x(), geometry().y());
+    // The frame's corner, as move() places it.
+    if (Live()) peer_->WindowMoved(pos().x(), pos().y());
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
@@ -125,6 +127,13 @@ QWidget* TFormPeer::CreateWidget(QWidget* parent) {
   layout->addWidget(client, 1);
   // The form's own background: explicit colours land on the client area.
   client->setAutoFillBackground(true);
+  // The model's Left and Top are the frame's corner (see moveEvent); its controls lie inside the frame and under
+  // the menu bar, where drop-downs and pop-up menus are placed by them.
+  Form().ClientOffsetInWindow = [window = QPointer<QWidget>(window), client = QPointer<QWidget>(client)]() {
+    if (!window || !client) return ui::TPoint{};
+    const QPoint at = client->mapToGlobal(QPoint(0, 0)) - window->pos();
+    return ui::TPoint{at.x(), at.y()};
+  };
   return window;
 }
 
@@ -140,6 +149,9 @@ void TFormPeer::ApplyGeometry() {
   if (fixed) window_->setFixedSize(f.ClientWidth(), f.ClientHeight() + menuHeight);
   else window_->resize(f.ClientWidth(), f.ClientHeight() + menuHeight);
   if (placed_ && f.Position() == ui::TPosition::poDesigned) window_->move(f.Left(), f.Top());
+  // Where the program puts a shown window (a saved place, a centring routine) keeps it in the work area; where a
+  // person drags it is theirs.
+  if (placed_ && !Mirroring()) KeepInWorkArea();
 }
 
 void TFormPeer::ApplyIcon() {
@@ -168,11 +180,15 @@ Qt::WindowFlags WindowFlagsOf(const ui::TForm& f) {
       break;
     case ui::TFormBorderStyle::bsToolWindow:
     case ui::TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool | buttons; break;
-    default:
-      flags = Qt::Window | buttons;
+    default: {
+      // A screen over the main window is of the dialog kind for the window system: X11 keeps such a window above
+      // the one it belongs to (see KeepAboveMainWindow); its buttons stay those of its border icons.
+      ui::TForm* main = ui::Application().MainForm();
+      flags = (main && main != &f ? Qt::Dialog : Qt::Window) | buttons;
       if (icons & ui::biMinimize) flags |= Qt::WindowMinimizeButtonHint;
       if (icons & ui::biMaximize) flags |= Qt::WindowMaximizeButtonHint;
       break;
+    }
   }
   if (f.FormStyle() == ui::TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
   return flags;
@@ -250,9 +266,62 @@ void TFormPeer::PlaceOnFirstShow() {
   inside.setX(std::max(area.left(), std::min(inside.x(), area.right() + 1 - size.width())));
   inside.setY(std::max(area.top(), std::min(inside.y(), area.bottom() + 1 - size.height())));
   if (inside != window_->pos()) window_->move(inside);
+  KeepInWorkArea();
   // The model's Left and Top say where the window is: the placement routines put other windows by them.
   const QPoint at = window_->pos();
   if (at != QPoint(f.Left(), f.Top())) f.SetBounds(at.x(), at.y(), f.Width(), f.Height());
+}
+
+namespace {
+// What the window manager draws around a window (its title bar and border): known once the window shows.
+QMargins FrameOf(const QWidget* window) {
+  if (!window || !window->isVisible()) return {};
+  const QRect outer = window->frameGeometry(), inner = window->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+}  // namespace
+
+// The screens the program opens stay inside the main window's work area, frame and all: never over its menu
+// bar or tool bars, never wider or taller than that area (a sizeable window is made smaller, any window moved).
+// Pop-ups and drop-downs without a frame are placed by their owners; the main window is the area itself.
+void TFormPeer::KeepInWorkArea() {
+  ui::TForm& f = Form();
+  if (embedded_ || !window_ || f.BorderStyle() == ui::TFormBorderStyle::bsNone || ui::Application().MainForm() == &f ||
+      (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    return;
+  const QRect work = MainWorkArea();
+  if (!work.isValid()) return;
+  // Before it shows, the window's frame is taken to be the main window's.
+  QMargins frame = FrameOf(window_);
+  if (frame.isNull())
+    if (ui::TForm* main = ui::Application().MainForm()) frame = FrameOf(renderer_.WindowOf(*main));
+  const int extraW = frame.left() + frame.right(), extraH = frame.top() + frame.bottom();
+  const bool sizeable = f.BorderStyle() != ui::TFormBorderStyle::bsDialog && f.BorderStyle() != ui::TFormBorderStyle::bsSingle;
+  if (sizeable) {
+    const QSize most(std::max(window_->minimumWidth(), work.width() - extraW),
+                     std::max(window_->minimumHeight(), work.height() - extraH));
+    const QSize fitted = window_->size().boundedTo(most);
+    if (fitted != window_->size()) window_->resize(fitted);
+  }
+  const QSize outer = window_->size() + QSize(extraW, extraH);
+  QPoint at = window_->pos();
+  at.setX(std::max(work.left(), std::min(at.x(), work.right() + 1 - outer.width())));
+  at.setY(std::max(work.top(), std::min(at.y(), work.bottom() + 1 - outer.height())));
+  if (at != window_->pos()) window_->move(at);
+}
+
+// A screen the program opens stays above its main window, as a window it owns does: a click on the main
+// window's menu bar or tool bar raises the main window under the screen, not over it; the window manager raises
+// and minimises the two together.
+void TFormPeer::KeepAboveMainWindow() {
+  ui::TForm* main = ui::Application().MainForm();
+  if (!main || main == &Form() || window_->parentWidget()) return;
+  QWidget* mainWindow = renderer_.WindowOf(*main);
+  if (!mainWindow || !mainWindow->isVisible() || !mainWindow->windowHandle()) return;
+  window_->winId();  // makes the window's handle
+  if (QWindow* handle = window_->windowHandle(); handle && handle->transientParent() != mainWindow->windowHandle())
+    handle->setTransientParent(mainWindow->windowHandle());
 }
 
 // The main window's client area less the tool bars, panels and status bars along its edges, on the screen;
@@ -299,11 +368,15 @@ void TFormPeer::ApplyVisible() {
   if (modal && !modal->property(kFormWindowProperty).toBool()) TDialogLeaver::Watch(modal);
   window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
   if (!placed_) PlaceOnFirstShow();
+  // After the placing: a window moved before Qt makes its handle is placed by its frame, as it is meant.
+  if (!modal) KeepAboveMainWindow();
   switch (f.WindowState()) {
     case ui::TWindowState::wsMaximized: window_->showMaximized(); break;
     case ui::TWindowState::wsMinimized: window_->showMinimized(); break;
     default: window_->show(); break;
   }
+  // Shown, its frame is known: a frame wider than the one guessed before must still fit the work area.
+  if (!modal) KeepInWorkArea();
   // Qt focuses the window's first widget; the model's active control is the one.
   if (TPeer* p = f.ActiveControl() ? renderer_.PeerOf(f.ActiveControl()) : nullptr) p->TakeFocus();
   if (QGuiApplication::platformName() != "offscreen") window_->raise();  // it has no window stack to raise in
@@ -327,6 +400,9 @@ void TFormPeer::ApplyAll() {
   ApplyFlags();
   ApplyGeometry();
   window_->setEnabled(f.Enabled());
+  // A form that follows the pointer (a menu drawn on it) hears the moves over its client area too, which Qt
+  // hands on to the window only from a widget that tracks them.
+  client_->setMouseTracking(static_cast<bool>(f.OnMouseMove));
   ApplyVisible();
 }
 

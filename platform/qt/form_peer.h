@@ -41,7 +41,6 @@ class TFormPeer : public TPeer {
   void Apply(const ui::TChange& change) override;
   void ApplyAll() override;
   void ApplyGeometry() override;
-  bool ClickOnRelease() const override { return embedded_; }
   void Detaching() override { alive_.reset(); }
 
  private:
@@ -49,6 +48,8 @@ class TFormPeer : public TPeer {
   void ApplyFlags();
   void ApplyMenu();
   void PlaceOnFirstShow();
+  void KeepInWorkArea();
+  void KeepAboveMainWindow();
   bool embedded_ = false, placed_ = false, paintPending_ = false;
   QPointer<QWidget> window_;
   QPointer<QWidget> client_;

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -23,6 +24,7 @@
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
+#include "platform/ui/model/application.h"
 
 namespace qtui {
 namespace {
@@ -303,6 +305,38 @@ std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& f
   TCutFinder finder(renderer);
   finder.Walk(form);
   return finder.Cuts;
+}
+
+std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& form) {
+  ui::TForm* main = ui::Application().MainForm();
+  QWidget* mainWindow = main && main != &form ? renderer.WindowOf(*main) : nullptr;
+  QWidget* window = renderer.WindowOf(form);
+  if (!mainWindow || !mainWindow->isVisible() || !window || !window->isVisible() || form.Parent() ||
+      form.BorderStyle() == ui::TFormBorderStyle::bsNone)
+    return {};
+  const QRect placed = window->frameGeometry();
+  auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+  std::string covered;
+  auto note = [&](const std::string& what) { covered += (covered.empty() ? "" : ", ") + what; };
+  QRect work;
+  if (auto* bar = mainWindow->findChild<QMenuBar*>(); bar && bar->isVisible()) {
+    if (placed.intersects(global(bar))) note("the menu bar");
+  }
+  QWidget* client = renderer.PeerOf(main) ? renderer.PeerOf(main)->ChildHost() : nullptr;
+  if (client) work = global(client);
+  for (int i = 0; i < main->ControlCount(); ++i) {
+    ui::TControl* c = main->Controls(i);
+    QWidget* w = renderer.WidgetOf(c);
+    if (!w || !w->isVisible() || c->Align() != ui::TAlign::alTop) continue;
+    const QRect bar = global(w);
+    if (placed.intersects(bar)) note("the bar " + c->Name());
+    work.setTop(std::max(work.top(), bar.bottom() + 1));
+  }
+  if (work.isValid() && placed.width() > work.width())
+    note(std::to_string(placed.width() - work.width()) + " px more than the work area's width");
+  if (work.isValid() && placed.height() > work.height())
+    note(std::to_string(placed.height() - work.height()) + " px more than the work area's height");
+  return covered;
 }
 
 std::string Describe(const TCutText& cut) {

@@ -33,4 +33,9 @@ std::string Describe(const TMissingCaption& missing);
 // A field name as the database spells it: capitals, digits and underscores.
 bool IsRawFieldName(const std::string& text);
 
+// What a shown top-level form's window (frame and all) covers of the main window's menu bar and of the tool bars
+// and panels along its top, or how far it is wider or taller than the main window's work area below them; empty
+// when it keeps clear (and for the main window itself, frameless pop-ups, or while no main window shows).
+std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& form);
+
 }  // namespace qtui

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPolygon>
 
@@ -14,6 +15,26 @@ namespace qtui {
 
 QPixmap PixmapOf(const ui::TPicture& picture) {
   if (picture.Empty()) return {};
+  if (!picture.IconName().empty()) {
+    // From the icon theme the application set, at the picture's size: the theme's nearest size at least as large,
+    // scaled down when the theme has none of that size.
+    static QHash<QString, QPixmap> themed;
+    const QSize want(picture.Width(), picture.Height());
+    const QString key = QString::fromStdString(picture.IconName()) + '@' + QString::number(want.width());
+    if (auto it = themed.constFind(key); it != themed.constEnd()) return *it;
+    const QIcon icon = QIcon::fromTheme(QString::fromStdString(picture.IconName()));
+    QPixmap pixmap;
+    if (!icon.isNull()) {
+      QSize from;
+      for (const QSize& s : icon.availableSizes())
+        if (s.width() >= want.width() && (!from.isValid() || s.width() < from.width())) from = s;
+      pixmap = icon.pixmap(from.isValid() ? from : want);
+      if (!pixmap.isNull() && pixmap.size() != want)
+        pixmap = pixmap.scaled(want, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    themed.insert(key, pixmap);
+    return pixmap;
+  }
   // Decoded once per distinct picture: grids ask for the same few images on every repaint.
   static QHash<QByteArray, QPixmap> cache;
   const QByteArray bytes(picture.Bytes().data(), static_cast<qsizetype>(picture.Bytes().size()));

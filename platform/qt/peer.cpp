@@ -153,7 +153,8 @@ void TPeer::AddChild(ui::TControl& child) { renderer_.Realize(child, ChildHost()
 void TPeer::WatchInput(QWidget* widget) {
   widget->installEventFilter(this);
   watched_.emplace_back(widget);
-  widget->setMouseTracking(false);
+  // Moves without a button reach only the controls that follow the pointer.
+  widget->setMouseTracking(control_ && control_->OnMouseMove);
 }
 
 void TPeer::User(const std::function<void()>& action) {
@@ -321,6 +322,14 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(event);
       QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
+      // The pointer came to the press by moving there, as the desktop reports it before any press: a control
+      // that follows the pointer (a menu drawn on a form highlights the row under it) has it in place for the
+      // click, even when no move was seen on the way (a click where the pointer landed).
+      if (c->OnMouseMove && p != lastMove_) {
+        lastMove_ = p;
+        User([&] { c->UserMouseMove(ShiftOf(m->modifiers()), p.x(), p.y()); });
+        if (gone()) return true;
+      }
       // A right press reaches the model as every press does; the context menu event follows it.
       User([&] { c->UserMouseDown(ModelButton(m->button()), ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
       return gone();
@@ -354,6 +363,9 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       return gone();
     }
     case QEvent::Enter:
+      // A control that follows the pointer hears of every move over it, buttons down or not.
+      if (c->OnMouseMove && !static_cast<QWidget*>(watched)->hasMouseTracking())
+        static_cast<QWidget*>(watched)->setMouseTracking(true);
       if (watched == widget_ && c->OnMouseEnter) User([&] { c->UserMouseEnter(); });
       return gone();
     case QEvent::Leave:
@@ -366,6 +378,7 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       if (!c->OnMouseMove) return false;
       auto* m = static_cast<QMouseEvent*>(event);
       QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
+      lastMove_ = p;
       User([&] { c->UserMouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
       return gone();
     }

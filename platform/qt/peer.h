@@ -11,6 +11,10 @@
 
 class QKeyEvent;
 
+namespace ui {
+class TCustomEdit;
+}
+
 namespace qtui {
 
 class TRenderer;
@@ -70,6 +74,9 @@ class TPeer : public QObject {
   virtual bool ClickOnRelease() const { return true; }
   // Keys go to the model (which edits, moves and routes shortcuts), unless the peer wants Qt's own handling.
   virtual bool HandleKey(QKeyEvent* event);
+  // The clipboard keys and Select All of a text box (its own text in the model); `lines`: a memo's, whose line
+  // ends are CR LF in the model and LF on the clipboard. False for other keys.
+  bool EditCommandKey(QKeyEvent* event, ui::TCustomEdit& edit, bool lines);
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Input of these widgets goes through this peer's filter (the main widget always does).
   void WatchInput(QWidget* widget);
@@ -85,6 +92,7 @@ class TPeer : public QObject {
   QPointer<QWidget> widget_;
   std::vector<QPointer<QWidget>> watched_;
   bool resending_ = false;
+  QPoint lastMove_{-1, -1};  // where the model last heard the pointer, in the widget
 };
 
 }  // namespace qtui

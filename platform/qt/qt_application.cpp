@@ -4,10 +4,13 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontDatabase>
+#include <QDir>
+#include <QIcon>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdlib>
 
 #include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
@@ -34,6 +37,20 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   if (!QApplication::instance()) ownApp_ = std::make_unique<QApplication>(argc, argv);
   // Qt's own windows and widgets (message boxes, menus, headers) draw in the model's default font too.
   QApplication::setFont(ToQFont(ui::TFont()));
+  // The pictures of buttons, tool bars and navigators named by icon (ui::TPicture::ThemeIcon) come from this
+  // freedesktop theme, whatever the desktop's own is; its colour icons hold every name the program uses.
+  // The desktop's icon folders (on the freedesktop data paths), which Qt searches only under a desktop session.
+  QStringList iconPaths = QIcon::themeSearchPaths();
+  const char* home = std::getenv("XDG_DATA_HOME");
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  QStringList data;
+  if (home && *home) data << QString::fromLocal8Bit(home);
+  else data << QDir::homePath() + "/.local/share";
+  data << QString::fromLocal8Bit(dirs && *dirs ? dirs : "/usr/local/share:/usr/share").split(':', Qt::SkipEmptyParts);
+  for (const QString& dir : data)
+    if (!iconPaths.contains(dir + "/icons")) iconPaths << dir + "/icons";
+  QIcon::setThemeSearchPaths(iconPaths);
+  QIcon::setThemeName(kIconTheme);
   ui::TApplication& app = ui::Application();
   app.SetMainThread();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

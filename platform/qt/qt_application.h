@@ -27,6 +27,9 @@ class TQtTray;
 // once the loop has nothing to do, the clipboard, the dialogs service and, when the program set none,
 // an exception hook that shows the error in a message box, the tray icons, and the application's key hooks
 // for every key going to any window (the model's and Qt's own dialogs alike). The destructor takes them out.
+// The icon theme the program's pictures come from (installed with the program's packages).
+inline constexpr const char* kIconTheme = "Adwaita";
+
 class TQtApplication : public QObject {
  public:
   TQtApplication(int& argc, char** argv);

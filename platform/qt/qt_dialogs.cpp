@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
@@ -225,31 +226,45 @@ bool TQtDialogs::PrinterSetup(ui::TPrinterSettings& settings) {
   return true;
 }
 
+bool HaveAnyPrinter() { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+bool ExecPrintDialog(QPrinter& printer, bool allowPrintToFile, QWidget* parent, ui::TPrintRequest* range) {
+  QPrintDialog dialog(&printer, parent ? parent : ActiveWindow());
+  dialog.setWindowTitle("Print");
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  if (range) {
+    dialog.setMinMax(std::max(1, range->MinPage), std::max(range->MinPage, range->MaxPage));
+    dialog.setFromTo(range->FromPage, range->ToPage);
+    dialog.setPrintRange(range->PageNumbers ? QAbstractPrintDialog::PageRange : QAbstractPrintDialog::AllPages);
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (range) {
+    range->PageNumbers = dialog.printRange() == QAbstractPrintDialog::PageRange;
+    if (range->PageNumbers) {
+      range->FromPage = dialog.fromPage();
+      range->ToPage = dialog.toPage();
+    }
+  }
+  return true;
+}
+
+// With no printer set up there is nothing to choose: the request stands, and the printer device the pages go to
+// says so and offers them as a PDF file.
 bool TQtDialogs::PrintDialog(ui::TPrintRequest& request) {
+  if (!HaveAnyPrinter()) return true;
   QPrinter printer;
   const ui::TPrinterSettings& settings = request.Printer;
   if (!settings.PrinterName.empty() && settings.PrinterName != "Default") printer.setPrinterName(ToQ(settings.PrinterName));
   printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setCopyCount(std::max(1, settings.Copies));
   printer.setCollateCopies(settings.Collation);
-  QPrintDialog dialog(&printer, ActiveWindow());
-  dialog.setWindowTitle("Print");
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-  dialog.setMinMax(std::max(1, request.MinPage), std::max(request.MinPage, request.MaxPage));
-  dialog.setFromTo(request.FromPage, request.ToPage);
-  dialog.setPrintRange(request.PageNumbers ? QAbstractPrintDialog::PageRange : QAbstractPrintDialog::AllPages);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (!ExecPrintDialog(printer, false, nullptr, &request)) return false;
   request.Printer.PrinterName = FromQ(printer.printerName());
   request.Printer.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
   request.Printer.Copies = std::max(1, printer.copyCount());
   request.Printer.Collation = printer.collateCopies();
-  request.PageNumbers = dialog.printRange() == QAbstractPrintDialog::PageRange;
-  if (request.PageNumbers) {
-    request.FromPage = dialog.fromPage();
-    request.ToPage = dialog.toPage();
-  }
   return true;
 }
 

@@ -1,12 +1,23 @@
 #pragma once
 #include <QFont>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <string>
 
 #include "platform/ui/model/dialogs.h"
 
+class QWidget;
+
 namespace qtui {
+
+// Whether the print system lists any printer.
+bool HaveAnyPrinter();
+// The print dialog of the program, over the print system's printers: shown on `printer` as it was set up
+// beforehand, what the person chose stays on it. With `range` its pages (MinPage..MaxPage) and the range offered
+// come in and the chosen range goes back there; without, the range stays on the printer. False when cancelled.
+bool ExecPrintDialog(QPrinter& printer, bool allowPrintToFile, QWidget* parent = nullptr,
+                     ui::TPrintRequest* range = nullptr);
 
 // The dialogs service on Qt's standard dialogs. The message box offers the requested buttons with the
 // requested default; file dialogs read the toolkit's filter text ("Text files (*.txt)|*.txt|All|*.*").

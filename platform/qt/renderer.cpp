@@ -1,6 +1,7 @@
 #include "platform/qt/renderer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include "platform/qt/chart_peer.h"
@@ -26,6 +27,7 @@ TRenderer::TRenderer() {
   appSubscription_ = app.Subscribe([this](ui::TComponent&, const ui::TChange& change) {
     if (change.prop == ui::TProp::ChildAdded)
       if (auto* form = dynamic_cast<ui::TForm*>(change.child)) Watch(form);
+    if (change.prop == ui::TProp::Focus) RaiseActiveForm();
   });
   for (int i = 0; i < app.FormCount(); ++i)
     if (app.Forms(i)->Visible() && !app.Forms(i)->Parent()) Realize(*app.Forms(i), nullptr);
@@ -69,6 +71,19 @@ void TRenderer::ModalLeft() {
   disposed_.clear();
   for (QPointer<QWidget>& w : disposed)
     if (w) w->deleteLater();
+}
+
+// A form the program activates (the Window menu's choice, a screen opened again) comes to the front with Qt's
+// focus, as a window the person clicks does. Behind a modal dialog it waits: that keeps the input.
+void TRenderer::RaiseActiveForm() {
+  if (Mirroring() || destroying_) return;
+  ui::TForm* form = ui::Application().ActiveForm();
+  QWidget* window = form ? WindowOf(*form) : nullptr;
+  if (!window || !window->isVisible() || QApplication::activeWindow() == window) return;
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return;
+  if (window->isMinimized()) window->showNormal();
+  if (QGuiApplication::platformName() != "offscreen") window->raise();  // it has no window stack to raise in
+  window->activateWindow();
 }
 
 void TRenderer::Watch(ui::TForm* form) {

@@ -76,6 +76,7 @@ class TRenderer {
 
  private:
   void Watch(ui::TForm* form);
+  void RaiseActiveForm();
   void FormChanged(ui::TForm& form, const ui::TChange& change);
   std::unique_ptr<TPeer> MakePeer(ui::TControl& control);
   std::unordered_map<const ui::TComponent*, TPeer*> peers_;

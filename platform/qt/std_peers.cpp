@@ -108,24 +108,29 @@ void TEditPeer::Apply(const ui::TChange& change) {
   }
 }
 
-bool TEditPeer::HandleKey(QKeyEvent* event) {
-  ui::TCustomEdit& e = Edit();
+bool TPeer::EditCommandKey(QKeyEvent* event, ui::TCustomEdit& e, bool lines) {
   if (event->matches(QKeySequence::Paste)) {
-    std::string text = FromQ(QGuiApplication::clipboard()->text());
+    QString clip = QGuiApplication::clipboard()->text();
+    std::string text = FromQ(lines ? clip.replace('\n', "\r\n") : clip);
     User([&] { e.UserPaste(text); });
     return true;
   }
   if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-    if (!e.PasswordChar() && e.SelLength() > 0) QGuiApplication::clipboard()->setText(ToQ(e.SelText()));
-    if (event->matches(QKeySequence::Cut)) User([&] { e.UserKey(ui::vk::Delete); });
+    if (!e.PasswordChar() && e.SelLength() > 0) {
+      QString text = ToQ(e.SelText());
+      QGuiApplication::clipboard()->setText(lines ? text.replace("\r\n", "\n") : text);
+    }
+    if (event->matches(QKeySequence::Cut) && e.SelLength() > 0) User([&] { e.UserKey(ui::vk::Delete); });
     return true;
   }
   if (event->matches(QKeySequence::SelectAll)) {
     User([&] { e.SelectAll(); });
     return true;
   }
-  return TPeer::HandleKey(event);
+  return false;
 }
+
+bool TEditPeer::HandleKey(QKeyEvent* event) { return EditCommandKey(event, Edit(), false) || TPeer::HandleKey(event); }
 
 // ---- memo: the model's lines end in CR LF, the widget's in LF; caret positions are converted.
 
@@ -210,16 +215,7 @@ void TMemoPeer::Apply(const ui::TChange& change) {
 }
 
 bool TMemoPeer::HandleKey(QKeyEvent* event) {
-  ui::TMemo& m = Memo();
-  if (event->matches(QKeySequence::Paste)) {
-    std::string text = FromQ(QGuiApplication::clipboard()->text().replace('\n', "\r\n"));
-    User([&] { m.UserPaste(text); });
-    return true;
-  }
-  if (event->matches(QKeySequence::Copy)) {
-    if (m.SelLength() > 0) QGuiApplication::clipboard()->setText(ToQ(m.SelText()).replace("\r\n", "\n"));
-    return true;
-  }
+  if (EditCommandKey(event, Memo(), true)) return true;
   // Up and down move between lines in the widget; the model keeps the caret where Qt put it.
   if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
       event->key() == Qt::Key_PageDown)
@@ -260,6 +256,11 @@ QPixmap ButtonPicture(ui::TControl& c, bool& onToolBar, bool& showCaption) {
   int index = -1;
   const ui::TImageList* images = nullptr;
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&c)) {
+    // On a tool bar as its tool buttons are: the caption under the picture, or none when the bar shows none.
+    if (auto* bar = dynamic_cast<ui::TToolBar*>(s->Parent())) {
+      onToolBar = true;
+      showCaption = bar->ShowCaptions;
+    }
     if (!s->Glyph.Empty()) return PixmapOf(s->Glyph);
     index = s->ImageIndex;
     images = s->Images;
@@ -433,6 +434,8 @@ void TFlatButtonPeer::ApplyAll() {
     b->setToolButtonStyle(Control().Caption().empty() || !showCaption ? Qt::ToolButtonIconOnly
                           : onToolBar                                 ? Qt::ToolButtonTextUnderIcon
                                                                       : Qt::ToolButtonTextBesideIcon);
+    // A picture shown alone keeps what its caption says as its tooltip, unless a hint says more.
+    if (!showCaption && Control().Hint().empty()) b->setToolTip(PlainCaption(Control().Caption()));
   }
   bool down = false, checkable = false, flat = true, mixed = false;
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&Control())) {

@@ -12,9 +12,36 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BRUL_ANNOTATE_STACK_SWITCHES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRUL_ANNOTATE_STACK_SWITCHES 1
+#endif
+#endif
+#ifdef BRUL_ANNOTATE_STACK_SWITCHES
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace rpt {
 
 namespace {
+
+// The address checker keeps the bounds of the stack it runs on: every switch tells it the stack it goes to,
+// or it takes the other stack's frames for overflows of this one. No-ops in an unchecked build.
+void StartSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
+                 [[maybe_unused]] size_t size) {
+#ifdef BRUL_ANNOTATE_STACK_SWITCHES
+  __sanitizer_start_switch_fiber(fakeStack, bottom, size);
+#endif
+}
+
+void FinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** oldBottom,
+                  [[maybe_unused]] size_t* oldSize) {
+#ifdef BRUL_ANNOTATE_STACK_SWITCHES
+  __sanitizer_finish_switch_fiber(fakeStack, oldBottom, oldSize);
+#endif
+}
 
 // Deep enough for nested sub-reports, scripts and the database client; only the pages touched are committed.
 constexpr size_t kStackSize = 8u << 20;
@@ -43,6 +70,9 @@ struct TppPageStream::TImpl {
   ucontext_t caller{}, callee{};
   void* stack = nullptr;
   size_t mapped = 0;
+  // The caller's stack, as the checker gave it on the way in: where the way back goes.
+  const void* callerBottom = nullptr;
+  size_t callerSize = 0;
   bool started = false, finished = false, cancel = false, running = false;
   std::optional<TppPage> page;
   std::exception_ptr error;
@@ -57,15 +87,25 @@ struct TppPageStream::TImpl {
     if (stack) munmap(stack, mapped);
   }
 
-  void Suspend() { swapcontext(&callee, &caller); }
+  // On the generation's stack. The last switch out (finished) never comes back, so its checker state goes.
+  void Suspend() {
+    void* fakeStack = nullptr;
+    StartSwitch(finished ? nullptr : &fakeStack, callerBottom, callerSize);
+    swapcontext(&callee, &caller);
+    FinishSwitch(fakeStack, &callerBottom, &callerSize);
+  }
   void Resume() {
     running = true;
+    void* fakeStack = nullptr;
+    StartSwitch(&fakeStack, callee.uc_stack.ss_sp, callee.uc_stack.ss_size);
     swapcontext(&caller, &callee);
+    FinishSwitch(fakeStack, nullptr, nullptr);
     running = false;
   }
 
   static void Entry(unsigned hi, unsigned lo) {
     auto* s = reinterpret_cast<TImpl*>((static_cast<uintptr_t>(hi) << 32) | static_cast<uintptr_t>(lo));
+    FinishSwitch(nullptr, &s->callerBottom, &s->callerSize);
     // Nothing may leave this frame by an exception: there is no caller above it on this stack.
     try {
       TYieldDevice device(*s);

@@ -322,10 +322,18 @@ void TppPersistent::WriteNode(TTemplateNode& node) {
         unknownWritten[i] = done = true;
       }
   }
-  for (size_t i = 0; i < list.Items().size(); ++i)
-    if (!written[i] && !list.Items()[i].IsDefault()) node.Props.push_back({list.Items()[i].Name, list.Items()[i].Get()});
+  size_t leading = 0;
+  for (size_t i = 0; i < list.Items().size(); ++i) {
+    const TppPropBinding& b = list.Items()[i];
+    if (written[i] || b.IsDefault()) continue;
+    if (b.Leads) node.Props.insert(node.Props.begin() + static_cast<std::ptrdiff_t>(leading++), {b.Name, b.Get()});
+    else node.Props.push_back({b.Name, b.Get()});
+  }
   for (size_t i = 0; i < UnknownProps.size(); ++i)
     if (!unknownWritten[i]) node.Props.push_back(UnknownProps[i]);
+  // An empty value has no text form (a value left empty goes on on the next line); empty is how an
+  // identifier reads when it is not given, so such a property is left out.
+  std::erase_if(node.Props, [](const TTemplateProp& p) { return p.Value.empty(); });
 }
 
 }  // namespace rpt

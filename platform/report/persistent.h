@@ -18,6 +18,9 @@ struct TppPropBinding {
   std::function<std::string()> Get;
   std::function<void(const std::string&)> Set;
   std::function<bool()> IsDefault;
+  // Setting it sets other properties too (a paper name sets the paper's size): written before the others when
+  // the template read did not give it, so that reading the saved template gives the same values.
+  bool Leads = false;
 };
 
 class TppPersistent;

@@ -65,7 +65,7 @@ void TppCustomReport::DefineProperties(TppPropertyList& props) {
   props.Enum("PrintSetup.Duplex", ps.Duplex, {"dpNone", "dpHorizontal", "dpVertical"}, 0);
   props.Enum("PrintSetup.Orientation", ps.Orientation, {"poPortrait", "poLandscape"}, 0);
   props.Custom({"PrintSetup.PaperName", [&ps] { return EncodeString(ps.PaperName); },
-                [&ps](const std::string& v) { ps.SetPaperName(DecodeString(v)); }, always});
+                [&ps](const std::string& v) { ps.SetPaperName(DecodeString(v)); }, always, /*Leads=*/true});
   props.Str("PrintSetup.PrinterName", ps.PrinterName, "Default");
   props.Int("PrintSetup.mmMarginBottom", ps.mmMarginBottom);
   props.Int("PrintSetup.mmMarginLeft", ps.mmMarginLeft);

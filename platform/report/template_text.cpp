@@ -49,6 +49,11 @@ bool IsObjectLine(const std::string& t) {
   return base::StartsText("object ", t) || base::StartsText("inherited ", t) || base::StartsText("inline ", t);
 }
 
+// A property line "Name = value" that the reader takes for a property of that name.
+bool ReadsAsProperty(const std::string& name) {
+  return !IsObjectLine(name + " ") && name.find_first_of("=\r\n") == std::string::npos && base::Trim(name) == name;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view text) : lines_(SplitLines(text)) {}
@@ -56,7 +61,7 @@ class Reader {
   std::unique_ptr<TTemplateNode> Root() {
     while (pos_ < lines_.size() && base::Trim(lines_[pos_]).empty()) ++pos_;
     if (pos_ >= lines_.size()) Fail("the template is empty");
-    auto node = ReadObject();
+    auto node = ReadObject(1);
     return node;
   }
 
@@ -65,10 +70,11 @@ class Reader {
     throw ERptError("Template text, line " + std::to_string(pos_ + 1) + ": " + what);
   }
 
-  std::unique_ptr<TTemplateNode> ReadObject() {
+  std::unique_ptr<TTemplateNode> ReadObject(int depth) {
     std::string header = base::Trim(lines_[pos_]);
     if (!IsObjectLine(header)) Fail("\"object Name: Class\" expected");
-    ++pos_;
+    if (depth > kMaxTemplateDepth)
+      Fail("objects nested more than " + std::to_string(kMaxTemplateDepth) + " deep");
     auto node = std::make_unique<TTemplateNode>();
     std::string rest = base::Trim(header.substr(header.find(' ') + 1));
     size_t colon = rest.find(':');
@@ -78,6 +84,10 @@ class Reader {
       node->Name = base::Trim(rest.substr(0, colon));
       node->ClassName = base::Trim(rest.substr(colon + 1));
     }
+    if (node->ClassName.empty()) Fail("an object without its class");
+    // Written again without a name, "object a:b" would read as the object a of class b.
+    if (node->ClassName.find(':') != std::string::npos) Fail("an object's class may not hold \":\"");
+    ++pos_;
     while (true) {
       if (pos_ >= lines_.size()) Fail("\"end\" of " + (node->Name.empty() ? node->ClassName : node->Name) + " missing");
       std::string t = base::Trim(lines_[pos_]);
@@ -90,12 +100,14 @@ class Reader {
         return node;
       }
       if (IsObjectLine(t)) {
-        node->Children.push_back(ReadObject());
+        node->Children.push_back(ReadObject(depth + 1));
         continue;
       }
       size_t eq = t.find('=');
       if (eq == std::string::npos) Fail("property line or \"end\" expected, found \"" + t + "\"");
       TTemplateProp prop{base::Trim(t.substr(0, eq)), base::Trim(t.substr(eq + 1))};
+      // Written again, "object = x" would start an object.
+      if (!ReadsAsProperty(prop.Name)) Fail("a property may not be named \"" + prop.Name + "\"");
       ++pos_;
       ReadRest(prop.Value);
       node->Props.push_back(std::move(prop));
@@ -197,6 +209,16 @@ constexpr size_t kPieceLength = 64;
 
 }  // namespace
 
+TTemplateNode::~TTemplateNode() {
+  std::vector<std::unique_ptr<TTemplateNode>> pending = std::move(Children);
+  while (!pending.empty()) {
+    std::unique_ptr<TTemplateNode> n = std::move(pending.back());
+    pending.pop_back();
+    for (auto& c : n->Children) pending.push_back(std::move(c));
+    n->Children.clear();
+  }
+}
+
 const TTemplateProp* TTemplateNode::FindProp(std::string_view name) const {
   for (const auto& p : Props)
     if (base::SameText(p.Name, name)) return &p;
@@ -257,11 +279,19 @@ std::string CollectionLines(const std::string& value, int depth) {
 }  // namespace
 
 std::string TTemplateNode::ToText(int depth) const {
+  if (depth > 2 * (kMaxTemplateDepth - 1))
+    throw ERptError("Template text: objects nested more than " + std::to_string(kMaxTemplateDepth) + " deep");
+  if (ClassName.empty() || ClassName.find_first_of(":\r\n") != std::string::npos ||
+      Name.find_first_of(":\r\n") != std::string::npos)
+    throw ERptError("Template text: the object \"" + Name + ": " + ClassName + "\" cannot be written");
   const std::string pad(static_cast<size_t>(depth), ' ');
   const std::string propPad(static_cast<size_t>(depth + 2), ' ');
   const std::string contPad(static_cast<size_t>(depth + 4), ' ');
   std::string out = pad + "object " + (Name.empty() ? ClassName : Name + ": " + ClassName) + "\r\n";
   for (const auto& p : Props) {
+    if (!ReadsAsProperty(p.Name) || p.Value.empty())
+      throw ERptError("Template text: the property \"" + p.Name + "\" of " + (Name.empty() ? ClassName : Name) +
+                      " cannot be written");
     out += propPad + p.Name + " = ";
     if (!p.Value.empty() && p.Value.front() == '<') {
       out += CollectionLines(p.Value, depth + 4);

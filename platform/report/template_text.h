@@ -19,6 +19,12 @@ namespace rpt {
 // continuation lines of a value with d + 4; children sit at d + 2. Lines end with CR LF. A value is a single line,
 // a list "(" ... ")", binary data "{" ... "}", a collection "<" ... ">", or a string continued over lines ending in
 // "+". Multi-line values are kept as one text with '\n' between the trimmed lines.
+//
+// Objects nest at most kMaxTemplateDepth deep (reading refuses deeper ones, and so does writing, so that what is
+// written reads back). A property's name may not be one the reader takes for an object line ("object",
+// "inherited", "inline") and its value may not be empty: neither would read back as written.
+constexpr int kMaxTemplateDepth = 100;
+
 struct TTemplateProp {
   std::string Name;
   std::string Value;
@@ -26,6 +32,11 @@ struct TTemplateProp {
 
 class TTemplateNode {
  public:
+  TTemplateNode() = default;
+  ~TTemplateNode();  // frees the tree below in a loop, however deep it is
+  TTemplateNode(TTemplateNode&&) = default;
+  TTemplateNode& operator=(TTemplateNode&&) = default;
+
   std::string Name;       // empty for an unnamed object
   std::string ClassName;
   std::vector<TTemplateProp> Props;
@@ -37,6 +48,8 @@ class TTemplateNode {
 
   // Raises ERptError with the line number when the text is not an object block.
   static std::unique_ptr<TTemplateNode> Parse(std::string_view text);
+  // Raises ERptError for a tree that would not read back: nested too deep, a property's name or value that
+  // has no text form.
   std::string ToText(int depth = 0) const;
 };
 

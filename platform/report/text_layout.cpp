@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 
@@ -25,71 +26,9 @@ bool IsDateType(TppDataType t) {
   return t == TppDataType::dtDate || t == TppDataType::dtTime || t == TppDataType::dtDateTime;
 }
 
-const char* kMonths[] = {"January", "February", "March", "April", "May", "June", "July", "August", "September",
-                         "October", "November", "December"};
-const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-
-std::string Two(int v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
-
 }  // namespace
 
-std::string FormatDateTime(std::string_view mask, base::TDateTime dt) {
-  base::DateParts d = base::DecodeDate(dt);
-  base::TimeParts t = base::DecodeTime(dt);
-  std::string out;
-  bool ampm = base::ContainsText(mask, "am/pm");
-  bool lastWasHour = false;
-  for (size_t i = 0; i < mask.size();) {
-    auto count = [&](char c) {
-      size_t n = 0;
-      while (i + n < mask.size() && std::tolower(static_cast<unsigned char>(mask[i + n])) == c) ++n;
-      return n;
-    };
-    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(mask[i])));
-    if (mask[i] == '"' || mask[i] == '\'') {
-      char q = mask[i++];
-      while (i < mask.size() && mask[i] != q) out += mask[i++];
-      ++i;
-      continue;
-    }
-    if (base::StartsText("am/pm", mask.substr(i))) {
-      out += t.hour < 12 ? "AM" : "PM";
-      i += 5;
-      continue;
-    }
-    size_t n = count(c);
-    if (c == 'y') {
-      out += n <= 2 ? Two(d.year % 100) : std::to_string(d.year);
-    } else if (c == 'm') {
-      if (lastWasHour && n <= 2) out += n == 2 ? Two(t.minute) : std::to_string(t.minute);
-      else if (n >= 4) out += kMonths[d.month - 1];
-      else if (n == 3) out += std::string(kMonths[d.month - 1]).substr(0, 3);
-      else out += n == 2 ? Two(d.month) : std::to_string(d.month);
-    } else if (c == 'd') {
-      int dow = base::DayOfWeek(dt) - 1;
-      if (n >= 4) out += kDays[dow];
-      else if (n == 3) out += std::string(kDays[dow]).substr(0, 3);
-      else out += n == 2 ? Two(d.day) : std::to_string(d.day);
-    } else if (c == 'h') {
-      int h = ampm ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour;
-      out += n >= 2 ? Two(h) : std::to_string(h);
-    } else if (c == 'n') {
-      out += n >= 2 ? Two(t.minute) : std::to_string(t.minute);
-    } else if (c == 's') {
-      out += n >= 2 ? Two(t.second) : std::to_string(t.second);
-    } else if (c == 'z') {
-      std::string ms = std::to_string(t.msec);
-      out += n >= 3 ? std::string(3 - ms.size(), '0') + ms : ms;
-    } else {
-      out += mask[i];
-      n = 1;
-    }
-    if (c == 'h') lastWasHour = true;
-    else if (c != ':' && c != ' ' && c != 'm') lastWasHour = false;
-    i += n;
-  }
-  return out;
-}
+std::string FormatDateTime(std::string_view mask, base::TDateTime dt) { return base::FormatDateMask(mask, dt); }
 
 std::string FormatValue(const base::Variant& value, TppDataType type, std::string_view displayFormat) {
   if (value.IsNullOrEmpty()) return IsNumericType(type) && !displayFormat.empty() ? base::FormatFloat(displayFormat, 0) : "";
@@ -98,7 +37,7 @@ std::string FormatValue(const base::Variant& value, TppDataType type, std::strin
     base::TDateTime dt = value.AsDateTime();
     if (!displayFormat.empty()) return FormatDateTime(displayFormat, dt);
     if (type == TppDataType::dtTime) return base::TimeToStr(dt);
-    return type == TppDataType::dtDate ? base::DateToStr(dt) : base::DateTimeToStr(dt);
+    return type == TppDataType::dtDate ? base::ShortDateText(dt) : base::ShortDateTimeText(dt);
   }
   if (value.IsNumeric() && vt != base::VarType::Boolean) {
     if (!displayFormat.empty()) {

@@ -12,7 +12,7 @@ namespace rpt {
 
 // A value as text by a display format: number masks ("#,0.00;(#,0.00)", "$#,0.00") for numbers, date masks
 // ("mm/dd/yyyy", "h:nn:ss") for dates and times; without a format numbers print in their shortest form and dates
-// as "YYYY-MM-DD". Null prints as "".
+// in the program's short date form (base::ShortDateText). Null prints as "".
 std::string FormatValue(const base::Variant& value, TppDataType type, std::string_view displayFormat);
 std::string FormatDateTime(std::string_view mask, base::TDateTime dt);
 

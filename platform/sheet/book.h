@@ -171,7 +171,9 @@ class TBook : public TCellSource {
   size_t HistoryCellLimit = size_t(2) << 20;
 
   // Files. Save writes .xlsx whatever the name's extension; Load reads .xlsx or .xls by the file's content.
-  // A file that cannot be read raises ESheetError "Invalid data in file <name>" and leaves the book as it was.
+  // A file that cannot be read raises ESheetError "Invalid data in file <name>", mostly followed by ": " and
+  // what is wrong with it, and leaves the book as it was. What a file may make the book hold is bounded
+  // (file_budget.h).
   void SaveToFile(const std::string& fileName) const;
   void LoadFromFile(const std::string& fileName);
   bool HasContent() const;  // any sheet with a value or formula

@@ -1,6 +1,6 @@
-// Spreadsheet files: .xlsx written with libxlsxwriter and read with libzip and pugixml, legacy .xls read
-// (values only) with libfreexl. Every value a file brings is checked before the book takes it.
-#include <freexl.h>
+// Spreadsheet files: .xlsx written with libxlsxwriter and read with libzip and pugixml; legacy .xls is read by
+// xls_reader.cpp. Every value a file brings is checked before the book takes it, and what it makes the book
+// hold is counted against the budget of file_budget.h.
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -9,28 +9,80 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <pugixml.hpp>
 #include <unordered_map>
 
 #include "platform/sheet/book.h"
+#include "platform/sheet/file_budget.h"
 
 namespace sheet {
 
+namespace files {
+
+void Bad(const std::string& why) { throw EBadFile(why); }
+
+void TBuildBudget::Take(size_t bytes) {
+  if (bytes > kMaxBookBytes || (used_ += bytes) > kMaxBookBytes)
+    Bad("the book would take more than " + std::to_string(kMaxBookBytes >> 20) + " MB of memory");
+}
+
+TCell& TBuildBudget::Place(TSheet& sheet, int col, int row) {
+  if (col < 0 || row < 0 || col >= kMaxColumns || row >= kMaxRows) Bad("a cell off the sheet");
+  auto& rows = sheet.Data().Rows;
+  const auto r = static_cast<size_t>(row), c = static_cast<size_t>(col);
+  // Room grows by doubling, as the vectors would grow by themselves, but it is paid for first.
+  if (r >= rows.capacity()) {
+    const size_t room = std::min<size_t>(kMaxRows, std::max(r + 1, rows.capacity() * 2));
+    Take((room - rows.capacity()) * sizeof(rows[0]));
+    rows.reserve(room);
+  }
+  if (r >= rows.size()) rows.resize(r + 1);
+  auto& cells = rows[r];
+  if (c >= cells.capacity()) {
+    const size_t room = std::min<size_t>(kMaxColumns, std::max(c + 1, cells.capacity() * 2));
+    Take((room - cells.capacity()) * sizeof(TCell));
+    cells.reserve(room);
+  }
+  return sheet.At(col, row);
+}
+
+void TBuildBudget::Text(const std::string& text) {
+  // Short texts live inside the string itself.
+  if (text.size() >= sizeof(std::string) / 2) Take(text.size() + 1);
+}
+
+void TBuildBudget::Formula(const TFormulaNode& node) {
+  size_t bytes = 32;  // the shared pointer's block
+  std::vector<const TFormulaNode*> open{&node};
+  while (!open.empty()) {
+    const TFormulaNode* n = open.back();
+    open.pop_back();
+    bytes += sizeof(TFormulaNode);
+    for (const std::string* s : {&n->Text, &n->Sheet})
+      if (s->size() >= sizeof(std::string) / 2) bytes += s->size() + 1;
+    for (const TFormulaNode& a : n->Args) open.push_back(&a);
+  }
+  Take(bytes);
+}
+
+}  // namespace files
+
 namespace {
 
-// A part of the archive that unpacks past these is taken for a zip bomb.
-constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;
-constexpr zip_uint64_t kMaxTotalBytes = 768ull << 20;
-// Rows keep a place for every column up to their last cell: a small file with cells far out on many rows
-// would take more memory than any real book; past this many places it is refused.
-constexpr size_t kMaxCellPlaces = size_t(1) << 24;
+using files::Bad;
+using files::EBadFile;
+using files::TBuildBudget;
 
-struct EBadFile : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Bad(const std::string& why) { throw EBadFile(why); }
+// A part of the archive that unpacks past these is taken for a zip bomb: a book within the budget never
+// needs parts this large.
+constexpr zip_uint64_t kMaxPartBytes = 64ull << 20;
+constexpr zip_uint64_t kMaxTotalBytes = 256ull << 20;
+// What one entry of a map or set of column and row settings takes.
+constexpr size_t kMapEntryBytes = 48;
+// Sheets are looked up by name as they are added; no book of a desktop has this many.
+constexpr int kMaxSheets = 4096;
 
 // ---- writing
 
@@ -374,7 +426,8 @@ std::string RichText(const pugi::xml_node& item) {
   return text;
 }
 
-std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& path, const std::vector<uint32_t>& theme) {
+std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& path, const std::vector<uint32_t>& theme,
+                                 TBuildBudget& budget) {
   std::vector<uint32_t> xfs;
   if (!zip.Has(path)) {
     xfs.push_back(0);
@@ -402,12 +455,15 @@ std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& 
     if (Flag(Child(n, "i"))) f.FontStyle |= fsItalic;
     if (Flag(Child(n, "u"))) f.FontStyle |= fsUnderline;
     if (Flag(Child(n, "strike"))) f.FontStyle |= fsStrikeOut;
+    budget.Take(sizeof(TCellStyle));
+    budget.Text(f.FontName);
     fonts.push_back(f);
   });
   std::vector<int> fills;
   Children(Child(x.root, "fills"), "fill", [&](const pugi::xml_node& n) {
     pugi::xml_node p = Child(n, "patternFill");
     std::string type = p.attribute("patternType").value();
+    budget.Take(sizeof(int));
     fills.push_back(p && !type.empty() && type != "none" && type != "gray125" ? ColorIndex(Child(p, "fgColor"), theme) : -1);
   });
   std::vector<TCellStyle> borders;
@@ -417,6 +473,7 @@ std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& 
     b.Right = LineOf(Child(n, "right"));
     b.Top = LineOf(Child(n, "top"));
     b.Bottom = LineOf(Child(n, "bottom"));
+    budget.Take(sizeof(TCellStyle));
     borders.push_back(b);
   });
   Children(Child(x.root, "cellXfs"), "xf", [&](const pugi::xml_node& n) {
@@ -442,19 +499,27 @@ std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& 
               : h == "right"                           ? THorzAlign::Right
               : h.empty() || h == "general"            ? THorzAlign::General
                                                        : THorzAlign::Left;
-    xfs.push_back(book.StyleIndex(s));
+    const size_t styles = book.StyleCount();
+    const uint32_t index = book.StyleIndex(s);
+    // A new style is kept with its key in the book's index.
+    budget.Take(sizeof(uint32_t) + (book.StyleCount() > styles ? 3 * sizeof(TCellStyle) : 0));
+    xfs.push_back(index);
   });
   if (xfs.empty()) xfs.push_back(0);
   return xfs;
 }
 
-std::vector<std::string> ReadSharedStrings(TArchive& zip, const std::string& path) {
+std::vector<std::string> ReadSharedStrings(TArchive& zip, const std::string& path, TBuildBudget& budget) {
   std::vector<std::string> strings;
   if (!zip.Has(path)) return strings;
   TXml x;
   x.bytes = zip.Read(path);
   Parse(x, path);
-  Children(x.root, "si", [&](const pugi::xml_node& si) { strings.push_back(RichText(si)); });
+  Children(x.root, "si", [&](const pugi::xml_node& si) {
+    strings.push_back(RichText(si));
+    budget.Take(sizeof(std::string));
+    budget.Text(strings.back());
+  });
   return strings;
 }
 
@@ -471,12 +536,46 @@ bool TooDeep(const std::string& f) {
   return false;
 }
 
+// The columns of a <cols> list, each written once: a width from the last element that gives one, hidden when
+// any element hides it. Writing each element's range in turn took time for every column of every element.
+struct TColumnSpan {
+  int First, Last;  // 0-based, inclusive
+  bool Hidden, KeepWidth;
+  double Width;
+};
+
+void SetColumns(TSheetData& d, const std::vector<TColumnSpan>& spans, TBuildBudget& budget) {
+  if (spans.empty()) return;
+  // next[c]: the first column from c on that no later element has given yet.
+  std::vector<int> next(static_cast<size_t>(kMaxColumns) + 1);
+  auto paint = [&](auto wanted, auto set) {
+    std::iota(next.begin(), next.end(), 0);
+    auto find = [&](int c) {
+      int root = c;
+      while (next[static_cast<size_t>(root)] != root) root = next[static_cast<size_t>(root)];
+      while (next[static_cast<size_t>(c)] != root) c = std::exchange(next[static_cast<size_t>(c)], root);
+      return root;
+    };
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+      if (!wanted(*it)) continue;
+      for (int c = find(it->First); c <= it->Last; c = find(c + 1)) {
+        budget.Take(kMapEntryBytes);
+        set(c, *it);
+        next[static_cast<size_t>(c)] = c + 1;
+      }
+    }
+  };
+  paint([](const TColumnSpan& s) { return s.KeepWidth; }, [&](int c, const TColumnSpan& s) { d.ColumnWidths[c] = s.Width; });
+  paint([](const TColumnSpan& s) { return s.Hidden; }, [&](int c, const TColumnSpan&) { d.HiddenColumns.insert(c); });
+}
+
 void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std::vector<uint32_t>& xfs,
-               const std::vector<std::string>& strings, size_t& places) {
+               const std::vector<std::string>& strings, TBuildBudget& budget) {
   TXml x;
   x.bytes = zip.Read(path);
   Parse(x, path);
   TSheetData& d = sheet.Data();
+  std::vector<TColumnSpan> spans;
   Children(Child(x.root, "cols"), "col", [&](const pugi::xml_node& n) {
     long lo = ReadInt(n.attribute("min").value(), 1, kMaxColumns, "column");
     long hi = ReadInt(n.attribute("max").value(), lo, kMaxColumns, "column");
@@ -488,11 +587,10 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
     w = std::max(0.0, w - 5.0 / 7.0);
     // A hidden column's width of 0 only says that it is hidden.
     const bool keepWidth = width && !(hidden && w == 0);
-    for (long c = lo; c <= hi; ++c) {
-      if (keepWidth) d.ColumnWidths[static_cast<int>(c - 1)] = w;
-      if (hidden) d.HiddenColumns.insert(static_cast<int>(c - 1));
-    }
+    budget.Take(sizeof(TColumnSpan));
+    spans.push_back({static_cast<int>(lo - 1), static_cast<int>(hi - 1), hidden, keepWidth, w});
   });
+  SetColumns(d, spans, budget);
   struct TShared {
     std::shared_ptr<const TFormulaNode> Node;
     int Col, Row;
@@ -507,9 +605,10 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
     if (rowNode.attribute("ht") && rowNode.attribute("customHeight").as_bool(true)) {
       double h = ReadDouble(rowNode.attribute("ht").value(), "row height");
       if (h < 0 || h > 409.5) Bad("bad row height");
-      d.RowHeights[row] = h;
+      if (d.RowHeights.emplace(row, h).second) budget.Take(kMapEntryBytes);
+      else d.RowHeights[row] = h;
     }
-    if (rowNode.attribute("hidden").as_bool()) d.HiddenRows.insert(row);
+    if (rowNode.attribute("hidden").as_bool() && d.HiddenRows.insert(row).second) budget.Take(kMapEntryBytes);
     int lastCol = -1;
     Children(rowNode, "c", [&](const pugi::xml_node& c) {
       int col = lastCol + 1, r = row;
@@ -528,6 +627,7 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
         if (v) {
           long i = ReadInt(v.text().get(), 0, 1L << 30, "shared string index");
           if (i >= static_cast<long>(strings.size())) Bad("shared string index out of range");
+          budget.Text(strings[static_cast<size_t>(i)]);
           value = TValue::Str(strings[static_cast<size_t>(i)]);
         }
       } else if (t == "b") {
@@ -538,8 +638,10 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
         value = TValue::Err(code);
       } else if (t == "str" || t == "d") {
         if (v) value = TValue::Str(v.text().get());
+        budget.Text(value.Text);
       } else if (t == "inlineStr") {
         value = TValue::Str(RichText(Child(c, "is")));
+        budget.Text(value.Text);
       } else if (t.empty() || t == "n") {
         if (v && *v.text().get()) value = TValue::Num(ReadDouble(v.text().get(), "number"));
       } else {
@@ -553,12 +655,15 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
         long si = isShared ? ReadInt(f.attribute("si").as_string("-1"), 0, 1L << 30, "shared formula") : -1;
         if (!text.empty()) {
           if (auto node = ParseFormula(text, TReferenceStyle::A1, col, row)) {
+            budget.Formula(*node);
             formula = std::make_shared<const TFormulaNode>(std::move(*node));
             if (isShared) shared[si] = {formula, col, row};
           }
         } else if (isShared) {
           auto it = shared.find(si);
           if (it == shared.end()) Bad("shared formula without its first cell");
+          // Each cell of a shared formula gets a tree of its own: counted before it is copied.
+          budget.Formula(*it->second.Node);
           auto copy = std::make_shared<TFormulaNode>(*it->second.Node);
           OffsetReferences(*copy, col - it->second.Col, row - it->second.Row);
           formula = copy;
@@ -570,10 +675,7 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
         }
       }
       if (value.IsEmpty() && !formula && xf == 0) return;
-      const size_t before = row < sheet.RowCount() ? d.Rows[static_cast<size_t>(row)].size() : 0;
-      if (static_cast<size_t>(col) >= before && (places += static_cast<size_t>(col) + 1 - before) > kMaxCellPlaces)
-        Bad("too many cells");
-      TCell& cell = sheet.At(col, row);
+      TCell& cell = budget.Place(sheet, col, row);
       cell.Value = std::move(value);
       cell.Formula = std::move(formula);
       cell.Style = xfs[static_cast<size_t>(xf)];
@@ -587,7 +689,9 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
     if (colon == std::string::npos || !ParseCellName(ref.substr(0, colon), r.Left, r.Top) ||
         !ParseCellName(ref.substr(colon + 1), r.Right, r.Bottom) || r.Right < r.Left || r.Bottom < r.Top)
       Bad("bad merged range " + ref);
-    if (!r.IsCell()) d.Merges.push_back(r);
+    if (r.IsCell()) return;
+    budget.Take(sizeof(TRange));
+    d.Merges.push_back(r);
   });
 }
 
@@ -602,7 +706,7 @@ std::string Resolve(const std::string& target) {
   return path;
 }
 
-void ReadXlsx(TBook& book, const std::string& fileName) {
+void ReadXlsx(TBook& book, const std::string& fileName, TBuildBudget& budget) {
   TArchive zip(fileName);
   std::unordered_map<std::string, std::string> targets;
   std::string themePath;
@@ -616,75 +720,30 @@ void ReadXlsx(TBook& book, const std::string& fileName) {
       if (type.size() >= 6 && type.compare(type.size() - 6, 6, "/theme") == 0) themePath = Resolve(r.attribute("Target").value());
     });
   }
-  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml", ReadThemeColors(zip, themePath));
-  std::vector<std::string> strings = ReadSharedStrings(zip, "xl/sharedStrings.xml");
+  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml", ReadThemeColors(zip, themePath), budget);
+  std::vector<std::string> strings = ReadSharedStrings(zip, "xl/sharedStrings.xml", budget);
   TXml wb;
   wb.bytes = zip.Read("xl/workbook.xml");
   Parse(wb, "workbook");
   int count = 0;
-  size_t places = 0;
   Children(Child(wb.root, "sheets"), "sheet", [&](const pugi::xml_node& s) {
     std::string name = s.attribute("name").value();
     auto target = targets.find(RelationId(s).value());
     if (name.empty() || target == targets.end()) Bad("sheet without name or part");
     if (book.FindSheet(name) && count > 0) Bad("two sheets named " + name);
+    if (count >= kMaxSheets) Bad("more than " + std::to_string(kMaxSheets) + " sheets");
+    budget.Take(sizeof(TSheet));
+    budget.Text(name);
     TSheet& sheet = count == 0 ? book.Sheet(0) : book.AddSheet(name);
     if (count == 0) sheet.Data().Name = name;
-    ReadSheet(zip, sheet, target->second, xfs, strings, places);
+    try {
+      ReadSheet(zip, sheet, target->second, xfs, strings, budget);
+    } catch (const EBadFile& e) {
+      Bad("sheet \"" + name + "\": " + e.what());
+    }
     ++count;
   });
   if (count == 0) Bad("no sheets");
-}
-
-// ---- reading .xls
-
-void ReadXls(TBook& book, const std::string& fileName) {
-  const void* h = nullptr;
-  if (freexl_open(fileName.c_str(), &h) != FREEXL_OK) {
-    if (h) freexl_close(h);
-    Bad("not a readable .xls file");
-  }
-  struct TClose {
-    const void* h;
-    ~TClose() { freexl_close(h); }
-  } close{h};
-  unsigned int sheets = 0;
-  if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 || sheets > 4096)
-    Bad("no sheets");
-  for (unsigned short s = 0; s < sheets; ++s) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(h, s, &name) != FREEXL_OK || !name || !*name) Bad("sheet without name");
-    if (s > 0 && book.FindSheet(name)) Bad("two sheets of one name");
-    TSheet& sheet = s == 0 ? book.Sheet(0) : book.AddSheet(name);
-    if (s == 0) sheet.Data().Name = name;
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(h, s) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
-      Bad("unreadable sheet");
-    if (rows > static_cast<unsigned>(kMaxRows) || cols > kMaxColumns ||
-        static_cast<size_t>(rows) * cols > kMaxCellPlaces)
-      Bad("sheet too large");
-    for (unsigned int r = 0; r < rows; ++r)
-      for (unsigned short c = 0; c < cols; ++c) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) Bad("unreadable cell");
-        TValue value;
-        switch (v.type) {
-          case FREEXL_CELL_INT: value = TValue::Num(v.value.int_value); break;
-          case FREEXL_CELL_DOUBLE:
-            if (!std::isfinite(v.value.double_value)) Bad("bad number");
-            value = TValue::Num(v.value.double_value);
-            break;
-          case FREEXL_CELL_TEXT:
-          case FREEXL_CELL_SST_TEXT:
-          case FREEXL_CELL_DATE:
-          case FREEXL_CELL_DATETIME:
-          case FREEXL_CELL_TIME: value = TValue::Str(v.value.text_value ? v.value.text_value : ""); break;
-          default: continue;
-        }
-        sheet.At(c, static_cast<int>(r)).Value = std::move(value);
-      }
-  }
 }
 
 }  // namespace
@@ -696,17 +755,18 @@ void TBook::LoadFromFile(const std::string& fileName) {
   char magic[8] = {};
   {
     std::ifstream in(fileName, std::ios::binary);
-    if (!in || !in.read(magic, sizeof magic)) throw ESheetError(failure);
+    if (!in || !in.read(magic, sizeof magic)) throw ESheetError(failure + ": the file cannot be read");
   }
   TBook fresh;
   fresh.ReferenceStyle = ReferenceStyle;
   fresh.SetAutoCalculate(false);
+  files::TBuildBudget budget;
   try {
-    if (std::memcmp(magic, "PK\x03\x04", 4) == 0) ReadXlsx(fresh, fileName);
-    else if (std::memcmp(magic, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) ReadXls(fresh, fileName);
-    else throw ESheetError(failure);
-  } catch (const std::bad_alloc&) {
-    throw ESheetError(failure);
+    if (std::memcmp(magic, "PK\x03\x04", 4) == 0) ReadXlsx(fresh, fileName, budget);
+    else if (std::memcmp(magic, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) files::ReadXlsFile(fresh, fileName, budget);
+    else throw EBadFile("neither an .xlsx nor an .xls file");
+  } catch (const EBadFile& e) {
+    throw ESheetError(failure + ": " + e.what());
   } catch (const std::exception&) {
     throw ESheetError(failure);
   }

@@ -584,7 +584,13 @@ class TEvaluator {
     if (a.Kind == TCellKind::Error) return a;
     if (b.Kind == TCellKind::Error) return b;
     const std::string& op = n.Text;
-    if (op == "&") return TValue::Str(Text(a) + Text(b));
+    if (op == "&") {
+      std::string x = Text(a), y = Text(b);
+      // A cell's text holds at most kMaxCellText characters; a longer join is #VALUE!, as the spreadsheet
+      // programs have it, so that a few cells joining each other cannot double a text until memory runs out.
+      if (x.size() + y.size() > kMaxCellText) return TValue::Err(TErrorCode::Value);
+      return TValue::Str(x + y);
+    }
     if (op == "+" || op == "-" || op == "*" || op == "/" || op == "^") {
       double x = 0, y = 0;
       if (auto e = Number(a, x)) return *e;
@@ -682,8 +688,9 @@ class TEvaluator {
       if (auto e = Number(Eval(n.Args[0]), x)) return *e;
       if (f == "ABS") return TValue::Num(std::fabs(x));
       if (auto e = Number(Eval(n.Args[1]), d)) return *e;
-      int digits = static_cast<int>(std::trunc(d));
-      if (digits > 15 || digits < -15) return digits > 0 ? TValue::Num(x) : TValue::Num(0);
+      // Compared before the cast: a count of digits past what an int holds is no int.
+      if (std::fabs(d) >= 16) return d > 0 ? TValue::Num(x) : TValue::Num(0);
+      const int digits = static_cast<int>(std::trunc(d));
       // A nudge of a few units in the last place, so that 2.675 (stored as 2.67499999...) rounds up as typed.
       double scale = std::pow(10.0, std::abs(digits));
       double y = digits >= 0 ? x * scale : x / scale;

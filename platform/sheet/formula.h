@@ -14,6 +14,8 @@ namespace sheet {
 // Deeper nesting than this is refused, whether typed or read from a file.
 constexpr int kMaxFormulaDepth = 64;
 constexpr size_t kMaxFormulaLength = 8192;
+// The longest text a formula makes.
+constexpr size_t kMaxCellText = 32767;
 
 struct TRef {
   int Col = 0, Row = 0;

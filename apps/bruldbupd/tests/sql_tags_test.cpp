@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -129,6 +130,29 @@ TEST_F(SqlTags, BadTagLinesFailTheLoad) {
   }
   TSQLTagMgr missing;
   EXPECT_THROW(missing.LoadFromFile(Dbs().Folder() + "/none.txt"), base::Exception);
+}
+
+// Each item of a tag line upper-cased the rest of the line (20,000 items took 6.4 s); the items are read
+// from left to right once, in letter case as written.
+TEST(SqlTagLines, ManyItemsOnOneLineAreReadInLinearTime) {
+  const std::string folder = testing_support::MakeTempFolder("brul-sql-tags");
+  const std::string path = folder + "/DBUpdate.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "--TAG";
+    for (int i = 0; i < 60000; ++i) out << " name=n" << i << (i % 2 ? " DBVER=7" : " dbver=all") << " Commit=false";
+    out << "\r\nSELECT 1 FROM RDB$DATABASE;\r\n";
+  }
+  TSQLTagMgr mgr;
+  mgr.LoadFromFile(path);
+  std::filesystem::remove_all(folder);
+  // After the first two items, each change of DBVER starts a tag that the next NAME names.
+  ASSERT_EQ(mgr.Tags.size(), 60001u);
+  EXPECT_EQ(mgr.Tags[59999]->Name, "n59999");
+  EXPECT_EQ(mgr.Tags[59999]->DBVer, "ALL");
+  EXPECT_EQ(mgr.Tags.back()->DBVer, "7");
+  EXPECT_FALSE(mgr.Tags.back()->Commit);
+  EXPECT_EQ(mgr.Tags.back()->BlockCount(), 1);
 }
 
 TEST_F(SqlTags, TheTextReachesTheServerAsTheFormatSays) {

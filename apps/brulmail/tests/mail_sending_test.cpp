@@ -40,7 +40,9 @@ TEST_F(MailSettings, TheTimeOutIsInMillisecondsWithOneSecondAtLeast) {
   struct {
     const char* column;
     int ms;
-  } cases[] = {{"null", 1000}, {"0", 1000}, {"-5", 1000}, {"30", 30000}};
+  } cases[] = {{"null", 1000}, {"0", 1000}, {"-5", 1000}, {"30", 30000},
+               // past what milliseconds in an int hold: the longest time-out, not an overflow
+               {"2147483", 2147483000}, {"3000000", 2147483000}, {"2147483647", 2147483000}};
   for (const auto& c : cases) {
     Exec("delete from MAILBOXES");
     AddMailbox("127.0.0.1", 2525, c.column);

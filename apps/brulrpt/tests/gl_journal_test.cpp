@@ -7,6 +7,7 @@
 #include "apps/brulrpt/tests/window_test.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/report/report.h"
 #include "testing/ui/ui_script.h"
@@ -115,15 +116,14 @@ TEST_F(Journal, PeriodsAreCheckedAsText) {
     w->PrintReport();
   }
   // One period runs to the end of its last day; its days and the rows' dates print in the user's short form.
-  std::string& shortDate = core::RegionalFormats().ShortDateFormat;
-  const std::string savedShortDate = shortDate;
-  shortDate = "dd.mm.yyyy";
+  const std::string savedShortDate = base::ShortDateMask();
+  base::SetShortDateMask("dd.mm.yyyy");
   w->rbJobOne->SetChecked(true);
   w->edtJobFrom->SetText("2024-9");
   Tick(w, {});
   w->rbSrcAll->SetChecked(true);
   w->PrintReport();
-  shortDate = savedShortDate;
+  base::SetShortDateMask(savedShortDate);
   EXPECT_EQ(Rows(w), (std::vector<std::string>{"cheque row", "sale row", "journal row"}));
   EXPECT_TRUE(Has(Printed(*w->Report()), "Periods: 2024-9 (01.09.2024 - 30.09.2024)."));
   EXPECT_TRUE(Has(Printed(*w->Report()), "20.09.2024"));  // the journal row's transaction and entry date

@@ -8,6 +8,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/application.h"
@@ -144,14 +145,13 @@ TEST_F(InvoiceListing, MoneyPrintsWithThePlatformsSymbol) {
 namespace {
 
 TEST_F(InvoiceListing, DatesPrintInTheUsersShortForm) {
-  std::string& shortDate = core::RegionalFormats().ShortDateFormat;
-  const std::string saved = shortDate;
-  shortDate = "dd/mm/yy";
+  const std::string saved = base::ShortDateMask();
+  base::SetShortDateMask("dd/mm/yy");
   TfrmMainPEI* w = Open();
   w->InvoiceDates.One->SetChecked(true);
   w->InvoiceDates.From->SetDate(base::EncodeDate(2024, 3, 1));
   w->PrintReport();
-  shortDate = saved;
+  base::SetShortDateMask(saved);
   const std::vector<std::string> t = Printed(*w->Report());
   EXPECT_TRUE(Has(t, "Invoice Dates: 01/03/24"));
   EXPECT_TRUE(Has(t, "31/03/24"));  // the due date column

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "apps/brulsend/brulsend.h"
 #include "apps/brulsend/sender_token.h"
@@ -179,6 +180,20 @@ TEST_F(BrulsendTest, RefusesWhatIsUnsafeToUse) {
   m = Message();
   m["To"] = "buyer@customer.example";
   EXPECT_EQ(Send(m, &error), brulsend::kMessageFileInvalid) << error;
+  // Numbers the settings cannot hold are refused, not cut to fit.
+  const std::tuple<const char*, double, const char*> numbers[] = {
+      {"Port", 1e10, "Port is out of range"},
+      {"Port", 65536, "Port is out of range"},
+      {"Port", -1, "Port is out of range"},
+      {"Timeout", 1e10, "Timeout is out of range"},
+      {"Timeout", -1e300, "Timeout is out of range"},
+  };
+  for (const auto& [key, value, reason] : numbers) {
+    m = Message();
+    m[key] = value;
+    EXPECT_EQ(Send(m, &error), brulsend::kMessageFileInvalid) << key << " " << value;
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
   EXPECT_EQ(os::StartProgram(BRULSEND_PATH, {}, true).ExitCode, brulsend::kUsage);
   EXPECT_TRUE(Received().empty());
 }

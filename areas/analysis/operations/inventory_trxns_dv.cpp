@@ -143,7 +143,8 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
   SetCaption("Inventory Transactions Detail Data View");
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
   SetPosition(ui::TPosition::poScreenCenter);
-  SetBounds(0, 0, 440, 960);
+  // Two columns of criteria, so that the screen fits a desktop's height.
+  SetBounds(0, 0, 840, 560);
   const auto click = [this] { OnCtrlClick(); };
   Buttons = MakeDVButtons(this, this, false, "btnView");
   Date = MakeDateGroup(this, this,
@@ -161,8 +162,8 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
   Item = MakeValueGroup(this, this,
                         {"gbItem", "rbItemAll", "rbItemOne", "edtItemOne", "rbItemSome", "pnlItemSome",
                          "chklstItemSome", "", ""},
-                        "Item ID", 8, 482, 400, click);
-  types_ = MakeTransTypeGroup(this, this, 8, 678, 400, click);
+                        "Item ID", 424, 8, 400, click);
+  types_ = MakeTransTypeGroup(this, this, 424, 204, 400, click);
   gbTransType = types_.gbTransType;
   rbTransTypeSome = types_.rbTransTypeSome;
   rbTransTypeAll = types_.rbTransTypeAll;

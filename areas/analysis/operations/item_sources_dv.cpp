@@ -11,6 +11,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/application.h"
 
@@ -159,7 +160,7 @@ TfrmItemSourcesDV::TfrmItemSourcesDV(ui::TComponent* owner) : coreui::TVyxForm(o
   chkDefaultSuppOnly->SetCaption("Show only default suppliers");
   lblCurrency = coreui::MakeLabel(this, Supplier.gb, "lblCurrency", "Supplier Currency", 10, top + 30, 110);
   edtCurrency = shell::PlaceControl<ui::TButtonEdit>(this, Supplier.gb, "edtCurrency", 124, top + 26, 130, 24);
-  edtCurrency->AddButton({"X", ui::TEditButtonKind::bkGlyph, true, true, "Clear"});
+  edtCurrency->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
   lblCurrencyDesc = coreui::MakeLabel(this, Supplier.gb, "lblCurrencyDesc", kBlankAll, 262, top + 30, 130);
   Mfgr = group("Mfgr", "chklstMfgr", "Default Manufacturers", 8, Supplier.gb->Top() + Supplier.gb->Height() + kSrcGap);
   auto* gbStatus = shell::PlaceControl<ui::TGroupBox>(this, this, "gbItemStatus", 16 + kSrcColWidth, 8, kSrcColWidth, 48);

@@ -91,7 +91,7 @@ void TfrmPODVScreen::BuildControls(int statusHeight) {
   Desc = group("Desc", "chklstDescSome", "Descriptors", 16 + kColWidth, right);
   MfgrPartNo.edt->SetReadOnly(true);
   MfgrPartNo.edt->OnButtonClick = [this](ui::TComponent*, int) { edtMfgrPartNoOneButtonClick(); };
-  SetBounds(0, 0, 2 * kColWidth + 40, std::max(top, right) + 90);
+  SetBounds(0, 0, 2 * kColWidth + 40, std::max(top, right) + 70);
 
   for (ui::TCheckBox* box : {chkItem, chkDesc, chkFreeform, chkSubcon})
     box->OnClick = [this](ui::TComponent*) { OnCtrlClick(); };

@@ -3,6 +3,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/drop_down.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace analysis {
 
@@ -116,8 +117,7 @@ TFrmPopDrpPOInvoiceLook::TFrmPopDrpPOInvoiceLook(ui::TComponent* owner) : TFrmPo
     e->SetName(name);
     e->SetParent(pnlControls);
     e->SetBounds(left, 20, width, 21);
-    e->Buttons(0).Kind = ui::TEditButtonKind::bkGlyph;
-    e->Buttons(0).Hint = "Clear";
+    e->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Clear, "Clear");
     e->ButtonsChanged();
     e->OnChange = [this](ui::TComponent*) { edtChange(); };
     e->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { edtKeyDown(key, shift); };

@@ -15,6 +15,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/trees/tree_view_mgr.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 
 namespace bom {
@@ -274,8 +275,8 @@ void TFrmBomExplorer::BuildLayout() {
   edtTextSearch->SetName("edtTextSearch");
   edtTextSearch->SetParent(pnlFilter);
   edtTextSearch->ClearButtons();
-  edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Search", -1});
-  edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Clear", -1});
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
   edtTextSearch->OnButtonClick = [this](ui::TComponent*, int button) {
     if (button == 0)
       SearchAndApply();
@@ -330,9 +331,12 @@ void TFrmBomExplorer::SetUpCriteria() {
       pnlChx, edtTextSearch,
       [this](void*, coreui::TCritPnlChx* clone) { clone->OnChanged = [this](ui::TComponent*) { SearchAndApply(); }; },
       nullptr);
+  // The left side widens when the check boxes leave the search box too little room for its text and buttons.
+  const int searchLeft = pnlChx->Left() + pnlChx->Width() + 1;
+  const int searchMin = 160;
+  if (searchLeft + searchMin + 6 > pnlLeft->Width()) pnlLeft->SetWidth(searchLeft + searchMin + 6);
   pnlFilter->SetWidth(pnlLeft->Width());
-  edtTextSearch->SetBounds(pnlChx->Left() + pnlChx->Width() + 1, 3,
-                           std::max(120, pnlLeft->Width() - pnlChx->Width() - 6), 22);
+  edtTextSearch->SetBounds(searchLeft, 3, pnlLeft->Width() - searchLeft - 6, 22);
   edtTextSearch->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
   frame->LoadStoredCriteria(*this);
   RefreshCriteriaText();

@@ -104,8 +104,10 @@ void TfrmBOM::BuildLayout() {
     nav->SetParent(header);
     nav->SetCaption("");
     nav->SetBounds(left, 2, 52, 24);
-    ui::TButton *prior = coreui::MakeButton(this, nav, std::string(name) + "Prior", "<", "Previous " + what, 0, 0, 26, 24);
-    ui::TButton *next = coreui::MakeButton(this, nav, std::string(name) + "Next", ">", "Next " + what, 26, 0, 26, 24);
+    ui::TButton *prior = coreui::MakeGlyphButton(this, nav, std::string(name) + "Prior", ui::TStockGlyph::Prior,
+                                                 "Previous " + what, 0, 0);
+    ui::TButton *next =
+        coreui::MakeGlyphButton(this, nav, std::string(name) + "Next", ui::TStockGlyph::Next, "Next " + what, 26, 0);
     prior->OnClick = [this, level](ui::TComponent *) { dm_->GetDataSet(level).Prior(); };
     next->OnClick = [this, level](ui::TComponent *) { dm_->GetDataSet(level).Next(); };
     return nav;

@@ -6,6 +6,7 @@
 #include "areas/bom/editor/bom_form.h"
 #include "areas/bom/editor/bom_list_criteria.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace bom {
 
@@ -17,8 +18,8 @@ void TfrmBOM::BuildCriteriaControls() {
   edtTextSearch->SetName("edtTextSearch");
   edtTextSearch->SetParent(pnlFilterLookup);
   edtTextSearch->ClearButtons();
-  edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Search", -1});
-  edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Clear", -1});
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
   edtTextSearch->OnButtonClick = [this](ui::TComponent *, int button) { edtTextSearchButtonClick(button); };
   edtTextSearch->OnKeyUp = [this](ui::TComponent *, int &key, ui::TShiftState) {
     if (key == ui::vk::Return) SearchAndApply();

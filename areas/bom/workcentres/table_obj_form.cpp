@@ -124,8 +124,8 @@ void TFrmTableObj::BuildLayout() {
   chkNavActive->SetParent(pnlNav);
   chkNavActive->SetBounds(464, 8, 70, 20);
   chkNavActive->SetReadOnly(true);
-  btnNavPrior = coreui::MakeButton(this, pnlNav, "btnNavPrior", "<", "", 540, 6, 28, 24);
-  btnNavNext = coreui::MakeButton(this, pnlNav, "btnNavNext", ">", "", 570, 6, 28, 24);
+  btnNavPrior = coreui::MakeGlyphButton(this, pnlNav, "btnNavPrior", ui::TStockGlyph::Prior, "Previous", 540, 6, 28, 24);
+  btnNavNext = coreui::MakeGlyphButton(this, pnlNav, "btnNavNext", ui::TStockGlyph::Next, "Next", 570, 6, 28, 24);
   btnNavPrior->OnClick = [this](ui::TComponent*) { StepMainRow(false); };
   btnNavNext->OnClick = [this](ui::TComponent*) { StepMainRow(true); };
   pnlNav->SetVisible(false);

@@ -143,8 +143,10 @@ TFrmWorkCenter::TFrmWorkCenter(ui::TComponent* owner) : TFrmTableObj(owner) {
   chxPartWorker->SetBounds(140, 104, 180, 20);
   navWCDetail = coreui::MakePanel(this, grpWorkCenter, "navWCDetail", ui::TAlign::alNone, 0);
   navWCDetail->SetBounds(470, 20, 60, 26);
-  btnDetailPrior = coreui::MakeButton(this, navWCDetail, "btnDetailPrior", "<", "Previous Work Center", 0, 0, 28, 24);
-  btnDetailNext = coreui::MakeButton(this, navWCDetail, "btnDetailNext", ">", "Next Work Center", 30, 0, 28, 24);
+  btnDetailPrior = coreui::MakeGlyphButton(this, navWCDetail, "btnDetailPrior", ui::TStockGlyph::Prior,
+                                           "Previous Work Center", 0, 0, 28, 24);
+  btnDetailNext = coreui::MakeGlyphButton(this, navWCDetail, "btnDetailNext", ui::TStockGlyph::Next, "Next Work Center",
+                                          30, 0, 28, 24);
   btnDetailPrior->OnClick = [this](ui::TComponent*) { StepMainRow(false); };
   btnDetailNext->OnClick = [this](ui::TComponent*) { StepMainRow(true); };
   grpRates = ui::Create<ui::TGroupBox>(this);

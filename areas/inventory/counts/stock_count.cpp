@@ -19,6 +19,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
@@ -318,8 +319,8 @@ void TfrmStockCount::LoadMasterList(double countNo) {
       lblListBand->SetCaption(" Stock Count No. " + CountNoText(countNo));
     } else {
       const std::string kind = !onlyOne ? "New and Updated" : chxNew->Checked() ? kCountNew : kCountUpdated;
-      lblListBand->SetCaption(kind + " Stock Counts  " + base::DateToStr(dtpFrom->Date()) + " - " +
-                              base::DateToStr(dtpThru->Date()));
+      lblListBand->SetCaption(kind + " Stock Counts  " + base::ShortDateText(dtpFrom->Date()) + " - " +
+                              base::ShortDateText(dtpThru->Date()));
     }
     loading_ = false;
     UpdateListButtons();

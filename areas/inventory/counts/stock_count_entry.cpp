@@ -14,6 +14,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/exception.h"
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
@@ -209,7 +210,7 @@ void TfrmStockCount::OpenDetail() {
   progress_->Hide();
   pgcStockCount->SetEnabled(true);
   lblDetailBand->SetCaption("Count No. " + CountNoText(openStno_) + ": " + openDescript_ + "  (" +
-                            base::DateToStr(openStdate_) + ")  (" + (openIsNew_ ? "NEW" : "UPDATED") + ")");
+                            base::ShortDateText(openStdate_) + ")  (" + (openIsNew_ ? "NEW" : "UPDATED") + ")");
   colCount->ReadOnly = !openIsNew_;
   colCount->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const bool settled = info.ValueOf("STDETAIL_HASCHARS").AsInteger() == 1;

@@ -10,6 +10,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/db/mem_data.h"
@@ -242,7 +243,7 @@ void TfrmStockCount::PrintWorksheet(double unum) {
   rpt::TppBand& h = report.HeaderBand();
   h.mmHeight = 40000;
   Label(h, "ppLblTitle", "Stock Count Worksheet", 0, 0, 100).Font.Size = 14;
-  Label(h, "ppLblPrintDate", "Print Date:  " + base::DateToStr(base::Now()), 140, 0, 60);
+  Label(h, "ppLblPrintDate", "Print Date:  " + base::ShortDateText(base::Now()), 140, 0, 60);
   Label(h, "ppLblPrintTime", "Print Time:  " + base::DateTimeToStr(base::Now()).substr(11), 140, 5, 60);
   Label(h, "ppLblCountNo", "Count No  " + base::FormatFloat("0", master.Stno), 0, 10, 80);
   Label(h, "ppLblDescription", "Description  " + master.Description, 0, 15, 180);

@@ -281,8 +281,13 @@ void TfrmChangeInvCostFrm::FillWorkTable(db::TDataSet& source) {
   dSetItemWork.EmptyTable();
   for (source.First(); !source.Eof(); source.Next()) {
     dSetItemWork.Append();
-    for (const char* name : {"ITEMCODE", "DESCRIPT", "UOM", "COST", "LASTCOST", "AVGCOST", "QTYONHAND", "LASTPORECEIPT"})
+    for (const char* name : {"ITEMCODE", "DESCRIPT", "UOM", "COST", "LASTCOST", "AVGCOST", "QTYONHAND"})
       dSetItemWork.FieldByName(name).SetValue(source.FieldByName(name).Value());
+    // The list query gives every item the same stand-in receipt date, on the last day of 1899: no receipt is known,
+    // so the column stays empty rather than show that day.
+    const db::TField& receipt = source.FieldByName("LASTPORECEIPT");
+    if (!receipt.IsNull() && receipt.AsDateTime().value >= 2)
+      dSetItemWork.FieldByName("LASTPORECEIPT").SetAsDateTime(receipt.AsDateTime());
     dSetItemWork.Post();
   }
   dSetItemWork.First();

@@ -183,6 +183,9 @@ TEST_F(ChangeInvCostTest, TheListHoldsActiveItemsWithStockThatMatchTheFilters) {
   EXPECT_EQ(Form().CriteriaDescription(), "List All Items");
   EXPECT_EQ(Form().txtRows->Caption(), "Rows: 2");
   EXPECT_TRUE(Form().dSetItemWork.FieldByName("NEWCOST").IsNull());
+  // No receipt date is known to the list: the column is empty, not the last day of 1899.
+  EXPECT_TRUE(Form().dSetItemWork.FieldByName("LASTPORECEIPT").IsNull());
+  EXPECT_EQ(Form().dSetItemWork.FieldByName("LASTPORECEIPT").DisplayText(), "");
   Form().edtItemId->SetText("gear");
   Form().lbxICategSrc->SetChecked(Form().lbxICategSrc->Items().IndexOf("PARTS"), false);
   Form().btnRetrieveClick();

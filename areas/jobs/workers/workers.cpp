@@ -119,10 +119,10 @@ TfrmEmployees::TfrmEmployees(ui::TComponent* owner)
 
   // Job Transactions
   lblHistoryWorker = coreui::MakeLabel(this, tbsHistory, "lblHistoryWorker", "", 8, 10, 300);
-  btnFirst = coreui::MakeButton(this, tbsHistory, "btnFirst", "|<", "", 320, 4, 30);
-  btnPrior = coreui::MakeButton(this, tbsHistory, "btnPrior", "<", "", 352, 4, 30);
-  btnNext = coreui::MakeButton(this, tbsHistory, "btnNext", ">", "", 384, 4, 30);
-  btnLast = coreui::MakeButton(this, tbsHistory, "btnLast", ">|", "", 416, 4, 30);
+  btnFirst = coreui::MakeGlyphButton(this, tbsHistory, "btnFirst", ui::TStockGlyph::First, "First worker", 320, 4, 30, 25);
+  btnPrior = coreui::MakeGlyphButton(this, tbsHistory, "btnPrior", ui::TStockGlyph::Prior, "Prior worker", 352, 4, 30, 25);
+  btnNext = coreui::MakeGlyphButton(this, tbsHistory, "btnNext", ui::TStockGlyph::Next, "Next worker", 384, 4, 30, 25);
+  btnLast = coreui::MakeGlyphButton(this, tbsHistory, "btnLast", ui::TStockGlyph::Last, "Last worker", 416, 4, 30, 25);
   btnFirst->OnClick = [this](ui::TComponent*) { qryList.First(), LoadJobHistory(); };
   btnPrior->OnClick = [this](ui::TComponent*) { qryList.Prior(), LoadJobHistory(); };
   btnNext->OnClick = [this](ui::TComponent*) { qryList.Next(), LoadJobHistory(); };

@@ -30,6 +30,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -341,8 +342,8 @@ void TfrmMRPMain::BuildLayout() {
   edtSupp->SetParent(pnlHeader);
   edtSupp->SetBounds(528, 6, 220, 22);
   edtSupp->ClearButtons();
-  edtSupp->AddButton({"Lookup", ui::TEditButtonKind::bkGlyph, true, true, "Look up a supplier", -1});
-  edtSupp->AddButton({"Clear", ui::TEditButtonKind::bkGlyph, true, true, "Clear the supplier", -1});
+  edtSupp->AddButton(ui::GlyphButton(ui::TStockGlyph::LookUp, "Look up a supplier"));
+  edtSupp->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear the supplier"));
   edtSupp->OnButtonClick = [this](ui::TComponent*, int index) {
     if (index == 1)
       edtSupp->SetText("");

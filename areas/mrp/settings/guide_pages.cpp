@@ -36,12 +36,13 @@ TfrmGuidePages::TfrmGuidePages(ui::TComponent* owner, const std::string& name, c
           coreui::MakeLabel(this, sheet, "lblHeadline" + n + "_" + std::to_string(++h), headline, 12, top, 620);
       label->SetFontStyle(ui::fsBold);
       label->WordWrap = true;
+      label->SetWidth(620);  // made as wide as its text before it wrapped
       top += 30;
     }
     ui::TLabel* body = coreui::MakeLabel(this, sheet, "lblBody" + n, page.body, 12, top + 6, 620);
     body->WordWrap = true;
     body->AutoSize = false;
-    body->SetHeight(120);
+    body->SetBounds(12, top + 6, 620, 120);
     ui::TButton* video = coreui::MakeButton(this, sheet, "btnVideo" + n, "Video", "", 12, top + 140);
     const int index = static_cast<int>(i);
     video->OnClick = [this, index](ui::TComponent*) { btnVideoClick(index); };

@@ -32,6 +32,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace mrp {
@@ -489,8 +490,8 @@ void TfrmMRPSetup::BuildLayout() {
   edtSearch->SetBounds(880, 24, 220, 22);
   edtSearch->SetCharCase(ui::TEditCharCase::ecUpperCase);
   edtSearch->ClearButtons();
-  edtSearch->AddButton({"Search", ui::TEditButtonKind::bkGlyph, true, true, "Search", -1});
-  edtSearch->AddButton({"Clear", ui::TEditButtonKind::bkGlyph, true, true, "Clear the search", -1});
+  edtSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
+  edtSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear the search"));
   edtSearch->OnButtonClick = [this](ui::TComponent*, int index) { index == 0 ? SearchClick() : ClearSearchClick(); };
   edtSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     if (key == U'\r') {

@@ -165,26 +165,31 @@ void TfrmAppMain::BuildToolbar() {
     coreui::TnfBtn** Button;
     const char *Name, *Caption, *Hint, *MenuItem, *Command;
     bool Visible;
+    const char* Icon;  // of the icon theme, above the caption
   };
   const TButtonDef defs[] = {
-      {&tbnInvent, "tbnInvent", "Item", "Item Screen", "mnustock", "mnustock", true},
-      {&tbnDesc, "tbnDesc", "Desc", "Descriptor Screen", "mnuEditDesc", "mnuEditDesc", true},
-      {&tbnBOM, "tbnBOM", "BOM", "BOM Screen", "BillofMaterial1", "BillofMaterial1", true},
-      {&tbnSales, "tbnSales", "SO", "Sales Orders Screen", "OrderScreen1", "OrderScreen1", true},
-      {&tbnMake, "tbnMake", "Job", "Jobs Screen", "ManufacturingJobs1", "ManufacturingJobs1", true},
-      {&tbnService1, "tbnService1", "Proj", "Project Jobs Screen", "", "ManufacturingJobs1", false},
-      {&ToolButton1, "ToolButton1", "Serv", "Service Screen", "", "mnuAssetsEvents", false},
-      {&nfBtn6, "nfBtn6", "PO", "Purchase Order Screen", "PurchaseOrders1", "PurchaseOrders1", true},
-      {&tbnNotes, "tbnNotes", "Note", "Activity Notes Screen", "MnuNotes", "NotesScreen1", true},
-      {&tbnCust, "tbnCust", "Cust", "Customer Screen", "mnuEditCust", "mnuEditCust", true},
-      {&tbnSupplier, "tbnSupplier", "Supp", "Supplier Screen", "SupplierScreen1", "SupplierScreen1", true},
-      {&btnEmp, "btnEmp", "Emp", "Employee Screen", "", "", false},
-      {&ToolDivider1, "ToolDivider1", "", "", "", "", false},
-      {&ToolDivider2, "ToolDivider2", "", "", "", "", false},
+      {&tbnInvent, "tbnInvent", "Item", "Item Screen", "mnustock", "mnustock", true, "package-x-generic"},
+      {&tbnDesc, "tbnDesc", "Desc", "Descriptor Screen", "mnuEditDesc", "mnuEditDesc", true, "text-x-generic"},
+      {&tbnBOM, "tbnBOM", "BOM", "BOM Screen", "BillofMaterial1", "BillofMaterial1", true, "format-indent-more"},
+      {&tbnSales, "tbnSales", "SO", "Sales Orders Screen", "OrderScreen1", "OrderScreen1", true, "x-office-document"},
+      {&tbnMake, "tbnMake", "Job", "Jobs Screen", "ManufacturingJobs1", "ManufacturingJobs1", true, "system-run"},
+      {&tbnService1, "tbnService1", "Proj", "Project Jobs Screen", "", "ManufacturingJobs1", false,
+       "x-office-presentation"},
+      {&ToolButton1, "ToolButton1", "Serv", "Service Screen", "", "mnuAssetsEvents", false, "preferences-system"},
+      {&nfBtn6, "nfBtn6", "PO", "Purchase Order Screen", "PurchaseOrders1", "PurchaseOrders1", true, "document-send"},
+      {&tbnNotes, "tbnNotes", "Note", "Activity Notes Screen", "MnuNotes", "NotesScreen1", true,
+       "accessories-text-editor"},
+      {&tbnCust, "tbnCust", "Cust", "Customer Screen", "mnuEditCust", "mnuEditCust", true, "system-users"},
+      {&tbnSupplier, "tbnSupplier", "Supp", "Supplier Screen", "SupplierScreen1", "SupplierScreen1", true,
+       "x-office-address-book"},
+      {&btnEmp, "btnEmp", "Emp", "Employee Screen", "", "", false, "user-info"},
+      {&ToolDivider1, "ToolDivider1", "", "", "", "", false, ""},
+      {&ToolDivider2, "ToolDivider2", "", "", "", "", false, ""},
   };
   for (const TButtonDef& def : defs) {
     auto* button = PlaceControl<coreui::TnfBtn>(this, ToolBar1, def.Name, 0, 2, *def.Caption ? 63 : 8, 54);
     button->SetCaption(def.Caption);
+    if (*def.Icon) button->Glyph = ui::TPicture::ThemeIcon(def.Icon, 24);
     button->SetHint(def.Hint);
     button->ShowHint = true;
     button->SetVisible(def.Visible);
@@ -505,7 +510,9 @@ void TfrmAppMain::mnuWindowsClick() {
   while (windows->Count() > dummy->MenuIndex() + 1) windows->Items(windows->Count() - 1)->Free();
   for (int i = 0; i < ui::Application().FormCount(); ++i) {
     ui::TForm* form = ui::Application().Forms(i);
-    if (form == this || !form->Visible()) continue;
+    // The screens a person switches between: not the main window, nor a dialog waiting for its answer, nor a
+    // form shown inside another.
+    if (form == this || !form->Visible() || form->IsModal() || form->Parent()) continue;
     windows->AddItem(form->Caption(), [form](ui::TComponent*) { coreui::RestoreAndBringToFront(form); }, {}, windows);
   }
 }

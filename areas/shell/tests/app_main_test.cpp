@@ -355,6 +355,49 @@ TEST_F(MainWindow, ClosingAsksBeforeTheProgramEnds) {
   EXPECT_TRUE(main_->CloseQuery());
 }
 
+// The Window menu lists the screens a person switches between as it drops down: shown, top-level and not waiting
+// as a dialog for its answer; its item brings that screen to the front.
+TEST_F(MainWindow, TheWindowMenuListsTheOpenScreensAndActivatesTheOneChosen) {
+  MakeMain();
+  auto screen = [](const std::string& caption) {
+    auto* form = ui::Create<ui::TForm>(&ui::Application());
+    form->SetCaption(caption);
+    return form;
+  };
+  ui::TForm* orders = screen("Sales Orders");
+  ui::TForm* items = screen("Stock Items");
+  ui::TForm* hidden = screen("Hidden");
+  ui::TForm* inside = screen("Inside");
+  orders->Show();
+  items->Show();
+  inside->SetParent(items);
+  inside->Show();
+  ui::TMenuItem* windows = main_->MenuItem("mnuWindows");
+  auto listed = [&] {
+    windows->Click();
+    std::vector<std::string> captions;
+    for (int i = 0; i < windows->Count(); ++i)
+      if (!windows->Items(i)->IsSeparator()) captions.push_back(windows->Items(i)->Caption());
+    return captions;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Sales Orders", "Stock Items"}));
+  EXPECT_EQ(listed().size(), 2u) << "built again, not added to";
+  windows->Items(windows->Count() - 2)->Click();  // Sales Orders
+  EXPECT_EQ(ui::Application().ActiveForm(), orders);
+
+  // A dialog up over the screens is no screen to switch to.
+  ui::TForm* dialog = screen("Question");
+  TModalScript modal;
+  std::vector<std::string> whileModal;
+  modal.OnClass("TForm", [&](ui::TForm& form) {
+    whileModal = listed();
+    form.SetModalResult(ui::mrOk);
+  });
+  dialog->ShowModal();
+  EXPECT_EQ(whileModal, (std::vector<std::string>{"Sales Orders", "Stock Items"}));
+  (void)hidden;
+}
+
 TEST_F(MainWindow, CommandsWithoutTheirScreenShowANoticeUntilAnAreaInstallsThem) {
   MakeMain();
   {

@@ -5,6 +5,8 @@
 
 #include <climits>
 
+#include "platform/base/date_text.h"
+
 namespace core {
 
 namespace {
@@ -100,5 +102,7 @@ TRegionalFormats& RegionalFormats() {
   static TRegionalFormats formats = ReadRegionalFormats("");
   return formats;
 }
+
+void ApplyRegionalDateForm() { base::SetShortDateMask(RegionalFormats().ShortDateFormat); }
 
 }  // namespace core

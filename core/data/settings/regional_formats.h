@@ -18,7 +18,8 @@ struct TRegionalFormats {
   int CurrencyDecimals = 2;
   // Negative currency pattern 0..15, in the order of the usual regional settings ("($1)", "-$1", ...).
   int NegCurrFormat = 0;
-  // The short date form of dates on screen and in reports, as a date mask ("m/d/yyyy", "dd.mm.yyyy").
+  // The locale's short date form, as a date mask ("m/d/yyyy", "dd.mm.yyyy"); a program makes it the form of every
+  // date it shows (ApplyRegionalDateForm).
   std::string ShortDateFormat = "m/d/yyyy";
   // Times without seconds, as a date mask: "hh:nn", or "h:nn am/pm" where the locale counts twelve hours.
   std::string ShortTimeFormat = "hh:nn";
@@ -33,6 +34,9 @@ struct TRegionalFormats {
 
 // The program-wide settings, read from the locale on first use.
 TRegionalFormats& RegionalFormats();
+// Makes the locale's short date form the one the screens, lists and reports write dates in (base::ShortDateMask);
+// a program calls it once as it starts.
+void ApplyRegionalDateForm();
 // A C date format (the locale's "%m/%d/%Y") as a date mask ("mm/dd/yyyy"); empty when it holds a conversion
 // that a date mask cannot show.
 std::string DateMaskOfDateFormat(const std::string& format);

@@ -7,6 +7,7 @@
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 
 namespace coreui {
@@ -70,6 +71,7 @@ TVyxDialog::TVyxDialog(ui::TComponent* owner) : ui::TForm(owner) {
   btnOk->SetDefault(true);
   btnOk->SetModalResult(ui::mrOk);
   btnOk->SetBounds(40, 110, 75, 25);
+  btnOk->Glyph = ui::StockGlyph(ui::TStockGlyph::Ok);
   btnOk->SetAnchors(ui::akBottom);
   btnCancel = new ui::TButton(this);
   btnCancel->SetName("btnCancel");
@@ -78,6 +80,7 @@ TVyxDialog::TVyxDialog(ui::TComponent* owner) : ui::TForm(owner) {
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(ui::mrCancel);
   btnCancel->SetBounds(127, 110, 75, 25);
+  btnCancel->Glyph = ui::StockGlyph(ui::TStockGlyph::Cancel);
   btnCancel->SetAnchors(ui::akBottom);
   OnShow = [this](ui::TComponent*) { FormShow(); };
 }

@@ -7,6 +7,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 
 namespace coreui {
@@ -79,18 +80,21 @@ TFrmSqlGrid::TFrmSqlGrid(ui::TComponent* owner) : ui::TForm(owner) {
   SetFont(font);
   SetPosition(ui::TPosition::poScreenCenter);
   SetBounds(0, 0, 400, 300);
-  auto image = [this](const std::string& name) {
+  // The button glyphs: hidden images holding their pictures.
+  auto image = [this](const std::string& name, ui::TStockGlyph glyph) {
     auto* i = new ui::TImage(this);
     i->SetName(name);
     i->SetVisible(false);
+    i->SetPicture(ui::StockGlyph(glyph));
+    i->SetBounds(0, 0, i->Picture().Width(), i->Picture().Height());
     return i;
   };
-  imgCheck = image("imgCheck");
-  imgCross = image("imgCross");
-  imgRedCross = image("imgRedCross");
-  imgFind = image("imgFind");
-  imgUndo = image("imgUndo");
-  imgOutput = image("imgOutput");
+  imgCheck = image("imgCheck", ui::TStockGlyph::Ok);
+  imgCross = image("imgCross", ui::TStockGlyph::Close);
+  imgRedCross = image("imgRedCross", ui::TStockGlyph::Cancel);
+  imgFind = image("imgFind", ui::TStockGlyph::LookUp);
+  imgUndo = image("imgUndo", ui::TStockGlyph::Undo);
+  imgOutput = image("imgOutput", ui::TStockGlyph::Output);
 
   pnlBottom = NewPanel(this, this, "pnlBottom", ui::TAlign::alBottom);
   pnlBottom->SetHeight(23);
@@ -191,12 +195,14 @@ void TFrmSqlGrid::CreateGrid() {
       auto* b = new ui::TSpeedButton(this);
       b->SetParent(panel);
       b->SetCaption(def.Caption);
+      if (def.Glyph) b->Glyph = def.Glyph->Picture();
       b->OnClick = def.OnClick;
       def.Control = b;
     } else {
       auto* b = new ui::TButton(this);
       b->SetParent(panel);
       b->SetCaption(def.Caption);
+      if (def.Glyph) b->Glyph = def.Glyph->Picture();
       b->SetModalResult(def.ModalResult);
       b->SetDefault(def.IsDefault);
       b->SetCancel(def.IsCancel);
@@ -230,7 +236,7 @@ void TFrmSqlGrid::LayoutButtons() {
     for (TBtnDef& def : btnDefs_) {
       if (def.Area != area || !def.Control) continue;
       const bool singleAccelerator = std::count(def.Caption.begin(), def.Caption.end(), '&') == 1;
-      const int glyph = def.Glyph ? def.Glyph->Width() / std::max(def.NumGlyphs, 1) : 0;
+      const int glyph = def.Glyph ? def.Glyph->Picture().Width() / std::max(def.NumGlyphs, 1) : 0;
       const int width = TextWidthPx(Font(), singleAccelerator ? def.Caption : def.Caption + "1") + glyph + 5;
       def.Control->SetBounds(right + 5, 1, width, std::max(pnlBottom->Height() - 1, 1));
       right = def.Control->Left() + def.Control->Width();

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/picture.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace coreui {
 
@@ -129,6 +130,7 @@ std::string TGlyphRaster::Png() const {
 }
 
 int TGlyphRaster::AddTo(ui::TImageList& images) const {
+  if (!icon_.empty()) return images.Add(ui::TPicture::ThemeIcon(icon_, kSize));
   ui::TPicture picture;
   picture.LoadFromBytes(Png());
   return images.Add(std::move(picture));
@@ -153,9 +155,10 @@ void DrawArrows(TGlyphRaster& r, TRgba c) {
 }
 
 TGlyphRaster RefreshGlyph(bool lit) {
+  if (!lit) return TGlyphRaster::ThemeIcon(ui::StockIconName(ui::TStockGlyph::Refresh));
   TGlyphRaster r;
-  if (lit) r.Fill(0, 0, 15, 15, Rgb(0xFFF176));
-  DrawArrows(r, lit ? Rgb(0xD03A3A) : Rgb(0x2E9445));
+  r.Fill(0, 0, 15, 15, Rgb(0xFFF176));
+  DrawArrows(r, Rgb(0xD03A3A));
   return r;
 }
 

@@ -23,6 +23,14 @@ class TGlyphRaster {
  public:
   static constexpr int kSize = 16;
 
+  // Not drawn here: the icon of that name of the icon theme the program set, at the glyph size.
+  static TGlyphRaster ThemeIcon(std::string name) {
+    TGlyphRaster r;
+    r.icon_ = std::move(name);
+    return r;
+  }
+  const std::string& IconName() const { return icon_; }
+
   void Set(int x, int y, TRgba c) {
     if (x >= 0 && y >= 0 && x < kSize && y < kSize) px_[y * kSize + x] = c;
   }
@@ -44,6 +52,7 @@ class TGlyphRaster {
 
  private:
   std::array<TRgba, kSize * kSize> px_{};
+  std::string icon_;
 };
 
 // An image list of the count glyphs drawn by number, made on first use by the caller's static and kept until the
@@ -51,7 +60,8 @@ class TGlyphRaster {
 ui::TImageList& GlyphList(std::unique_ptr<ui::TImageList>& list, int count, const std::function<TGlyphRaster(int)>& draw);
 // Two arrows chasing round, in the colour.
 void DrawArrows(TGlyphRaster& r, TRgba c);
-// The Refresh button's picture: two arrows chasing round; lit, the form it blinks to while a list is stale.
+// The Refresh button's picture: the theme's refresh icon; lit, the form it blinks to while a list is stale (two red
+// arrows chasing round on yellow, which no theme icon shows).
 TGlyphRaster RefreshGlyph(bool lit);
 
 }  // namespace coreui

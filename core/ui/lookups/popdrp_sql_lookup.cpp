@@ -6,6 +6,7 @@
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "platform/base/strings.h"
 #include "platform/db/db_error.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 
 namespace coreui {
@@ -57,10 +58,8 @@ TFrmPopDrpSQLLookup::TFrmPopDrpSQLLookup(ui::TComponent* owner) : TFrmPopOrDrop(
   edtSearch->SetName("edtSearch");
   edtSearch->SetParent(pnlBotLeft);
   edtSearch->SetBounds(6, 6, 200, 21);
-  edtSearch->Buttons(0).Kind = ui::TEditButtonKind::bkGlyph;
-  ui::TEditButton clear;
-  clear.Kind = ui::TEditButtonKind::bkGlyph;
-  edtSearch->AddButton(clear);
+  edtSearch->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Search, "Search");
+  edtSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
   edtSearch->OnButtonClick = [this](ui::TComponent*, int index) { edtSearchButtonClick(index); };
   edtSearch->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { edtSearchKeyDown(key, shift); };
 

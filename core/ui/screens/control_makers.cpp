@@ -41,6 +41,14 @@ ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
   return b;
 }
 
+ui::TButton *MakeGlyphButton(ui::TComponent *owner, ui::TWinControl *parent, const std::string &name,
+                             ui::TStockGlyph glyph, const std::string &hint, int left, int top, int width,
+                             int height) {
+  ui::TButton *b = MakeButton(owner, parent, name, "", hint, left, top, width, height);
+  b->Glyph = ui::StockGlyph(glyph);
+  return b;
+}
+
 ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
                       const std::string &name, const std::string &caption,
                       int left, int top, int width) {

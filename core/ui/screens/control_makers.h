@@ -6,6 +6,7 @@
 
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/model/actions.h"
 
@@ -36,6 +37,11 @@ ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
                         const std::string &name, const std::string &caption,
                         const std::string &hint, int left, int top,
                         int width = 84, int height = 25);
+// A button that shows a glyph of the icon theme alone (a navigator's step); the hint says what it does and is
+// its tooltip.
+ui::TButton *MakeGlyphButton(ui::TComponent *owner, ui::TWinControl *parent, const std::string &name,
+                             ui::TStockGlyph glyph, const std::string &hint, int left, int top, int width = 26,
+                             int height = 24);
 ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
                       const std::string &name, const std::string &caption,
                       int left, int top, int width = 110);

@@ -66,6 +66,38 @@ TEST(IniTextTest, TextReadsAnyLineEndAndGivesBackTheSameSections) {
   }
 }
 
+// Each header was looked up among the sections before it (40,000 sections took 1.9 s); a section written
+// again, in another letter case too, still reads as one.
+TEST(IniTextTest, ManySectionsReadInLinearTimeAndRepeatsJoinTheirFirst) {
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "[S" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  text += "[s7]\nlate=1\n";
+  TMemIniFile ini("");
+  ini.SetText(text);
+  TStringList sections;
+  ini.ReadSections(sections);
+  EXPECT_EQ(sections.Count(), 200000);
+  EXPECT_EQ(ini.ReadString("S199999", "k", ""), "199999");
+  EXPECT_EQ(ini.ReadString("S7", "late", ""), "1");
+  EXPECT_EQ(ini.ReadString("S7", "k", ""), "7");
+}
+
+// A key and value that together look like a section's header stay an entry when written and read again.
+TEST(IniTextTest, AnEntryThatLooksLikeAHeaderReadsBackAsAnEntry) {
+  TMemIniFile ini("");
+  ini.SetText("[S]\n[a=\"b]\"\n");
+  EXPECT_EQ(ini.ReadString("S", "[a", ""), "b]");
+  ini.WriteString("S", "[c", "d]");
+  TMemIniFile again("");
+  again.SetText(ini.Text());
+  TStringList sections;
+  again.ReadSections(sections);
+  EXPECT_EQ(sections.Count(), 1);
+  EXPECT_EQ(again.ReadString("S", "[a", ""), "b]");
+  EXPECT_EQ(again.ReadString("S", "[c", ""), "d]");
+  EXPECT_EQ(again.Text(), ini.Text());
+}
+
 TEST_F(IniFileTest, MissingFileStartsEmptyAndIsCreatedOnUpdate) {
   {
     TIniFile ini(path_);

@@ -207,6 +207,53 @@ TEST(ProgramSafety, RunawayTextStopsBeforeMemoryRunsOut) {
   EXPECT_EQ(ErrorOf("s := 'x'; while True do s := s + s"), "Text is too long at 1:32");
 }
 
+// A chain of operators nests no parentheses, but its tree is as deep as the chain is long: 20,000 terms
+// overflowed the stack while running. Chains, property paths and signs alike are bounded by the tree's height.
+TEST(ProgramSafety, LongChainsAreBoundedByTheHeightOfTheirTree) {
+  auto chain = [](int terms, const std::string& op, const std::string& term) {
+    std::string s = term;
+    for (int i = 1; i < terms; ++i) s += op + term;
+    return s;
+  };
+  EXPECT_EQ(TProgram(chain(1000, "+", "1")).Run(), TValue(1000.0));
+  EXPECT_EQ(TProgram(chain(1000, " and ", "True")).Run(), TValue(true));
+  const std::string tooDeep = "Formula is nested too deeply (more than 1000 operations inside one another) at ";
+  struct {
+    std::string Source, Where;
+  } cases[] = {{chain(20000, "+", "1"), "1:2000"},  // at the operator that makes the tree too high
+               {chain(20000, "*", "2"), "1:2000"},
+               {chain(20000, " or ", "False"), "1:8998"},
+               {"x" + chain(20000, "", ".a"), "1:2001"},
+               {"Result := " + chain(20000, "-", "QTY"), "1:4010"}};
+  for (const auto& c : cases) {
+    try {
+      TProgram p(c.Source);
+      ADD_FAILURE() << c.Source.substr(0, 40) << " compiled";
+    } catch (const EEvalError& e) {
+      EXPECT_EQ(std::string(e.what()), tooDeep + c.Where) << c.Source.substr(0, 40);
+    }
+  }
+}
+
+// The step limit counts work: every 1,024 characters a step makes or copies count a step, so a loop that
+// copies 4 MB a round stops after about 250 rounds rather than after a million (13 minutes).
+TEST(ProgramSafety, CopyingTextCountsAgainstTheStepLimit) {
+  EXPECT_EQ(ErrorOf("s := 'x'; for i := 1 to 21 do s := s + s; while true do t := s + s"),
+            "Step limit of 1000000 exceeded (endless loop?) at 1:43");
+  TEvalHooks hooks;
+  hooks.StepLimit = 10000;
+  int rounds = 0;
+  hooks.OnFunction = [&](std::string_view, std::span<const TValue>) -> std::optional<TValue> {
+    ++rounds;
+    return TValue(true);
+  };
+  EXPECT_THROW(TProgram("s := 'x'; for i := 1 to 20 do s := s + s; while NEXT() do t := s").Run(hooks), EEvalError);
+  // 1 MiB copied a round counts 1,024 steps: the limit is reached within 10 rounds, not 10,000.
+  EXPECT_LE(rounds, 10);
+  // Short texts cost what they always did.
+  EXPECT_EQ(TProgram("s := ''; for i := 1 to 1000 do s := s + 'ab'; Result := Length(s)").Run(), TValue(2000.0));
+}
+
 TEST(ProgramHooks, PriceFormulaUsesQtyAndBasePriceThroughTheWordHook) {
   double qty = 0, base = 0;
   std::vector<std::string> asked;

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/foreign_window.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace qtui {
 
@@ -86,9 +88,15 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
   layout->setSpacing(0);
   toolBar_ = new QToolBar(this);
   layout->addWidget(toolBar_);
-  toolBar_->addAction("Print", [this] { Print(); })->setToolTip("Print (Ctrl+P)");
+  // The tool bar's glyphs come from the icon theme, each beside its caption.
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  toolBar_->setIconSize(QSize(16, 16));
+  const auto glyph = [](ui::TStockGlyph g) { return QIcon::fromTheme(ui::StockIconName(g)); };
+  toolBar_->addAction(glyph(ui::TStockGlyph::Print), "Print", [this] { Print(); })->setToolTip("Print (Ctrl+P)");
   auto* save = new QToolButton(toolBar_);
   save->setText("Save As");
+  save->setIcon(glyph(ui::TStockGlyph::Save));
+  save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   save->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(save);
   for (const TFileKind& k : kFileKinds) {
@@ -108,8 +116,8 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
     else ZoomPercent(zoomBox_->itemText(index).chopped(1).toInt());
   });
   toolBar_->addSeparator();
-  toolBar_->addAction("First", [this] { FirstPage(); });
-  toolBar_->addAction("Prior", [this] { PriorPage(); });
+  toolBar_->addAction(glyph(ui::TStockGlyph::First), "First", [this] { FirstPage(); });
+  toolBar_->addAction(glyph(ui::TStockGlyph::Prior), "Prior", [this] { PriorPage(); });
   pageBox_ = new QLineEdit(toolBar_);
   pageBox_->setFixedWidth(60);
   pageBox_->setAlignment(Qt::AlignRight);
@@ -118,17 +126,17 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
   countLabel_ = new QLabel(toolBar_);
   countLabel_->setMinimumWidth(70);
   toolBar_->addWidget(countLabel_);
-  toolBar_->addAction("Next", [this] { NextPage(); });
-  toolBar_->addAction("Last", [this] { LastPage(); });
+  toolBar_->addAction(glyph(ui::TStockGlyph::Next), "Next", [this] { NextPage(); });
+  toolBar_->addAction(glyph(ui::TStockGlyph::Last), "Last", [this] { LastPage(); });
   toolBar_->addSeparator();
   findBox_ = new QLineEdit(toolBar_);
   findBox_->setPlaceholderText("Find text");
   findBox_->setFixedWidth(140);
   toolBar_->addWidget(findBox_);
   QObject::connect(findBox_, &QLineEdit::returnPressed, this, [this] { FindText(findBox_->text()); });
-  toolBar_->addAction("Find", [this] { FindText(findBox_->text()); });
+  toolBar_->addAction(glyph(ui::TStockGlyph::Search), "Find", [this] { FindText(findBox_->text()); });
   toolBar_->addSeparator();
-  toolBar_->addAction("Close", [this] { reject(); });
+  toolBar_->addAction(glyph(ui::TStockGlyph::Close), "Close", [this] { reject(); });
   stack_ = new QStackedWidget(this);
   layout->addWidget(stack_, 1);
   scroll_ = new QScrollArea(stack_);
@@ -267,16 +275,24 @@ void TPreviewWindow::ShowZoomPercent() {
   zoomBox_->setCurrentIndex(index);
 }
 
+// A person who asks a preview to print chooses the printer, the pages and the copies: the print dialog opens
+// whatever the report's own switch says (that one is for printing without a preview). With no printer set up,
+// the pages are offered as a PDF file, which then counts as their print.
 void TPreviewWindow::Print() {
   rpt::TppReport* report = preview_.Report();
   const std::string range = report ? report->PrintSetup.PageRange : "";
   try {
-    bool go = true;
-    if (report && report->ShowPrintDialog) {
-      auto dialog = report->PrintDialogHook ? report->PrintDialogHook : ShowReportPrintDialog;
-      go = dialog(*report);
+    if (report && report->PrintDialogHook) {
+      if (report->PrintDialogHook(*report)) preview_.Print();
+    } else if (!HaveAnyPrinter() || !report) {
+      preview_.MakeAllPages();
+      rpt::TppPrintSetup setup;
+      if (report) setup = report->PrintSetup;
+      setup.DocumentName = preview_.DocumentName();
+      if (PrintPagesWithChoice(preview_.Pages(), setup, this) && preview_.OnPrint) preview_.OnPrint(preview_);
+    } else if (ShowReportPrintDialog(*report)) {
+      preview_.Print();
     }
-    if (go) preview_.Print();
   } catch (const std::exception& e) {
     ui::ErrorBox(e.what());
   }

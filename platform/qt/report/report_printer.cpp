@@ -13,7 +13,9 @@
 #include "platform/qt/paper_bins.h"
 #include "platform/qt/report/print_setup.h"
 #include "platform/qt/report/page_painter.h"
+#include "platform/report/device.h"
 #include "platform/report/report_error.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace qtui {
 
@@ -80,19 +82,55 @@ void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup) {
   setup.PageRange = printer.printRange() == QPrinter::PageRange ? printer.pageRanges().toString().toStdString() : "";
 }
 
+bool ChoosePrinter(QPrinter& printer, rpt::TppPrintSetup& setup, bool allowPrintToFile, QWidget* parent) {
+  ConfigurePrinter(printer, setup, setup.Copies, setup.Collation);
+  if (!ExecPrintDialog(printer, allowPrintToFile, parent)) return false;
+  ReadPrinterChoice(printer, setup);
+  return true;
+}
+
 bool ShowReportPrintDialog(rpt::TppReport& report) {
+  if (!HaveAnyPrinter()) return true;
   QPrinter printer(QPrinter::HighResolution);
-  ConfigurePrinter(printer, report.PrintSetup, report.PrintSetup.Copies, report.PrintSetup.Collation);
-  QPrintDialog dialog(&printer, QApplication::activeWindow());
-  dialog.setWindowTitle("Print");
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, report.AllowPrintToFile);
-  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  ReadPrinterChoice(printer, report.PrintSetup);
+  if (!ChoosePrinter(printer, report.PrintSetup, report.AllowPrintToFile)) return false;
   report.PrintToFileName.clear();
   if (report.AllowPrintToFile && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
     report.PrintToFileName = printer.outputFileName().toStdString();
+  return true;
+}
+
+std::string OfferPdfInstead(const std::vector<rpt::TppPage>& pages, const std::string& printerName,
+                            const std::string& documentName) {
+  const std::string why = !HaveAnyPrinter()           ? "No printer is set up on this computer."
+                          : IsDefaultName(printerName) ? "No default printer is set up on this computer."
+                                                       : "The printer \"" + base::Trim(printerName) +
+                                                             "\" is not set up on this computer.";
+  if (ui::MessageDlg(why + "\n\nSave the pages as a PDF file instead?", ui::TMsgDlgType::mtWarning, ui::mbYes | ui::mbNo,
+                     ui::mbYes) != ui::mrYes)
+    return {};
+  ui::TFileDialogRequest request;
+  request.Save = true;
+  request.Title = "Save As PDF File";
+  request.Filter = "PDF files (*.pdf)|*.pdf";
+  request.DefaultExt = "pdf";
+  request.OverwritePrompt = true;
+  if (!base::Trim(documentName).empty()) request.FileName = base::Trim(documentName) + ".pdf";
+  if (!ui::Dialogs().FileDialog(request) || request.FileName.empty()) return {};
+  std::unique_ptr<rpt::TppDevice> pdf = rpt::CreateDevice("PDFFile");
+  pdf->FileName = request.FileName;
+  rpt::TppJobInfo job;
+  job.DocumentName = documentName;
+  pdf->StartJob(job);
+  for (const rpt::TppPage& page : pages) pdf->ReceivePage(page);
+  pdf->EndJob();
+  return request.FileName;
+}
+
+bool PrintPagesWithChoice(const std::vector<rpt::TppPage>& pages, rpt::TppPrintSetup& setup, QWidget* parent) {
+  if (!HaveAnyPrinter()) return !OfferPdfInstead(pages, setup.PrinterName, setup.DocumentName).empty();
+  QPrinter printer(QPrinter::HighResolution);
+  if (!ChoosePrinter(printer, setup, true, parent)) return false;
+  PrintPages(printer, pages, setup.PageRange);
   return true;
 }
 
@@ -160,16 +198,22 @@ void TQtPrinterDevice::EndJob() {
     setup.BinName = Job().BinName;
   }
   setup.DocumentName = Job().DocumentName;
+  QPrinter printer(QPrinter::HighResolution);
   if (!HavePrinter(setup.PrinterName)) {
-    rpt::TppPrinterDevice spool;
-    spool.StartJob(Job());
+    // A person is told, never left with nothing: another printer is chosen where there is one to choose, else
+    // the pages may go into a PDF file.
+    if (HaveAnyPrinter() && IsDefaultName(setup.PrinterName)) {
+      setup.Copies = Job().Copies;
+      setup.Collation = Job().Collation;
+      if (ChoosePrinter(printer, setup, false)) PrintPages(printer, pages_, setup.PageRange);
+      return;
+    }
+    std::vector<rpt::TppPage> chosen;
     for (int n : PagesInRange(setup.PageRange, static_cast<int>(pages_.size())))
-      spool.ReceivePage(pages_[static_cast<size_t>(n - 1)]);
-    spool.EndJob();
-    LastSpoolFile = spool.LastSpoolFile;
+      chosen.push_back(pages_[static_cast<size_t>(n - 1)]);
+    LastSpoolFile = OfferPdfInstead(chosen, setup.PrinterName, setup.DocumentName);
     return;
   }
-  QPrinter printer(QPrinter::HighResolution);
   ConfigurePrinter(printer, setup, Job().Copies, Job().Collation);
   PrintPages(printer, pages_, setup.PageRange);
 }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
@@ -428,6 +429,10 @@ TEST_F(QtFormTest, TheKeypadsOperatorKeysReachTheModelsShortcuts) {
 }
 
 TEST_F(QtFormTest, ADateTypedIntoAnEmptyDateEditReachesTheModel) {
+  base::SetShortDateMask("dd/mm/yyyy");  // the regional form the date is typed in
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
   TfrmSampleCustomer& f = ShowSample();
   auto* picker = new ui::TDateTimePicker(&f);
   picker->SetParent(&f);

@@ -1,5 +1,5 @@
-// How controls look as the screens set them: inactive editors, flat check boxes, live spelling, and the
-// dialogs the renderer offers.
+// How controls look as the screens set them: inactive editors, flat check boxes, live spelling, glyphs of the icon
+// theme, and the dialogs the renderer offers.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 #include "platform/qt/qt_application.h"
@@ -17,6 +19,9 @@
 #include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/stock_glyphs.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/qt/paint.h"
 #include "platform/ui/controls/live_spelling.h"
 #include "platform/ui/model/application.h"
 
@@ -48,6 +53,69 @@ class QtLooks : public ::testing::Test {
   }
   ui::TOwned<ui::TForm> form_;
 };
+
+// Every glyph the screens share is in the installed icon theme the program sets, drawn at the size asked.
+TEST(QtGlyphs, EveryStockGlyphComesFromTheIconTheme) {
+  EXPECT_EQ(QIcon::themeName(), kIconTheme);
+  for (int i = 0; i <= static_cast<int>(ui::TStockGlyph::Help); ++i) {
+    const auto glyph = static_cast<ui::TStockGlyph>(i);
+    for (int size : {14, 16, 24}) {
+      const QPixmap pixmap = PixmapOf(ui::StockGlyph(glyph, size));
+      ASSERT_FALSE(pixmap.isNull()) << ui::StockIconName(glyph) << " is not in the theme";
+      EXPECT_EQ(pixmap.size(), QSize(size, size)) << ui::StockIconName(glyph);
+      // Not a blank square: the theme's picture has ink.
+      const QImage image = pixmap.toImage();
+      int opaque = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) opaque += qAlpha(image.pixel(x, y)) > 128;
+      EXPECT_GT(opaque, size) << ui::StockIconName(glyph);
+    }
+  }
+  EXPECT_TRUE(PixmapOf(ui::TPicture::ThemeIcon("no-such-icon-anywhere")).isNull());
+}
+
+// A push button shows its glyph beside its caption; a glyph button of a button edit shows the glyph alone with
+// its hint as tooltip; a speed button on a tool bar that shows no captions keeps its caption as tooltip.
+TEST_F(QtLooks, GlyphsOfTheThemeShowOnButtonsEditButtonsAndToolBars) {
+  auto* ok = Add<ui::TButton>(8);
+  ok->SetCaption("&OK");
+  ok->Glyph = ui::StockGlyph(ui::TStockGlyph::Ok);
+  auto* search = Add<ui::TButtonEdit>(40);
+  search->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Search, "Search");
+  search->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
+  auto* bar = ui::Create<ui::TToolBar>(form_.get());
+  bar->SetParent(form_.get());
+  bar->SetBounds(0, 100, 300, 30);
+  bar->ShowCaptions = false;
+  auto* print = ui::Create<ui::TSpeedButton>(form_.get());
+  print->SetParent(bar);
+  print->SetBounds(0, 0, 26, 26);
+  print->SetCaption("Print");
+  print->Glyph = ui::StockGlyph(ui::TStockGlyph::Print);
+  Show();
+  auto* okButton = qobject_cast<QPushButton*>(Renderer().WidgetOf(ok));
+  ASSERT_TRUE(okButton);
+  EXPECT_FALSE(okButton->icon().isNull());
+  EXPECT_EQ(okButton->text(), "&OK");
+  QList<QToolButton*> editButtons = Renderer().WidgetOf(search)->findChildren<QToolButton*>();
+  ASSERT_EQ(editButtons.size(), 2);
+  for (QToolButton* b : editButtons) {
+    EXPECT_FALSE(b->icon().isNull());
+    EXPECT_EQ(b->text(), "") << "no \"...\" beside the picture";
+  }
+  QStringList tips;
+  for (QToolButton* b : editButtons) tips << b->toolTip();
+  EXPECT_TRUE(tips.contains("Search") && tips.contains("Clear")) << tips.join(",").toStdString();
+  auto* printButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(print));
+  ASSERT_TRUE(printButton);
+  EXPECT_FALSE(printButton->icon().isNull());
+  EXPECT_EQ(printButton->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_EQ(printButton->toolTip(), "Print");
+  bar->ShowCaptions = true;
+  print->Invalidate();
+  TQtApplication::Flush();
+  EXPECT_EQ(printButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "a tool bar's caption under its picture";
+}
 
 TEST_F(QtLooks, AnInactiveDateFieldHidesItsButtonUntilItHasTheFocus) {
   auto* other = Add<ui::TEdit>(40);

@@ -479,6 +479,82 @@ TEST(QtMenuTest, AMenuWhoseHandlerBuildsItsItemsIsBuiltAsItOpensAndItemsShowThei
   }
 }
 
+// A button's pop-up menu drawn on a form of its own, below a button at the foot of its window so that it lies
+// outside it: a click on a row picks that row, whether or not the pointer was seen moving there first.
+TEST(QtMenuTest, AClickOnARowOfAButtonsPopUpMenuPicksThatRow) {
+  ui::TOwned<ui::TForm> host(ui::Create<ui::TForm>(nullptr));
+  host->SetBounds(100, 100, 300, 90);
+  auto* button = ui::Create<ui::TButton>(host.get());
+  button->SetParent(host.get());
+  button->SetBounds(10, host->ClientHeight() - 25, 75, 25);
+  host->Show();
+  TQtApplication::Flush();
+  struct TCase {
+    const char* how;
+    bool moveFirst;  // the pointer moves over another row and then to the row clicked
+    size_t row;
+  };
+  for (const TCase& c : {TCase{"a click where the pointer landed", false, 1},
+                         TCase{"a click after moving over the rows", true, 2}}) {
+    std::string picked;
+    auto pick = [&picked](const char* name) { return [&picked, name](ui::TComponent*) { picked = name; }; };
+    coreui::TFrmDropMenu* menu = coreui::TFrmDropMenu::ShowDropMenuCaptions(
+        button, {"Stock Item", "Non-Stock Item", "Sub-Assembly"}, {pick("stock"), pick("non-stock"), pick("sub")});
+    TQtApplication::Flush();
+    QPointer<QWidget> window = Renderer().WindowOf(*menu);
+    ASSERT_TRUE(window && window->isVisible()) << c.how;
+    auto rowCentre = [&](size_t row) {
+      const coreui::TMnuItem& item = menu->Items()[row];
+      return QPoint(menu->CaptionLeft() + 10, item.Top + item.Height / 2);
+    };
+    EXPECT_FALSE(Renderer().WindowOf(*host)->frameGeometry().contains(window->mapToGlobal(rowCentre(c.row))))
+        << "the row lies outside the button's window";
+    // To the widget under the pointer, as the desktop delivers them.
+    auto under = [&](QPoint p) { return window->childAt(p) ? window->childAt(p) : window.data(); };
+    auto at = [&](QPoint p) { return under(p)->mapFrom(window, p); };
+    if (c.moveFirst) {
+      QTest::mouseMove(under(rowCentre(0)), at(rowCentre(0)));
+      TQtApplication::Flush();
+      EXPECT_EQ(menu->Highlighted(), 0) << "the row under the pointer is lit";
+      QTest::mouseMove(under(rowCentre(c.row)), at(rowCentre(c.row)));
+    }
+    QTest::mouseClick(under(rowCentre(c.row)), Qt::LeftButton, {}, at(rowCentre(c.row)));
+    TQtApplication::Flush();
+    EXPECT_EQ(picked, c.row == 1 ? "non-stock" : "sub") << c.how;
+    EXPECT_FALSE(window && window->isVisible()) << c.how << ": the menu closes with the choice";
+  }
+}
+
+// A window's Left and Top are its frame's corner, and its controls lie under its menu bar: a drop-down menu placed
+// by its button's place on the screen opens at the button's foot.
+TEST(QtMenuTest, ADropMenuOpensAtTheFootOfItsButtonInAWindowWithAMenuBar) {
+  ui::TOwned<ui::TForm> host(ui::Create<ui::TForm>(nullptr));
+  host->SetBounds(120, 80, 400, 260);
+  auto* mainMenu = new ui::TMainMenu(host.get());
+  mainMenu->Items()->AddItem("&File")->AddItem("E&xit");
+  host->SetMenu(mainMenu);
+  auto* button = ui::Create<ui::TButton>(host.get());
+  button->SetParent(host.get());
+  button->SetBounds(30, 60, 75, 25);
+  host->Show();
+  TQtApplication::Flush();
+  QWidget* buttonWidget = Renderer().WidgetOf(button);
+  ASSERT_TRUE(buttonWidget);
+  const QPoint foot = buttonWidget->mapToGlobal(QPoint(0, buttonWidget->height()));
+  const ui::TPoint said = button->ClientToScreen({0, button->Height()});
+  EXPECT_EQ(QPoint(said.X, said.Y), foot) << "the model's screen point of the button's foot";
+
+  coreui::TFrmDropMenu* menu = coreui::TFrmDropMenu::ShowDropMenuCaptions(button, {"Stock Item", "Descriptor"}, {});
+  TQtApplication::Flush();
+  QPointer<QWidget> window = Renderer().WindowOf(*menu);
+  ASSERT_TRUE(window && window->isVisible());
+  const QPoint at = window->frameGeometry().topLeft();
+  EXPECT_LE(std::abs(at.x() - foot.x()), 2) << at.x() << " for " << foot.x();
+  EXPECT_LE(std::abs(at.y() - foot.y()), 2) << at.y() << " for " << foot.y();
+  menu->Close();
+  TQtApplication::Flush();
+}
+
 // The open pop-up menu Qt shows whose first line is `first`.
 QMenu* OpenMenu(const QString& first) {
   for (QWidget* w : QApplication::topLevelWidgets())

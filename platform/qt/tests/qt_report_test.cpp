@@ -5,17 +5,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPageRanges>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +28,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/date_text.h"
 #include "platform/db/query.h"
+#include "platform/qt/grid_peer.h"
+#include "platform/qt/renderer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/report/page_painter.h"
 #include "platform/qt/report/report_designer.h"
@@ -35,6 +41,10 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/form.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -265,6 +275,12 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
     report_->Preview()->WindowState = rpt::TppWindowState::wsMaximized;
   }));
   report_->SetEventName("OnPreviewFormCreate", "Maximise");
+  // The printer the set-up names is not there: the person is told and saves the chosen pages as a PDF file.
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "The printer \"No Such Printer Here\" is not set up on this computer",
+                 ui::mrYes);
+  const std::string saved = folder_ + "/ctrl-p.pdf";
+  dialogs.ExpectSaveFile(saved);
   // The dialog before the preview is answered too: its range is for that print, which here is the preview.
   PrintToScreen([&](qtui::TPreviewWindow& w) {
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
@@ -273,11 +289,10 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
     QTest::keyClick(w.PageView(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(report_->PrintSetup.PageRange, "");
   });
-  std::vector<std::string> spooled;
-  for (const auto& e : std::filesystem::directory_iterator(folder_ + "/spool")) spooled.push_back(e.path().string());
-  ASSERT_EQ(spooled.size(), 1u);
-  EXPECT_EQ(PdfInfo(spooled[0], "Pages"), "2");
-  std::string text = PdfText(spooled[0], 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/spool")) << "nothing is spooled behind the person's back";
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(PdfInfo(saved, "Pages"), "2");
+  std::string text = PdfText(saved, 1);
   EXPECT_EQ(text.substr(text.find_first_not_of(" \n"), 3), "11 ");
 }
 
@@ -426,28 +441,47 @@ std::string CupsPdfQueue(std::string& why) {
   return {};
 }
 
+// The newest PDF cups-pdf wrote: into the job owner's ~/PDF, or its anonymous folder.
+std::filesystem::path NewestCupsPdf() {
+  std::vector<std::string> folders;
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
+  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
+  std::filesystem::path best;
+  auto when = std::filesystem::file_time_type::min();
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+        when = e.last_write_time();
+        best = e.path();
+      }
+  }
+  return best;
+}
+
+// The PDF cups-pdf writes after `before`, once it is whole (20 s at most each); empty when none came. `pages`
+// gets its page count.
+std::filesystem::path WaitForCupsPdf(const std::filesystem::path& before, std::string& pages) {
+  std::filesystem::path printed;
+  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
+    QTest::qWait(100);
+    printed = NewestCupsPdf();
+  }
+  if (printed.empty() || printed == before) return {};
+  // The backend may still be writing: the file reads as a PDF once it is whole.
+  pages = PdfInfo(printed.string(), "Pages");
+  for (int i = 0; i < 200 && pages.empty(); ++i) {
+    QTest::qWait(100);
+    pages = PdfInfo(printed.string(), "Pages");
+  }
+  return printed;
+}
+
 TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   std::string why;
   const std::string queue = CupsPdfQueue(why);
   if (queue.empty()) GTEST_SKIP() << why;
-  // cups-pdf writes into the job owner's ~/PDF, or its anonymous folder.
-  std::vector<std::string> folders;
-  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
-  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
-  auto newest = [&] {
-    std::filesystem::path best;
-    auto when = std::filesystem::file_time_type::min();
-    for (const std::string& folder : folders) {
-      std::error_code ec;
-      for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-        if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
-          when = e.last_write_time();
-          best = e.path();
-        }
-    }
-    return best;
-  };
-  std::filesystem::path before = newest();
+  const std::filesystem::path before = NewestCupsPdf();
   MakeListing(25);
   report_->PrintSetup.PrinterName = queue;
   report_->PrintSetup.SetPaperName("A4");
@@ -457,18 +491,9 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   qtui::TQtPrinterDevice device;
   report_->PrintToDevice(device);
   EXPECT_TRUE(device.LastSpoolFile.empty());
-  std::filesystem::path printed;
-  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
-    QTest::qWait(100);
-    printed = newest();
-  }
-  ASSERT_FALSE(printed.empty() || printed == before) << "cups-pdf wrote no file within 20 s (newest: " << printed << ")";
-  // The backend may still be writing: the file reads as a PDF once it is whole.
-  std::string pages = PdfInfo(printed.string(), "Pages");
-  for (int i = 0; i < 200 && pages.empty(); ++i) {
-    QTest::qWait(100);
-    pages = PdfInfo(printed.string(), "Pages");
-  }
+  std::string pages;
+  const std::filesystem::path printed = WaitForCupsPdf(before, pages);
+  ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
   EXPECT_EQ(pages, "3");
   // A4 sheets, fed as printers feed them, with the landscape pages turned onto them: the seven rows of page 1 lie
   // side by side across the sheet's width, its columns (ID, ITEM) one above the other.
@@ -477,6 +502,91 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   EXPECT_LT(ink.Width, ink.Height);
   EXPECT_EQ(ink.AlongX, 7);
   EXPECT_LT(ink.AlongY, ink.AlongX);
+}
+
+// Print in a preview opens the print system's print dialog, whatever the report's own switch says, and the pages
+// go to the queue accepted there. Answered by the test, as a person would: the dialog is Qt's own, offscreen.
+TEST_F(ReportWindows, ThePreviewsPrintOpensThePrintDialogAndPrintsToTheQueueAcceptedThere) {
+  std::string why;
+  const std::string queue = CupsPdfQueue(why);
+  if (queue.empty()) GTEST_SKIP() << why;
+  const std::filesystem::path before = NewestCupsPdf();
+  MakeListing(25);
+  report_->ShowPrintDialog = false;
+  report_->PrintSetup.PrinterName = queue;
+  bool dialogSeen = false;
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "no print dialog";
+      dialogSeen = true;
+      EXPECT_EQ(dialog->printer()->printerName().toStdString(), queue) << "the set-up's printer is offered";
+      dialog->accept();
+    });
+    QAction* print = nullptr;
+    for (QAction* a : w.ToolBar()->actions())
+      if (a->text() == "Print") print = a;
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(w.ToolBar()->widgetForAction(print), Qt::LeftButton);
+  });
+  EXPECT_TRUE(dialogSeen);
+  std::string pages;
+  const std::filesystem::path printed = WaitForCupsPdf(before, pages);
+  ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
+  EXPECT_EQ(pages, "3") << "the listing's three pages";
+}
+
+// A print straight to the printer (no preview) opens the print dialog when the report asks for it, and prints to
+// the queue chosen there; cancelled, nothing is printed.
+TEST_F(ReportWindows, APrintWithItsDialogGoesToTheQueueChosenThereAndNotWhenCancelled) {
+  std::string why;
+  const std::string queue = CupsPdfQueue(why);
+  if (queue.empty()) GTEST_SKIP() << why;
+  MakeListing(5);
+  report_->DeviceType = "Printer";
+  report_->ShowPrintDialog = true;
+  report_->PrintSetup.PrinterName = queue;
+  int dialogs = 0;
+  auto answer = [&](bool accept) {
+    QTimer::singleShot(0, [&dialogs, accept] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "no print dialog";
+      ++dialogs;
+      if (accept) dialog->accept();
+      else dialog->reject();
+    });
+  };
+  std::filesystem::path before = NewestCupsPdf();
+  answer(false);
+  report_->Print();
+  EXPECT_EQ(dialogs, 1);
+  QTest::qWait(1500);
+  EXPECT_EQ(NewestCupsPdf(), before) << "a cancelled dialog prints nothing";
+  answer(true);
+  report_->Print();
+  EXPECT_EQ(dialogs, 2);
+  std::string pages;
+  ASSERT_FALSE(WaitForCupsPdf(before, pages).empty()) << "cups-pdf wrote no file within 20 s";
+  EXPECT_EQ(pages, "1");
+}
+
+// With no printer set up at all, the preview's Print says so and offers the PDF file; the saved file counts as the
+// print (the preview's print notice runs, as a report marks its document printed then).
+TEST_F(ReportWindows, WithNoPrinterSetUpThePreviewsPrintOffersThePdfFile) {
+  if (qtui::HaveAnyPrinter()) GTEST_SKIP() << "this machine has printers set up";
+  MakeListing(25);
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "No printer is set up on this computer.", ui::mrYes);
+  const std::string saved = folder_ + "/no printer.pdf";
+  dialogs.ExpectSaveFile(saved);
+  int printed = 0;
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    w.Preview().OnPrint = [&](rpt::TppPreview&) { ++printed; };
+    w.Print();
+  });
+  EXPECT_EQ(printed, 1);
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(PdfInfo(saved, "Pages"), "3");
 }
 
 // Two copies go to the print system as the job's own options, collated or not as the set-up says, so that the
@@ -519,14 +629,104 @@ TEST_F(ReportWindows, TwoCopiesAndTheirCollationAreTheCupsJobsOptions) {
   }
 }
 
-TEST_F(ReportWindows, AMachineWithoutThatPrinterSpoolsThePdf) {
+// A print without a preview or a dialog, to a printer this machine does not have: the person hears of it and may
+// keep the pages as a PDF file; declined, nothing is written anywhere.
+TEST_F(ReportWindows, AMachineWithoutThatPrinterSaysSoAndOffersThePdfFile) {
   MakeListing(25);
   report_->PrintSetup.PrinterName = "No Such Printer Here";
   report_->SpoolFolder = folder_ + "/spool";
-  qtui::TQtPrinterDevice device;
-  report_->PrintToDevice(device);
-  ASSERT_FALSE(device.LastSpoolFile.empty());
-  EXPECT_EQ(PdfInfo(device.LastSpoolFile, "Pages"), "3");
+  const std::string saved = folder_ + "/listing.pdf";
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Save the pages as a PDF file instead?", ui::mrYes);
+    dialogs.ExpectSaveFile(saved);
+    qtui::TQtPrinterDevice device;
+    report_->PrintToDevice(device);
+    EXPECT_EQ(device.LastSpoolFile, saved);
+    // A machine with no printer at all says that instead.
+    EXPECT_TRUE(dialogs.WasShown(qtui::HaveAnyPrinter()
+                                     ? "The printer \"No Such Printer Here\" is not set up on this computer."
+                                     : "No printer is set up on this computer."));
+    EXPECT_EQ(dialogs.LastFileRequest().FileName, "Listing.pdf") << "the document's name is offered";
+  }
+  ASSERT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(PdfInfo(saved, "Pages"), "3");
+  std::filesystem::remove(saved);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Save the pages as a PDF file instead?", ui::mrNo);
+    qtui::TQtPrinterDevice device;
+    report_->PrintToDevice(device);
+    EXPECT_TRUE(device.LastSpoolFile.empty());
+  }
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_FALSE(std::filesystem::exists(report_->SpoolFolder));
+}
+
+// One short date form, as the program takes it from the user's regional settings, decides how a date reads in a
+// date edit, a data-aware edit, a grid and a report over the same company row; a date typed in that form is read.
+TEST_F(ReportWindows, DatesOfOneRegionalFormReadAlikeInAnEditAGridAndAReport) {
+  Company().ExecuteImmediate("CREATE TABLE DATED (ID INTEGER NOT NULL PRIMARY KEY, DAY_ DATE)");
+  Company().ExecuteImmediate("INSERT INTO DATED VALUES (1, '2026-12-17')");
+  struct TCase {
+    const char* mask;
+    const char* text;
+  };
+  for (const TCase& c : {TCase{"dd/mm/yyyy", "17/12/2026"}, TCase{"m/d/yyyy", "12/17/2026"},
+                         TCase{"yyyy-mm-dd", "2026-12-17"}, TCase{"d.m.yy", "17.12.26"}}) {
+    base::SetShortDateMask(c.mask);
+    db::TQuery q;
+    q.SQL = "SELECT ID, DAY_ FROM DATED";
+    q.Open();
+    db::TDataSource source(&q);
+    ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+    form->SetBounds(0, 0, 500, 300);
+    auto* picker = ui::Create<ui::TDateTimePicker>(form.get());
+    picker->SetParent(form.get());
+    picker->SetBounds(8, 8, 140, 22);
+    picker->SetDate(q.FieldByName("DAY_").AsDateTime());
+    auto* edit = ui::Create<ui::TDBEdit>(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(160, 8, 140, 22);
+    edit->SetDataSource(&source);
+    edit->SetDataField("DAY_");
+    auto* grid = ui::Create<ui::TDBGrid>(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(8, 40, 400, 200);
+    grid->SetDataSource(&source);
+    form->Show();
+    qtui::TQtApplication::Flush();
+    auto& renderer = qtui::TQtApplication::Instance()->Renderer();
+    auto* dateEdit = qobject_cast<QDateTimeEdit*>(renderer.WidgetOf(picker));
+    auto* lineEdit = qobject_cast<QLineEdit*>(renderer.WidgetOf(edit));
+    auto* gridPeer = dynamic_cast<qtui::TGridPeer*>(renderer.PeerOf(grid));
+    ASSERT_TRUE(dateEdit && lineEdit && gridPeer) << c.mask;
+    EXPECT_EQ(dateEdit->text().toStdString(), c.text) << "the date edit, " << c.mask;
+    EXPECT_EQ(lineEdit->text().toStdString(), c.text) << "the data-aware edit, " << c.mask;
+    QAbstractItemModel* rows = gridPeer->View()->model();
+    int dayColumn = -1;
+    for (int i = 0; i < rows->columnCount(); ++i)
+      if (rows->headerData(i, Qt::Horizontal).toString() == "DAY_") dayColumn = i;
+    ASSERT_GE(dayColumn, 0);
+    EXPECT_EQ(rows->index(0, dayColumn).data().toString().toStdString(), c.text) << "the grid, " << c.mask;
+
+    rpt::TppDBPipeline pipe("ppDated", &q);
+    rpt::TppReport report;
+    report.AddPipeline(&pipe);
+    report.SetDataPipeline(&pipe);
+    auto& day = report.DetailBand().Add<rpt::TppDBText>("ppDay");
+    day.DataField = "DAY_";
+    day.mmWidth = 40000;
+    day.mmHeight = 6000;
+    Collect pages;
+    report.PrintToDevice(pages);
+    EXPECT_NE(pages.Find(c.text), nullptr) << "the report, " << c.mask;
+
+    base::TDateTime typed;
+    ASSERT_TRUE(base::TryShortDateTextToDateTime(c.text, typed)) << c.mask;
+    EXPECT_EQ(typed.value, q.FieldByName("DAY_").AsDateTime().value) << "read back, " << c.mask;
+  }
+  base::SetShortDateMask("");
 }
 
 TEST_F(ReportWindows, TheDesignerMovesALabelAndChangesItsTextAndTheReportPrintsBoth) {

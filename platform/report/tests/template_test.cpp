@@ -146,6 +146,8 @@ TEST(TemplateText, MalformedTextsFailWithTheLine) {
       {"object ppReport1: TppReport\r\n  Lines = (\r\n  'a'\r\n", "past the end"},
       {"object Form1: TForm\r\nend\r\n", "not a report"},
       {"object ppReport1: TppReport\r\n  Columns = many\r\nend\r\n", "Columns"},
+      // Saved without its name it would read as another object: ": :TppLabel" lost a colon a save.
+      {"object ppReport1: TppReport\r\n  object : :TppLabel\r\n  end\r\nend\r\n", "line 2: an object's class may not hold \":\""},
   };
   for (const auto& c : cases) {
     TppReport r;
@@ -155,6 +157,77 @@ TEST(TemplateText, MalformedTextsFailWithTheLine) {
     } catch (const ERptError& e) {
       EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
     }
+  }
+}
+
+// 30,000 nested objects (600 KB) overflowed the stack while reading, writing and freeing the tree.
+TEST(TemplateText, NestingIsBoundedWhenReadingAndWriting) {
+  // Indented as the writer does up to the limit; past it without indents, as 30,000 levels are 600 KB.
+  auto nested = [](int depth) {
+    auto pad = [depth](int i) { return std::string(depth <= kMaxTemplateDepth ? static_cast<size_t>(i) * 2 : 0, ' '); };
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += pad(i) + "object o" + std::to_string(i) + ": TppRegion\r\n";
+    for (int i = depth; i-- > 0;) text += pad(i) + "end\r\n";
+    return text;
+  };
+  auto deepest = TTemplateNode::Parse(nested(kMaxTemplateDepth));
+  EXPECT_EQ(deepest->ToText(), nested(kMaxTemplateDepth));
+  for (int depth : {kMaxTemplateDepth + 1, 30000}) {
+    try {
+      TTemplateNode::Parse(nested(depth));
+      ADD_FAILURE() << depth << " levels read";
+    } catch (const ERptError& e) {
+      EXPECT_EQ(std::string(e.what()), "Template text, line 101: objects nested more than 100 deep") << depth;
+    }
+  }
+  // A tree built deeper than the reader takes is refused by the writer too, and freed without recursion.
+  TTemplateNode root;
+  root.ClassName = "TppReport";
+  TTemplateNode* at = &root;
+  for (int i = 0; i < 100000; ++i) at = &at->AddChild("", "TppRegion");
+  EXPECT_THROW(root.ToText(), ERptError);
+}
+
+// What the writer writes reads back as it was; what it could not, the reader refuses and the writer too.
+TEST(TemplateText, PropertiesReadBackAsTheyWereWritten) {
+  for (const char* name : {"object", "Inherited", "INLINE"}) {
+    const std::string text = std::string("object ppReport1: TppReport\r\n  ") + name + "=d\r\nend\r\n";
+    try {
+      TTemplateNode::Parse(text);
+      ADD_FAILURE() << name << " read";
+    } catch (const ERptError& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Template text, line 2: a property may not be named \"") + name + "\"");
+    }
+    TTemplateNode node;
+    node.ClassName = "TppReport";
+    node.SetProp(name, "d");
+    EXPECT_THROW(node.ToText(), ERptError) << name;
+  }
+  TTemplateNode empty;
+  empty.ClassName = "TppReport";
+  empty.SetProp("Caption", "");
+  EXPECT_THROW(empty.ToText(), ERptError);
+  // Names that only look alike stay properties.
+  const std::string alike = "object ppReport1: TppReport\r\n  objects = 1\r\n  end = 2\r\n  inline.x = 3\r\nend\r\n";
+  EXPECT_EQ(TTemplateNode::Parse(alike)->ToText(), alike);
+}
+
+// A paper width of 0 saved as 0 came back as the paper's 210000: the paper name, which sets the size, was
+// written after it. Every property of the print set-up keeps its value over a save and a load.
+TEST(TemplateText, PrintSetupSurvivesSaveAndLoad) {
+  for (const char* given : {"PrintSetup.mmPaperWidth = 0", "PrintSetup.mmPaperHeight = 1000",
+                            "PrintSetup.PaperName = 'Letter'\r\n  PrintSetup.mmPaperWidth = 100000"}) {
+    SCOPED_TRACE(given);
+    TppReport r;
+    r.LoadFromText(std::string("object ppReport1: TppReport\r\n  ") + given + "\r\nend\r\n");
+    const TppPrintSetup before = r.PrintSetup;
+    const std::string saved = r.SaveToText();
+    TppReport back;
+    back.LoadFromText(saved);
+    EXPECT_EQ(back.PrintSetup.mmPaperWidth, before.mmPaperWidth);
+    EXPECT_EQ(back.PrintSetup.mmPaperHeight, before.mmPaperHeight);
+    EXPECT_EQ(back.PrintSetup.PaperName, before.PaperName);
+    EXPECT_EQ(back.SaveToText(), saved);
   }
 }
 

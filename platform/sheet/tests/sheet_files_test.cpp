@@ -287,20 +287,30 @@ TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) 
   struct TCase {
     const char* Name;
     std::string Part, Kind;
+    const char* Reason;  // after "Invalid data in file <name>: "
   };
   const TCase cases[] = {
-      {"zip bomb", "xl/worksheets/sheet1.xml", "bomb"},
-      {"row beyond the sheet", "xl/worksheets/sheet1.xml", "r=\"A2\"=>r=\"A1048577\""},
-      {"column beyond the sheet", "xl/worksheets/sheet1.xml", "r=\"B1\"=>r=\"XFE1\""},
-      {"row number beyond the sheet", "xl/worksheets/sheet1.xml", "<row r=\"2\"=><row r=\"2000000\""},
-      {"merge beyond the sheet", "xl/worksheets/sheet1.xml", "ref=\"D4:E5\"=>ref=\"D4:E1048577\""},
-      {"formula nested too deep", "xl/worksheets/sheet1.xml", "<f>A1+1</f>=><f>A1+" + deep + "</f>"},
-      {"shared string out of range", "xl/worksheets/sheet1.xml", "<v>0</v></c>=><v>99</v></c>"},
-      {"style out of range", "xl/worksheets/sheet1.xml", "s=\"1\"=>s=\"4000\""},
-      {"number that is none", "xl/worksheets/sheet1.xml", "<v>1</v>=><v>1x</v>"},
-      {"malformed XML", "xl/worksheets/sheet1.xml", "</sheetData>=><sheetData>"},
-      {"sheet without its part", "xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml=>worksheets/gone.xml"},
-      {"cells far out on many rows", "xl/worksheets/sheet1.xml", "</sheetData>=>" + farOut + "</sheetData>"},
+      {"zip bomb", "xl/worksheets/sheet1.xml", "bomb", "sheet \"Sheet1\": part too large: xl/worksheets/sheet1.xml"},
+      {"row beyond the sheet", "xl/worksheets/sheet1.xml", "r=\"A2\"=>r=\"A1048577\"",
+       "sheet \"Sheet1\": bad cell reference A1048577"},
+      {"column beyond the sheet", "xl/worksheets/sheet1.xml", "r=\"B1\"=>r=\"XFE1\"",
+       "sheet \"Sheet1\": bad cell reference XFE1"},
+      {"row number beyond the sheet", "xl/worksheets/sheet1.xml", "<row r=\"2\"=><row r=\"2000000\"",
+       "sheet \"Sheet1\": bad row"},
+      {"merge beyond the sheet", "xl/worksheets/sheet1.xml", "ref=\"D4:E5\"=>ref=\"D4:E1048577\"",
+       "sheet \"Sheet1\": bad merged range D4:E1048577"},
+      {"formula nested too deep", "xl/worksheets/sheet1.xml", "<f>A1+1</f>=><f>A1+" + deep + "</f>",
+       "sheet \"Sheet1\": formula too long or nested too deep"},
+      {"shared string out of range", "xl/worksheets/sheet1.xml", "<v>0</v></c>=><v>99</v></c>",
+       "sheet \"Sheet1\": shared string index out of range"},
+      {"style out of range", "xl/worksheets/sheet1.xml", "s=\"1\"=>s=\"4000\"", "sheet \"Sheet1\": style index out of range"},
+      {"number that is none", "xl/worksheets/sheet1.xml", "<v>1</v>=><v>1x</v>", "sheet \"Sheet1\": bad number"},
+      {"malformed XML", "xl/worksheets/sheet1.xml", "</sheetData>=><sheetData>",
+       "sheet \"Sheet1\": malformed XML in xl/worksheets/sheet1.xml"},
+      {"sheet without its part", "xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml=>worksheets/gone.xml",
+       "sheet \"Sheet1\": missing part xl/worksheets/gone.xml"},
+      {"cells far out on many rows", "xl/worksheets/sheet1.xml", "</sheetData>=>" + farOut + "</sheetData>",
+       "sheet \"Sheet1\": the book would take more than 128 MB of memory"},
   };
   const std::string mutate = Write("mutate.py", kMutateScript);
   for (const auto& c : cases) {
@@ -315,7 +325,7 @@ TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) 
       book.LoadFromFile(file);
       ADD_FAILURE() << "loaded";
     } catch (const ESheetError& e) {
-      EXPECT_EQ(std::string(e.what()), "Invalid data in file " + file);
+      EXPECT_EQ(std::string(e.what()), "Invalid data in file " + file + ": " + c.Reason);
     }
     EXPECT_EQ(book.SheetCount(), 2);
     EXPECT_EQ(book.Sheet(0).CellText(0, 0), "kept");

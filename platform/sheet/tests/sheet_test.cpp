@@ -90,7 +90,7 @@ TEST(SheetFormulas, OperatorsFunctionsAndReferences) {
       {"=A1<>2", "FALSE"},     {"=\"b\">\"A\"", "TRUE"},    {"=A1>=A2", "FALSE"},
       {"=SUM(A1:A3,10)", "15"}, {"=AVERAGE(A1:A2)", "2.5"}, {"=COUNT(A1:A3)", "2"},
       {"=MAX(A1:A3)", "3"},    {"=MIN(A1:A3,-1)", "-1"},    {"=ROUND(2.675,2)", "2.68"},
-      {"=ROUND(-1234.5,-2)", "-1200"}, {"=ABS(-A2)", "3"},  {"=IF(A1>1,\"big\",\"small\")", "big"},
+      {"=ROUND(-1234.5,-2)", "-1200"}, {"=ROUND(2.5,1e300)", "2.5"}, {"=ROUND(2.5,-1e300)", "0"}, {"=ABS(-A2)", "3"},  {"=IF(A1>1,\"big\",\"small\")", "big"},
       {"=IF(A1>5,1)", "FALSE"}, {"=A3+1", "#VALUE!"},       {"='Other data'!A1+A1", "42"},
       {"=NOPE(1)", "#NAME?"},  {"=Missing!A1", "#REF!"},    {"=AVERAGE(A3)", "#DIV/0!"},
       {"=$A$1+A$2", "5"},      {"=E1", "0"},
@@ -169,6 +169,19 @@ TEST(SheetFormulas, NestingPastTheLimitIsNoFormula) {
   EXPECT_FALSE(ParseFormula("A1048577", TReferenceStyle::A1, 0, 0));
   EXPECT_FALSE(ParseFormula("XFE1", TReferenceStyle::A1, 0, 0));
   EXPECT_TRUE(ParseFormula("XFD1048576", TReferenceStyle::A1, 0, 0));
+}
+
+TEST(SheetFormulas, AJoinLongerThanACellHoldsIsAValueError) {
+  // Joining a text with itself doubles it: a few formulas would otherwise ask for gigabytes.
+  TBook book;
+  TSheet& s = book.Sheet(0);
+  s.SetCellText(0, 0, std::string(kMaxCellText - 1, 'x'));
+  s.SetCellText(1, 0, "=A1&\"!\"");
+  s.SetCellText(2, 0, "=B1&\"!\"");
+  s.SetCellText(3, 0, "=C1&C1&C1&C1");
+  EXPECT_EQ(s.Value(1, 0).Text, std::string(kMaxCellText - 1, 'x') + "!");
+  EXPECT_EQ(s.Value(2, 0), TValue::Err(TErrorCode::Value));
+  EXPECT_EQ(s.Value(3, 0), TValue::Err(TErrorCode::Value));
 }
 
 // A column of five numbers in A1:A5 with their SUM in A6, a bold grey header in B1.

@@ -44,7 +44,7 @@ void TScrollBox::ScrollTo(int x, int y) {
     if (c->Align() == TAlign::alNone) c->SetBounds(c->Left() - dx, c->Top() - dy, c->Width(), c->Height());
   }
   Changed(TProp::Scroll);
-  if (OnScroll) OnScroll(this);
+  if (OnScroll && EventsLive()) OnScroll(this);
 }
 
 void TScrollBox::ScrollInView(TControl* control) {
@@ -104,11 +104,11 @@ void TSplitter::UserDrag(int delta) {
     int newSize = size + ((Align() == TAlign::alLeft || Align() == TAlign::alTop) ? delta : -delta);
     newSize = std::max(newSize, MinSize);
     bool accept = true;
-    if (OnCanResize) OnCanResize(this, newSize, accept);
+    if (OnCanResize && EventsLive()) OnCanResize(this, newSize, accept);
     if (!accept) return;
     if (horizontal) c->SetWidth(newSize);
     else c->SetHeight(newSize);
-    if (OnMoved) OnMoved(this);
+    if (OnMoved && EventsLive()) OnMoved(this);
   });
 }
 
@@ -189,10 +189,10 @@ void TPageControl::ShowPage(TTabSheet* page) {
   if (page) page->SetVisible(true);
   if (old && !old->IsDestroying()) {
     old->SetVisible(false);
-    if (old->OnHide) old->OnHide(old);
+    if (old->OnHide && old->EventsLive()) old->OnHide(old);
   }
   Changed(TProp::ActivePage, page);
-  if (page && page->OnShow) page->OnShow(page);
+  if (page && page->OnShow && page->EventsLive()) page->OnShow(page);
 }
 
 void TPageControl::SetActivePage(TTabSheet* page) {
@@ -237,10 +237,10 @@ void TPageControl::UserSelectPage(TTabSheet* page) {
   Application().RunUserAction(this, [&] {
     if (!EnabledChain() || !page || page->pageControl_ != this || !page->TabVisible() || page == active_) return;
     bool allow = true;
-    if (OnChanging) OnChanging(this, allow);
+    if (OnChanging && EventsLive()) OnChanging(this, allow);
     if (!allow) return;
     ShowPage(page);
-    if (OnChange) OnChange(this);
+    if (OnChange && EventsLive()) OnChange(this);
   });
 }
 

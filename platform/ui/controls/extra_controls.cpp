@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
@@ -21,6 +22,12 @@ void TImage::LoadFromFile(const std::string& path) {
 
 void TImage::LoadFromBytes(std::string bytes) {
   picture_.LoadFromBytes(std::move(bytes));
+  Changed(TProp::Picture);
+}
+
+void TImage::SetPicture(const TPicture& picture) {
+  if (picture == picture_) return;
+  picture_ = picture;
   Changed(TProp::Picture);
 }
 
@@ -153,16 +160,16 @@ void TDateTimePicker::SetChecked(bool v) {
 }
 
 void TDateTimePicker::Change() {
-  if (OnChange) OnChange(this);
+  if (OnChange && EventsLive()) OnChange(this);
 }
 
 std::string TDateTimePicker::DisplayText() const {
   if (IsNull()) return {};
   if (!Format.empty()) return FormatDate(Format, value_);
   switch (Kind) {
-    case TDateTimeKind::dtkDate: return base::DateToStr(value_);
+    case TDateTimeKind::dtkDate: return base::ShortDateText(value_);
     case TDateTimeKind::dtkTime: return base::TimeToStr(value_);
-    default: return base::DateTimeToStr(value_);
+    default: return base::ShortDateTimeText(value_);
   }
 }
 
@@ -281,14 +288,14 @@ void TButtonEdit::UserClickButton(int index) {
     const TEditButton& b = buttons_[static_cast<size_t>(index)];
     if (!EnabledChain() || !b.Visible || !b.Enabled) return;
     FocusForUser();
-    if (OnButtonClick) OnButtonClick(this, index);
+    if (OnButtonClick && EventsLive()) OnButtonClick(this, index);
   });
 }
 
 void TButtonEdit::KeyDown(int& key, TShiftState shift) {
   // Ctrl+Enter presses the first button, as button edits do.
   if (key == vk::Return && (shift & ssCtrl) && !buttons_.empty()) {
-    if (OnButtonClick) OnButtonClick(this, 0);
+    if (OnButtonClick && EventsLive()) OnButtonClick(this, 0);
     return;
   }
   TCustomEdit::KeyDown(key, shift);

@@ -18,6 +18,7 @@ class TImage : public TControl {
   const TPicture& Picture() const { return picture_; }
   void LoadFromFile(const std::string& path);
   void LoadFromBytes(std::string bytes);
+  void SetPicture(const TPicture& picture);
   void ClearPicture();
   bool Stretch = false, Center = false, Proportional = false, Transparent = false;
 
@@ -108,7 +109,7 @@ class TDateTimePicker : public TWinControl {
   void SetNull() { SetDateTime(NullDate); }
   bool AllowNull = true;
   TDateTimeKind Kind = TDateTimeKind::dtkDate;
-  std::string Format;  // display format; empty: the system's short date
+  std::string Format;  // display format; empty: the program's short date form (base::ShortDateMask)
   bool ShowCheckbox = false;
   // Drawn looks, as an edit's: a bottom line for a frame, the drop-down button only while focused.
   bool BottomBorderOnly = false, HideButtonsWhileInactive = false;
@@ -168,6 +169,7 @@ struct TEditButton {
   bool Visible = true, Enabled = true;
   std::string Hint;
   int ImageIndex = -1;
+  TPicture Glyph;  // the picture of a bkGlyph button; its caption (else hint) is its tooltip then
 };
 
 // An edit with one or more buttons inside it.

@@ -68,7 +68,7 @@ void TComboBox::Change() {
 }
 
 void TComboBox::Select() {
-  if (OnSelect) OnSelect(this);
+  if (OnSelect && EventsLive()) OnSelect(this);
   else TCustomEdit::Change();
 }
 
@@ -89,7 +89,7 @@ void TComboBox::UserSelect(int index) {
     if (droppedDown_) {
       droppedDown_ = false;
       Changed(TProp::Popup);
-      if (OnCloseUp) OnCloseUp(this);
+      if (OnCloseUp && EventsLive()) OnCloseUp(this);
     }
   });
 }
@@ -103,7 +103,7 @@ void TComboBox::UserSelectText(const std::string& itemText) {
 void TComboBox::UserDropDown() {
   Application().RunUserAction(this, [&] {
     FocusForUser();
-    if (OnDropDown) OnDropDown(this);
+    if (OnDropDown && EventsLive()) OnDropDown(this);
     droppedDown_ = true;
     Changed(TProp::Popup);
   });
@@ -114,7 +114,7 @@ void TComboBox::UserCloseUp() {
     if (!droppedDown_) return;
     droppedDown_ = false;
     Changed(TProp::Popup);
-    if (OnCloseUp) OnCloseUp(this);
+    if (OnCloseUp && EventsLive()) OnCloseUp(this);
   });
 }
 
@@ -229,7 +229,7 @@ void TListBox::UserSelect(int index, TShiftState shift) {
 void TListBox::UserDblClickItem(int index) {
   Application().RunUserAction(this, [&] {
     UserSelect(index);
-    if (OnDblClick) OnDblClick(this);
+    if (OnDblClick && EventsLive()) OnDblClick(this);
   });
 }
 
@@ -279,7 +279,7 @@ void TCheckListBox::UserToggle(int index) {
                           : s == TCheckBoxState::cbChecked && AllowGrayed ? TCheckBoxState::cbGrayed
                                                                           : TCheckBoxState::cbUnchecked;
     SetState(index, next);
-    if (OnClickCheck) OnClickCheck(this);
+    if (OnClickCheck && EventsLive()) OnClickCheck(this);
   });
 }
 

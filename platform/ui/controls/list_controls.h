@@ -77,7 +77,7 @@ class TListBox : public TWinControl {
   // Pictures beside the items: item i shows Images' picture ItemImageIndex(i), none for -1.
   TImageList* Images = nullptr;
   std::function<int(int item)> OnGetImageIndex;
-  int ItemImageIndex(int item) const { return OnGetImageIndex ? OnGetImageIndex(item) : -1; }
+  int ItemImageIndex(int item) const { return OnGetImageIndex && EventsLive() ? OnGetImageIndex(item) : -1; }
 
   // A click on an item: selects it (Ctrl toggles, Shift extends with MultiSelect) and fires OnClick.
   void UserSelect(int index, TShiftState shift = 0);

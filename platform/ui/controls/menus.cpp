@@ -224,11 +224,11 @@ void TMenuItem::Click() {
   if (TAction* a = actionLink_.Action()) {
     if (a->AutoCheck) a->SetChecked(!a->Checked());
     // An item whose OnClick was set on top of its action runs the handler, as the toolkit does.
-    if (OnClick) OnClick(this);
+    if (OnClick && EventsLive()) OnClick(this);
     else a->Execute();
     return;
   }
-  if (OnClick) OnClick(this);
+  if (OnClick && EventsLive()) OnClick(this);
 }
 
 bool TMenuItem::Reachable() const {
@@ -239,7 +239,7 @@ bool TMenuItem::Reachable() const {
 
 void TMenuItem::UserHover() {
   Application().RunUserAction(this, [this] {
-    if (Reachable() && OnHover) OnHover(this);
+    if (Reachable() && OnHover && EventsLive()) OnHover(this);
   });
 }
 
@@ -271,7 +271,7 @@ bool TMenuItem::IsShortCut(int key, TShiftState shift) {
 TMenu::TMenu(TComponent* owner) : TComponent(owner), items_(new TMenuItem(this)) {}
 
 void TPopupMenu::Popup(int x, int y) {
-  if (OnPopup) OnPopup(this);
+  if (OnPopup && EventsLive()) OnPopup(this);
   point_ = {x, y};
   open_ = true;
   if (BeforeAnyPopup()) BeforeAnyPopup()(*this);

@@ -12,6 +12,13 @@ static unsigned BE16(const std::string& b, size_t i) { return Byte(b, i) << 8 | 
 static unsigned LE16(const std::string& b, size_t i) { return Byte(b, i) | Byte(b, i + 1) << 8; }
 static unsigned BE32(const std::string& b, size_t i) { return BE16(b, i) << 16 | BE16(b, i + 2); }
 
+TPicture TPicture::ThemeIcon(std::string name, int size) {
+  TPicture picture;
+  picture.iconName_ = std::move(name);
+  picture.width_ = picture.height_ = size;
+  return picture;
+}
+
 bool TPicture::ReadHeader(const std::string& b, TPictureFormat& format, int& width, int& height) {
   if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && b.compare(12, 4, "IHDR") == 0) {
     format = TPictureFormat::pfPng;

@@ -205,7 +205,13 @@ class TRtfReader {
     switch (state.Destination) {
       case TDestination::Skipped: return;
       case TDestination::FontTable:
-        if (word == "f") entryFont_ = value;
+        if (word == "f") {
+          entryFont_ = value;
+        } else if (word == "u" && hasValue) {  // a name's character beyond the code page, as the writer puts it
+          const char32_t unit = static_cast<char32_t>(value < 0 ? value + 65536 : value);
+          if (unit < 0xD800 || unit >= 0xE000) entryName_ += Utf8Encode(unit);
+          pendingFallback_ = state.FallbackChars;
+        }
         return;
       case TDestination::ColorTable:
         if (word == "red") entry_.r = value, entry_.any = true;
@@ -319,16 +325,21 @@ std::string RtfUnicodeEscape(char32_t c) {
   return "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
 }
 
-std::string RtfEscape(const std::string& text) {
+namespace {
+
+// The characters [from, to) of a text as RTF. A line ends at CR LF, at LF alone and at CR alone (the text of
+// an older program): each is one paragraph mark, also where a run ends between the CR and the LF.
+std::string EscapeChars(const std::vector<char32_t>& chars, size_t from, size_t to) {
   std::string body;
-  for (char32_t c : Utf8Decode(text)) {
+  for (size_t i = from; i < to; ++i) {
+    const char32_t c = chars[i];
     if (c == '\\' || c == '{' || c == '}') {
       body += '\\';
       body += static_cast<char>(c);
     } else if (c == '\n') {
       body += "\\par\n";
     } else if (c == '\r') {
-      continue;
+      if (i + 1 >= chars.size() || chars[i + 1] != '\n') body += "\\par\n";
     } else if (c == '\t') {
       body += "\\tab ";
     } else if (c >= 128) {
@@ -340,10 +351,31 @@ std::string RtfEscape(const std::string& text) {
   return body;
 }
 
+}  // namespace
+
+std::string RtfEscape(const std::string& text) {
+  const std::vector<char32_t> chars = Utf8Decode(text);
+  return EscapeChars(chars, 0, chars.size());
+}
+
+namespace {
+
+// A font's name as its table entry can hold it: the reader ends an entry at ';' and trims its blanks, so those go
+// (the rest is escaped as the text is). Two names alike but for them are one font.
+std::string FontTableName(const std::string& name) {
+  std::string kept;
+  for (char c : name)
+    if (c != ';' && static_cast<unsigned char>(c) >= 0x20) kept += c;
+  return base::Trim(kept);
+}
+
+}  // namespace
+
 std::string TRichText::ToRtf(const std::string& defaultFont) const {
-  std::vector<std::string> fonts{defaultFont};
+  std::vector<std::string> fonts{FontTableName(defaultFont)};
   std::vector<TColor> colours;
-  auto fontIndex = [&](const std::string& name) -> size_t {
+  auto fontIndex = [&](const std::string& fontName) -> size_t {
+    const std::string name = FontTableName(fontName);
     if (name.empty()) return 0;
     auto it = std::find(fonts.begin(), fonts.end(), name);
     if (it != fonts.end()) return static_cast<size_t>(it - fonts.begin());
@@ -361,8 +393,7 @@ std::string TRichText::ToRtf(const std::string& defaultFont) const {
   size_t pos = 0;
   for (const TRichRun& r : Formats.Runs) {
     const size_t end = std::min(chars.size(), pos + static_cast<size_t>(std::max(0, r.Length)));
-    const std::string text = RtfEscape(Utf8Encode(std::vector<char32_t>(chars.begin() + static_cast<std::ptrdiff_t>(pos),
-                                                                        chars.begin() + static_cast<std::ptrdiff_t>(end))));
+    const std::string text = EscapeChars(chars, pos, end);
     pos = end;
     const THtmlCharFormat& f = r.Format;
     std::string words;
@@ -374,10 +405,9 @@ std::string TRichText::ToRtf(const std::string& defaultFont) const {
     if (f.Color != clDefault) words += "\\cf" + std::to_string(colourIndex(f.Color));
     body += words.empty() ? text : "{" + words + " " + text + "}";
   }
-  if (pos < chars.size())
-    body += RtfEscape(Utf8Encode(std::vector<char32_t>(chars.begin() + static_cast<std::ptrdiff_t>(pos), chars.end())));
+  if (pos < chars.size()) body += EscapeChars(chars, pos, chars.size());
   std::string head = "{\\rtf1\\ansi\\deff0{\\fonttbl";
-  for (size_t i = 0; i < fonts.size(); ++i) head += "{\\f" + std::to_string(i) + " " + fonts[i] + ";}";
+  for (size_t i = 0; i < fonts.size(); ++i) head += "{\\f" + std::to_string(i) + " " + RtfEscape(fonts[i]) + ";}";
   head += "}";
   if (!colours.empty()) {
     head += "{\\colortbl ;";

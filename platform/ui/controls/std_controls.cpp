@@ -110,7 +110,7 @@ void TCustomEdit::SetTextSilently(const std::string& raw) {
 
 void TCustomEdit::Change() {
   Modified = true;
-  if (OnChange) OnChange(this);
+  if (OnChange && EventsLive()) OnChange(this);
 }
 
 std::string TCustomEdit::DisplayText() const {
@@ -512,7 +512,7 @@ TRichEdit::TRichEdit(TComponent* owner) : TMemo(owner) {
     if (change.prop != TProp::Selection && change.prop != TProp::Text && change.prop != TProp::Format) return;
     // A format set at the caret holds until the caret moves.
     if (change.prop == TProp::Selection && !formatting_) caretFormatSet_ = false;
-    if (OnSelectionChange) OnSelectionChange(this);
+    if (OnSelectionChange && EventsLive()) OnSelectionChange(this);
   });
 }
 

@@ -58,7 +58,7 @@ void TTrayIcon::Refresh() { shown_ = backend && backend->Update(*this) && visibl
 bool TTrayIcon::Perform(int message, int mouseMessage) {
   if (message != CallbackMessage) return false;
   Application().RunUserAction(this, [&] {
-    if (OnMouse) OnMouse(this, mouseMessage);
+    if (OnMouse && EventsLive()) OnMouse(this, mouseMessage);
   });
   return true;
 }

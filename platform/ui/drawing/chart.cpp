@@ -876,8 +876,8 @@ void TChart::UserSeriesClick(int x, int y, TMouseButton button, TShiftState shif
     if (!EnabledChain()) return;
     TChartHit hit = HitTest(x, y);
     if (hit.Found()) {
-      if (OnClickSeries) OnClickSeries(this, hit.SeriesObject, hit.Point, button, shift, x, y);
-    } else if (OnClickBackground) {
+      if (OnClickSeries && EventsLive()) OnClickSeries(this, hit.SeriesObject, hit.Point, button, shift, x, y);
+    } else if (OnClickBackground && EventsLive()) {
       OnClickBackground(this, button, shift, x, y);
     }
   });

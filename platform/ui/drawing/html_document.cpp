@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace ui {
 
@@ -84,10 +86,12 @@ const std::map<std::string, char32_t>& Entities() {
   return names;
 }
 
-// Reads the entity starting at s[i] ('&'); on success moves i past it.
+// Reads the entity starting at s[i] ('&'); on success moves i past it. Only the next few characters are
+// looked at: a text of many '&' and no ';' would otherwise be searched to its end for each of them.
 bool ReadEntity(const std::string& s, size_t& i, char32_t& out) {
-  size_t end = s.find(';', i);
-  if (end == std::string::npos || end - i > 12) return false;
+  const size_t semi = std::string_view(s).substr(i, 13).find(';');
+  if (semi == std::string_view::npos) return false;
+  const size_t end = i + semi;
   std::string name = s.substr(i + 1, end - i - 1);
   if (name.empty()) return false;
   if (name[0] == '#') {
@@ -172,18 +176,30 @@ std::map<std::string, std::string> ParseStyle(const std::string& style) {
   return out;
 }
 
+// Lengths beyond any page are held to this many points.
+constexpr double kLongestLength = 10000;
+
 int ParseFontSize(const std::string& value) {
-  double v = std::atof(value.c_str());
-  if (v <= 0) return 0;
+  double v = std::min(std::atof(value.c_str()), kLongestLength);
+  if (!(v > 0)) return 0;
   std::string unit = Lower(value);
   if (unit.find("px") != std::string::npos) v = v * 3 / 4;
   return static_cast<int>(v + 0.5);
 }
 
+// A font's name as one CSS family, read and written alike so that it reads back whole: no separators of
+// declarations or families, no quotes, and no blanks at its ends.
+std::string CssFamily(const std::string& name) {
+  std::string kept;
+  for (char c : name)
+    if (c != ';' && c != ',' && c != '"' && c != '\'' && static_cast<unsigned char>(c) >= 0x20) kept += c;
+  return Trim(kept);
+}
+
 std::string FirstFamily(const std::string& value) {
   std::string first = Trim(value.substr(0, value.find(',')));
   if (first.size() >= 2 && (first.front() == '\'' || first.front() == '"')) first = first.substr(1, first.size() - 2);
-  return first;
+  return CssFamily(first);
 }
 
 bool IsBlockTag(const std::string& n) {
@@ -191,6 +207,19 @@ bool IsBlockTag(const std::string& n) {
                                 "center", "table", "tr", "pre", "hr", "dl", "dt", "dd", "address", "body", "html"};
   return std::any_of(std::begin(names), std::end(names), [&](const char* x) { return n == x; });
 }
+
+// The position of "</name" (any letter case) from `from` on, npos when there is none.
+size_t FindClosingTag(const std::string& html, const std::string& name, size_t from) {
+  const std::string close = "</" + name;
+  auto it = std::search(html.begin() + static_cast<std::ptrdiff_t>(std::min(from, html.size())), html.end(), close.begin(),
+                        close.end(), [](char a, char b) {
+                          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                        });
+  return it == html.end() ? std::string::npos : static_cast<size_t>(it - html.begin());
+}
+
+// Block indents beyond any page are held to this many steps.
+constexpr int kDeepestIndent = 1000;
 
 bool IsVoidTag(const std::string& n) {
   static const char* names[] = {"br", "img", "hr", "meta", "link", "input", "col", "area", "base", "wbr", "param"};
@@ -220,8 +249,7 @@ class THtmlReader {
           TTag tag = ReadTag(html, i);
           if (!tag.Closing && (tag.Name == "head" || tag.Name == "style" || tag.Name == "script" || tag.Name == "title")) {
             // Their content is not part of the text.
-            std::string close = "</" + tag.Name;
-            size_t e = Lower(html).find(close, i);
+            size_t e = FindClosingTag(html, tag.Name, i);
             if (e == std::string::npos) break;
             i = html.find('>', e);
             i = i == std::string::npos ? html.size() : i + 1;
@@ -258,6 +286,11 @@ class THtmlReader {
   }
 
  private:
+  struct TBlockStyle {
+    std::string Tag;
+    TAlignment Alignment;
+    int Indent;
+  };
   struct TOpenFormat {
     std::string Tag;
     THtmlCharFormat Format;
@@ -329,6 +362,7 @@ class THtmlReader {
       else if ((k == "background-color" || k == "background") && ParseHtmlColor(v, col)) f.BackColor = col;
     }
     formats_.push_back({n, f});
+    ++openFormats_[n];
 
     if (n == "p" || n == "div" || n == "li" || n == "center" || (n.size() == 2 && n[0] == 'h' && std::isdigit(static_cast<unsigned char>(n[1])))) {
       TBlockStyle style{n, CurrentAlignment(), 0};
@@ -339,28 +373,44 @@ class THtmlReader {
       else if (align == "left" || align == "justify") style.Alignment = TAlignment::taLeftJustify;
       if (css.count("margin-left")) style.Indent = std::max(0, (ParseFontSize(css["margin-left"] + "px") * 4 / 3 + 20) / 40);
       if (css.count("padding-left")) style.Indent += std::max(0, (ParseFontSize(css["padding-left"] + "px") * 4 / 3 + 20) / 40);
-      blockStyles_.push_back(style);
+      PushBlockStyle(std::move(style));
       if (n != "center") Start(n == "li");
     }
   }
 
+  // Unclosed tags pile up (every "<p>" of "<p>x<p>y" stays open): a closing tag pops down to its own opening
+  // one, and one that has none open is passed over without looking through the pile, so that reading stays
+  // linear in the text.
   void PopFormat(const std::string& n) {
-    for (size_t k = formats_.size(); k-- > 1;) {
-      if (formats_[k].Tag == n) {
-        formats_.resize(k);
-        return;
-      }
+    auto open = openFormats_.find(n);
+    if (open == openFormats_.end() || open->second == 0) return;
+    while (formats_.size() > 1) {
+      const bool found = formats_.back().Tag == n;
+      --openFormats_[formats_.back().Tag];
+      formats_.pop_back();
+      if (found) return;
     }
   }
 
+  void PushBlockStyle(TBlockStyle style) {
+    margin_ += style.Indent;
+    ++openBlocks_[style.Tag];
+    blockStyles_.push_back(std::move(style));
+  }
+
   void PopBlockStyle(const std::string& n) {
-    for (size_t k = blockStyles_.size(); k-- > 0;) {
-      if (blockStyles_[k].Tag == n) {
-        blockStyles_.resize(k);
-        return;
-      }
+    auto open = openBlocks_.find(n);
+    if (open == openBlocks_.end() || open->second == 0) return;
+    while (!blockStyles_.empty()) {
+      const bool found = blockStyles_.back().Tag == n;
+      margin_ -= blockStyles_.back().Indent;
+      --openBlocks_[blockStyles_.back().Tag];
+      blockStyles_.pop_back();
+      if (found) return;
     }
   }
+
+  int Margin() const { return static_cast<int>(std::min<long long>(margin_ + quote_, kDeepestIndent)); }
 
   TAlignment CurrentAlignment() const {
     return blockStyles_.empty() ? TAlignment::taLeftJustify : blockStyles_.back().Alignment;
@@ -371,13 +421,11 @@ class THtmlReader {
     Flush();
     cur_ = THtmlBlock{};
     cur_.Alignment = CurrentAlignment();
-    int margin = 0;
-    for (const auto& s : blockStyles_) margin += s.Indent;
     if (item && !lists_.empty()) {
       cur_.List = lists_.back();
-      cur_.Indent = static_cast<int>(lists_.size()) - 1;
+      cur_.Indent = static_cast<int>(std::min<size_t>(lists_.size() - 1, kDeepestIndent));
     } else {
-      cur_.Indent = quote_ + margin;
+      cur_.Indent = Margin();
     }
     explicit_ = true;
   }
@@ -387,9 +435,7 @@ class THtmlReader {
     if (!explicit_) {
       cur_ = THtmlBlock{};
       cur_.Alignment = CurrentAlignment();
-      int margin = quote_;
-      for (const auto& s : blockStyles_) margin += s.Indent;
-      cur_.Indent = margin;
+      cur_.Indent = Margin();
     }
     open_ = true;
   }
@@ -453,17 +499,14 @@ class THtmlReader {
     THtmlCharFormat Format;
     std::string Image;
   };
-  struct TBlockStyle {
-    std::string Tag;
-    TAlignment Alignment;
-    int Indent;
-  };
 
   THtmlDocument doc_;
   THtmlBlock cur_;
   std::vector<TOwnedCell> cells_;
   std::vector<TOpenFormat> formats_;
   std::vector<TBlockStyle> blockStyles_;
+  std::unordered_map<std::string, int> openFormats_, openBlocks_;  // how many of each tag are on the piles
+  long long margin_ = 0;                                           // the indents of blockStyles_ together
   std::vector<THtmlList> lists_;
   int quote_ = 0;
   bool open_ = false, explicit_ = false, collapsibleEnd_ = false;
@@ -481,7 +524,7 @@ void WriteBlockText(std::string& out, const THtmlBlock& block) {
   for (const THtmlRun& run : block.Runs) {
     const THtmlCharFormat& f = run.Format;
     std::string style;
-    if (!f.FontName.empty()) style += "font-family:" + f.FontName + ";";
+    if (const std::string family = CssFamily(f.FontName); !family.empty()) style += "font-family:" + family + ";";
     if (f.FontSize > 0) style += "font-size:" + std::to_string(f.FontSize) + "pt;";
     if (f.Color != clDefault) style += "color:" + HtmlColor(f.Color) + ";";
     if (f.BackColor != clDefault) style += "background-color:" + HtmlColor(f.BackColor) + ";";
@@ -541,6 +584,7 @@ std::string THtmlDocument::ToHtml() const {
   struct TOpenList {
     THtmlList Kind;
     bool ItemOpen;
+    TAlignment ItemAlignment = TAlignment::taLeftJustify;
   };
   std::vector<TOpenList> open;
   auto closeTo = [&](size_t depth) {
@@ -570,9 +614,13 @@ std::string THtmlDocument::ToHtml() const {
       out += b.List == THtmlList::hlBullet ? "<ul>" : "<ol>";
       open.push_back({b.List, false});
     }
+    // An item inside an aligned item takes its alignment unless it gives its own.
+    if (align.empty() && depth > 1 && open[depth - 2].ItemOpen && open[depth - 2].ItemAlignment != TAlignment::taLeftJustify)
+      align = "text-align:left";
     out += align.empty() ? "<li>" : "<li style=\"" + align + "\">";
     WriteBlockText(out, b);
     open.back().ItemOpen = true;
+    open.back().ItemAlignment = b.Alignment;
   }
   closeTo(0);
   return out;

@@ -73,7 +73,7 @@ void THtmlEditor::Apply(const THtmlDocument& doc, int selStart, int selLength) {
 
 void THtmlEditor::Change() {
   Modified = true;
-  if (OnChange) OnChange(this);
+  if (OnChange && EventsLive()) OnChange(this);
 }
 
 void THtmlEditor::ClampSelection() {
@@ -98,7 +98,7 @@ void THtmlEditor::SetSelection(int start, int length) {
   CaretFormatFromText();
   lastWasTyping_ = false;
   Changed(TProp::Selection);
-  if (OnSelectionChange) OnSelectionChange(this);
+  if (OnSelectionChange && EventsLive()) OnSelectionChange(this);
 }
 
 std::string THtmlEditor::SelText() const {

@@ -9,7 +9,7 @@ TPaintBox::TPaintBox(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 105,
 void TPaintBox::Paint() {
   Application().RunUserAction(this, [this] {
     canvas_.Clear();
-    if (OnPaint) OnPaint(this);
+    if (OnPaint && EventsLive()) OnPaint(this);
   });
 }
 

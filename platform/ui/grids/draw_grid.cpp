@@ -33,7 +33,7 @@ void TScrollBar::SetPosition(int v) {
   if (v == position_) return;
   position_ = v;
   Changed(TProp::Position);
-  if (OnChange) OnChange(this);
+  if (OnChange && EventsLive()) OnChange(this);
 }
 
 void TScrollBar::UserScroll(TScrollCode code, int pos) {
@@ -50,7 +50,7 @@ void TScrollBar::UserScroll(TScrollCode code, int pos) {
       default: break;
     }
     target = std::clamp(target, min_, std::max(min_, max_));
-    if (OnScroll) OnScroll(this, code, target);
+    if (OnScroll && EventsLive()) OnScroll(this, code, target);
     SetPosition(target);
   });
 }
@@ -98,7 +98,7 @@ void TDrawGrid::SetTopRow(int row) {
   if (row == topRow_) return;
   topRow_ = row;
   Changed(TProp::Scroll);
-  if (OnTopLeftChanged) OnTopLeftChanged(this);
+  if (OnTopLeftChanged && EventsLive()) OnTopLeftChanged(this);
 }
 
 TRect TDrawGrid::CellRect(int col, int row) const {
@@ -131,7 +131,7 @@ void TDrawGrid::Paint() {
     canvas_.Clear();
     invalidated_.clear();
     BeforePaint();
-    if (OnDrawCell) {
+    if (OnDrawCell && EventsLive()) {
       const int last = std::min(rowCount_, topRow_ + VisibleRowCount() + 1);
       for (int row = topRow_; row < last; ++row)
         for (int col = 0; col < ColCount(); ++col) OnDrawCell(this, canvas_, col, row, CellRect(col, row));
@@ -169,8 +169,8 @@ bool TDrawGrid::WantsKey(int key, TShiftState) const {
 void TDrawGrid::UserMouseWheel(int delta, TShiftState shift, TPoint pos) {
   Application().RunUserAction(this, [&] {
     bool handled = false;
-    if (delta > 0 && OnMouseWheelUp) OnMouseWheelUp(this, shift, pos, handled);
-    if (delta < 0 && OnMouseWheelDown) OnMouseWheelDown(this, shift, pos, handled);
+    if (delta > 0 && OnMouseWheelUp && EventsLive()) OnMouseWheelUp(this, shift, pos, handled);
+    if (delta < 0 && OnMouseWheelDown && EventsLive()) OnMouseWheelDown(this, shift, pos, handled);
     if (!handled && delta != 0) SetTopRow(topRow_ + (delta > 0 ? -1 : 1));
   });
 }
@@ -181,7 +181,7 @@ void TDrawGrid::UserScrollVert(int row) {
 
 void TDrawGrid::UserEndScrollVert() {
   Application().RunUserAction(this, [&] {
-    if (OnVertScrollEnd) OnVertScrollEnd(this);
+    if (OnVertScrollEnd && EventsLive()) OnVertScrollEnd(this);
   });
 }
 

@@ -144,7 +144,7 @@ void TGridColumn::SetGroupIndex(int index) {
   auto grouped = grid_->GroupedColumns();
   for (size_t i = 0; i < grouped.size(); ++i) grouped[i]->groupIndex_ = static_cast<int>(i);
   grid_->ColumnChanged(this, TProp::Group);
-  if (grid_->OnGroupingChanged) grid_->OnGroupingChanged(grid_);
+  if (grid_->OnGroupingChanged && grid_->EventsLive()) grid_->OnGroupingChanged(grid_);
 }
 
 void TGridColumn::PropertiesChanged() { grid_->ColumnChanged(this, TProp::Columns); }
@@ -344,7 +344,7 @@ void TDBGrid::ClearGrouping() {
   }
   pending_ = true;
   EndUpdate();
-  if (grouped && OnGroupingChanged) OnGroupingChanged(this);
+  if (grouped && OnGroupingChanged && EventsLive()) OnGroupingChanged(this);
 }
 
 // ---- data access
@@ -388,7 +388,7 @@ std::string TDBGrid::TextOf(int dataRow, const TGridColumn* column) {
 
 std::string TDBGrid::TextOfValue(int dataRow, const base::Variant& value, const TGridColumn* column) {
   std::string text = ValueText(value, column);
-  if (column->OnGetText) column->OnGetText(*const_cast<TGridColumn*>(column), dataRow, text);
+  if (column->OnGetText && EventsLive()) column->OnGetText(*const_cast<TGridColumn*>(column), dataRow, text);
   return text;
 }
 
@@ -683,8 +683,8 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
   if (column && column->Images && column->Kind == TColumnKind::ckImage && r.Kind == TGridRowKind::rkData &&
       info.Value.IsNumeric())
     info.ImageIndex = static_cast<int>(info.Value.AsInteger());
-  if (column && column->OnCustomDrawCell) column->OnCustomDrawCell(*this, info);
-  if (OnCustomDrawCell) OnCustomDrawCell(*this, info);
+  if (column && column->OnCustomDrawCell && EventsLive()) column->OnCustomDrawCell(*this, info);
+  if (OnCustomDrawCell && EventsLive()) OnCustomDrawCell(*this, info);
   return info;
 }
 
@@ -701,7 +701,7 @@ void TDBGrid::SetTopRow(int row) {
   if (row == topRow_) return;
   topRow_ = row;
   Notify(TProp::Scroll);
-  if (OnTopRowChanged) OnTopRowChanged(this);
+  if (OnTopRowChanged && EventsLive()) OnTopRowChanged(this);
 }
 
 std::vector<int> TDBGrid::VisibleRows() {
@@ -734,7 +734,7 @@ void TDBGrid::SetFocusedColumn(TGridColumn* column) {
   focusedColumn_ = index;
   searchText_.clear();
   Notify(TProp::FocusedColumn);
-  if (OnFocusedColumnChanged) OnFocusedColumnChanged(this);
+  if (OnFocusedColumnChanged && EventsLive()) OnFocusedColumnChanged(this);
 }
 
 void TDBGrid::FocusRowInternal(int row, bool moveDataSet) {
@@ -768,7 +768,7 @@ void TDBGrid::FocusRowInternal(int row, bool moveDataSet) {
   if (row == focusedRow_) return;
   focusedRow_ = row;
   Notify(TProp::FocusedRow);
-  if (OnFocusedRowChanged) OnFocusedRowChanged(this);
+  if (OnFocusedRowChanged && EventsLive()) OnFocusedRowChanged(this);
 }
 
 void TDBGrid::SetFocusedRow(int row) { FocusRowInternal(row, true); }
@@ -799,7 +799,7 @@ void TDBGrid::DataChanged() {
   int row = ViewRowOf(DataSet()->CurrentIndex());
   if (row != focusedRow_) {
     focusedRow_ = row;
-    if (OnFocusedRowChanged) OnFocusedRowChanged(this);
+    if (OnFocusedRowChanged && EventsLive()) OnFocusedRowChanged(this);
   }
   if (topRow_ > 0 && !RowExists(topRow_)) topRow_ = std::max(0, RowCount() - VisibleRowCount());
   MakeRowVisible(focusedRow_);
@@ -1024,14 +1024,14 @@ void TDBGrid::SelectAll() {
   for (int r = 0; r < n; ++r)
     if (int d = Indexed() ? order_[static_cast<size_t>(r)] : r; d >= 0) selected_.insert(d);
   Notify(TProp::Selection);
-  if (OnSelectionChanged) OnSelectionChanged(this);
+  if (OnSelectionChanged && EventsLive()) OnSelectionChanged(this);
 }
 
 void TDBGrid::ClearSelection() {
   if (selected_.empty()) return;
   selected_.clear();
   Notify(TProp::Selection);
-  if (OnSelectionChanged) OnSelectionChanged(this);
+  if (OnSelectionChanged && EventsLive()) OnSelectionChanged(this);
 }
 
 // ---- layout
@@ -1227,7 +1227,7 @@ void TDBGrid::PressCell(int row, TGridColumn* column, TShiftState shift) {
   const bool edited = editorColumn_ != nullptr && editorRow_ == row;
   FocusForUser();
   const TPoint p = CellCentre(row, column);
-  if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, shift, p.X, p.Y);
+  if (OnMouseDown && EventsLive()) OnMouseDown(this, TMouseButton::mbLeft, shift, p.X, p.Y);
   if (column) SetFocusedColumn(column);
   if (edited && !editorColumn_) PostEditedRow(false);  // another cell of the row edited
   if (!RowExists(row)) return;
@@ -1245,7 +1245,7 @@ void TDBGrid::PressCell(int row, TGridColumn* column, TShiftState shift) {
       anchorRow_ = row;
     }
     Notify(TProp::Selection);
-    if (OnSelectionChanged) OnSelectionChanged(this);
+    if (OnSelectionChanged && EventsLive()) OnSelectionChanged(this);
   }
   searchText_.clear();
   FocusRowInternal(row, true);
@@ -1270,8 +1270,8 @@ bool TDBGrid::ReleaseOver(TDBGrid* target, int targetRow, int x, int y) {
     if (target) {
       try {
         accepted = static_cast<bool>(target->OnDragOver);
-        if (target->OnDragOver) target->OnDragOver(target, this, x, y, TDragState::dsDragMove, accepted);
-        if (accepted && target->OnDragDrop) target->OnDragDrop(target, this, x, y);
+        if (target->OnDragOver && target->EventsLive()) target->OnDragOver(target, this, x, y, TDragState::dsDragMove, accepted);
+        if (accepted && target->OnDragDrop && target->EventsLive()) target->OnDragDrop(target, this, x, y);
       } catch (...) {
         // A failed drop still ends the drag and releases the button, or the press handler's timer
         // would run on and start a drag nobody holds.
@@ -1281,7 +1281,7 @@ bool TDBGrid::ReleaseOver(TDBGrid* target, int targetRow, int x, int y) {
     }
     FinishDrag(accepted ? target : nullptr, x, y);
   }
-  if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, own.X, own.Y);
+  if (OnMouseUp && EventsLive()) OnMouseUp(this, TMouseButton::mbLeft, 0, own.X, own.Y);
   if (error) std::rethrow_exception(error);
   return accepted;
 }
@@ -1299,7 +1299,7 @@ void TDBGrid::EndDrag(bool drop) {
 void TDBGrid::FinishDrag(TComponent* target, int x, int y) {
   dragging_ = false;
   Changed(TProp::State);
-  if (OnEndDrag) OnEndDrag(this, target, x, y);
+  if (OnEndDrag && EventsLive()) OnEndDrag(this, target, x, y);
 }
 
 void TDBGrid::UserDblClickCell(int row, TGridColumn* column) {
@@ -1309,7 +1309,7 @@ void TDBGrid::UserDblClickCell(int row, TGridColumn* column) {
       SetGroupExpanded(row, !GroupExpanded(row));
       return;
     }
-    if (OnDblClick) OnDblClick(this);
+    if (OnDblClick && EventsLive()) OnDblClick(this);
   });
 }
 
@@ -1318,9 +1318,9 @@ void TDBGrid::UserHeaderClick(TGridColumn* column, TShiftState shift) {
     if (!EnabledChain() || !column) return;
     const TRect r = HeaderRect(column);
     const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, shift, x, y);
+    if (OnMouseDown && EventsLive()) OnMouseDown(this, TMouseButton::mbLeft, shift, x, y);
     HeaderClicked(column, shift);
-    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, shift, x, y);
+    if (OnMouseUp && EventsLive()) OnMouseUp(this, TMouseButton::mbLeft, shift, x, y);
   });
 }
 
@@ -1329,20 +1329,20 @@ void TDBGrid::UserGroupPanelClick(TGridColumn* column) {
     if (!EnabledChain() || !column || column->groupIndex_ < 0) return;
     const TRect r = GroupPanelButtonRect(column);
     const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
-    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, 0, x, y);
+    if (OnMouseDown && EventsLive()) OnMouseDown(this, TMouseButton::mbLeft, 0, x, y);
     if (AllowSort && column->Sortable) {
       column->SetSortOrder(column->sortOrder_ == TSortOrder::soDescending ? TSortOrder::soAscending
                                                                           : TSortOrder::soDescending);
       Changed(TProp::Sort, column);
-      if (OnSortChanged) OnSortChanged(*this, column);
+      if (OnSortChanged && EventsLive()) OnSortChanged(*this, column);
     }
-    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, x, y);
+    if (OnMouseUp && EventsLive()) OnMouseUp(this, TMouseButton::mbLeft, 0, x, y);
   });
 }
 
 void TDBGrid::HeaderClicked(TGridColumn* column, TShiftState shift) {
   {
-    if (OnHeaderClick) OnHeaderClick(*this, column);
+    if (OnHeaderClick && EventsLive()) OnHeaderClick(*this, column);
     if (!AllowSort || !column->Sortable) return;
     TSortOrder next = column->sortOrder_ == TSortOrder::soAscending ? TSortOrder::soDescending : TSortOrder::soAscending;
     int focusedData = FocusedDataRow();
@@ -1359,7 +1359,7 @@ void TDBGrid::HeaderClicked(TGridColumn* column, TShiftState shift) {
       MakeRowVisible(row);
     }
     Changed(TProp::Sort, column);
-    if (OnSortChanged) OnSortChanged(*this, column);
+    if (OnSortChanged && EventsLive()) OnSortChanged(*this, column);
   }
 }
 
@@ -1369,14 +1369,14 @@ void TDBGrid::UserScroll(int topRow) {
 
 void TDBGrid::UserExpandGroup(int row) {
   Application().RunUserAction(this, [&] {
-    if (OnGroupExpand) OnGroupExpand(*this, nullptr, row, true);
+    if (OnGroupExpand && EventsLive()) OnGroupExpand(*this, nullptr, row, true);
     SetGroupExpanded(row, true);
   });
 }
 
 void TDBGrid::UserCollapseGroup(int row) {
   Application().RunUserAction(this, [&] {
-    if (OnGroupExpand) OnGroupExpand(*this, nullptr, row, false);
+    if (OnGroupExpand && EventsLive()) OnGroupExpand(*this, nullptr, row, false);
     SetGroupExpanded(row, false);
   });
 }
@@ -1395,7 +1395,7 @@ void TDBGrid::UserEditCell(const std::string& text) {
     // A row being appended has no place among the rows yet but is the one the user types into.
     if (!EnabledChain() || !column || (d < 0 && !Appending()) || ReadOnly || column->ReadOnly) return;
     bool allow = true;
-    if (OnEditing) OnEditing(*this, column, allow);
+    if (OnEditing && EventsLive()) OnEditing(*this, column, allow);
     if (!allow) return;
     FocusForUser();
     WriteCellText(column, d, text);
@@ -1524,7 +1524,7 @@ void TDBGrid::ShowCustomization(bool show) {
   if (!show && !customizing_) return;
   customizing_ = show;
   Notify(TProp::Columns);
-  if (OnCustomizationChanged) OnCustomizationChanged(this);
+  if (OnCustomizationChanged && EventsLive()) OnCustomizationChanged(this);
 }
 
 std::vector<TGridColumn*> TDBGrid::CustomizationColumns() const {
@@ -1537,7 +1537,7 @@ std::vector<TGridColumn*> TDBGrid::CustomizationColumns() const {
 void TDBGrid::UserShowFromCustomization(TGridColumn* column) {
   Application().RunUserAction(this, [&] {
     if (customizing_ && column && !column->visible_) column->SetVisible(true);
-    if (OnCustomizationChanged) OnCustomizationChanged(this);
+    if (OnCustomizationChanged && EventsLive()) OnCustomizationChanged(this);
   });
 }
 
@@ -1567,7 +1567,7 @@ bool TDBGrid::ShowEditor() {
   if (editorColumn_ == column && editorRow_ == focusedRow_) return true;
   HideEditor();
   bool allow = true;
-  if (OnEditing) OnEditing(*this, column, allow);
+  if (OnEditing && EventsLive()) OnEditing(*this, column, allow);
   if (!allow) return false;
   db::TField* field = column->Field();
   if (field && (field->ReadOnly || !DataSet()->CanModify())) return false;
@@ -1578,7 +1578,7 @@ bool TDBGrid::ShowEditor() {
     editor_->OnChange = [this](TComponent*) {
       if (syncingEditor_ || !editorColumn_) return;
       if (editorColumn_->WriteWhileTyping) WriteEditorText();
-      if (editorColumn_ && editorColumn_->OnEditorChange) editorColumn_->OnEditorChange(*editorColumn_, *editor_);
+      if (editorColumn_ && editorColumn_->OnEditorChange && EventsLive()) editorColumn_->OnEditorChange(*editorColumn_, *editor_);
     };
     editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState shift) {
       if (key == vk::Tab) {
@@ -1722,7 +1722,7 @@ void TDBGrid::UserClickCellButton(int buttonIndex) {
     TGridColumn* column = FocusedColumn();
     if (!column || !EnabledChain()) return;
     FocusForUser();
-    if (column->OnButtonClick) column->OnButtonClick(*column, buttonIndex);
+    if (column->OnButtonClick && EventsLive()) column->OnButtonClick(*column, buttonIndex);
   });
 }
 
@@ -1738,7 +1738,7 @@ void TDBGrid::UserMoveColumn(TGridColumn* column, int index) {
   Application().RunUserAction(this, [&] {
     if (column && column->Movable && (index < 0 || index >= ColumnCount() || columns_[static_cast<size_t>(index)]->Movable)) {
       column->SetIndex(index);
-      if (OnEndDragHeader) OnEndDragHeader(*this, column);
+      if (OnEndDragHeader && EventsLive()) OnEndDragHeader(*this, column);
     } else if (column)
       ColumnChanged(column, TProp::Columns);
   });

@@ -19,7 +19,7 @@ void TcxSpreadSheetBook::SetActiveSheetIndex(int index) {
   if (index < 0 || index >= book_->SheetCount() || index == activeSheet_) return;
   activeSheet_ = index;
   Changed(TProp::ActivePage);
-  if (OnSheetChanged) OnSheetChanged(this);
+  if (OnSheetChanged && EventsLive()) OnSheetChanged(this);
   SetActiveCell(0, 0);
 }
 
@@ -31,7 +31,7 @@ void TcxSpreadSheetBook::AddSheet() {
 
 void TcxSpreadSheetBook::SelectionChanged() {
   Changed(TProp::Selection);
-  if (OnSelectionChanged) OnSelectionChanged(this);
+  if (OnSelectionChanged && EventsLive()) OnSelectionChanged(this);
 }
 
 void TcxSpreadSheetBook::SetActiveCell(int col, int row) {
@@ -150,7 +150,7 @@ void TcxSpreadSheetBook::UserEditCell(int col, int row, const std::string& text)
   Application().RunUserAction(this, [&] {
     if (!EnabledChain()) return;
     ActiveSheet().EditCell(col, row, text);
-    if (OnCellEdited) OnCellEdited(this, col, row);
+    if (OnCellEdited && EventsLive()) OnCellEdited(this, col, row);
   });
 }
 

@@ -55,11 +55,11 @@ std::string TTreeListNode::Texts(int column) const {
 void TTreeListNode::Expand(bool recurse) {
   if (!expanded_ && HasChildren()) {
     bool allow = true;
-    if (owner_->OnExpanding) owner_->OnExpanding(*owner_, this, allow);
+    if (owner_->OnExpanding && owner_->EventsLive()) owner_->OnExpanding(*owner_, this, allow);
     if (allow && !children_.empty()) {
       expanded_ = true;
       owner_->Changed(TProp::Expanded);
-      if (owner_->OnExpanded) owner_->OnExpanded(*owner_, this);
+      if (owner_->OnExpanded && owner_->EventsLive()) owner_->OnExpanded(*owner_, this);
     } else if (allow) {
       hasChildren_ = false;
     }
@@ -74,7 +74,7 @@ void TTreeListNode::Collapse(bool recurse) {
   if (!expanded_) return;
   expanded_ = false;
   owner_->Changed(TProp::Expanded);
-  if (owner_->OnCollapsed) owner_->OnCollapsed(*owner_, this);
+  if (owner_->OnCollapsed && owner_->EventsLive()) owner_->OnCollapsed(*owner_, this);
 }
 
 void TTreeListNode::Delete() {
@@ -238,7 +238,7 @@ void TTreeList::SetFocusedNode(TTreeListNode* node) {
   for (TTreeListNode* p = node ? node->parent_ : nullptr; p; p = p->parent_) p->expanded_ = true;
   focused_ = node;
   Changed(TProp::FocusedRow);
-  if (OnFocusedNodeChanged) OnFocusedNodeChanged(*this, node);
+  if (OnFocusedNodeChanged && EventsLive()) OnFocusedNodeChanged(*this, node);
 }
 
 void TTreeList::DataScrolled() {
@@ -253,13 +253,13 @@ void TTreeList::DataScrolled() {
 
 int TTreeList::NodeImageIndex(TTreeListNode* node, bool selected) {
   int index = selected && node->SelectedIndex >= 0 ? node->SelectedIndex : node->ImageIndex;
-  if (OnGetNodeImageIndex) OnGetNodeImageIndex(*this, node, selected, index);
+  if (OnGetNodeImageIndex && EventsLive()) OnGetNodeImageIndex(*this, node, selected, index);
   return index;
 }
 
 bool TTreeList::CustomDrawCell(TTreeListNode* node, int column, TCanvas& canvas, const TRect& rect) {
   bool defaultDraw = true;
-  if (OnCustomDrawCell) OnCustomDrawCell(*this, canvas, node, column, rect, defaultDraw);
+  if (OnCustomDrawCell && EventsLive()) OnCustomDrawCell(*this, canvas, node, column, rect, defaultDraw);
   return defaultDraw;
 }
 
@@ -289,7 +289,7 @@ void TTreeList::UserEditNode(TTreeListNode* node, int column, const std::string&
     SetFocusedNode(node);
     FocusedColumn = column;
     node->SetValue(column, text);
-    if (OnEdited) OnEdited(*this, node, column);
+    if (OnEdited && EventsLive()) OnEdited(*this, node, column);
   });
 }
 
@@ -302,7 +302,7 @@ void TTreeList::EndDrag(bool drop) {
   if (!dragging_) return;
   dragging_ = false;
   Changed(TProp::State);
-  if (OnEndDrag) OnEndDrag(this, drop ? this : nullptr, 0, 0);
+  if (OnEndDrag && EventsLive()) OnEndDrag(this, drop ? this : nullptr, 0, 0);
 }
 
 TPoint TTreeList::NodePoint(const TTreeListNode* node) const {
@@ -324,18 +324,18 @@ bool TTreeList::UserDragDrop(TTreeListNode* from, TTreeList& target, TTreeListNo
     if (!EnabledChain()) return;
     FocusForUser();
     SetFocusedNode(from);
-    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, ssLeft, a.X, a.Y);
-    if (OnMouseMove) OnMouseMove(this, ssLeft, a.X + 6, a.Y + 6);
+    if (OnMouseDown && EventsLive()) OnMouseDown(this, TMouseButton::mbLeft, ssLeft, a.X, a.Y);
+    if (OnMouseMove && EventsLive()) OnMouseMove(this, ssLeft, a.X + 6, a.Y + 6);
     if (dragging_) {
       bool accept = false;
-      if (target.OnDragOver) target.OnDragOver(&target, this, b.X, b.Y, TDragState::dsDragMove, accept);
-      if (accept && target.OnDragDrop) target.OnDragDrop(&target, this, b.X, b.Y);
+      if (target.OnDragOver && target.EventsLive()) target.OnDragOver(&target, this, b.X, b.Y, TDragState::dsDragMove, accept);
+      if (accept && target.OnDragDrop && target.EventsLive()) target.OnDragDrop(&target, this, b.X, b.Y);
       accepted = accept;
       dragging_ = false;
       Changed(TProp::State);
-      if (OnEndDrag) OnEndDrag(this, accept ? &target : nullptr, b.X, b.Y);
+      if (OnEndDrag && EventsLive()) OnEndDrag(this, accept ? &target : nullptr, b.X, b.Y);
     }
-    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, a.X, a.Y);
+    if (OnMouseUp && EventsLive()) OnMouseUp(this, TMouseButton::mbLeft, 0, a.X, a.Y);
   });
   return accepted;
 }
@@ -355,7 +355,7 @@ void TTreeList::UserHeaderClick(int column) {
     SortDescending = column == SortColumn && !SortDescending;
     SortColumn = column;
     SortNodes();
-    if (OnSortChanged) OnSortChanged(*this);
+    if (OnSortChanged && EventsLive()) OnSortChanged(*this);
   });
 }
 
@@ -465,7 +465,7 @@ void TInspector::UserEditRow(int index, const std::string& text) {
       r.Value = text;
       Changed(TProp::Rows);
     }
-    if (OnEdited) OnEdited(*this, index);
+    if (OnEdited && EventsLive()) OnEdited(*this, index);
   });
 }
 
@@ -479,7 +479,7 @@ void TInspector::UserToggleRow(int index) {
 void TInspector::UserClickRowButton(int index, int buttonIndex) {
   Application().RunUserAction(this, [&] {
     FocusedRow = index;
-    if (OnButtonClick) OnButtonClick(*this, index, buttonIndex);
+    if (OnButtonClick && EventsLive()) OnButtonClick(*this, index, buttonIndex);
   });
 }
 

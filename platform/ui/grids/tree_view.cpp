@@ -25,14 +25,14 @@ void TTreeNode::SetHasChildren(bool v) {
 void TTreeNode::Expand(bool recurse) {
   if (!expanded_ && HasChildren()) {
     bool allow = true;
-    if (owner_->OnExpanding) owner_->OnExpanding(owner_, this, allow);
+    if (owner_->OnExpanding && owner_->EventsLive()) owner_->OnExpanding(owner_, this, allow);
     if (allow) {
       // An expander with no children after OnExpanding goes away, as the toolkit's does.
       if (children_.empty()) hasChildren_ = false;
       else {
         expanded_ = true;
         owner_->NodeChanged(this, TProp::Expanded);
-        if (owner_->OnExpanded) owner_->OnExpanded(owner_, this);
+        if (owner_->OnExpanded && owner_->EventsLive()) owner_->OnExpanded(owner_, this);
       }
     }
   }
@@ -45,13 +45,13 @@ void TTreeNode::Collapse(bool recurse) {
     for (auto& c : children_) c->Collapse(true);
   if (!expanded_) return;
   bool allow = true;
-  if (owner_->OnCollapsing) owner_->OnCollapsing(owner_, this, allow);
+  if (owner_->OnCollapsing && owner_->EventsLive()) owner_->OnCollapsing(owner_, this, allow);
   if (!allow) return;
   expanded_ = false;
   // A selected node inside the collapsed part hands the selection to this node.
   if (TTreeNode* s = owner_->Selected(); s && s->IsDescendantOf(this)) owner_->SetSelected(this);
   owner_->NodeChanged(this, TProp::Expanded);
-  if (owner_->OnCollapsed) owner_->OnCollapsed(owner_, this);
+  if (owner_->OnCollapsed && owner_->EventsLive()) owner_->OnCollapsed(owner_, this);
 }
 
 int TTreeNode::Index() const {
@@ -143,7 +143,7 @@ TTreeView::~TTreeView() {
 }
 
 std::unique_ptr<TTreeNode> TTreeView::NewNode() {
-  if (OnCreateNode)
+  if (OnCreateNode && EventsLive())
     if (auto node = OnCreateNode(*this)) return node;
   return std::make_unique<TTreeNode>(this);
 }
@@ -187,7 +187,7 @@ void TTreeView::Clear() {
 
 void TTreeView::NodeDeleting(TTreeNode* node) {
   if (selected_ == node) selected_ = nullptr;
-  if (!clearing_ && OnDeletion) OnDeletion(this, node);
+  if (!clearing_ && OnDeletion && EventsLive()) OnDeletion(this, node);
 }
 
 void TTreeView::NodeChanged(TTreeNode* node, TProp prop) {
@@ -239,19 +239,19 @@ void TTreeView::FullCollapse() {
 void TTreeView::SetSelected(TTreeNode* node) {
   if (node == selected_) return;
   bool allow = true;
-  if (OnChanging) OnChanging(this, node, allow);
+  if (OnChanging && EventsLive()) OnChanging(this, node, allow);
   if (!allow) return;
   selected_ = node;
   // The selected node is shown: its parents open.
   for (TTreeNode* p = node ? node->parent_ : nullptr; p; p = p->parent_)
     if (!p->expanded_) p->Expand();
   Changed(TProp::Selection);
-  if (OnChange) OnChange(this, node);
+  if (OnChange && EventsLive()) OnChange(this, node);
 }
 
 bool TTreeView::CustomDrawItem(TTreeNode* node, TCanvas& canvas) {
   bool defaultDraw = true;
-  if (OnCustomDrawItem) OnCustomDrawItem(*this, canvas, node, defaultDraw);
+  if (OnCustomDrawItem && EventsLive()) OnCustomDrawItem(*this, canvas, node, defaultDraw);
   return defaultDraw;
 }
 
@@ -297,7 +297,7 @@ void TTreeView::EndDrag(bool drop) {
   if (!dragging_) return;
   dragging_ = false;
   Changed(TProp::State);
-  if (OnEndDrag) OnEndDrag(this, drop ? this : nullptr, 0, 0);
+  if (OnEndDrag && EventsLive()) OnEndDrag(this, drop ? this : nullptr, 0, 0);
 }
 
 void TTreeView::UserSelect(TTreeNode* node) {
@@ -320,7 +320,7 @@ void TTreeView::UserCollapse(TTreeNode* node) {
 void TTreeView::UserDblClickNode(TTreeNode* node) {
   Application().RunUserAction(this, [&] {
     UserSelect(node);
-    if (OnDblClick) OnDblClick(this);
+    if (OnDblClick && EventsLive()) OnDblClick(this);
     else if (node->expanded_) node->Collapse();
     else node->Expand();
   });
@@ -333,23 +333,23 @@ bool TTreeView::UserDragDrop(TTreeNode* from, TTreeNode* to) {
     if (a.Width() == 0 || b.Width() == 0) throw EInvalidOperation("Both nodes must be shown to drag between them");
     int ax = a.Left + 2, ay = a.Top + RowHeight / 2, bx = b.Left + 2, by = b.Top + RowHeight / 2;
     FocusForUser();
-    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, ssLeft, ax, ay);
+    if (OnMouseDown && EventsLive()) OnMouseDown(this, TMouseButton::mbLeft, ssLeft, ax, ay);
     if (DragModeAutomatic) BeginDrag(false);
     // Moving in two steps passes any drag threshold the handlers use.
-    if (OnMouseMove) {
+    if (OnMouseMove && EventsLive()) {
       OnMouseMove(this, ssLeft, ax + 6, ay + 6);
       OnMouseMove(this, ssLeft, bx, by);
     }
     if (dragging_) {
       bool accept = false;
-      if (OnDragOver) OnDragOver(this, this, bx, by, TDragState::dsDragMove, accept);
-      if (accept && OnDragDrop) OnDragDrop(this, this, bx, by);
+      if (OnDragOver && EventsLive()) OnDragOver(this, this, bx, by, TDragState::dsDragMove, accept);
+      if (accept && OnDragDrop && EventsLive()) OnDragDrop(this, this, bx, by);
       accepted = accept;
       dragging_ = false;
       Changed(TProp::State);
-      if (OnEndDrag) OnEndDrag(this, accept ? this : nullptr, bx, by);
+      if (OnEndDrag && EventsLive()) OnEndDrag(this, accept ? this : nullptr, bx, by);
     }
-    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, bx, by);
+    if (OnMouseUp && EventsLive()) OnMouseUp(this, TMouseButton::mbLeft, 0, bx, by);
   });
   return accepted;
 }
@@ -413,7 +413,7 @@ void TCheckTree::UserToggleCheck(TTreeNode* node) {
     FocusForUser();
     SetCheckState(node, node->checkState_ == TCheckBoxState::cbChecked ? TCheckBoxState::cbUnchecked
                                                                          : TCheckBoxState::cbChecked);
-    if (OnChecked) OnChecked(this, node);
+    if (OnChecked && EventsLive()) OnChecked(this, node);
   });
 }
 

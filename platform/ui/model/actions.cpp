@@ -76,23 +76,23 @@ void TAction::SetChecked(bool v) {
 bool TAction::Execute() {
   Update();
   if (!enabled_) return false;
-  if (list_ && list_->OnExecute) {
+  if (list_ && list_->OnExecute && list_->EventsLive()) {
     bool handled = false;
     list_->OnExecute(this, handled);
     if (handled) return true;
   }
-  if (!OnExecute) return false;
+  if (!OnExecute || !EventsLive()) return false;
   OnExecute(this);
   return true;
 }
 
 void TAction::Update() {
-  if (list_ && list_->OnUpdate) {
+  if (list_ && list_->OnUpdate && list_->EventsLive()) {
     bool handled = false;
     list_->OnUpdate(this, handled);
     if (handled) return;
   }
-  if (OnUpdate) OnUpdate(this);
+  if (OnUpdate && EventsLive()) OnUpdate(this);
 }
 
 TActionList::~TActionList() {

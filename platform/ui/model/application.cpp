@@ -98,6 +98,9 @@ void TApplication::HandleException(TComponent* sender, std::exception_ptr error)
 }
 
 void TApplication::RunUserAction(TComponent* sender, const std::function<void()>& action) {
+  // What the renderer delivers to a control of a form on its way out (a resize or a hover as its windows go)
+  // is dropped with the rest of its events.
+  if (sender && !sender->EventsLive()) return;
   try {
     action();
   } catch (...) {

@@ -33,6 +33,12 @@ void TComponent::BeforeDestruction() {
   NotifyDestroying();
 }
 
+bool TComponent::EventsLive() const {
+  for (const TComponent* c = this; c; c = c->owner_)
+    if (c->destroying_) return false;
+  return true;
+}
+
 void TComponent::NotifyDestroying() {
   if (notified_) return;
   notified_ = true;

@@ -73,6 +73,10 @@ class TComponent {
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction();
   bool IsDestroying() const { return destroying_; }
+  // Whether events may still reach their handlers: not once this component or one that frees it (an owner,
+  // and for a control a parent too) has begun to be destroyed. Handlers are mostly a form's own functions
+  // holding its `this`; a form taking its children down is already partly gone, and so is its code.
+  virtual bool EventsLive() const;
 
   // Observation. Handlers run synchronously after the model changed.
   int Subscribe(TChangeHandler handler);

@@ -26,6 +26,12 @@ void TControl::BeforeDestruction() {
   TComponent::BeforeDestruction();
 }
 
+bool TControl::EventsLive() const {
+  for (const TControl* c = this; c; c = c->parent_)
+    if (!c->TComponent::EventsLive()) return false;
+  return true;
+}
+
 void TControl::SetParent(TControl* parent) {
   if (parent == parent_) return;
   if (parent_) {
@@ -124,7 +130,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     AdjustAnchored(dw, dh);
     Realign();
     Resized();
-    if (OnResize) OnResize(this);
+    if (OnResize && EventsLive()) OnResize(this);
   }
   if (parent_ && align_ != TAlign::alNone) parent_->Realign();
 }
@@ -133,6 +139,13 @@ TPoint TControl::ClientToScreen(TPoint p) const {
   for (const TControl* c = this; c; c = c->parent_) {
     p.X += c->left_;
     p.Y += c->top_;
+    // A window's Left and Top are its frame's corner; its client area lies inside the frame and under its menu.
+    if (!c->parent_)
+      if (auto* form = dynamic_cast<const TForm*>(c); form && form->ClientOffsetInWindow) {
+        const TPoint offset = form->ClientOffsetInWindow();
+        p.X += offset.X;
+        p.Y += offset.Y;
+      }
   }
   return p;
 }
@@ -271,7 +284,7 @@ void TControl::ActionChange(TAction& action) {
 
 void TControl::Click() {
   // An OnClick set on top of an action wins, as the toolkit does.
-  if (OnClick) OnClick(this);
+  if (OnClick && EventsLive()) OnClick(this);
   else if (TAction* a = Action()) a->Execute();
 }
 
@@ -326,18 +339,18 @@ void TControl::UserDblClick() {
     if (!EnabledChain()) return;
     FocusForUser();
     Click();
-    if (OnDblClick) OnDblClick(this);
+    if (OnDblClick && EventsLive()) OnDblClick(this);
   });
 }
 
 void TControl::DoEnter() {
   DoEnterDefault();
-  if (OnEnter) OnEnter(this);
+  if (OnEnter && EventsLive()) OnEnter(this);
 }
 
 void TControl::DoExit() {
   DoExitDefault();
-  if (OnExit) OnExit(this);
+  if (OnExit && EventsLive()) OnExit(this);
 }
 
 void TControl::UserKey(int key, TShiftState shift) {
@@ -356,7 +369,7 @@ void TControl::UserKey(int key, TShiftState shift) {
     } else if (TForm* form = TopForm()) {
       form->RouteKeyDown(this, k, shift);
     } else {
-      if (OnKeyDown) OnKeyDown(this, k, shift);
+      if (OnKeyDown && EventsLive()) OnKeyDown(this, k, shift);
       if (k) KeyDown(k, shift);
     }
     // Keys that type a character go on as a key press, as the toolkit's message translation does.
@@ -367,11 +380,11 @@ void TControl::UserKey(int key, TShiftState shift) {
     if (ch) {
       if (TForm* form = TopForm()) form->RouteKeyPress(this, ch);
       else {
-        if (OnKeyPress) OnKeyPress(this, ch);
+        if (OnKeyPress && EventsLive()) OnKeyPress(this, ch);
         if (ch) KeyPress(ch);
       }
     }
-    if (OnKeyUp) {
+    if (OnKeyUp && EventsLive()) {
       int up = key;
       OnKeyUp(this, up, shift);
     }
@@ -407,7 +420,7 @@ void TControl::UserKeyPress(char32_t key) {
     char32_t k = key;
     if (TForm* form = TopForm()) form->RouteKeyPress(this, k);
     else {
-      if (OnKeyPress) OnKeyPress(this, k);
+      if (OnKeyPress && EventsLive()) OnKeyPress(this, k);
       if (k) KeyPress(k);
     }
   });
@@ -420,7 +433,7 @@ void TControl::UserType(const std::string& text) {
       char32_t k = c;
       if (TForm* form = TopForm()) form->RouteKeyPress(this, k);
       else {
-        if (OnKeyPress) OnKeyPress(this, k);
+        if (OnKeyPress && EventsLive()) OnKeyPress(this, k);
         if (k) KeyPress(k);
       }
     }
@@ -431,39 +444,39 @@ void TControl::UserMouseDown(TMouseButton button, TShiftState shift, int x, int 
   ReportMouse(this, MouseMessage(button, wm::LButtonDown), ButtonState(shift, button, true), x, y);
   Application().RunUserAction(this, [&] {
     if (button == TMouseButton::mbLeft) FocusForUser();
-    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+    if (OnMouseDown && EventsLive()) OnMouseDown(this, button, shift, x, y);
   });
 }
 
 void TControl::UserMouseMove(TShiftState shift, int x, int y) {
   Application().RunUserAction(this, [&] {
-    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+    if (OnMouseMove && EventsLive()) OnMouseMove(this, shift, x, y);
   });
 }
 
 void TControl::UserMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   ReportMouse(this, MouseMessage(button, wm::LButtonUp), ButtonState(shift, button, false), x, y);
   Application().RunUserAction(this, [&] {
-    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+    if (OnMouseUp && EventsLive()) OnMouseUp(this, button, shift, x, y);
   });
 }
 
 void TControl::UserMouseEnter() {
   Application().RunUserAction(this, [this] {
-    if (OnMouseEnter) OnMouseEnter(this);
+    if (OnMouseEnter && EventsLive()) OnMouseEnter(this);
   });
 }
 
 void TControl::UserMouseLeave() {
   Application().RunUserAction(this, [this] {
-    if (OnMouseLeave) OnMouseLeave(this);
+    if (OnMouseLeave && EventsLive()) OnMouseLeave(this);
   });
 }
 
 void TControl::UserContextPopup(int x, int y) {
   Application().RunUserAction(this, [&] {
     bool handled = false;
-    if (OnContextPopup) OnContextPopup(this, TPoint{x, y}, handled);
+    if (OnContextPopup && EventsLive()) OnContextPopup(this, TPoint{x, y}, handled);
     if (handled) return;
     for (TControl* c = this; c; c = c->parent_)
       if (c->popupMenu_) {

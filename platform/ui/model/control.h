@@ -113,6 +113,7 @@ class TControl : public TComponent {
   explicit TControl(TComponent* owner = nullptr);
   ~TControl() override;
   void BeforeDestruction() override;
+  bool EventsLive() const override;
 
   TControl* Parent() const { return parent_; }
   void SetParent(TControl* parent);

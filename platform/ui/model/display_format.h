@@ -11,10 +11,12 @@ namespace ui {
 // three ';'-separated sections for positive, negative and zero values. An empty mask gives the shortest form.
 std::string FormatNumber(const std::string& mask, double value);
 
-// Date masks: yyyy yy mm m dd d hh nn ss am/pm; "mmm" and "mmmm" give month names, "ddd" day names.
+// Date masks as base::FormatDateMask reads them; an empty mask gives the program's short date form (with the time
+// when there is one).
 std::string FormatDate(const std::string& mask, base::TDateTime value);
 
-// A value as a control shows it with a display format (numbers, dates), or its plain text.
+// A value as a control shows it with a display format (numbers, dates), or its plain text; a date without a
+// format in the short date form.
 std::string FormatValue(const base::Variant& value, const std::string& mask);
 
 }  // namespace ui

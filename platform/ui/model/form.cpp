@@ -269,11 +269,11 @@ void TForm::SetVisible(bool visible) {
 }
 
 void TForm::DoShow() {
-  if (OnShow) OnShow(this);
+  if (OnShow && EventsLive()) OnShow(this);
 }
 
 void TForm::DoHide() {
-  if (OnHide) OnHide(this);
+  if (OnHide && EventsLive()) OnHide(this);
 }
 
 void TForm::Show() {
@@ -290,12 +290,12 @@ void TForm::Activate() {
 }
 
 void TForm::DoActivate() {
-  if (OnActivate) OnActivate(this);
+  if (OnActivate && EventsLive()) OnActivate(this);
   if (!activeControl_) FocusFirst();
 }
 
 void TForm::DoDeactivate() {
-  if (OnDeactivate) OnDeactivate(this);
+  if (OnDeactivate && EventsLive()) OnDeactivate(this);
 }
 
 TModalResult TForm::ShowModal() {
@@ -362,12 +362,12 @@ bool TForm::CloseQuery() {
   bool canClose = true;
   // Embedded forms are asked too: a screen hosted in a panel may refuse its host's closing.
   if (!EmbeddedCloseQuery(this)) return false;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (OnCloseQuery && EventsLive()) OnCloseQuery(this, canClose);
   return canClose;
 }
 
 void TForm::DoClose(TCloseAction& action) {
-  if (OnClose) OnClose(this, action);
+  if (OnClose && EventsLive()) OnClose(this, action);
 }
 
 void TForm::Close() {
@@ -407,7 +407,7 @@ void TForm::Release() {
 void TForm::Paint() {
   Application().RunUserAction(this, [this] {
     Canvas().Clear();
-    if (OnPaint) OnPaint(this);
+    if (OnPaint && EventsLive()) OnPaint(this);
   });
 }
 
@@ -425,7 +425,7 @@ void TForm::UserActivate() {
 }
 
 bool TForm::IsShortCut(int key, TShiftState shift) {
-  if (OnShortCut) {
+  if (OnShortCut && EventsLive()) {
     bool handled = false;
     OnShortCut(key, shift, handled);
     if (handled) return true;
@@ -549,11 +549,11 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     return;
   }
   const bool formSaw = (KeyPreview && target != this && OnKeyDown) || (target == this && OnKeyDown);
-  if (KeyPreview && target != this && OnKeyDown) {
+  if (KeyPreview && target != this && OnKeyDown && EventsLive()) {
     OnKeyDown(this, key, shift);
     if (!key) return;
   }
-  if (target->OnKeyDown) {
+  if (target->OnKeyDown && target->EventsLive()) {
     target->OnKeyDown(target, key, shift);
     if (!key) return;
   }
@@ -570,11 +570,11 @@ std::function<void(TForm& form, int& key, TShiftState shift)>& TForm::UnhandledK
 }
 
 void TForm::RouteKeyPress(TControl* target, char32_t& key) {
-  if (KeyPreview && target != this && OnKeyPress) {
+  if (KeyPreview && target != this && OnKeyPress && EventsLive()) {
     OnKeyPress(this, key);
     if (!key) return;
   }
-  if (target->OnKeyPress) {
+  if (target->OnKeyPress && target->EventsLive()) {
     target->OnKeyPress(target, key);
     if (!key) return;
   }

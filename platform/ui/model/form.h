@@ -117,6 +117,9 @@ class TForm : public TWinControl {
   bool IsShortCut(int key, TShiftState shift);
 
   // Internal.
+  // Set by the renderer of a window: how far the client area lies from the window's Left and Top (the frame the
+  // window system draws and the menu bar). ClientToScreen adds it; without it the two are taken to coincide.
+  std::function<TPoint()> ClientOffsetInWindow;
   void DoActivate();
   void DoDeactivate();
   void Notification(TComponent* component, TOperation operation) override;

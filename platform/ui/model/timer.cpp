@@ -24,7 +24,7 @@ void TTimer::SetEnabled(bool enabled) {
 
 void TTimer::Fire() {
   Application().RunUserAction(this, [this] {
-    if (OnTimer) OnTimer(this);
+    if (OnTimer && EventsLive()) OnTimer(this);
   });
 }
 

@@ -219,7 +219,8 @@ TEST(Chart, OverlaidBarsShareTheirPlaceAndGradientsRunToThePointColour) {
 
 TEST(Chart, SideBySideAndStackedBarsSplitOrPileTheirPlace) {
   CapacityChart side(TMultiBar::mbSide);
-  auto s = Parts(side.chart->Layout(), TChartPart::cpBar);
+  TChartLayout sideLayout = side.chart->Layout();  // the parts point into it
+  auto s = Parts(sideLayout, TChartPart::cpBar);
   EXPECT_NEAR(s[0]->Rect.Right, s[3]->Rect.Left, 1e-9);
   EXPECT_NEAR(s[3]->Rect.Right, s[6]->Rect.Left, 1e-9);
 

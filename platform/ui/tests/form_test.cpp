@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +131,84 @@ TEST(Form, AReleaseAskedDuringTheFormsOwnDestructionDoesNotFreeItAgain) {
   EXPECT_EQ(Application().FormCount(), before - 2);
   Application().ProcessMessages();  // a stale release would free the owner a second time here
   EXPECT_EQ(Application().FormCount(), before - 2);
+}
+
+// A screen laid out as the MRP sales-and-usage window is: a panel filling the first of two pages while the second
+// shows, an edit there with the focus, and handlers of the form on them. Each handler notes whether the form was
+// still whole when it ran (its own destructor not yet run); the real ones call into the form.
+class TfrmTakenDown : public TForm {
+ public:
+  explicit TfrmTakenDown(Log& log) : TForm(nullptr) {
+    SetBounds(0, 0, 400, 300);
+    pages = new TPageControl(this);
+    pages->SetParent(this);
+    pages->SetAlign(TAlign::alClient);
+    summary = pages->AddPage("Summary", "tsSummary");
+    output = pages->AddPage("Output", "tsOutput");
+    panel = new TPanel(this);
+    panel->SetParent(summary);
+    panel->SetAlign(TAlign::alClient);
+    edit = new TEdit(this);
+    edit->SetParent(output);
+    auto note = [&log, whole = whole_](const std::string& what) {
+      log.push_back(what + (*whole ? "" : " after the form's end"));
+    };
+    panel->OnResize = [note](TComponent*) { note("resize"); };
+    panel->OnClick = [note](TComponent*) { note("click"); };
+    summary->OnShow = [note](TComponent*) { note("show summary"); };
+    output->OnHide = [note](TComponent*) { note("hide output"); };
+    edit->OnExit = [note](TComponent*) { note("exit edit"); };
+    edit->OnChange = [note](TComponent*) { note("change"); };
+  }
+  ~TfrmTakenDown() override { *whole_ = false; }
+  TPageControl* pages;
+  TTabSheet *summary, *output;
+  TPanel* panel;
+  TEdit* edit;
+
+ private:
+  std::shared_ptr<bool> whole_ = std::make_shared<bool>(true);
+};
+
+// What taking the controls down sets off (the focused edit losing its focus, and what a renderer delivers while
+// their windows go: a resize, a click, typing) reaches none of the form's handlers, whether the
+// form is freed or deleted; in its OnDestroy, still whole, the form's handlers run as ever.
+TEST(Form, NoEventReachesTheFormsHandlersOnceItsDestructionHasBegun) {
+  for (bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "Free" : "delete");
+    Log log;
+    auto* f = Create<TfrmTakenDown>(log);
+    f->Show();
+    f->pages->SetActivePage(f->output);
+    f->edit->SetFocus();
+    f->pages->SetActivePage(f->summary);
+    f->SetWidth(500);
+    EXPECT_EQ(log, (Log{"exit edit", "hide output", "show summary", "resize"})) << "alive, the handlers run";
+    f->pages->SetActivePage(f->output);
+    f->edit->SetFocus();
+    log.clear();
+    // The renderer hears of each control going (its window goes with it), and its events come back meanwhile.
+    TPanel* panel = f->panel;
+    TEdit* edit = f->edit;
+    // (Not the page control: by the time the edit goes, the page control's own destructor has run.)
+    edit->Subscribe([panel, edit](TComponent&, const TChange& change) {
+      if (change.prop != TProp::Destroying) return;
+      panel->UserResize(120, 80);
+      panel->UserClick();
+      edit->UserReplaceText("typed");
+    });
+    if (freed) {
+      f->OnDestroy = [panel, &log](TComponent*) {
+        panel->SetWidth(90);
+        log.push_back("destroy");
+      };
+      f->Free();
+      EXPECT_EQ(log, (Log{"resize", "resize", "destroy"}));
+    } else {
+      delete f;
+      EXPECT_EQ(log, Log{});
+    }
+  }
 }
 
 TEST(Form, ShowModalReturnsTheResultOfTheButtonPressed) {

@@ -31,6 +31,8 @@ TEST(HtmlDocument, ReadsMailHtmlIntoOneCanonicalForm) {
       {"<p>x<img src=\"file:///tmp/a.png\">y</p><!-- note -->", "<p>x<img src=\"file:///tmp/a.png\">y</p>"},
       {"", "<p><br></p>"},
       {"<b>unclosed <i>tags", "<p><b>unclosed </b><b><i>tags</i></b></p>"},
+      // A face naming what would end a declaration or a family keeps only what reads back as one family.
+      {"<font face='Odd;Name\"'>f</font>", "<p><span style=\"font-family:OddName\">f</span></p>"},
   };
   for (const auto& c : cases) {
     THtmlDocument d = THtmlDocument::FromHtml(c.in);
@@ -39,6 +41,49 @@ TEST(HtmlDocument, ReadsMailHtmlIntoOneCanonicalForm) {
     EXPECT_EQ(THtmlDocument::FromHtml(d.ToHtml()).ToHtml(), d.ToHtml()) << c.in;
     EXPECT_TRUE(THtmlDocument::FromHtml(d.ToHtml()) == d) << c.in;
   }
+}
+
+// Unclosed blocks pile up as a browser keeps them; reading stays linear in the text however many there are
+// (80,000 "<p>x" took 5.1 s, a list of 100,000 "<li>x" over 100 s).
+TEST(HtmlDocument, UnclosedAndUnmatchedTagsReadInLinearTime) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Html;
+    size_t Blocks;
+    std::string Last;  // the last block's text
+  };
+  const TCase cases[] = {
+      {"paragraphs", repeat("<p>x", 80000), 80000, "x"},
+      {"list items", "<ul>" + repeat("<li>x", 100000) + "</ul>", 100000, "x"},
+      {"divisions", repeat("<div>x", 80000), 80000, "x"},
+      {"closing tags that close nothing", repeat("<div>", 40000) + repeat("</span>", 40000) + "y", 40000, "y"},
+      {"ampersands without an end", repeat("&", 200000) + "z", 1, repeat("&", 200000) + "z"},
+      {"titles", repeat("<title>t</title>", 40000) + "w", 1, "w"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const THtmlDocument d = THtmlDocument::FromHtml(c.Html);
+    ASSERT_EQ(d.Blocks.size(), c.Blocks);
+    ASSERT_FALSE(d.Blocks.back().Runs.empty());
+    EXPECT_EQ(d.Blocks.back().Runs.back().Text, c.Last);
+  }
+  // Lengths and indents past any page are held, not overflowed.
+  const THtmlDocument big = THtmlDocument::FromHtml(repeat("<div style=\"margin-left:1e300px;font-size:1e300pt\">", 3000) + "q");
+  EXPECT_LE(big.Blocks.back().Indent, 1000);
+  EXPECT_EQ(HtmlToPlainText(repeat("<p>x", 3) + "</p>"), "x\r\nx\r\nx");
+}
+
+// A left item inside a centred one was written without its alignment and read back centred.
+TEST(HtmlDocument, AnItemInsideAnAlignedItemKeepsItsOwnAlignment) {
+  const THtmlDocument d = THtmlDocument::FromHtml("<ul><li style=\"text-align:center\">a</li></ul><ul><ul><li>b</li></ul></ul>");
+  ASSERT_EQ(d.Blocks.size(), 2u);
+  const THtmlDocument back = THtmlDocument::FromHtml(d.ToHtml());
+  EXPECT_TRUE(back == d) << d.ToHtml();
 }
 
 TEST(HtmlDocument, PlainTextNumbersListsAndKeepsBlanks) {

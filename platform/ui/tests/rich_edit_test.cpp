@@ -102,6 +102,55 @@ TEST(RichText, WhatItWritesReadsBackTheSame) {
   EXPECT_EQ(TRichEdit::RtfToPlain(TRichEdit::PlainToRtf("a{b}\r\nc")), "a{b}\r\nc");
 }
 
+// A plain text keeps each of its line ends through RTF: CR LF, LF alone and CR alone (it was dropped, and the
+// lines ran together after a save), also where a change of format falls between the CR and the LF.
+TEST(RichText, EveryLineEndOfAPlainTextSurvives) {
+  struct TCase {
+    const char* Text;
+    std::vector<int> Runs;
+    const char* Back;
+  } cases[] = {
+      {"a\rb", {3}, "a\r\nb"},
+      {"a\nb", {3}, "a\r\nb"},
+      {"a\r\nb", {4}, "a\r\nb"},
+      {"a\r\rb", {4}, "a\r\n\r\nb"},
+      {"a\r\nb", {2, 2}, "a\r\nb"},
+  };
+  for (const TCase& c : cases) {
+    TRichText t;
+    t.Text = c.Text;
+    for (size_t i = 0; i < c.Runs.size(); ++i) t.Formats.Runs.push_back({c.Runs[i], i % 2 ? Bold() : THtmlCharFormat{}});
+    EXPECT_EQ(TRichText::FromRtf(t.ToRtf("Arial")).Text, c.Back) << t.ToRtf("Arial");
+  }
+  EXPECT_EQ(RtfEscape("x\ry"), "x\\par\ny");
+}
+
+// A font's name reads back as it was written, less what a font table cannot hold; once written, it stays.
+TEST(RichText, FontNamesReadBackAsWritten) {
+  struct TCase {
+    const char* Name;
+    const char* Read;
+  } cases[] = {
+      {"Courier N\xC2\xA0w", "Courier N\xC2\xA0w"},
+      {"Semi;Colon", "SemiColon"},
+      {"{Braced}\\", "{Braced}\\"},
+      {"  Spaced  ", "Spaced"},
+      {"Tahom\x01" "a", "Tahoma"},
+      {"Aria\x01l", ""},  // the default font's
+  };
+  for (const TCase& c : cases) {
+    TRichText t;
+    t.Text = "ab";
+    THtmlCharFormat f;
+    f.FontName = c.Name;
+    t.Formats.Runs.push_back({2, f});
+    const TRichText once = TRichText::FromRtf(t.ToRtf("Arial"));
+    ASSERT_EQ(once.Formats.Runs.size(), 1u) << c.Name;
+    EXPECT_EQ(once.Formats.Runs[0].Format.FontName, c.Read) << c.Name;
+    EXPECT_EQ(TRichText::FromRtf(once.ToRtf("Arial")).Formats.Runs, once.Formats.Runs) << c.Name;
+  }
+}
+
 struct RichEditTest : ::testing::Test {
   TOwned<TForm> form{Create<TForm>(nullptr)};
   TRichEdit* edit = nullptr;

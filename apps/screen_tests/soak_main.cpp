@@ -1,0 +1,82 @@
+// brulmain on a company with a driver that, once the administrator is logged in, opens and closes every screen of
+// the main menu and the job-module launcher through the screen walk, BRUL_SOAK_PASSES times over (default 20),
+// as a clerk's day in the program would. After each pass it prints the resident memory (once the allocator has
+// given back what it keeps free), the open files and the statements prepared on the engine (the statement
+// cache's included). The run fails when the last pass ends more than 5 % or 20 MB above the first, or with
+// more files or statements open than after the first. scripts/soak.sh makes the company and runs it.
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "apps/brulmain/main_program_body.h"
+#include "apps/screen_tests/screen_walk.h"
+#include "core/ui/lookups/form_linker.h"
+#include "platform/db/statement.h"
+#include "platform/qt/qt_application.h"
+#include "testing/ui/declining_dialogs.h"
+
+namespace {
+
+struct TFigures {
+  double residentMb = 0;
+  long files = 0;
+  int64_t statements = 0;
+};
+
+double ResidentMb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+long OpenFiles() {
+  long n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n - 1;  // the listing's own
+}
+
+TFigures Measure() {
+  malloc_trim(0);
+  return {ResidentMb(), OpenFiles(), db::LiveStatements()};
+}
+
+int Soak() {
+  const char* env = std::getenv("BRUL_SOAK_PASSES");
+  const int passes = env && std::atoi(env) > 0 ? std::atoi(env) : 20;
+  testing_support::TDecliningDialogs dialogs;
+  coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
+  screen_tests::TScreenWalk walk(qtui::TQtApplication::Instance()->Renderer());
+  const TFigures start = Measure();
+  std::printf("logged in: %.1f MB resident, %ld files, %lld statements\n", start.residentMb, start.files,
+              static_cast<long long>(start.statements));
+  TFigures first, last;
+  for (int pass = 1; pass <= passes; ++pass) {
+    const auto began = std::chrono::steady_clock::now();
+    walk.OpenEveryScreen();
+    last = Measure();
+    if (pass == 1) first = last;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("pass %d: %.1f MB resident, %ld files, %lld statements (%.0f s)\n", pass, last.residentMb, last.files,
+                static_cast<long long>(last.statements), seconds);
+    std::fflush(stdout);
+  }
+  const double grown = last.residentMb - first.residentMb;
+  const double percent = first.residentMb > 0 ? 100.0 * grown / first.residentMb : 0;
+  std::printf("%zu forms walked, %zu errors the screens raised\n", walk.Forms.size(), walk.Errors.size());
+  std::printf("after pass %d against pass 1: %+.1f MB (%+.1f %%), %+ld files, %+lld statements\n", passes, grown,
+              percent, last.files - first.files, static_cast<long long>(last.statements - first.statements));
+  const bool within = percent <= 5 && grown <= 20 && last.files <= first.files && last.statements <= first.statements;
+  std::printf("soak: %s\n", within ? "within the goals" : "past the goals (5 % and 20 MB, no more files or statements)");
+  std::fflush(stdout);
+  return within ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return MainProgramBody(argc, argv, Soak); }

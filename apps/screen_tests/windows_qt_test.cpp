@@ -1,0 +1,170 @@
+// The program's windows as a person meets them under the main window, through Qt's own events: the Window menu
+// lists the open screens and brings the chosen one to the front; a screen opens clear of the main window's menu
+// bar and tool bar; the close box closes a screen that has no Close button of its own, and Escape one whose
+// Close button is its cancel button; the SQL box of Database Queries takes the keys of a text box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "apps/screen_tests/screen_fixture.h"
+#include "areas/admin/queries/export_query_builder.h"
+#include "areas/ledger/currency/fx_lists.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "platform/qt/layout_check.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "platform/ui/model/application.h"
+
+namespace {
+
+using screen_tests::ShownForms;
+using screen_tests::TDecliningDialogs;
+
+qtui::TRenderer& Renderer() { return qtui::TQtApplication::Instance()->Renderer(); }
+
+class WindowsQt : public screen_tests::TScreenCompanyTest {
+ protected:
+  void SetUp() override {
+    TScreenCompanyTest::SetUp();
+    AsAfterLogin();
+    main_ = ui::Application().CreateForm<shell::TfrmAppMain>();
+    ui::Application().SetMainForm(main_);
+    main_->SetWindowState(ui::TWindowState::wsMaximized);
+    main_->Show();
+    qtui::TQtApplication::Flush();
+  }
+  void TearDown() override {
+    ui::Application().SetMainForm(nullptr);
+    TScreenCompanyTest::TearDown();
+  }
+  // The screen a menu command opens.
+  ui::TForm* Open(const std::string& command) {
+    const std::vector<ui::TForm*> before = ShownForms();
+    const shell::TMenuCommand* run = shell::FindMenuCommand(command);
+    if (!run) {
+      ADD_FAILURE() << "no command " << command;
+      return nullptr;
+    }
+    (*run)(nullptr);
+    qtui::TQtApplication::Flush();
+    for (ui::TForm* form : ShownForms())
+      if (std::find(before.begin(), before.end(), form) == before.end()) return form;
+    ADD_FAILURE() << command << " opened no screen";
+    return nullptr;
+  }
+  // The exchange rate history of a currency: a screen of its own whose Close button is its cancel button.
+  ui::TForm* RateHistory() {
+    ui::TForm* form = ledger::TfrmFXRateHist::ShowHistory(0, 0, "USD");
+    qtui::TQtApplication::Flush();
+    return form;
+  }
+  bool Shown(ui::TForm* form) {
+    const std::vector<ui::TForm*> shown = ShownForms();
+    return std::find(shown.begin(), shown.end(), form) != shown.end();
+  }
+  TDecliningDialogs dialogs_;
+  shell::TfrmAppMain* main_ = nullptr;
+};
+
+TEST_F(WindowsQt, TheWindowMenuListsTheOpenScreensAndBringsTheChosenOneToTheFront) {
+  ui::TForm* explorer = Open("miBomExplorer");
+  ui::TForm* currencies = RateHistory();
+  ASSERT_TRUE(explorer && currencies);
+  QWidget* explorerWindow = Renderer().WindowOf(*explorer);
+  QWidget* currencyWindow = Renderer().WindowOf(*currencies);
+  currencyWindow->activateWindow();
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(QApplication::activeWindow(), currencyWindow);
+
+  auto* bar = Renderer().WindowOf(*main_)->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QAction* windowTitle = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "&Window") windowTitle = a;
+  ASSERT_TRUE(windowTitle);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowTitle).center());
+  qtui::TQtApplication::Flush();
+  QMenu* menu = windowTitle->menu();
+  ASSERT_TRUE(menu && menu->isVisible()) << "the menu drops down although it holds only its separator until then";
+  QStringList listed;
+  QAction* explorerItem = nullptr;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) continue;
+    listed << a->text();
+    if (a->text().toStdString() == explorer->Caption()) explorerItem = a;
+  }
+  EXPECT_EQ(listed.size(), 2) << listed.join(", ").toStdString();
+  EXPECT_TRUE(listed.contains(QString::fromStdString(currencies->Caption())));
+  ASSERT_TRUE(explorerItem) << listed.join(", ").toStdString();
+
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(explorerItem).center());
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(QApplication::activeWindow(), explorerWindow);
+  EXPECT_EQ(ui::Application().ActiveForm(), explorer);
+}
+
+TEST_F(WindowsQt, BomExplorerOpensBelowTheMenuBarAndClosesByItsCloseBox) {
+  ui::TForm* explorer = Open("miBomExplorer");
+  ASSERT_TRUE(explorer);
+  EXPECT_EQ(qtui::CoveredMainWindowBars(Renderer(), *explorer), "");
+  QPointer<QWidget> window = Renderer().WindowOf(*explorer);
+  ASSERT_TRUE(window);
+  // It stays above the main window: a click on the main menu does not hide it behind.
+  ASSERT_TRUE(window->windowHandle());
+  EXPECT_EQ(window->windowHandle()->transientParent(), Renderer().WindowOf(*main_)->windowHandle());
+  window->close();  // as the window manager's close box asks
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(Shown(explorer));
+  EXPECT_FALSE(window && window->isVisible());
+}
+
+TEST_F(WindowsQt, EscapeClosesAScreenWhoseCloseButtonIsItsCancelButton) {
+  ui::TForm* currencies = RateHistory();
+  ASSERT_TRUE(currencies);
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_TRUE(focused);
+  ASSERT_EQ(focused->window(), Renderer().WindowOf(*currencies));
+  QTest::keyClick(focused, Qt::Key_Escape);
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(Shown(currencies));
+}
+
+// The SQL Builder of Database Queries, over the main window: clear of its bars, and its SQL box takes typing,
+// Backspace and Select All (Ctrl+A) as a text box does.
+TEST_F(WindowsQt, TheSqlBoxOfTheQueryBuilderTakesBackspaceAndSelectAll) {
+  ui::TOwned<admin::TfrmExportQueryBuilder> builder(ui::Create<admin::TfrmExportQueryBuilder>(nullptr));
+  builder->SetSqlText("select * from ITEM");
+  builder->Show();
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(qtui::CoveredMainWindowBars(Renderer(), *builder), "");
+  auto* box = qobject_cast<QPlainTextEdit*>(Renderer().WidgetOf(builder->memSQL));
+  ASSERT_TRUE(box);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(box->viewport()->width() - 4, 6));
+  qtui::TQtApplication::Flush();
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClicks(box, " WHERE");
+  for (int i = 0; i < 3; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(builder->memSQL->Text(), "select * from ITEM WH");
+  EXPECT_EQ(box->toPlainText().toStdString(), "select * from ITEM WH");
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(builder->memSQL->SelLength(), static_cast<int>(builder->memSQL->Text().size())) << "all selected";
+  EXPECT_EQ(box->textCursor().selectedText().toStdString(), "select * from ITEM WH");
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, "select 1 from RDB$DATABASE");
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(builder->memSQL->Text(), "select 1 from RDB$DATABASE");
+}
+
+}  // namespace
