@@ -23,6 +23,7 @@
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/grids/grid.h"
 #include "platform/ui/model/application.h"
 
@@ -184,7 +185,8 @@ class TCaptionFinder {
   void CheckValues(QWidget *window) {
     std::vector<bool> captioned;
     for (const auto &[control, w] : values_)
-      captioned.push_back(buddies_.count(control) || InTitledGroup(*control) || NearCaption(*control, w, window));
+      captioned.push_back(buddies_.count(control) || InTitledGroup(*control) || IsSearchBox(*control) ||
+                          NearCaption(*control, w, window));
     // The lines that continue a captioned box right under it (an address's
     // second line) share its caption.
     for (bool more = true; more;) {
@@ -225,6 +227,19 @@ class TCaptionFinder {
     int values = 0;
     for (const auto &shown : values_) values += shown.control->Parent() == group;
     return values == 1;
+  }
+
+  // A box carrying the search glyph says by it what it is for.
+  static bool IsSearchBox(const ui::TControl &c) {
+    auto *edit = dynamic_cast<const ui::TButtonEdit *>(&c);
+    if (!edit) return false;
+    for (int i = 0; i < edit->ButtonCount(); ++i) {
+      const ui::TEditButton &button = const_cast<ui::TButtonEdit &>(*edit).Buttons(i);  // Buttons() has no const form
+      if (button.Visible && button.Kind == ui::TEditButtonKind::bkGlyph &&
+          button.Glyph.IconName() == ui::StockIconName(ui::TStockGlyph::Search))
+        return true;
+    }
+    return false;
   }
 
   static QRect RectIn(QWidget *w, QWidget *window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }

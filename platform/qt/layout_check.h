@@ -23,7 +23,8 @@ std::string Describe(const TCutText& cut);
 
 // What a person could not tell the meaning of: an edit, combo box, lookup or date box with no caption
 // beside it (a label focusing it, or the nearest label to its left or just above it, or the titled group
-// it stands alone in), and a grid column titled with its field's raw name ("BANKCODE").
+// it stands alone in, or the search glyph it carries), and a grid column titled with its field's raw name
+// ("BANKCODE").
 struct TMissingCaption {
   std::string Control;  // the control's name (the grid's, with the column's field, for a column)
   std::string What;

@@ -14,6 +14,7 @@
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/grids/grid.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
@@ -94,6 +95,16 @@ TEST_F(QtCaptionCheck, AGroupOfSeveralBoxesDoesNotCaptionEachAndACaptionOnAnothe
   Label(one, "Code:", 8, 10);
   Add<ui::TEdit>(two, "edOtherPage", 80, 8);
   EXPECT_EQ(Missing(), (std::vector<std::string>{"edFrom", "edOtherPage", "edTo"}));
+}
+
+TEST_F(QtCaptionCheck, ASearchBoxIsCaptionedByItsSearchGlyphAndNoOtherGlyph) {
+  ui::TForm *f = form_.get();
+  Add<ui::TButtonEdit>(f, "edSearch", 8, 8)->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Search, "Search");
+  auto *hidden = Add<ui::TButtonEdit>(f, "edHiddenSearch", 8, 100);
+  hidden->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Search, "Search");
+  hidden->Buttons(0).Visible = false;
+  Add<ui::TButtonEdit>(f, "edLookUp", 8, 200)->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::LookUp, "Search");
+  EXPECT_EQ(Missing(), (std::vector<std::string>{"edHiddenSearch", "edLookUp"}));
 }
 
 TEST_F(QtCaptionCheck, AColumnTitledWithItsRawFieldNameIsFoundWhateverGivesTheTitle) {
