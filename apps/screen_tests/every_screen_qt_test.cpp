@@ -96,7 +96,14 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
   }
 
   // What a screen itself shows without a caption of its own.
-  inline static const std::set<std::string> kShownRaw = {};
+  inline static const std::set<std::string> kShownRaw = {
+      // The suggested cost's reason, read-only text beside the "Suggested Cost" box it explains.
+      "TFrmJobReceipts.edtSuggReason",
+      // The three period limits (30, 60, 90 days) in a row under their group's title " Aging Periods ".
+      "TfrmARAgingDataView.edtAgeMax1",
+      "TfrmARAgingDataView.edtAgeMax2",
+      "TfrmARAgingDataView.edtAgeMax3",
+  };
 
   ui::TForm* main_ = nullptr;
   std::set<std::string> Checked;
