@@ -1,8 +1,9 @@
 // Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
 // Qt over a main window with its menu bar, tool bar and status bar: no caption, label, button text or column title
-// is drawn wider than its control, and no window lies over the main window's menu bar or tool bar or is wider or
-// taller than its work area. The screens come from the registry the areas install into, so a new screen is checked
-// as soon as it is registered.
+// is drawn wider than its control, no box stands without a caption beside it, no column is titled with its raw
+// field name or shows T/F, and no window lies over the main window's menu bar or tool bar or is wider or taller
+// than its work area. The screens come from the registry the areas install into, so a new screen is checked as
+// soon as it is registered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,13 +86,28 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
     Checked.insert(form.ClassName());
     for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form))
       Cuts.push_back(what + " " + form.ClassName() + "." + qtui::Describe(cut));
+    for (const qtui::TMissingCaption& missing : qtui::FindMissingCaptions(renderer, form)) {
+      const std::string where = form.ClassName() + "." + missing.Control;
+      if (!kShownRaw.count(where))
+        Uncaptioned.push_back(what + " " + qtui::Describe(qtui::TMissingCaption{where, missing.What}));
+    }
     if (const std::string covered = qtui::CoveredMainWindowBars(renderer, form); !covered.empty())
       Covers.push_back(what + " " + form.ClassName() + ": " + covered);
   }
 
+  // What a screen itself shows without a caption of its own.
+  inline static const std::set<std::string> kShownRaw = {
+      // The suggested cost's reason, read-only text beside the "Suggested Cost" box it explains.
+      "TFrmJobReceipts.edtSuggReason",
+      // The three period limits (30, 60, 90 days) in a row under their group's title " Aging Periods ".
+      "TfrmARAgingDataView.edtAgeMax1",
+      "TfrmARAgingDataView.edtAgeMax2",
+      "TfrmARAgingDataView.edtAgeMax3",
+  };
+
   ui::TForm* main_ = nullptr;
   std::set<std::string> Checked;
-  std::vector<std::string> Cuts, Covers, Failures;
+  std::vector<std::string> Cuts, Uncaptioned, Covers, Failures;
 };
 
 TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
@@ -110,6 +126,9 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
   std::string cuts;
   for (const std::string& c : Cuts) cuts += "\n  " + c;
   EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << cuts;
+  std::string uncaptioned;
+  for (const std::string& u : Uncaptioned) uncaptioned += "\n  " + u;
+  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << uncaptioned;
   std::string covers;
   for (const std::string& c : Covers) covers += "\n  " + c;
   EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:" << covers;

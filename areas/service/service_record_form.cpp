@@ -53,7 +53,7 @@ const TServiceRecordKind kProjectKind = {"frmProject",
                                          "Project Id",
                                          "Stop Date",
                                          "Contact",
-                                         "FAX",
+                                         "Fax",
                                          "Sorry - There are existing jobs with this Project",
                                          false};
 

@@ -1,6 +1,7 @@
 #include "platform/qt/layout_check.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -13,11 +14,17 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "platform/qt/peer.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/stock_glyphs.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/application.h"
 
 namespace qtui {
@@ -136,7 +143,178 @@ class TCutFinder {
   std::set<const QObject*> seen_;
 };
 
+// Controls that take a value a person has to know the meaning of.
+bool TakesValue(const ui::TControl &c) {
+  if (dynamic_cast<const ui::TMemo *>(&c)) return false;
+  return dynamic_cast<const ui::TCustomEdit *>(&c) || dynamic_cast<const ui::TDateTimePicker *>(&c);
+}
+
+// Texts that can stand as a caption beside a control.
+std::string CaptionText(const ui::TControl &c) {
+  if (dynamic_cast<const ui::TLabel *>(&c) || dynamic_cast<const ui::TCheckBox *>(&c) ||
+      dynamic_cast<const ui::TRadioButton *>(&c) || dynamic_cast<const ui::TPanel *>(&c))
+    return ShownText(ToQ(c.Caption())).trimmed().toStdString();
+  return {};
+}
+
+class TCaptionFinder {
+ public:
+  explicit TCaptionFinder(const TRenderer &renderer) : renderer_(renderer) {}
+  std::vector<TMissingCaption> Missing;
+
+  void Collect(const ui::TControl &control) {
+    if (!control.Visible() && !dynamic_cast<const ui::TTabSheet *>(&control)) return;
+    if (QWidget *w = renderer_.WidgetOf(&control)) {
+      if (TakesValue(control))
+        values_.push_back({&control, w});
+      else if (!CaptionText(control).empty())
+        captions_.push_back({&control, w});
+      if (const auto *label = dynamic_cast<const ui::TLabel *>(&control); label && label->FocusControl)
+        buddies_.insert(label->FocusControl);
+    }
+    if (const auto *grid = dynamic_cast<const ui::TDBGrid *>(&control)) CheckColumns(*grid);
+    if (QWidget *w = renderer_.WidgetOf(&control)) {
+      QList<QAbstractItemView *> views = w->findChildren<QAbstractItemView *>();
+      if (auto *view = qobject_cast<QAbstractItemView *>(w)) views.push_back(view);
+      for (QAbstractItemView *view : views)
+        if (view->model() && seen_.insert(view->model()).second) CheckFlags(control, *view);
+    }
+    for (int i = 0; i < control.ControlCount(); ++i) Collect(*control.Controls(i));
+  }
+
+  void CheckValues(QWidget *window) {
+    std::vector<bool> captioned;
+    for (const auto &[control, w] : values_)
+      captioned.push_back(buddies_.count(control) || InTitledGroup(*control) || IsSearchBox(*control) ||
+                          NearCaption(*control, w, window));
+    // The lines that continue a captioned box right under it (an address's
+    // second line) share its caption.
+    for (bool more = true; more;) {
+      more = false;
+      for (size_t i = 0; i < values_.size(); ++i) {
+        if (captioned[i]) continue;
+        const QRect box = RectIn(values_[i].widget, window);
+        for (size_t j = 0; j < values_.size() && !captioned[i]; ++j) {
+          if (!captioned[j] || Page(*values_[j].control) != Page(*values_[i].control)) continue;
+          const QRect over = RectIn(values_[j].widget, window);
+          if (std::abs(over.left() - box.left()) <= 4 && over.bottom() < box.top() && box.top() - over.bottom() <= 8)
+            captioned[i] = more = true;
+        }
+      }
+    }
+    for (size_t i = 0; i < values_.size(); ++i)
+      if (!captioned[i]) Missing.push_back({Name(*values_[i].control), "no caption beside it"});
+  }
+
+ private:
+  struct TShown {
+    const ui::TControl *control;
+    QWidget *widget;
+  };
+  static std::string Name(const ui::TControl &c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
+
+  // The page or window a control is seen on: captions elsewhere do not caption
+  // it.
+  static const ui::TControl *Page(const ui::TControl &c) {
+    for (const ui::TControl *p = c.Parent(); p; p = p->Parent())
+      if (dynamic_cast<const ui::TTabSheet *>(p) || !p->Parent()) return p;
+    return nullptr;
+  }
+
+  bool InTitledGroup(const ui::TControl &c) const {
+    const auto *group = dynamic_cast<const ui::TGroupBox *>(c.Parent());
+    if (!group || group->Caption().empty()) return false;
+    int values = 0;
+    for (const auto &shown : values_) values += shown.control->Parent() == group;
+    return values == 1;
+  }
+
+  // A box carrying the search glyph says by it what it is for.
+  static bool IsSearchBox(const ui::TControl &c) {
+    auto *edit = dynamic_cast<const ui::TButtonEdit *>(&c);
+    if (!edit) return false;
+    for (int i = 0; i < edit->ButtonCount(); ++i) {
+      const ui::TEditButton &button = const_cast<ui::TButtonEdit &>(*edit).Buttons(i);  // Buttons() has no const form
+      if (button.Visible && button.Kind == ui::TEditButtonKind::bkGlyph &&
+          button.Glyph.IconName() == ui::StockIconName(ui::TStockGlyph::Search))
+        return true;
+    }
+    return false;
+  }
+
+  static QRect RectIn(QWidget *w, QWidget *window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
+
+  // A caption at the start of the box's row (a row of From and To boxes has
+  // one), or right above it.
+  bool NearCaption(const ui::TControl &c, QWidget *w, QWidget *window) const {
+    const QRect edit = RectIn(w, window);
+    const ui::TControl *page = Page(c);
+    for (const auto &[label, lw] : captions_) {
+      if (Page(*label) != page) continue;
+      const QRect r = RectIn(lw, window);
+      const bool besideLeft = r.right() <= edit.left() + 4 && edit.left() - r.right() <= 400 &&
+                              r.center().y() >= edit.top() - 6 && r.center().y() <= edit.bottom() + 6;
+      const bool above = r.bottom() <= edit.top() + 4 && edit.top() - r.bottom() <= 24 &&
+                         r.left() >= edit.left() - 40 && r.left() < edit.right();
+      if (besideLeft || above) return true;
+    }
+    return false;
+  }
+
+  void CheckColumns(const ui::TDBGrid &grid) {
+    for (const ui::TGridColumn *column : grid.VisibleColumns()) {
+      const std::string caption = column->DisplayCaption();
+      if (!column->FieldName().empty() && caption == column->FieldName() && IsRawFieldName(caption))
+        Missing.push_back({Name(grid) + " column " + column->FieldName(), "titled with its field's name"});
+    }
+  }
+
+  // A column whose every shown value is T or F shows the stored flag, not a
+  // tick or Yes/No.
+  void CheckFlags(const ui::TControl &control, const QAbstractItemView &view) {
+    const QAbstractItemModel *model = view.model();
+    if (!model) return;
+    const int rows = std::min(model->rowCount(view.rootIndex()), 50);
+    for (int col = 0; col < model->columnCount(view.rootIndex()); ++col) {
+      bool flags = rows > 0;
+      for (int row = 0; flags && row < rows; ++row) {
+        const QString text = model->index(row, col, view.rootIndex()).data(Qt::DisplayRole).toString().trimmed();
+        flags = text == "T" || text == "F";
+      }
+      if (flags)
+        Missing.push_back(
+            {Name(control) + " column \"" + FromQ(model->headerData(col, Qt::Horizontal).toString()) + "\"",
+             "shows T/F"});
+    }
+  }
+
+  const TRenderer &renderer_;
+  std::set<const QObject *> seen_;
+  std::vector<TShown> values_, captions_;
+  std::set<const ui::TControl *> buddies_;
+};
+
 }  // namespace
+
+bool IsRawFieldName(const std::string &text) {
+  bool letter = false;
+  for (char ch : text) {
+    if (ch >= 'A' && ch <= 'Z')
+      letter = true;
+    else if (!(ch >= '0' && ch <= '9') && ch != '_')
+      return false;
+  }
+  return letter;
+}
+
+std::vector<TMissingCaption> FindMissingCaptions(const TRenderer &renderer, const ui::TForm &form) {
+  TCaptionFinder finder(renderer);
+  for (int i = 0; i < form.ControlCount(); ++i) finder.Collect(*form.Controls(i));
+  if (QWidget *window = renderer.WindowOf(form)) finder.CheckValues(window);
+  return finder.Missing;
+}
+
+std::string Describe(const TMissingCaption &missing) { return missing.Control + ": " + missing.What; }
 
 std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& form) {
   TCutFinder finder(renderer);

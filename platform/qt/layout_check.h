@@ -21,6 +21,19 @@ struct TCutText {
 std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& form);
 std::string Describe(const TCutText& cut);
 
+// What a person could not tell the meaning of: an edit, combo box, lookup or date box with no caption
+// beside it (a label focusing it, or the nearest label to its left or just above it, or the titled group
+// it stands alone in, or the search glyph it carries), and a grid column titled with its field's raw name
+// ("BANKCODE").
+struct TMissingCaption {
+  std::string Control;  // the control's name (the grid's, with the column's field, for a column)
+  std::string What;
+};
+std::vector<TMissingCaption> FindMissingCaptions(const TRenderer& renderer, const ui::TForm& form);
+std::string Describe(const TMissingCaption& missing);
+// A field name as the database spells it: capitals, digits and underscores.
+bool IsRawFieldName(const std::string& text);
+
 // What a shown top-level form's window (frame and all) covers of the main window's menu bar and of the tool bars
 // and panels along its top, or how far it is wider or taller than the main window's work area below them; empty
 // when it keeps clear (and for the main window itself, frameless pop-ups, or while no main window shows).

@@ -234,10 +234,10 @@ TfrmPOList::TfrmPOList(ui::TComponent* owner)
   AddQuery(qryPODetl);
   AddQuery(qrySupplier);
   FromDate = AddDateEdit(*this, pnlLeft, "FromDate", "Date Range", 10);
-  Todate = AddDateEdit(*this, pnlLeft, "Todate", "", 40);
+  Todate = AddDateEdit(*this, pnlLeft, "Todate", "To", 40);
   Todate->Kind = FromDate->Kind = ui::TDateTimeKind::dtkDate;
   fromSupplier = AddPickList(*this, pnlLeft, "fromSupplier", "Supplier Range", 80);
-  ToSupplier = AddPickList(*this, pnlLeft, "ToSupplier", "", 110);
+  ToSupplier = AddPickList(*this, pnlLeft, "ToSupplier", "To", 110);
   RgStyle = ui::Create<ui::TRadioGroup>(this);
   RgStyle->SetName("RgStyle");
   RgStyle->SetParent(pnlRight);

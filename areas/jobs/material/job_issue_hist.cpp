@@ -93,13 +93,13 @@ TFrmJobIssueHist::TFrmJobIssueHist(ui::TComponent* owner, int kind, int source)
   grdJobIssList->SetName("grdJobIssList");
   grdJobIssList->SetParent(pnlBatches);
   grdJobIssList->SetAlign(ui::TAlign::alClient);
-  grdJobIssList->CreateColumn("CHECKED", "", "grdJobIssListCHECKED");
+  grdJobIssList->CreateColumn("CHECKED", "Select", "grdJobIssListCHECKED");
   grdJobIssList->CreateColumn("JOBNO", DocWord + " No", "grdJobIssListJOBNO");
   grdJobIssList->CreateColumn("JOBNAME", DocWord + " Name", "grdJobIssListJOBNAME");
   grdJobIssList->CreateColumn("JOB_ISSUE_NUM", "Batch No", "grdJobIssListJOB_ISSUE_NUM");
   grdJobIssList->CreateColumn("JOB_ISSUE_DT", "Batch Date", "grdJobIssListJOB_ISSUE_DT");
   grdJobIssList->CreateColumn("DISPATCH_PRINTED", "Dispatch Printed", "grdJobIssListDISPATCH_PRINTED");
-  grdJobIssList->CreateColumn("USERNAME", "USERNAME", "grdJobIssListUSERNAME");
+  grdJobIssList->CreateColumn("USERNAME", "User", "grdJobIssListUSERNAME");
 
   pnlTrans = coreui::MakePanel(this, this, "pnlTrans", ui::TAlign::alClient, 200);
   pnlTransButtons = coreui::MakePanel(this, pnlTrans, "pnlTransButtons", ui::TAlign::alTop, 30);
@@ -117,12 +117,26 @@ TFrmJobIssueHist::TFrmJobIssueHist(ui::TComponent* owner, int kind, int source)
   outputer->AddGrid(grdJobIssTrans);
   btnOutput->OnClick = [this, outputer](ui::TComponent*) { outputer->ShowOutputMenu(btnOutput); };
   const std::vector<std::pair<const char*, std::string>> columns = {
-      {"CHECKED", ""},          {"JOBNO", DocWord + " No"},   {"JOB_ISSUE_NUM", "Batch No"},
+      {"CHECKED", "Select"},    {"JOBNO", DocWord + " No"},   {"JOB_ISSUE_NUM", "Batch No"},
       {"JOB_ISSUE_DT", "Batch Date"}, {"TRXN", "Trxn"},       {"SORTNO", "Line No "},
       {"LINETYPE", "Line Type"}, {"REFID", "Reference ID"},    {"LINE_DESCRIPT", "Description"},
       {"COST", "Unit Cost "},   {"QTY", "Qty "},              {"LOCATION", "Location"}};
   for (const auto& [field, caption] : columns)
     grdJobIssTrans->CreateColumn(field, caption, std::string("grdJobIssTrans") + field);
+  // The ticks read as check boxes; a click on one goes through the screen's own ticking, which keeps the
+  // ticked batches and lines.
+  for (ui::TDBGrid* grid : {grdJobIssList, grdJobIssTrans}) {
+    ui::TGridColumn* tick = grid->ColumnByFieldName("CHECKED");
+    tick->Kind = ui::TColumnKind::ckCheck;
+    tick->ReadOnly = true;
+  }
+  grdJobIssList->OnClick = [this](ui::TComponent*) {
+    if (grdJobIssList->FocusedColumn() == grdJobIssList->ColumnByFieldName("CHECKED")) grdJobIssListCHECKEDToggleClick();
+  };
+  grdJobIssTrans->OnClick = [this](ui::TComponent*) {
+    if (grdJobIssTrans->FocusedColumn() == grdJobIssTrans->ColumnByFieldName("CHECKED"))
+      grdJobIssTransCHECKEDToggleClick();
+  };
   for (const char* hidden : {"ITEMHUNO", "CHARQTY", "UNUMBER", "LINE_QTY", "JOBDETNO", "USERNAME", "KEYNO"})
     grdJobIssTrans->CreateColumn(hidden, hidden, std::string("grdJobIssTrans") + hidden)->SetVisible(false);
   dxBatches.AfterScroll = [this](db::TDataSet&) {

@@ -20,8 +20,9 @@ T* Add(ui::TForm& form, const std::string& name, int left, int top, int width, i
   return control;
 }
 
-ui::TLabel* AddLabel(ui::TForm& form, const std::string& name, const std::string& caption, int left, int top) {
-  return coreui::MakeLabel(&form, &form, name, caption, left, top, 496);
+ui::TLabel* AddLabel(ui::TForm& form, const std::string& name, const std::string& caption, int left, int top,
+                     int width = 496) {
+  return coreui::MakeLabel(&form, &form, name, caption, left, top, width);
 }
 
 }  // namespace
@@ -30,11 +31,12 @@ TFrmFSetup::TFrmFSetup(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("FrmFSetup");
   SetCaption("Financial Cutoff Date");
   SetBounds(0, 0, 520, 230);
-  lblFDate = AddLabel(*this, "lblFDate", "Financial Cutoff Date", 12, 16);
+  // The captions end where their boxes begin.
+  lblFDate = AddLabel(*this, "lblFDate", "Financial Cutoff Date", 12, 16, 154);
   dxDBDateEditFDate = Add<ui::TDBDateEdit>(*this, "dxDBDateEditFDate", 170, 12, 110, 22);
   lblFDateHint = AddLabel(*this, "lblFDateHint",
                           "This prevents invoices or payments from being posted prior to this date.", 12, 40);
-  lblForwardDays = AddLabel(*this, "lblForwardDays", "Forward Cutoff Days", 12, 72);
+  lblForwardDays = AddLabel(*this, "lblForwardDays", "Forward Cutoff Days", 12, 72, 154);
   edtFORWARDDAYS = Add<ui::TSpinEdit>(*this, "edtFORWARDDAYS", 170, 68, 90, 22);
   lblForwardHint = AddLabel(*this, "lblForwardHint",
                             "This limits the number of days that invoices or payments can be forward dated.", 12, 96);

@@ -76,7 +76,8 @@ TfrmSOScheduleLateSupplyList::TfrmSOScheduleLateSupplyList(ui::TComponent* owner
   btnCollapse = button("btnCollapse", "Colla&pse", "Collapse all groups (Alt-P)");
   btnExpand = button("btnExpand", "&Expand", "Expand all groups (Alt-E)");
   btnClose = button("btnClose", "&Close", "Close this screen (Alt-C)");
-  edtSearch = shell::PlaceControl<ui::TButtonEdit>(this, top, "edtSearch", left + 8, 7, 200, 22);
+  coreui::MakeLabel(this, top, "lblSearch", "Search", left + 8, 10, 48);
+  edtSearch = shell::PlaceControl<ui::TButtonEdit>(this, top, "edtSearch", left + 58, 7, 200, 22);
   edtSearch->SetHint("Search");
   edtSearch->ClearButtons();
   edtSearch->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear", -1});

@@ -183,7 +183,8 @@ void TfrmPurchase::BuildHeaderPage() {
   const char* deliver[] = {"DADDR1", "DADDR2", "DADDR3", "DADDR4"};
   for (int i = 0; i < 4; ++i)
     edtDAddr[i] = edit(tsMain, std::string("edt") + deliver[i], deliver[i], "", 380, 292 + 26 * i, 270);
-  coreui::MakeLabel(this, tsMain, "lblDeliverTo", " Deliver To Address ", 380, 274, 200);
+  // Over the address lines it captions, which sit past the room their own empty captions keep.
+  coreui::MakeLabel(this, tsMain, "lblDeliverTo", " Deliver To Address ", 474, 274, 200);
   edtDAddState = edit(tsMain, "edtDAddState", "DADDSTATE", "State", 380, 396, 90);
   edtDAddCode = edit(tsMain, "edtDAddCode", "DADDCODE", "Code", 576, 396, 74);
 

@@ -335,7 +335,9 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
   tblManu.BeforePost = [this](db::TDataSet&) { BeforePost(); };
   tblManu.Open();
   grid->CreateColumn("MANUNAME", "Manufacturer", "colMANUNAME");
-  for (const char* field : {"WEB", "PHONE", "FAX", "EMAIL"}) grid->CreateColumn(field, field, std::string("col") + field);
+  for (auto [field, caption] : {std::pair{"WEB", "Web Site"}, std::pair{"PHONE", "Phone"}, std::pair{"FAX", "Fax"},
+                                std::pair{"EMAIL", "E-mail"}})
+    grid->CreateColumn(field, caption, std::string("col") + field);
   memNotes->SetDataSource(&ds);
   memNotes->SetDataField("NOTES");
 

@@ -128,6 +128,10 @@ TfrmStatusSOLines::TfrmStatusSOLines(ui::TComponent* owner)
                {"JOBDETL_CREATEDATE", "Line Creation", TFieldType::ftDateTime, 0},
                {"USDF", nullptr, TFieldType::ftString, 10}});
   TableStatus.FieldByName("PIsTD").DisplayFormat = "0.##,%;-0.##,%";
+  // Whether the item has characteristics reads as a tick, not the stored T or F.
+  ui::TGridColumn* hasChar = dxDBGrid1->ColumnByFieldName("Char");
+  hasChar->Kind = ui::TColumnKind::ckCheck;
+  hasChar->ReadOnly = true;
   ui::TGridColumn* stock = dxDBGrid1->ColumnByFieldName("STOCKSTATUS_IDX");
   stock->SetWidth(22);
   stock->Images = &TSalesImages::GetImageList();
@@ -280,16 +284,17 @@ TfrmShipmenttab::TfrmShipmenttab(ui::TComponent* owner)
   grdShipLines = MakeGrid(this, this, "grdShipLines", &dsShipDetl, ui::TAlign::alBottom, 180);
   dxDBGrid1 = MakeGrid(this, this, "dxDBGrid1", &dsShipments, ui::TAlign::alClient);
   for (auto [field, caption] :
-       {std::pair{"JOBNO", "JOBNO"}, std::pair{"SHIPNO", "SHIPNO"}, std::pair{"SHIPDATE", "Ship Date"},
-        std::pair{"SHIPMETHOD", "SHIPMETHOD"}, std::pair{"UNIID", "UNIID"}, std::pair{"UNITPRCE", "Ship Charge"},
+       {std::pair{"JOBNO", "Order No"}, std::pair{"SHIPNO", "Ship No"}, std::pair{"SHIPDATE", "Ship Date"},
+        std::pair{"SHIPMETHOD", "Ship Method"}, std::pair{"UNIID", "Shipment ID"}, std::pair{"UNITPRCE", "Ship Charge"},
         std::pair{"TAX", "Ship Tax"}, std::pair{"SHIPTOTAL", "Ship Total"},
         std::pair{"FXUNITPRCE", "Ship Charge (foreign)"}, std::pair{"FXTAX", "Ship Tax (foreign)"},
-        std::pair{"SHIPTOTALFX", "Ship Total (foreign)"}, std::pair{"CURCODE", "CURCODE"},
-        std::pair{"CURRATE", "CURRATE"}})
+        std::pair{"SHIPTOTALFX", "Ship Total (foreign)"}, std::pair{"CURCODE", "Currency"},
+        std::pair{"CURRATE", "Exchange Rate"}})
     dxDBGrid1->CreateColumn(field, caption);
-  for (auto [field, caption] : {std::pair{"SHIPDATE", "SHIPDATE"}, std::pair{"SORTNO", "SORTNO"},
-                                std::pair{"REFID", "REFID"}, std::pair{"DESCRIPT", "DESCRIPT"},
-                                std::pair{"SHIPQTY", "SHIPQTY"}, std::pair{"UNIT", "UNIT"}, std::pair{"UNIID", "UNIID"}})
+  for (auto [field, caption] : {std::pair{"SHIPDATE", "Ship Date"}, std::pair{"SORTNO", "Line"},
+                                std::pair{"REFID", "Item ID"}, std::pair{"DESCRIPT", "Description"},
+                                std::pair{"SHIPQTY", "Qty Shipped"}, std::pair{"UNIT", "Unit"},
+                                std::pair{"UNIID", "Line ID"}})
     grdShipLines->CreateColumn(field, caption);
   dxDBGrid1->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const std::string field = info.Column->FieldName();
@@ -364,15 +369,15 @@ TfrmInvoice::TfrmInvoice(ui::TComponent* owner)
                {"CURCODE", nullptr, TFieldType::ftString, 10},
                {"CURRATE", nullptr, TFieldType::ftFloat, 0}});
   for (auto [field, caption] :
-       {std::pair{"SORTNO", "SORTNO"}, std::pair{"REFID", "REFID"}, std::pair{"DESCRIPT", "DESCRIPT"},
-        std::pair{"QTY", "QTY"}, std::pair{"UNIT", "UNIT"}, std::pair{"UNITPRCE", "UNITPRCE"},
-        std::pair{"TOTALPRICE", "Total Price"}, std::pair{"TAX", "TAX"}, std::pair{"FXUNITPRCE", "Unit Price (foreign)"},
-        std::pair{"TOTALPRICEFX", "Total Price (foreign)"}, std::pair{"ACTQTY", "ACTQTY"},
-        std::pair{"FXTAX", "Tax (foreign)"}, std::pair{"FXEXTPRICE", "FXEXTPRICE"}, std::pair{"JOBNO", "JOBNO"},
-        std::pair{"SERNO", "SERNO"}, std::pair{"SUBNO", "SUBNO"}, std::pair{"UNITCOST", "UNITCOST"},
-        std::pair{"TYPES", "TYPES"}, std::pair{"ACTCOST", "ACTCOST"}, std::pair{"NOTES", "NOTES"},
-        std::pair{"EXTCOST", "EXTCOST"}, std::pair{"POTAX", "POTAX"}, std::pair{"OLDPRICE", "OLDPRICE"},
-        std::pair{"DISCOUNTPRICE", "DISCOUNTPRICE"}})
+       {std::pair{"SORTNO", "Line"}, std::pair{"REFID", "Item ID"}, std::pair{"DESCRIPT", "Description"},
+        std::pair{"QTY", "Qty"}, std::pair{"UNIT", "Unit"}, std::pair{"UNITPRCE", "Unit Price"},
+        std::pair{"TOTALPRICE", "Total Price"}, std::pair{"TAX", "Tax"}, std::pair{"FXUNITPRCE", "Unit Price (foreign)"},
+        std::pair{"TOTALPRICEFX", "Total Price (foreign)"}, std::pair{"ACTQTY", "Actual Qty"},
+        std::pair{"FXTAX", "Tax (foreign)"}, std::pair{"FXEXTPRICE", "Ext. Price (foreign)"},
+        std::pair{"JOBNO", "Order No"}, std::pair{"SERNO", "Line ID"}, std::pair{"SUBNO", "Invoice Suffix"},
+        std::pair{"UNITCOST", "Unit Cost"}, std::pair{"TYPES", "Type"}, std::pair{"ACTCOST", "Actual Cost"},
+        std::pair{"NOTES", "Notes"}, std::pair{"EXTCOST", "Ext. Cost"}, std::pair{"POTAX", "PO Tax"},
+        std::pair{"OLDPRICE", "Old Price"}, std::pair{"DISCOUNTPRICE", "Discount Price"}})
     grdLines->CreateColumn(field, caption);
   dxDBGrid1->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const std::string field = info.Column->FieldName();

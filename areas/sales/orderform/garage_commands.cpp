@@ -230,8 +230,10 @@ void TfrmJobs::BuildCommandControls() {
       rgLetterStyle->SetItemIndex(tblJobs.FieldByName("QUOTEOUT").AsInteger());
   };
 
+  // Beside the customer, clear of the service id above it and wide enough for a date and time.
+  coreui::MakeLabel(this, TabMain, "lblJobFinishDate", "Finish Date", 420, 119, 76);
   edtJobFinishDate = MakeControl<ui::TEdit>(TabMain, "edtJobFinishDate");
-  edtJobFinishDate->SetBounds(548, 60, 60, 22);
+  edtJobFinishDate->SetBounds(500, 116, 108, 22);
   edtJobFinishDate->SetReadOnly(true);
 }
 

@@ -27,6 +27,7 @@
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/jobs/jobs_screen_modes.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -140,11 +141,16 @@ void TfrmJobs::BuildHeaderControls() {
 
   pgCustomer = MakeControl<ui::TPanel>(TabMain, "pgCustomer");
   pgCustomer->SetBounds(8, 150, 600, 200);
+  // Sold-to address, phone and fax on the left, contact and delivery on the right; an address's further lines
+  // stand under its first without a caption of their own.
   int row = 0;
-  for (const char* field : {"SCUSTADD1", "SCUSTADD2", "SCUSTADD3", "SCUSTACODE", "CUSTPHO", "CUSTFAX", "CONTACT",
-                            "DELNAME", "DELADD2", "DELADD3", "DELACODE", "DELSTATE"}) {
-    CustomerEdits.push_back(
-        MakeJobsEdit(pgCustomer, std::string("dbe") + field, field, row < 6 ? 8 : 300, 4 + 28 * (row % 6), 280));
+  for (auto [field, caption] : {std::pair{"SCUSTADD1", "Address"}, {"SCUSTADD2", ""}, {"SCUSTADD3", ""},
+                                {"SCUSTACODE", "Code"}, {"CUSTPHO", "Phone"}, {"CUSTFAX", "Fax"},
+                                {"CONTACT", "Contact"}, {"DELNAME", "Delivery Name"}, {"DELADD2", "Delivery Address"},
+                                {"DELADD3", ""}, {"DELACODE", "Code"}, {"DELSTATE", "State"}}) {
+    const int left = row < 6 ? 8 : 300, top = 4 + 28 * (row % 6);
+    if (*caption) coreui::MakeLabel(this, pgCustomer, std::string("lbl") + field, caption, left, top + 3, 100);
+    CustomerEdits.push_back(MakeJobsEdit(pgCustomer, std::string("dbe") + field, field, left + 104, top, 176));
     ++row;
   }
   CustomerEdits.push_back(edtAsset);

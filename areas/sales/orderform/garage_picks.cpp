@@ -49,7 +49,7 @@ void TfrmJobs::BuildPickControls() {
   DBEdit20->SetName("DBEdit20");
   dxDBLookupEdit8 = HeaderEditOf(CustomerEdits, "CONTACT");
   dxDBLookupEdit8->SetName("dxDBLookupEdit8");
-  for (ui::TDBEdit* e : {DBEdit20, dxDBLookupEdit8}) e->SetWidth(254);
+  for (ui::TDBEdit* e : {DBEdit20, dxDBLookupEdit8}) e->SetWidth(150);
   btnContactPick = coreui::MakeButton(this, pgCustomer, "btnContactPick", "...", "", 556, dxDBLookupEdit8->Top(), 22, 22);
   btnContactPick->OnClick = [this](ui::TComponent*) {
     ShowCustomerContacts(tblJobs.FieldByName("SCUSTNAME").AsString(), "JOBS", "SoldTo");

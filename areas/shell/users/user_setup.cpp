@@ -3,6 +3,7 @@
 #include "areas/shell/setup/email_user_setup.h"
 
 #include <memory>
+#include <tuple>
 
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/app_version.h"
@@ -251,8 +252,12 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
   grdUsers->CreateColumn("USERNAME", "UserID")->SetWidth(110);
   grdUsers->CreateColumn("FIRSTNAME", "First Name")->SetWidth(120);
   grdUsers->CreateColumn("LASTNAME", "Last Name")->SetWidth(120);
-  grdUsers->CreateColumn("ADLEVEL", "Administrator")->SetWidth(80);
-  grdUsers->CreateColumn("ACTIVEUSER", "Active")->SetWidth(60);
+  // The flags read as ticks, not the stored T or F.
+  for (auto [field, caption, width] : {std::tuple{"ADLEVEL", "Administrator", 80}, std::tuple{"ACTIVEUSER", "Active", 60}}) {
+    ui::TGridColumn* flag = grdUsers->CreateColumn(field, caption);
+    flag->SetWidth(width);
+    flag->Kind = ui::TColumnKind::ckCheck;
+  }
   grdUsers->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (info.ValueOf("ACTIVEUSER").AsString() == "F") info.Color = ui::clSilver;
   };

@@ -26,6 +26,8 @@ TFraColDef::TFraColDef(ui::TComponent* owner) : ui::TPanel(owner) {
   colInclude = grdColDef->CreateColumn("INCLUDE", "Include", "colInclude");
   colSort = grdColDef->CreateColumn("SORT", "Sort", "colSort");
   for (ui::TGridColumn* c : {colCaption, colInclude, colSort}) c->ReadOnly = true;
+  // Included reads as a tick; a click on it goes through the frame's own rules, not the grid's toggle.
+  colInclude->Kind = ui::TColumnKind::ckCheck;
   for (ui::TGridColumn* c : {colInclude, colSort}) {
     c->HeaderAlignment = ui::TAlignment::taCenter;
     c->SetWidth(50);

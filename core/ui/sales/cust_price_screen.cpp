@@ -171,7 +171,8 @@ void TfrmCustPrice::BuildLayout() {
   edtToDate = dateEdit("edtToDate", "TODATE", 680);
   edtFromDate->SetTop(26);
   edtToDate->SetTop(56);
-  lblNotes = label(pnlEdit, "lblNotes", "Notes", 8, 118);
+  // The caption stands over the notes box, at its left edge.
+  lblNotes = label(pnlEdit, "lblNotes", "Notes", 120, 118);
   edtNotes = dbEdit("edtNotes", "NOTE", 120, 116, 440);
   edtNotes->SetMaxLength(50);
   auto errorImage = [this](const std::string &name, int left, int top) {
@@ -226,6 +227,7 @@ void TfrmCustPrice::BuildLayout() {
   // Filter panel.
   pnlFilter = panel(this, "pnlFilter", ui::TAlign::alTop, 36);
   lblFilterType = label(pnlFilter, "lblFilterType", "Filter Type", 8, 9);
+  lblFilterType->SetWidth(70);
   cbxFilterType = ui::Create<ui::TComboBox>(this);
   cbxFilterType->SetName("cbxFilterType");
   cbxFilterType->SetParent(pnlFilter);

@@ -199,6 +199,12 @@ void TDBGrid::EndUpdate() {
 }
 
 TGridColumn* TDBGrid::CreateColumn(const std::string& fieldName, const std::string& caption, const std::string& name) {
+  if (defaultColumns_ && !makingDefaults_ && !fieldName.empty()) {
+    // A grid bound to an open dataset before its columns were made would show both: the fields' raw
+    // names beside the screen's captioned columns.
+    defaultColumns_ = false;
+    ClearColumns();
+  }
   auto* c = new TGridColumn(this);
   c->slot_ = nextSlot_++;
   if (!name.empty()) c->SetName(name);
@@ -228,6 +234,7 @@ TGridColumn* TDBGrid::ColumnByFieldName(const std::string& field) const {
 }
 
 void TDBGrid::ClearColumns() {
+  defaultColumns_ = false;
   BeginUpdate();
   while (!columns_.empty()) columns_.back()->Free();
   EndUpdate();
@@ -238,8 +245,10 @@ void TDBGrid::CreateDefaultColumns() {
   db::TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) return;
   BeginUpdate();
+  makingDefaults_ = true;
   for (int i = 0; i < ds->FieldCount(); ++i)
     if (ds->Fields(i).Visible) CreateColumn(ds->Fields(i).FieldName);
+  makingDefaults_ = false;
   EndUpdate();
 }
 
@@ -782,7 +791,10 @@ void TDBGrid::DataChanged() {
     Notify(TProp::Rows);
     return;
   }
-  if (columns_.empty()) CreateDefaultColumns();
+  if (columns_.empty()) {
+    CreateDefaultColumns();
+    defaultColumns_ = !columns_.empty();
+  }
   for (TGridColumn* c : columns_) c->fieldOf_ = nullptr;
   int row = ViewRowOf(DataSet()->CurrentIndex());
   if (row != focusedRow_) {

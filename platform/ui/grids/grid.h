@@ -474,6 +474,9 @@ class TDBGrid : public TWinControl {
   std::vector<TGridBand> bands_;
   std::vector<std::vector<base::Variant>> unbound_;
   int nextSlot_ = 0;
+  // The columns are the ones made from the dataset's fields for want of any: the screen's first own column of
+  // a field replaces them (columns asked for by CreateDefaultColumns stay).
+  bool defaultColumns_ = false, makingDefaults_ = false;
   bool filterRow_ = false;
   std::map<const TGridColumn*, std::string> filters_;
 

@@ -394,6 +394,25 @@ class FormGridTest : public ::testing::Test {
   TEdit* other = nullptr;
 };
 
+TEST_F(FormGridTest, AScreensOwnColumnsReplaceTheFieldsColumnsOfAGridBoundBeforeThem) {
+  ASSERT_EQ(grid->ColumnCount(), 2) << "bound to an open table with no columns, the grid shows its fields";
+  EXPECT_EQ(grid->Columns(0)->DisplayCaption(), "CODE");
+  grid->CreateColumn("KIND", "Kind");
+  grid->CreateColumn("CODE", "Code");
+  ASSERT_EQ(grid->ColumnCount(), 2) << "no raw field column is left beside the screen's own";
+  EXPECT_EQ(grid->Columns(0)->DisplayCaption(), "Kind");
+  EXPECT_EQ(grid->Columns(1)->DisplayCaption(), "Code");
+  data.Close();
+  data.Open();
+  EXPECT_EQ(grid->ColumnCount(), 2) << "reopened, the grid keeps the screen's columns";
+  grid->ClearColumns();
+  data.Close();
+  data.Open();
+  ASSERT_EQ(grid->ColumnCount(), 2);
+  grid->CreateColumn("CODE", "Code");
+  EXPECT_EQ(grid->ColumnCount(), 1) << "columns made again from the fields are replaced the same way";
+}
+
 TEST_F(FormGridTest, TheFirstRowOfAnEmptyTableIsTypedIntoThroughTheEditor) {
   data.Append();
   grid->SetFocusedColumn(grid->ColumnByFieldName("CODE"));
