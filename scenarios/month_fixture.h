@@ -14,6 +14,7 @@
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "platform/base/strings.h"
+#include "scenarios/books.h"
 
 namespace scenarios {
 
@@ -29,7 +30,7 @@ class MonthTest : public purch_test::PurchScreenTest {
   void Expect(const std::string& item, const std::string& loc, double delta) { expected_[{item, loc}] += delta; }
   double Expected(const std::string& item, const std::string& loc) { return expected_[{item, loc}]; }
 
-  // Every invariant the books must keep, with the step named in each failure.
+  // Every invariant the books must keep (scenarios/books.h), with the step named in each failure.
   void CheckBooks(const std::string& step);
 
   base::TDateTime today_{};
@@ -37,7 +38,7 @@ class MonthTest : public purch_test::PurchScreenTest {
  private:
   std::unique_ptr<core::TDataSpc> spc_;
   std::unique_ptr<core::TdmVyx_IBO> ibo_;
-  std::map<std::pair<std::string, std::string>, double> expected_;
+  TExpectedStock expected_;
 };
 
 }  // namespace scenarios

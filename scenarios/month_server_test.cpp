@@ -7,7 +7,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -144,6 +146,112 @@ TEST_F(MonthServerTest, AUserKilledInTheMiddleOfAPostingLeavesNothingHalfWritten
   ExpectClear(bobRun);
   EXPECT_EQ(Number("select count(*) from ITEMH where REFERENCE = 'CARL'"), 0) << "the killed posting left rows";
   CheckStock(rounds, {"BOB"});
+}
+
+// Twenty users each receiving two items at once on their own job, first all over the same four items in any
+// order, then each on items of his own: the postings over shared items queue on the item rows in one order, so
+// none deadlocks, fails or stalls. Their pace against the users who share nothing depends on the machine's load,
+// so it is printed, not asserted.
+TEST_F(MonthServerTest, TwentyUsersReceivingSharedItemsInAnyOrderNeitherDeadlockNorStall) {
+  constexpr int Users = 20;
+  constexpr double Seconds = 30;
+  const std::vector<std::string> shared = {"SH1", "SH2", "SH3", "SH4"};
+  auto addItem = [&](const std::string& code) {
+    books_->Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, AVGCOST, COST) VALUES (?, 'Made part', "
+                    "'EA', 'MAIN', 4, 4)",
+                    {base::Variant(code)});
+  };
+  for (const std::string& code : shared) addItem(code);
+  // Each user's job: lines 1..4 make the shared items, lines 5 and 6 two items of his own.
+  auto lineNo = [](int user, int line) { return 1000 + user * 10 + line; };
+  for (int u = 0; u < Users; ++u) {
+    const std::string job = "JU" + std::to_string(u);
+    books_->Execute("INSERT INTO JOBS (JOBNO) VALUES (?)", {base::Variant(job)});
+    std::vector<std::string> refs = shared;
+    for (const char* own : {"A", "B"}) {
+      refs.push_back("OWN" + std::to_string(u) + own);
+      addItem(refs.back());
+    }
+    for (int k = 0; k < 6; ++k)
+      books_->Execute("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, INOUT) VALUES (?, ?, ?, 'Output')",
+                      {base::Variant(lineNo(u, k + 1)), base::Variant(job), base::Variant(refs[k])});
+  }
+
+  struct TPhase {
+    long posted = 0, leastPosted = 0, conflicts = 0, slowestMs = 0;
+  };
+  auto run = [&](bool sharedItems) {
+    std::vector<std::unique_ptr<HelperProcess>> users;
+    for (int u = 0; u < Users; ++u) {
+      std::vector<std::string> args = {location_, "U" + std::to_string(u), "receipts", std::to_string(Seconds),
+                                       "JU" + std::to_string(u)};
+      for (int k = sharedItems ? 1 : 5; k <= (sharedItems ? 4 : 6); ++k)
+        args.push_back(std::to_string(lineNo(u, k)) + "=" + (k <= 4 ? shared[k - 1] : "OWN" + std::to_string(u) +
+                                                                                       (k == 5 ? "A" : "B")));
+      HelperProcess::Options options;
+      options.program = BRUL_SCENARIO_USER;
+      users.push_back(std::make_unique<HelperProcess>(args, options));
+    }
+    std::vector<std::string> ends(Users);
+    std::vector<std::vector<std::string>> conflicts(Users);
+    std::vector<std::thread> followers;
+    for (int u = 0; u < Users; ++u)
+      followers.emplace_back([&, u] {
+        for (int guard = 0; guard < 1000000; ++guard) {
+          const std::string line = users[u]->ReadLine(std::chrono::seconds(120));
+          if (line.rfind("conflict: ", 0) == 0) {
+            conflicts[u].push_back(line.substr(10));
+          } else if (line.empty() || line.rfind("done ", 0) == 0 || line.rfind("failed: ", 0) == 0) {
+            ends[u] = line;
+            break;
+          } else if (!conflicts[u].empty()) {
+            conflicts[u].back() += "\n" + line;  // the server's own text, on the lines after the message
+          }
+        }
+      });
+    for (auto& f : followers) f.join();
+    TPhase phase;
+    for (int u = 0; u < Users; ++u) {
+      SCOPED_TRACE("user U" + std::to_string(u) + (sharedItems ? " on shared items" : " on his own items"));
+      long posted = 0, conflictCount = 0, slowest = 0;
+      EXPECT_EQ(std::sscanf(ends[u].c_str(), "done %ld conflicts %ld slowest %ld", &posted, &conflictCount, &slowest),
+                3)
+          << ends[u];
+      EXPECT_EQ(users[u]->Wait(), 0);
+      for (const std::string& c : conflicts[u]) {
+        EXPECT_EQ(c.find("Deadlock"), std::string::npos) << c;
+        EXPECT_NE(c.find("another user"), std::string::npos) << "a conflict reached the user unexplained: " << c;
+      }
+      phase.posted += posted;
+      phase.leastPosted = u == 0 ? posted : std::min(phase.leastPosted, posted);
+      phase.conflicts += conflictCount;
+      phase.slowestMs = std::max(phase.slowestMs, slowest);
+    }
+    return phase;
+  };
+  const TPhase together = run(true), apart = run(false);
+  std::printf("shared items: %ld documents (%.1f/s), %ld conflicts retried, slowest %ld ms; own items: %ld documents "
+              "(%.1f/s), %ld conflicts, slowest %ld ms\n",
+              together.posted, together.posted / Seconds, together.conflicts, together.slowestMs, apart.posted,
+              apart.posted / Seconds, apart.conflicts, apart.slowestMs);
+  EXPECT_GT(together.posted, 0);
+  EXPECT_GE(together.leastPosted, 1) << "a user of shared items stalled";
+  std::printf("shared against own items: %.2f of the pace\n",
+              apart.posted > 0 ? static_cast<double>(together.posted) / static_cast<double>(apart.posted) : 0.0);
+
+  // The books: every document whole and once, on hand as the ledger says, each job line as received.
+  const double documents = static_cast<double>(together.posted + apart.posted);
+  EXPECT_EQ(Number("select count(*) from JOB_ISSUES"), documents);
+  EXPECT_EQ(Number("select count(*) from ITEMH"), 2 * documents);
+  EXPECT_EQ(Number("select count(*) from DETLENTR"), 2 * documents);
+  EXPECT_EQ(Number("select count(*) from ITEM I where coalesce(I.QTYONHAND, 0) <> (select coalesce(sum(H.QTY), 0) "
+                   "from ITEMH H where H.ITEMCODE = I.ITEMCODE)"),
+            0);
+  EXPECT_EQ(Number("select count(*) from JOBDETL D where coalesce(D.ACTQTY, 0) <> (select count(*) from DETLENTR E "
+                   "where E.JOBDETNO = D.JOBDETNO)"),
+            0);
+  EXPECT_EQ(Number("select count(*) from (select UNIQFORREC from ITEMH group by UNIQFORREC having count(*) <> 1)"), 0)
+      << "a job line's receipt was doubled";
 }
 
 }  // namespace

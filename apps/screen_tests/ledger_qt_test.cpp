@@ -27,13 +27,8 @@ class LedgerQt : public TSampleQtTest {
 // The sample keeps its own receivables, payables and bank: the main window's menu bar offers AR, AP and Bank
 // with the screens of the month's road (and no transfer menu, which is for a ledger kept elsewhere).
 TEST_F(LedgerQt, TheMainMenuOfTheSampleCarriesReceivablesPayablesAndTheBank) {
-  auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
-  ui::Application().SetMainForm(main);
-  main->ApplyUserMenuRights("T");
-  main->ApplyLedgerMenuVisibility();
-  main->Show();
-  Activate(*main);
-  auto* bar = Renderer().WindowOf(*main)->findChild<QMenuBar*>();
+  shell::TfrmAppMain& main = ShowMainWindow();
+  auto* bar = Renderer().WindowOf(main)->findChild<QMenuBar*>();
   ASSERT_NE(bar, nullptr);
   auto menu = [&](const QString& caption) -> QMenu* {
     for (QAction* a : bar->actions())
@@ -51,7 +46,6 @@ TEST_F(LedgerQt, TheMainMenuOfTheSampleCarriesReceivablesPayablesAndTheBank) {
   EXPECT_TRUE(offers(menu("&AP"), "Payment Processing"));
   EXPECT_TRUE(offers(menu("Bank"), "Bank Deposits"));
   EXPECT_EQ(menu("Transfer"), nullptr);
-  ui::Application().SetMainForm(nullptr);
 }
 
 // Account 1200 typed key by key keeps 1200 (the lookup finds 1000 at the first key), the amount typed after it

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -230,7 +231,18 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
             "/");
 
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Sales Order No. SO1001 has been fully invoiced.", ui::mrNo);
+  int printDialogs = 0;  // the print command asks which printer, as every print command does
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* print = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      ++printDialogs;
+      print->accept();
+    }
+  });
+  answer.start(10);
   Click(form->btnInvoice);
+  answer.stop();
+  EXPECT_EQ(printDialogs, 1);
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "STATUS"), "Printed");
   EXPECT_EQ(Text("select INVUNINO from INVOICE where JOBNO = 'SO1001'"), "IN1001");
   EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'SO1001'"), "FINISHED");

@@ -3,34 +3,17 @@
 // description, tax and total, and that invoice paid through payment processing and the check run.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "apps/screen_tests/sample_qt_fixture.h"
+#include "apps/screen_tests/payables_steps.h"
 #include "areas/purchasing/invoices/po_invoice_screen.h"
-#include "areas/purchasing/payables/check_run.h"
-#include "areas/purchasing/payables/cheque_produce.h"
-#include "areas/purchasing/payables/cheque_run2.h"
-#include "areas/purchasing/payables/cheque_run3.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
-#include "areas/purchasing/payables/supp_expense.h"
 #include "areas/purchasing/payables/supp_expense_entry.h"
 #include "areas/purchasing/tests/receive_line.h"
-#include "core/data/ledger/tax_settings_obj.h"
-#include "core/ui/tests/program_folder_fixture.h"
 #include "platform/qt/report/report_preview.h"
-
-extern const char* const BRUL_SHIPPED_REPORTS;  // given by the build
 
 namespace {
 
-using screen_tests::TSampleQtTest;
-
-class PayablesQt : public TSampleQtTest {
+class PayablesQt : public screen_tests::TPayablesQtTest {
  protected:
-  void TearDown() override {
-    core::FreeTaxSettings();
-    TSampleQtTest::TearDown();
-  }
   // 50 of the 200 m of steel on the sample's open order, received.
   void ReceiveSteel() {
     ASSERT_NO_FATAL_FAILURE(purch_test::ReceiveLine("PO1001", "STEEL-20", "50", "SLIP 1"));
@@ -83,16 +66,8 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
   Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
     auto& form = dynamic_cast<purchasing::TfrmSuppExpense&>(screen);
     worked = true;
-    Click(form.btnAdd);
-    TypeInto(form.edtSupp, "Acme Bearings");
-    Key(Qt::Key_Tab);
+    TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-77", "210", "31.50");
     EXPECT_EQ(form.Entry.Header.SUPPLIER, "Acme Bearings");
-    TypeInto(form.edtInvNo, "AB-INV-77");
-    Key(Qt::Key_Tab);
-    TypeInto(form.edtNett, "210");
-    Key(Qt::Key_Tab);
-    TypeInto(form.edtTax, "31.50");
-    Key(Qt::Key_Tab);
     EXPECT_EQ(form.edtTotal->Text(), "241.50");
     EXPECT_NE(form.lblUnmatched->Caption().find("Unmatched 241.50"), std::string::npos) << form.lblUnmatched->Caption();
     EXPECT_FALSE(form.btnupdate->Enabled());
@@ -130,10 +105,7 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
 // the check run -- "Preview Payments", "Pay Date & Starting Check No", "Print Checks" (looked at in its preview)
 // and "Post Checks" -- each worked through its widgets.
 TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
-  coreui_tests::TProgramFolder program;  // the shipped cheque layouts in the program's Reports folder
-  std::filesystem::create_directories(program.Path("Reports"));
-  std::filesystem::copy_file(std::string(BRUL_SHIPPED_REPORTS) + "/ch-Check-Stub.rtm",
-                             program.Path("Reports/ch-Check-Stub.rtm"));
+  ShipChequeLayout();
   {
     purchasing::TSuppExpenseEntry invoice;
     invoice.NewInvoice();
@@ -160,35 +132,17 @@ TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
     EXPECT_NE(form.SelectAmount->Text().find("241.50"), std::string::npos) << form.SelectAmount->Text();
     Click(form.btnUpDatePay);
   };
-  Modals["TfrmChequeProduce"] = [&](ui::TForm& screen) {
-    auto& form = dynamic_cast<purchasing::TfrmChequeProduce&>(screen);
-    steps.push_back(form.Caption());
-    EXPECT_EQ(form.memPayments.RecordCount(), 1);
-    Click(form.btnPrintChecks);
-  };
-  Modals["TfrmCheckRun"] = [&](ui::TForm& screen) {
-    auto& form = dynamic_cast<purchasing::TfrmCheckRun&>(screen);
-    steps.push_back(form.Caption());
-    EXPECT_EQ(form.edtStartNo->Text(), "1001");
-    Click(form.btnOK);
-  };
-  Modals["TfrmChequeRun2"] = [&](ui::TForm& screen) {
-    auto& form = dynamic_cast<purchasing::TfrmChequeRun2&>(screen);
-    steps.push_back(form.Caption());
-    if (!form.ckPrintPreview->Checked()) Click(form.ckPrintPreview);
-    OnPreview([&](qtui::TPreviewWindow& window) {
-      window.Preview().MakeAllPages();
-      for (const rpt::TppPage& p : window.Preview().Pages())
-        for (const std::string& t : p.Texts()) check.push_back(t);
-    });
-    Click(form.btnPrintChecks);
-  };
-  Modals["TfrmChequeRun3"] = [&](ui::TForm& screen) {
-    auto& form = dynamic_cast<purchasing::TfrmChequeRun3&>(screen);
-    steps.push_back(form.Caption());
-    TypeInto(form.edtPostThru, "1001");
-    Click(form.btnPostChecks);
-  };
+  AnswerTheCheckRun(steps, [&](qtui::TPreviewWindow& window) {
+    window.Preview().MakeAllPages();
+    for (const rpt::TppPage& p : window.Preview().Pages())
+      for (const std::string& t : p.Texts()) check.push_back(t);
+  });
+  CheckBefore("TfrmChequeProduce", [](ui::TForm& screen) {
+    EXPECT_EQ(dynamic_cast<purchasing::TfrmChequeProduce&>(screen).memPayments.RecordCount(), 1);
+  });
+  CheckBefore("TfrmCheckRun", [](ui::TForm& screen) {
+    EXPECT_EQ(dynamic_cast<purchasing::TfrmCheckRun&>(screen).edtStartNo->Text(), "1001");
+  });
   dialogs.ExpectShowMessage("Checks posted successfully");
   purchasing::TfrmSuppExpPay::ShowPaymentProcessing();
   EXPECT_EQ(steps, (std::vector<std::string>{"Payment Processing", "Preview Payments", "Pay Date & Starting Check No",

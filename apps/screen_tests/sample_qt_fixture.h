@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -18,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/tests/shell_fixture.h"
@@ -74,6 +78,7 @@ class TSampleQtTest : public shell_test::ShellDbTest {
   void TearDown() override {
     ui::Application().ModalRunner = previousRunner_;
     ui::Application().OnException = previousException_;
+    ui::Application().SetMainForm(nullptr);
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     qtui::TQtApplication::Flush();
     shell::ClearMenuCommands();
@@ -190,6 +195,15 @@ class TSampleQtTest : public shell_test::ShellDbTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(box->window()));
     Settle();
   }
+  // A click on the button inside a button edit (its drop-down or lookup).
+  static void ClickEditButton(const ui::TControl* edit) {
+    auto* line = qobject_cast<QLineEdit*>(Widget(edit));
+    ASSERT_NE(line, nullptr) << edit->Name();
+    QToolButton* button = line->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr) << edit->Name() << " has no button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+  }
   // A click on the tab of the page.
   static void ClickTab(const ui::TControl* pages, const ui::TControl* page) {
     auto* tabs = qobject_cast<QTabWidget*>(Widget(pages));
@@ -198,6 +212,48 @@ class TSampleQtTest : public shell_test::ShellDbTest {
     ASSERT_GE(index, 0) << page->Name();
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle();
+  }
+
+  // The program's main window with the menus the administrator's rights and the company's ledger give it.
+  shell::TfrmAppMain& ShowMainWindow() {
+    auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
+    ui::Application().SetMainForm(main);
+    main->ApplyUserMenuRights("T");
+    main->ApplyLedgerMenuVisibility();
+    main->Show();
+    Activate(*main);
+    return *main;
+  }
+  // Clicks the menu bar's menu with the first caption, then each item of the path in the menus it opens, as a
+  // person's mouse does; the last item's command runs (and its modal forms are worked) inside the click.
+  static void ChooseMenu(const ui::TForm& main, const std::vector<QString>& path) {
+    auto find = [](const QList<QAction*>& actions, const QString& caption) -> QAction* {
+      for (QAction* a : actions)
+        if (a->text() == caption && a->isVisible()) return a;
+      return nullptr;
+    };
+    Activate(main);
+    QWidget* window = Renderer().WindowOf(main);
+    auto* bar = window ? window->findChild<QMenuBar*>() : nullptr;
+    ASSERT_NE(bar, nullptr) << main.Name() << " has no menu bar";
+    QAction* item = find(bar->actions(), path.front());
+    ASSERT_NE(item, nullptr) << path.front().toStdString() << " is not on the menu bar";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+    for (size_t i = 1; i < path.size(); ++i) {
+      QMenu* menu = item->menu();
+      ASSERT_TRUE(menu && QTest::qWaitForWindowExposed(menu)) << path[i - 1].toStdString() << " opened no menu";
+      item = find(menu->actions(), path[i]);
+      ASSERT_NE(item, nullptr) << path[i].toStdString() << " is not in " << path[i - 1].toStdString();
+      ASSERT_TRUE(item->isEnabled()) << path[i].toStdString() << " is disabled";
+      if (QMenu* sub = item->menu()) {  // a submenu opens under the mouse resting on its item
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }, 3000))
+            << path[i].toStdString() << " opened no menu";
+        continue;
+      }
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
     Settle();
   }
 

@@ -84,15 +84,22 @@ void Status::Check(const std::string& statement, TDatabase* db) {
 
 namespace {
 
-// Firebird 3 reports every record lock it could not get with one status: isc_deadlock,
-// isc_update_conflict, isc_concurrent_transaction <the other transaction>. True when this is one.
+// Firebird 3 reports a record lock it could not get as isc_deadlock, then isc_update_conflict (a write) or
+// isc_read_conflict (a SELECT ... WITH LOCK), then isc_concurrent_transaction <the other transaction>; a timed
+// wait may lead with isc_lock_timeout. True when this is one; a lock of metadata (an object in use) is not.
 bool RecordConflict(const intptr_t* v, int64_t& other) {
-  bool conflict = false;
+  bool record = false, lock = false, metadata = false;
   other = 0;
   for (size_t i = 0; v && v[i] != isc_arg_end;) {
     intptr_t kind = v[i];
-    if (kind == isc_arg_gds && v[i + 1] == isc_update_conflict) conflict = true;
+    if (kind == isc_arg_gds) {
+      const intptr_t code = v[i + 1];
+      if (code == isc_update_conflict || code == isc_read_conflict) record = true;
+      if (code == isc_deadlock || code == isc_lock_timeout || code == isc_lock_conflict) lock = true;
+      if (code == isc_no_meta_update || code == isc_obj_in_use) metadata = true;
+    }
     if (kind == isc_arg_gds && v[i + 1] == isc_concurrent_transaction) {
+      record = true;
       // A number, or its text when the status came over the network.
       if (v[i + 2] == isc_arg_number) other = static_cast<int64_t>(v[i + 3]);
       if (v[i + 2] == isc_arg_string && v[i + 3])
@@ -100,7 +107,7 @@ bool RecordConflict(const intptr_t* v, int64_t& other) {
     }
     i += kind == isc_arg_cstring ? 3 : 2;
   }
-  return conflict;
+  return !metadata && (record || lock);
 }
 
 // Whether the transaction is still at work, from the database's list of active transactions.

@@ -1,6 +1,7 @@
 #include "platform/os/launch.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +39,25 @@ int WaitFor(pid_t pid) {
   return -1;
 }
 
+// A started program gets only standard input, output and error: an inherited database socket would keep the
+// parent's connection, and its record locks, alive until the child ends, long after the parent died.
+// Marked close-on-exec rather than closed, so that the report pipe still carries a failed exec's error.
+void KeepOnlyStandardDescriptors() {
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  rlimit limit{};
+  const long last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                        ? static_cast<long>(limit.rlim_cur)
+                        : 65536;
+  for (long fd = 3; fd < last; ++fd) {
+    const int flags = fcntl(static_cast<int>(fd), F_GETFD);
+    if (flags >= 0 && !(flags & FD_CLOEXEC)) fcntl(static_cast<int>(fd), F_SETFD, flags | FD_CLOEXEC);
+  }
+}
+
 [[noreturn]] void ExecOrReport(const char* program, char* const argv[], int report_fd) {
+  KeepOnlyStandardDescriptors();
   execvp(program, argv);
   const int err = errno;
   [[maybe_unused]] ssize_t ignored = write(report_fd, &err, sizeof err);

@@ -4,22 +4,32 @@
 //                                           posts ROUNDS stock rounds on RAW: 3 received at MAIN, then 1 moved
 //                                           from MAIN to DOCK, each round one transaction through the stock
 //                                           posting object; says "posted N" after each
+//   scenario_user LOCATION USER receipts SECONDS JOBNO JOBDETNO=ITEM... [LOCK_TIMEOUT]
+//                                           for SECONDS, job receipts of two of the job's lines at once (two
+//                                           items, picked and ordered at random), each one job posting of 1 at
+//                                           MAIN; at the end says "done N conflicts C slowest MS"
 //   scenario_user LOCATION USER hold [LOCK_TIMEOUT]
 //                                           writes the first two rows of a round, says "midway" and waits to be
 //                                           killed (at most two minutes, then leaves without committing)
 //
 // A conflict the engine reports is said as "conflict: " and the message, rolled back and the round tried again;
 // any other failure says "failed: " and the message, and ends with 1.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <random>
+#include <vector>
 #include <exception>
 #include <string>
 #include <thread>
 
 #include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/inventory/posting/trxn_job.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 
 namespace {
 
@@ -62,23 +72,99 @@ void Round(db::TDatabase& database, const std::string& user, bool midway) {
   }
 }
 
-bool IsConflict(const std::string& message) { return message.find("another user") != std::string::npos; }
+// Every record lock the data layer could not get (changed meanwhile, still locked, a deadlock) is worth another
+// round; a posting batch passes the data layer's message on as its own.
+bool IsConflict(const std::exception& e) {
+  if (auto* d = dynamic_cast<const db::EDatabaseError*>(&e)) return d->Lock() != db::LockFailure::None;
+  return std::string(e.what()).find("another user") != std::string::npos;
+}
+
+struct TJobLine {
+  double jobDetNo;
+  std::string item;
+};
+
+// One job posting receiving one of each line's item at MAIN, the lines in the order given.
+void JobReceipt(db::TDatabase& database, const std::string& user, const std::string& jobNo,
+                const std::vector<TJobLine>& lines) {
+  ui::TOwned<inventory::TTrxJob> job(ui::Create<inventory::TTrxJob>(nullptr, jobNo, &database, user));
+  for (const TJobLine& l : lines) {
+    inventory::TTrxJobLnTran* line = job->AddLine(1);
+    line->JobDetNo = l.jobDetNo;
+    line->RefId = l.item;
+    line->IsStock = true;
+    line->UNumber = core::GetNextUniqueRefNo(database.DatabaseName);
+    line->Unit = "EA";
+    line->Description = user;
+    inventory::TItemHTran* move = line->AddItemLine();
+    move->Qty = 1;
+    move->CharQty = 1;
+    move->Cost = 4;
+    move->Location = "MAIN";
+    move->TransType = inventory::ihtJobRec;
+    move->Reference = user;
+  }
+  job->Post();
+}
+
+// Job receipts of two lines at a time for the given seconds; every conflict rolled back and tried again.
+int PostReceipts(db::TDatabase& database, const std::string& user, double seconds, const std::string& jobNo,
+                 const std::vector<TJobLine>& lines) {
+  std::mt19937 random(std::random_device{}());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  long posted = 0, conflicts = 0;
+  double slowest = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    std::vector<TJobLine> two = lines;
+    std::shuffle(two.begin(), two.end(), random);
+    two.resize(std::min<size_t>(2, two.size()));
+    const auto started = std::chrono::steady_clock::now();
+    for (int attempt = 0;; ++attempt) {
+      try {
+        JobReceipt(database, user, jobNo, two);
+        break;
+      } catch (const std::exception& e) {
+        if (!IsConflict(e) || attempt >= 50) throw;
+        ++conflicts;
+        Say(std::string("conflict: ") + e.what());
+      }
+    }
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+    ++posted;
+  }
+  Say("done " + std::to_string(posted) + " conflicts " + std::to_string(conflicts) + " slowest " +
+      std::to_string(static_cast<long>(slowest)));
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s LOCATION USER ROUNDS|hold [LOCK_TIMEOUT]\n", argv[0]);
+  const std::string mode = argc > 3 ? argv[3] : "";
+  std::vector<TJobLine> lines;
+  int timeoutArg = 4;
+  if (mode == "receipts") {
+    for (timeoutArg = 6; timeoutArg < argc; ++timeoutArg) {
+      const std::string arg = argv[timeoutArg];
+      const size_t eq = arg.find('=');
+      if (eq == std::string::npos) break;
+      lines.push_back({std::stod(arg.substr(0, eq)), arg.substr(eq + 1)});
+    }
+  }
+  if (argc < 4 || argc > timeoutArg + 1 || (mode == "receipts" && lines.size() < 2)) {
+    std::fprintf(stderr, "usage: %s LOCATION USER ROUNDS|hold|receipts SECONDS JOBNO JOBDETNO=ITEM... [LOCK_TIMEOUT]\n",
+                 argv[0]);
     return 2;
   }
-  const std::string user = argv[2], mode = argv[3];
+  const std::string user = argv[2];
   try {
     db::TDatabase database("JOBDATA2");
     database.Location = argv[1];
     // Seconds a change waits for a record another user is changing.
-    if (argc == 5) database.Params["LOCK TIMEOUT"] = argv[4];
+    if (argc == timeoutArg + 1) database.Params["LOCK TIMEOUT"] = argv[timeoutArg];
     database.Open();
     shell::TLoginUtils::SetCurrentUserName(user);
+    if (mode == "receipts") return PostReceipts(database, user, std::stod(argv[4]), argv[5], lines);
     if (mode == "hold") {
       Round(database, user, true);
       return 3;
@@ -90,7 +176,7 @@ int main(int argc, char** argv) {
           Round(database, user, false);
           break;
         } catch (const std::exception& e) {
-          if (!IsConflict(e.what()) || attempt >= 50) throw;
+          if (!IsConflict(e) || attempt >= 50) throw;
           Say(std::string("conflict: ") + e.what());
         }
       }

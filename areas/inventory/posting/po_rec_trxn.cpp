@@ -105,6 +105,11 @@ TPORecTrxn* TPODetlTrxn::GetReceipt() const { return dynamic_cast<TPORecTrxn*>(P
 
 bool TPODetlTrxn::IsJobLine() const { return !base::Trim(JobNo).empty() && !IsStock; }
 
+void TPODetlTrxn::AddLockKeys(TLockKeys& keys) const {
+  if (IsStock && HasChildren()) keys.Items.push_back(Reference);
+  if (IsJobLine()) keys.JobLines.push_back(JobDetNo);
+}
+
 void TPODetlTrxn::BeforeExecute(bool&) { ReceivedTotal = 0; }
 
 void TPODetlTrxn::AfterChild(TTrxnBatch& child, bool&, bool&) {

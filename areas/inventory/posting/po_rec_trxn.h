@@ -74,6 +74,7 @@ class TPODetlTrxn : public TTrxnBatch {
   bool IsJobLine() const;
 
  protected:
+  void AddLockKeys(TLockKeys& keys) const override;
   void BeforeExecute(bool& abort) override;
   void AfterChild(TTrxnBatch& child, bool& abort, bool& stopAll) override;
   void AfterExecute(bool& abort) override;

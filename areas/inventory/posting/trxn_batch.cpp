@@ -76,7 +76,12 @@ void TTrxnBatch::Execute(uint8_t mode, db::TDatabase* database) {
   const bool owner = mode_ == 1 || mode_ == 2;
   try {
     try {
-      if (owner) StartTrans();
+      if (owner) {
+        StartTrans();
+        TLockKeys keys;
+        CollectLockKeys(keys);
+        if (!keys.Empty()) LockInKeyOrder(*Database, std::move(keys));
+      }
       BeforeExecute(abort);
       if (!abort) ExecuteChildren(abort);
       if (!abort) AfterExecute(abort);
@@ -96,6 +101,13 @@ void TTrxnBatch::Execute(uint8_t mode, db::TDatabase* database) {
     if (owner) RollbackTrans();
     throw;
   }
+}
+
+void TTrxnBatch::CollectLockKeys(TLockKeys& keys) const {
+  AddLockKeys(keys);
+  for (const TTrxnBatchList& group : groups_)
+    for (const auto& child : group.Children)
+      if (child) child->CollectLockKeys(keys);
 }
 
 void TTrxnBatch::ExecuteChildren(bool& abort) {

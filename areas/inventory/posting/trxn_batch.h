@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "areas/inventory/posting/lock_order.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_statement_maker.h"
 #include "platform/base/string_list.h"
@@ -101,6 +102,9 @@ class TTrxnBatch {
 
  protected:
   virtual void ExecuteChildren(bool& abort);
+  // The shared rows this batch itself will change; the batch that owns the transaction locks those of its
+  // whole tree in key order before the first of them runs.
+  virtual void AddLockKeys(TLockKeys& keys) const {}
   virtual void BeforeExecute(bool& abort) {}
   virtual void AfterExecute(bool& abort) {}
   virtual void BeforeGroup(TTrxnBatchList& group, bool& abort, bool& stopAll, bool& skipGroup) {}
@@ -109,6 +113,8 @@ class TTrxnBatch {
   virtual void AfterChild(TTrxnBatch& child, bool& abort, bool& stopAll) {}
 
  private:
+  void CollectLockKeys(TLockKeys& keys) const;
+
   uint8_t mode_ = 0;
   TListOfTrxnBatchLists groups_;
   TTrxnBatch* parent_ = nullptr;

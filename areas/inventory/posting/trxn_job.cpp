@@ -1,6 +1,7 @@
 #include "areas/inventory/posting/trxn_job.h"
 
 #include "areas/inventory/posting/dm_item_inv.h"
+#include "areas/inventory/posting/lock_order.h"
 
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
@@ -230,6 +231,13 @@ void TTrxJob::Post() {
     header.AddFloatValue("JOB_ISSUE_NUM", IssueNo);
     header.AddDateTimeValue("JOB_ISSUE_DT", PostDate);
     header.AddStringValue("USERNAME", base::Trim(UserName));
+    TLockKeys keys;
+    for (ui::TComponent* c : subList_)
+      if (auto* line = dynamic_cast<TTrxJobLnTran*>(c)) {
+        if (line->IsStock) keys.Items.push_back(line->RefId);
+        keys.JobLines.push_back(line->JobDetNo);
+      }
+    LockInKeyOrder(database, std::move(keys));
     core::ExecuteMaker(database, header);
     for (ui::TComponent* c : subList_) static_cast<TJbIssTrx*>(c)->Post();
     if (database.InTransaction()) database.Commit();

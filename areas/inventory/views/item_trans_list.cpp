@@ -1,5 +1,6 @@
 #include "areas/inventory/views/item_trans_list.h"
 
+#include "areas/inventory/posting/lock_order.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "platform/db/database.h"
@@ -74,6 +75,12 @@ void TItemTransList::PostAll() {
   // A transaction that was pending before the post belongs to someone else: it is refused, never rolled back.
   if (!LogOnly) control->BeginTrans();
   try {
+    if (!LogOnly && control->Database()) {
+      TLockKeys keys;
+      for (const auto& rec : entries_)
+        if (rec->Trans) keys.Items.push_back(rec->Trans->ItemCd());
+      LockInKeyOrder(*control->Database(), std::move(keys));
+    }
     for (const auto& rec : entries_) {
       if (rec->Trans) {
         Prepare(*rec->Trans);

@@ -2,6 +2,9 @@
 //
 //   db_server_helper hold LOCATION     changes BIN_COUNTS in a transaction it never ends, says "written" and
 //                                      waits to be killed (at most two minutes, then leaves without committing)
+//   db_server_helper hold LOCATION FILE
+//                                      the same, and before saying "written" starts a companion program that
+//                                      writes its pid to FILE and runs until FILE is removed
 //   db_server_helper write LOCATION    sets QTY of row 1 to 25, adds row 2 with 20, commits, says "committed"
 //   db_server_helper read LOCATION ID  says "qty N" for the row of BIN_COUNTS, "qty none" without one
 //
@@ -9,16 +12,18 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/os/launch.h"
 
 int main(int argc, char** argv) {
   std::string command = argc > 2 ? argv[1] : "";
   if (!(command == "hold" || command == "write" || (command == "read" && argc == 4))) {
-    std::fprintf(stderr, "usage: %s hold|write LOCATION | read LOCATION ID\n", argv[0]);
+    std::fprintf(stderr, "usage: %s hold LOCATION [FILE] | write LOCATION | read LOCATION ID\n", argv[0]);
     return 2;
   }
   try {
@@ -42,6 +47,12 @@ int main(int argc, char** argv) {
       database.Commit();
       std::printf("committed\n");
       return 0;
+    }
+    if (argc > 3) {
+      os::TStartResult companion = os::StartProgram(
+          "/bin/sh", {"-c", "echo $$ > \"$0.part\" && mv \"$0.part\" \"$0\"; while [ -e \"$0\" ]; do sleep 0.2; done", argv[3]},
+          false);
+      if (!companion.Started) throw std::runtime_error(companion.Error);
     }
     std::printf("written\n");
     std::fflush(stdout);

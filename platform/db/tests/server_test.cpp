@@ -5,10 +5,12 @@
 // in BRUL_DB_USER / BRUL_DB_PASSWORD (bash scripts/test.sh starts a private one and sets them).
 // Without them they skip.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <latch>
 #include <optional>
@@ -328,6 +330,39 @@ TEST_F(ServerTest, LockTimeoutFailsNamingTheTableAndKeepsTheTransaction) {
   EXPECT_EQ(Qty(*first, 1), 99);
 }
 
+// A user who meets a held record again after a lock timeout, by a write or by a read that locks it, is told
+// the same: the engine answers the locking read with a read conflict, not an update conflict.
+TEST_F(ServerTest, ALockingReadOfAHeldRecordAfterALockTimeoutNamesTheTable) {
+  auto first = Connect("FIRST"), second = Connect("SECOND", 1);
+  first->StartTransaction();
+  first->Execute("UPDATE BIN_COUNTS SET QTY = 0 WHERE ID = 1");
+  const std::string firstTra = TransactionOf(*first);
+  auto lockingRead = [&] {
+    TQuery q;
+    q.DatabaseName = "SECOND";
+    q.SQL = "SELECT QTY FROM BIN_COUNTS WHERE ID = 1 WITH LOCK";
+    q.Open();
+  };
+  auto write = [&] { second->Execute("UPDATE BIN_COUNTS SET QTY = 5 WHERE ID = 1"); };
+  const std::vector<std::pair<const char*, std::function<void()>>> tries = {
+      {"locking read", lockingRead}, {"write", write}, {"locking read again", lockingRead}, {"write again", write}};
+  second->StartTransaction();
+  for (const auto& [what, attempt] : tries) {
+    SCOPED_TRACE(what);
+    Outcome o = Attempt(attempt);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.lock, LockFailure::Timeout) << o.message;
+    EXPECT_EQ(o.gds, gds::LockTimeout);
+    EXPECT_EQ(o.table, "BIN_COUNTS");
+    EXPECT_TRUE(Contains(o.message, "The record of table BIN_COUNTS is still locked by another user's unfinished "
+                                    "change (transaction " + firstTra + ")"))
+        << o.message;
+  }
+  second->Rollback();
+  first->Commit();
+  EXPECT_EQ(Qty(*second, 1), 0);
+}
+
 // Every kind of statement that needs the record fails at once when the transaction does not wait
 // (LOCK TIMEOUT=0), and says what it could not lock.
 TEST_F(ServerTest, EveryStatementThatNeedsALockedRecordSaysWhichTable) {
@@ -521,6 +556,36 @@ TEST_F(ServerTest, KilledConnectionLeavesNothingAndTheOthersCarryOn) {
   EXPECT_EQ(Qty(*newcomer, 1), 11);
   newcomer->Execute("INSERT INTO BIN_COUNTS (ID, QTY) VALUES (2, 200)");  // the key the dead one held is free
   EXPECT_EQ(Qty(*other, 2), 200);
+}
+
+// A companion a program started must not keep the program's connection: killed, its locks go at once.
+TEST_F(ServerTest, KilledProgramWithARunningCompanionFreesItsLocksAtOnce) {
+  const std::string pidFile = folder_ + "/companion.pid";
+  testing_support::HelperProcess helper({"hold", location_, pidFile});
+  ASSERT_TRUE(helper.Started());
+  ASSERT_EQ(helper.ReadLine(), "written");
+  pid_t companion = 0;
+  for (int i = 0; i < 500 && companion == 0; ++i) {
+    std::ifstream in(pidFile);
+    if (!(in >> companion)) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GT(companion, 0) << "the companion did not start";
+  struct EndCompanion {
+    std::string file;
+    ~EndCompanion() { fs::remove(file); }
+  } endCompanion{pidFile};
+
+  helper.Kill();
+  auto other = Connect("OTHER", 1);
+  auto killed = std::chrono::steady_clock::now();
+  other->StartTransaction();
+  Outcome o = Attempt([&] { other->Execute("UPDATE BIN_COUNTS SET QTY = QTY + 1 WHERE ID = 1"); });
+  const auto waited = std::chrono::steady_clock::now() - killed;
+  EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_LT(waited, 1s) << "the record stayed locked after its program died";
+  EXPECT_EQ(kill(companion, 0), 0) << "the companion should still run while the lock is tried";
+  other->Commit();
+  EXPECT_EQ(Qty(*other, 1), 11);
 }
 
 // ---- the test server itself -------------------------------------------------------------------

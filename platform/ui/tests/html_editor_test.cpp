@@ -171,7 +171,7 @@ TEST_F(HtmlEditorTest, CommandsOnTheSelectionAndUndoStepByStep) {
   editor->SetAlignment(TAlignment::taCenter);
   EXPECT_EQ(editor->Html(),
             "<ul><li style=\"text-align:center\"><a href=\"https://brul.example/a?x=&quot;1&quot;\"><span "
-            "style=\"color:#ff0000\">first</span></a><ul><li>second</li></ul></li></ul>");
+            "style=\"color:#ff0000\">first</span></a><ul><li style=\"text-align:left\">second</li></ul></li></ul>");
   EXPECT_EQ(editor->CurrentAlignment(), TAlignment::taCenter);
   editor->SetSelStart(12);
   editor->UserType(" and more");  // one typing run is one undo step

@@ -1,0 +1,423 @@
+// The month's road on the sample company worked only through the program's main window and the widgets of the
+// screens its menus open: menus clicked on the menu bar, grid cells clicked and typed into, drop-downs opened on
+// their buttons, dialogs answered by their own buttons in their modal loops. After every step the books are
+// checked by the scenario's own invariants.
+#include <gtest/gtest.h>
+
+#include <QRadioButton>
+#include <QTableView>
+#include <algorithm>
+
+#include "apps/screen_tests/payables_steps.h"
+#include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/job/job_defaults.h"
+#include "areas/jobs/job/make_job.h"
+#include "areas/jobs/labor/job_track_labor.h"
+#include "areas/jobs/material/job_ln_issue_screen.h"
+#include "areas/jobs/material/job_receipts.h"
+#include "areas/ledger/posting/generate_gl_screen.h"
+#include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/sales/orderform/actual_invoice.h"
+#include "areas/sales/orderform/garage.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "areas/shell/users/usetup_utils.h"
+#include "areas/sales/orderform/new_sales_order.h"
+#include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/jobs/jobs_form_base.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "platform/base/strings.h"
+#include "platform/db/query.h"
+#include "platform/report/preview.h"
+#include "scenarios/books.h"
+
+namespace {
+
+using testing_support::TScriptedDialogs;
+
+class MonthRoadQt : public screen_tests::TPayablesQtTest {
+ protected:
+  void SetUp() override {
+    TPayablesQtTest::SetUp();
+    // The stock the sample starts with, by item and location: the road's steps move it from there.
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = "select ITEMCODE, ITEMLOC, sum(QTY) from ITEMH group by ITEMCODE, ITEMLOC";
+    for (q.Open(); !q.Eof(); q.Next())
+      stock_[{base::Trim(q.Fields(0).AsString()), base::Trim(q.Fields(1).AsString())}] = q.Fields(2).AsFloat();
+    q.Close();
+  }
+  void TearDown() override {
+    TPayablesQtTest::TearDown();
+    jobs::TMJDefaultSettingsObj::FreeCurrent();
+  }
+  void CheckBooks(const std::string& step) {
+    scenarios::CheckBooks(Company(), stock_, step);
+    EXPECT_TRUE(Errors.empty()) << step << ": " << Errors.front();
+    Errors.clear();
+  }
+  double Number(const std::string& sql, const std::vector<base::Variant>& values = {}) {
+    return scenarios::Number(Company(), sql, values);
+  }
+  std::string Status(const std::string& job) {
+    return base::Trim(Text(Company(), "select JOBSTATS from JOBS where JOBNO = '" + job + "'"));
+  }
+  // Clicks the cell and types the text: its first key opens the cell's editor, which takes the rest and Return.
+  static void EnterInCell(ui::TDBGrid* grid, int viewRow, const std::string& field, const std::string& text) {
+    ClickCell(grid, viewRow, grid->ColumnByFieldName(field));
+    QTableView* view = View(grid);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(view, QString::fromStdString(text.substr(0, 1)));
+    Settle();
+    ASSERT_NE(grid->InplaceEditor(), nullptr) << "typing opened no editor in " << field;
+    QWidget* editor = Renderer().WidgetOf(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+  }
+  // The view row that shows the text in the field's column, or -1.
+  static int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
+    QTableView* view = View(grid);
+    for (int row = 0; view && row < view->model()->rowCount(); ++row)
+      if (base::Trim(Shown(grid, row, grid->ColumnByFieldName(field))) == text) return row;
+    return -1;
+  }
+
+  scenarios::TExpectedStock stock_;
+};
+
+TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
+  CheckBooks("the sample company as shipped");
+  shell::TfrmAppMain& main = ShowMainWindow();
+
+  // -- The shop: a job of four side brackets made from its bill and released on the control panel.
+  std::string job;
+  {
+    jobs::TJobInfoRec request;
+    jobs::TMakeJob::InitJobInfo(request);
+    request.JobType = "MJ";
+    request.ItemCode = "BRACKET-A";
+    request.Quantity = 4;
+    request.StartDate = core::GetServerDate();
+    request.FinishDate = request.NeedDate = request.StartDate + 5.0;
+    request.DateType = jobs::jdtFixed;
+    jobs::TMakeJob make;
+    make.BuildFromJobInfo(request);
+    make.SaveJob();
+    job = make.GetJobNo();
+  }
+  ASSERT_FALSE(job.empty());
+  ASSERT_EQ(Status(job), "NEW");
+  {
+    ChooseMenu(main, {"&Jobs", "Job Control Panel"});
+    jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+    ASSERT_NE(panel, nullptr);
+    const int row = RowShowing(panel->grdNewJobs, "JOBNO", job);
+    ASSERT_GE(row, 0) << job << " is not offered for release";
+    Modals["TfrmJobReleaseWarning"] = [](ui::TForm& f) {
+      auto& warning = dynamic_cast<jobs::TfrmJobReleaseWarning&>(f);
+      Click(warning.rbRelease);
+      Click(warning.btnOK);
+    };
+    ClickCell(panel->grdNewJobs, row, panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
+    Click(panel->btnUpdateNew);
+    ASSERT_EQ(Status(job), "RELEASED");
+    panel->Close();
+  }
+  CheckBooks("the job released");
+
+  // -- Its plate and paint issued: Jobs > Job Issues, the job typed, Pre-Fill for the four, Update.
+  {
+    ChooseMenu(main, {"&Jobs", "Job Issues"});
+    jobs::TFrmJobIssues& issues = jobs::TFrmJobIssues::Instance();
+    TypeInto(issues.edtLookupJob, job);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(issues.Number(), job) << "the typed job number loads the job";
+    Modals["TVyxNumDialog"] = [](ui::TForm& f) {
+      auto& quantity = dynamic_cast<coreui::TVyxNumDialog&>(f);
+      EXPECT_EQ(quantity.Spin()->Value(), 4);
+      Click(quantity.btnOk);
+    };
+    Click(issues.btnPrefill);
+    TScriptedDialogs none;
+    Click(issues.btnUpdate);
+    issues.Close();
+  }
+  const double plate = Number("select sum(QTY) from ITEMH where ITEMCODE = 'PLATE-3' and TYPES = 'ISSUE'");
+  EXPECT_DOUBLE_EQ(plate, -1);
+  const double paint = Number("select sum(QTY) from ITEMH where ITEMCODE = 'PAINT-GRY' and TYPES = 'ISSUE'");
+  EXPECT_NEAR(paint, -0.4, 1e-9);
+  stock_[{"PLATE-3", base::Trim(Text(Company(),
+                                     "select ITEMLOC from ITEMH where ITEMCODE = 'PLATE-3' and TYPES = "
+                                     "'ISSUE'"))}] += plate;
+  stock_[{"PAINT-GRY", base::Trim(Text(Company(),
+                                       "select ITEMLOC from ITEMH where ITEMCODE = 'PAINT-GRY' and "
+                                       "TYPES = 'ISSUE'"))}] += paint;
+  CheckBooks("the job's material issued");
+
+  // -- Its labour: Jobs > Job Labor, the job typed, a worker from the drop-down, an hour on each sequence with
+  // the sequence finished, Update after each.
+  {
+    ChooseMenu(main, {"&Jobs", "Job Labor"});
+    jobs::TfrmJobTrackLabor* labour = jobs::TfrmJobTrackLabor::Instance();
+    ASSERT_NE(labour, nullptr);
+    TypeInto(labour->edtJobNo, job);
+    Key(Qt::Key_Tab);
+    ClickEditButton(labour->edtLaborWorker);
+    ASSERT_TRUE(labour->WorkerDropDown && labour->WorkerDropDown->MainGrid->Visible()) << "no worker list dropped down";
+    ui::TDBGrid* workers = labour->WorkerDropDown->MainGrid;
+    ClickCell(workers, 0, workers->VisibleColumns().front());
+    ASSERT_FALSE(labour->edtLaborWorker->Text().empty());
+    for (const char* sequence : {"10 CUT", "20 PAINT"}) {
+      SCOPED_TRACE(sequence);
+      const int row = RowShowing(labour->grdLabor, "STAGE", sequence);
+      ASSERT_GE(row, 0);
+      EnterInCell(labour->grdLabor, row, "NEW_HOURS", "1");
+      ClickCell(labour->grdLabor, row, labour->grdLabor->ColumnByFieldName("FINISHED_FLAG"));
+      TScriptedDialogs none;
+      Click(labour->btnLaborUpdate);
+    }
+    labour->Close();
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(LABORHOUR) from LABORENTRY where JOBNO = :P1", {job}), 2);
+  EXPECT_EQ(Number("select count(*) from STAGE where JOBNO = :P1 and SATAUS <> 'Closed'", {job}), 0);
+  CheckBooks("the job's labour posted");
+
+  // -- Its four brackets received: Jobs > Job Receipts, the job typed, the quantity, Update.
+  {
+    ChooseMenu(main, {"&Jobs", "Job Receipts"});
+    jobs::TFrmJobReceipts* receipts = jobs::TFrmJobReceipts::Instance();
+    ASSERT_NE(receipts, nullptr);
+    // The job is chosen in the lookup its button opens.
+    Modals["TFrmRecLookup"] = [&job](ui::TForm& f) {
+      auto& lookup = dynamic_cast<jobs::TFrmRecLookup&>(f);
+      const int row = RowShowing(lookup.grdList, "JOBNO", job);
+      ASSERT_GE(row, 0) << job << " is not in the lookup";
+      ClickCell(lookup.grdList, row, lookup.grdList->ColumnByFieldName("JOBNO"));
+      Click(lookup.btnOK);
+    };
+    ClickEditButton(receipts->edtJobNo);
+    ASSERT_EQ(base::Trim(receipts->edtJobNo->Text()), job);
+    TypeInto(receipts->edtReceiptQty, "4");
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(receipts->chkFinalReceipt->Checked()) << "receiving the rest is the final receipt";
+    TScriptedDialogs none;
+    Click(receipts->btnUpdate);
+    receipts->Close();
+  }
+  const std::string into =
+      base::Trim(Text(Company(), "select ITEMLOC from ITEMH where ITEMCODE = 'BRACKET-A' and TYPES = 'JOBREC'"));
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'BRACKET-A' and TYPES = 'JOBREC'"), 4);
+  stock_[{"BRACKET-A", into}] += 4;
+  ASSERT_EQ(Status(job), "FINISHED");
+  CheckBooks("the job's output received");
+
+  // -- The finished job closed on the panel's Close Jobs list.
+  {
+    ChooseMenu(main, {"&Jobs", "Job Control Panel"});
+    jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+    ASSERT_NE(panel, nullptr);
+    QList<QRadioButton*> actions = Widget(panel->rgpAction)->findChildren<QRadioButton*>();
+    auto close =
+        std::find_if(actions.begin(), actions.end(), [](QRadioButton* b) { return b->text() == "Close Jobs"; });
+    ASSERT_NE(close, actions.end());
+    QTest::mouseClick(*close, Qt::LeftButton);
+    Settle();
+    const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
+    ASSERT_GE(row, 0) << "the finished job is offered for closing";
+    ClickCell(panel->grdFinishedJobs, row, panel->grdFinishedJobs->ColumnByFieldName("CHANGE_STATUS"));
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to Close the selected jobs?", ui::mrYes);
+    Click(panel->btnUpdateFinished);
+    panel->Close();
+  }
+  EXPECT_EQ(Status(job), "CLOSED");
+  CheckBooks("the job closed");
+
+  // -- A supplier invoice without an order: AP > Supplier Invoices, New, its header and one GL line, Update.
+  {
+    bool worked = false;
+    TScriptedDialogs dialogs;
+    Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<purchasing::TfrmSuppExpense&>(screen);
+      worked = true;
+      TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-78", "210", "31.50");
+      Click(form.btnLineNew);
+      ui::TDBGrid* lines = form.dxDBGrid1;
+      EnterInCell(lines, 0, "FULL_ACCOUNT", "2200");
+      EnterInCell(lines, 0, "NETT", "210");
+      ASSERT_TRUE(form.btnupdate->Enabled()) << form.lblUnmatched->Caption();
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save this invoice?", ui::mrYes);
+      Click(form.btnupdate);
+    };
+    ChooseMenu(main, {"&AP", "Supplier Invoices"});
+    ASSERT_TRUE(worked) << "AP > Supplier Invoices showed no screen";
+  }
+  EXPECT_EQ(Number("select count(*) from EXPENSEHEAD where SINVOICENO = 'AB-INV-78' and abs(TOTAL - 241.5) < 0.005"),
+            1);
+  CheckBooks("the supplier invoice entered");
+
+  // -- Paid: AP > Payment Processing, the invoice ticked, Pay, and the check run to its posting.
+  {
+    ShipChequeLayout();
+    std::vector<std::string> steps;
+    Modals["TfrmSuppExpPay"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<purchasing::TfrmSuppExpPay&>(screen);
+      steps.push_back(form.Caption());
+      ASSERT_TRUE(form.memExpense.Locate("SINVOICENO", base::Variant(std::string("AB-INV-78"))));
+      ClickCell(form.dxDBGrid1, form.dxDBGrid1->FocusedRow(), form.dxDBGrid1->ColumnByFieldName("SELECT"));
+      Click(form.btnUpDatePay);
+    };
+    AnswerTheCheckRun(steps, [](qtui::TPreviewWindow&) {});
+    TScriptedDialogs dialogs;
+    dialogs.ExpectShowMessage("Checks posted successfully");
+    ChooseMenu(main, {"&AP", "Payment Processing"});
+    EXPECT_EQ(steps, (std::vector<std::string>{"Payment Processing", "Preview Payments", "Pay Date & Starting Check No",
+                                               "Print Checks", "Post Checks"}));
+    EXPECT_EQ(Previews, 1);
+  }
+  EXPECT_EQ(Number("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-78'"), 24150);
+  CheckBooks("the supplier invoice paid by the check run");
+
+  // -- A sales order typed: Sales > Sales Orders, New Order for the customer, two lines typed, each left by Tab.
+  std::string order;
+  {
+    ChooseMenu(main, {"Sales", "Sales Orders"});
+    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
+    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
+      auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
+      TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
+      Click(dialog.btnOk);
+    };
+    ClickTab(orders->tbsList->Parent(), orders->tbsList);
+    Click(orders->bbnAdd);
+    order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
+    ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
+        << "New Order made no order of its own: " << order;
+    ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
+    Click(orders->bbnAddLine);
+    Type("BELT-50");
+    Key(Qt::Key_Tab);
+    Type("2");
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_W, Qt::AltModifier);
+    Type("BRG-6204");
+    Key(Qt::Key_Tab);
+    Type("4");
+    Key(Qt::Key_Tab);
+    ClickTab(orders->tbsHeader->Parent(), orders->tbsHeader);
+    coreui::TfrmGarageProxy::Instance()->Close();
+  }
+  EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || cast(QTY as integer), ', ') from (select REFID, QTY from "
+                            "JOBDETL where JOBNO = '" + order + "' order by SORTNO)"),
+            "BELT-50 2, BRG-6204 4");
+  CheckBooks("the sales order typed");
+
+  // -- The order picked: Sales > Order Picking, the order typed, Pre-Fill for every line, Update.
+  {
+    ChooseMenu(main, {"Sales", "Order Picking"});
+    jobs::TFrmJobSOPicking& picking = jobs::TFrmJobSOPicking::Instance();
+    TypeInto(picking.edtLookupJob, order);
+    Key(Qt::Key_Return);
+    ASSERT_EQ(picking.Number(), order) << "the typed order number loads the order";
+    Click(picking.btnPrefill);
+    TScriptedDialogs none;
+    Click(picking.btnUpdate);
+    picking.Close();
+  }
+  {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = "select ITEMCODE, ITEMLOC, sum(QTY) from ITEMH where ITEMH_JOBNO = :P1 group by ITEMCODE, ITEMLOC";
+    q.ParamByName("P1").SetAsString(order);
+    for (q.Open(); !q.Eof(); q.Next())
+      stock_[{base::Trim(q.Fields(0).AsString()), base::Trim(q.Fields(1).AsString())}] += q.Fields(2).AsFloat();
+  }
+  EXPECT_EQ(Number("select sum(ACTQTY) from JOBDETL where JOBNO = :P1", {order}), 6) << "both lines picked in full";
+  CheckBooks("the sales order picked");
+
+  // -- Shipped and invoiced: Sales > Sales Orders, the order clicked in the list, New Shipment on its Invoice
+  // page, the invoice created, and printed from the Invoicing page.
+  {
+    shell::UserCanInvoice = shell::TUSetupUtils::GetCanInvoice();  // as the login reads it
+    ChooseMenu(main, {"Sales", "Sales Orders"});
+    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(orders, nullptr);
+    ClickTab(orders->tbsList->Parent(), orders->tbsList);
+    const int row = RowShowing(orders->dbgJobs, "JOBNO", order);
+    ASSERT_GE(row, 0) << order << " is not listed";
+    ClickCell(orders->dbgJobs, row, orders->dbgJobs->ColumnByFieldName("JOBNO"));
+    ClickTab(orders->tbsInvoice->Parent(), orders->tbsInvoice);
+    ASSERT_EQ(base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString()), order);
+    TScriptedDialogs dialogs;
+    Click(orders->BitBtn1);
+    ASSERT_EQ(Number("select count(*) from SHIPMASTER where JOBNO = :P1", {order}), 1) << "New Shipment ships it";
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrYes);
+    Modals["TfrmActualInvoice"] = [](ui::TForm& f) { Click(dynamic_cast<sales::TfrmActualInvoice&>(f).btnCreate); };
+    ClickTab(orders->PgcInvoice, orders->TabInvoicing);
+    ASSERT_EQ(Number("select count(*) from INVOICE where JOBNO = :P1", {order}), 1) << "the invoice is created";
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "has been fully invoiced.", ui::mrNo);
+    Previews = PrintDialogs = 0;
+    OnPreview([](qtui::TPreviewWindow&) {});
+    Click(orders->btnInvoice);
+    coreui::TfrmGarageProxy::Instance()->Close();
+  }
+  EXPECT_EQ(Text(Company(), "select STATUS from INVOICE where JOBNO = '" + order + "'"), "Printed");
+  EXPECT_FALSE(Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'").empty());
+  CheckBooks("the sales order shipped, invoiced and printed");
+
+  // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("", ui::mrYes).Always();
+    bool worked = false;
+    Modals["TfrmGenerateGL"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<ledger::TfrmGenerateGL&>(screen);
+      worked = true;
+      Click(form.btnProcess);
+      Click(form.btndo);
+      Click(form.Button1);
+    };
+    ChooseMenu(main, {"&GL", "Batch Posting"});
+    ASSERT_TRUE(worked) << "GL > Batch Posting showed no screen";
+    std::string said;
+    for (const std::string& text : dialogs.Texts()) said += "\n" + text;
+    EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0) << said;
+    EXPECT_GT(Number("select count(*) from GLFILE"), 0) << said;
+  }
+  CheckBooks("the ledger posted");
+
+  // -- The trial balance: GL > Reports > Trial Balance to today's period, printed to its preview.
+  {
+    const std::string current =
+        Text(Company(), "select PERIODID from GLPERIODS where CURRENT_DATE between STARTDATE and ENDDATE");
+    ASSERT_FALSE(current.empty());
+    std::vector<std::string> pages;
+    bool worked = false;
+    Previews = 0;
+    Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+      worked = true;
+      Pick(form.edtPeriodTo, current);
+      OnPreview([&](qtui::TPreviewWindow& window) {
+        window.Preview().MakeAllPages();
+        for (const rpt::TppPage& p : window.Preview().Pages())
+          for (const std::string& t : p.Texts()) pages.push_back(t);
+      });
+      Click(form.btnOk);
+    };
+    ChooseMenu(main, {"&GL", "Reports", "Trial Balance"});
+    ASSERT_TRUE(worked) << "GL > Reports > Trial Balance showed no screen";
+    EXPECT_EQ(Previews, 1);
+    EXPECT_NE(std::find(pages.begin(), pages.end(), "Summary Trial Balance"), pages.end());
+  }
+  CheckBooks("the trial balance printed");
+}
+
+}  // namespace
