@@ -12,35 +12,33 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define BRUL_ANNOTATE_STACK_SWITCHES 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BRUL_ANNOTATE_STACK_SWITCHES 1
-#endif
-#endif
-#ifdef BRUL_ANNOTATE_STACK_SWITCHES
-#include <sanitizer/common_interface_defs.h>
-#endif
+// The address checker keeps the bounds of the stack it runs on: every switch tells it the stack it goes to,
+// or it takes the other stack's frames for overflows of this one, and an exception thrown on this stack leaves
+// the frames it unwinds marked as out of scope for the next calls to trip over. Whether the checker runs is the
+// program's matter, not this file's: a build that checks only some folders still runs their code on this
+// stack, so the calls are looked up where the program links the checker's run-time and skipped where it does not.
+extern "C" {
+void __sanitizer_start_switch_fiber(void** fakeStack, const void* bottom, size_t size) __attribute__((weak));
+void __sanitizer_finish_switch_fiber(void* fakeStack, const void** oldBottom, size_t* oldSize) __attribute__((weak));
+void __asan_unpoison_memory_region(const volatile void* addr, size_t size) __attribute__((weak));
+}
 
 namespace rpt {
 
 namespace {
 
-// The address checker keeps the bounds of the stack it runs on: every switch tells it the stack it goes to,
-// or it takes the other stack's frames for overflows of this one. No-ops in an unchecked build.
-void StartSwitch([[maybe_unused]] void** fakeStack, [[maybe_unused]] const void* bottom,
-                 [[maybe_unused]] size_t size) {
-#ifdef BRUL_ANNOTATE_STACK_SWITCHES
-  __sanitizer_start_switch_fiber(fakeStack, bottom, size);
-#endif
+void StartSwitch(void** fakeStack, const void* bottom, size_t size) {
+  if (__sanitizer_start_switch_fiber) __sanitizer_start_switch_fiber(fakeStack, bottom, size);
 }
 
-void FinishSwitch([[maybe_unused]] void* fakeStack, [[maybe_unused]] const void** oldBottom,
-                  [[maybe_unused]] size_t* oldSize) {
-#ifdef BRUL_ANNOTATE_STACK_SWITCHES
-  __sanitizer_finish_switch_fiber(fakeStack, oldBottom, oldSize);
-#endif
+void FinishSwitch(void* fakeStack, const void** oldBottom, size_t* oldSize) {
+  if (__sanitizer_finish_switch_fiber) __sanitizer_finish_switch_fiber(fakeStack, oldBottom, oldSize);
+}
+
+// The frames last left on the stack keep their marks in the checker after the stack is unmapped; whatever the
+// address is mapped for next starts clean.
+void ForgetStack(void* bottom, size_t size) {
+  if (__asan_unpoison_memory_region) __asan_unpoison_memory_region(bottom, size);
 }
 
 // Deep enough for nested sub-reports, scripts and the database client; only the pages touched are committed.
@@ -84,7 +82,10 @@ struct TppPageStream::TImpl {
       cancel = true;
       Resume();
     }
-    if (stack) munmap(stack, mapped);
+    if (stack) {
+      ForgetStack(static_cast<char*>(stack) + (mapped - kStackSize), kStackSize);
+      munmap(stack, mapped);
+    }
   }
 
   // On the generation's stack. The last switch out (finished) never comes back, so its checker state goes.

@@ -277,8 +277,7 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
   report_->SetEventName("OnPreviewFormCreate", "Maximise");
   // The printer the set-up names is not there: the person is told and saves the chosen pages as a PDF file.
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "The printer \"No Such Printer Here\" is not set up on this computer",
-                 ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Save the pages as a PDF file instead?", ui::mrYes);
   const std::string saved = folder_ + "/ctrl-p.pdf";
   dialogs.ExpectSaveFile(saved);
   // The dialog before the preview is answered too: its range is for that print, which here is the preview.
@@ -289,6 +288,10 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
     QTest::keyClick(w.PageView(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(report_->PrintSetup.PageRange, "");
   });
+  // A machine with no printer at all says that instead.
+  EXPECT_TRUE(dialogs.WasShown(qtui::HaveAnyPrinter()
+                                   ? "The printer \"No Such Printer Here\" is not set up on this computer."
+                                   : "No printer is set up on this computer."));
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/spool")) << "nothing is spooled behind the person's back";
   ASSERT_TRUE(std::filesystem::exists(saved));
   EXPECT_EQ(PdfInfo(saved, "Pages"), "2");

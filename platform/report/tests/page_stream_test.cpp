@@ -129,6 +129,33 @@ TEST(PageStream, APageAskedForWhileOneIsBeingMadeIsRefused) {
   EXPECT_EQ(n, 3);
 }
 
+// Asked of the address checker's run-time where the program links it; absent otherwise.
+extern "C" const char* __asan_locate_address(void* addr, char* name, size_t nameSize, void** regionAddress,
+                                             size_t* regionSize) __attribute__((weak));
+
+// Whatever this file was compiled with: a build that checks only some folders runs their code on the report's
+// stack too, and a checker that took that stack for none of the thread's would leave the frames an exception
+// unwinds there marked out of scope, for later calls to trip over.
+TEST(PageStream, TheAddressCheckerKnowsTheStackTheReportRunsOn) {
+  if (!__asan_locate_address) GTEST_SKIP() << "the program runs without the address checker";
+  Listing l(15);
+  std::vector<std::string> kinds;
+  l.report.Handlers.Register("Band", TppNotifyEvent([&](TppPersistent&) {
+    volatile char local = 0;
+    char name[1];
+    void* region = nullptr;
+    size_t size = 0;
+    kinds.emplace_back(__asan_locate_address(const_cast<char*>(&local), name, sizeof name, &region, &size));
+  }));
+  TppPageStream stream(l.report);
+  TppPage page;
+  int pages = 0;
+  while (stream.Next(page)) ++pages;
+  EXPECT_EQ(pages, 2);
+  ASSERT_FALSE(kinds.empty());
+  for (const auto& kind : kinds) EXPECT_EQ(kind, "stack");
+}
+
 TEST(PageStream, PreviewMakesPagesAsTheyAreLookedAt) {
   Listing l(95);
   TppPreview preview(std::make_unique<TppPageStream>(l.report), "Listing", &l.report);
