@@ -8,6 +8,10 @@
 //                                           for SECONDS, job receipts of two of the job's lines at once (two
 //                                           items, picked and ordered at random), each one job posting of 1 at
 //                                           MAIN; at the end says "done N conflicts C slowest MS"
+//   scenario_user LOCATION USER mix SECONDS USERNO [LOCK_TIMEOUT]
+//                                           for SECONDS, the month's documents of every kind in turn over the
+//                                           shared items of a company seeded for it (scenarios/user/document_mix.h);
+//                                           at the end says the counts' line "done N conflicts C failures F ..."
 //   scenario_user LOCATION USER hold [LOCK_TIMEOUT]
 //                                           writes the first two rows of a round, says "midway" and waits to be
 //                                           killed (at most two minutes, then leaves without committing)
@@ -30,13 +34,13 @@
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "scenarios/user/document_mix.h"
+#include "scenarios/user/user_lines.h"
 
 namespace {
 
-void Say(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
+using scenarios::IsConflict;
+using scenarios::Say;
 
 // Posts the round's rows in order; with `midway` the round stops after two rows and its transaction stays open.
 void Round(db::TDatabase& database, const std::string& user, bool midway) {
@@ -70,13 +74,6 @@ void Round(db::TDatabase& database, const std::string& user, bool midway) {
     t->RollbackTrans();
     throw;
   }
-}
-
-// Every record lock the data layer could not get (changed meanwhile, still locked, a deadlock) is worth another
-// round; a posting batch passes the data layer's message on as its own.
-bool IsConflict(const std::exception& e) {
-  if (auto* d = dynamic_cast<const db::EDatabaseError*>(&e)) return d->Lock() != db::LockFailure::None;
-  return std::string(e.what()).find("another user") != std::string::npos;
 }
 
 struct TJobLine {
@@ -143,6 +140,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 3 ? argv[3] : "";
   std::vector<TJobLine> lines;
   int timeoutArg = 4;
+  if (mode == "mix") timeoutArg = 6;
   if (mode == "receipts") {
     for (timeoutArg = 6; timeoutArg < argc; ++timeoutArg) {
       const std::string arg = argv[timeoutArg];
@@ -151,8 +149,10 @@ int main(int argc, char** argv) {
       lines.push_back({std::stod(arg.substr(0, eq)), arg.substr(eq + 1)});
     }
   }
-  if (argc < 4 || argc > timeoutArg + 1 || (mode == "receipts" && lines.size() < 2)) {
-    std::fprintf(stderr, "usage: %s LOCATION USER ROUNDS|hold|receipts SECONDS JOBNO JOBDETNO=ITEM... [LOCK_TIMEOUT]\n",
+  if (argc < 4 || argc > timeoutArg + 1 || (mode == "receipts" && lines.size() < 2) || (mode == "mix" && argc < 6)) {
+    std::fprintf(stderr,
+                 "usage: %s LOCATION USER ROUNDS|hold|receipts SECONDS JOBNO JOBDETNO=ITEM...|mix SECONDS USERNO "
+                 "[LOCK_TIMEOUT]\n",
                  argv[0]);
     return 2;
   }
@@ -164,6 +164,10 @@ int main(int argc, char** argv) {
     if (argc == timeoutArg + 1) database.Params["LOCK TIMEOUT"] = argv[timeoutArg];
     database.Open();
     shell::TLoginUtils::SetCurrentUserName(user);
+    if (mode == "mix") {
+      scenarios::PostMix(database, user, std::stoi(argv[5]), std::stod(argv[4]));
+      return 0;
+    }
     if (mode == "receipts") return PostReceipts(database, user, std::stod(argv[4]), argv[5], lines);
     if (mode == "hold") {
       Round(database, user, true);

@@ -1,0 +1,47 @@
+#pragma once
+// The month's documents posted by many users at once on the server: the company they share (four items every user's
+// documents take in any order, a job and a sales order per user, one customer and one supplier), the mix a user posts
+// through the areas' own objects, and the books checked against what the users said they posted.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/db/database.h"
+
+namespace scenarios {
+
+enum class TMixKind { StockReceipt, Transfer, JobIssue, JobReceipt, Sale, SupplierInvoice };
+constexpr int MixKinds = 6;
+const char* MixKindName(TMixKind kind);
+
+// What a user posted, by kind; a sale is its order lines picked and their invoice.
+struct TMixCounts {
+  std::array<long, MixKinds> posted{};
+  long conflicts = 0, failures = 0, slowestMs = 0;
+  TMixKind slowestKind = TMixKind::StockReceipt;
+  long Documents() const;
+  // The user's last line, "done N conflicts C failures F slowest MS KIND posted P1 P2 ..."; Read gives false for any
+  // other line.
+  std::string Line() const;
+  bool Read(const std::string& line);
+  void Add(const TMixCounts& other);
+};
+
+// The items every document takes two of, in an order of its own.
+std::vector<std::string> MixItems();
+
+// The company for `users` users: locations MAIN and DOCK, the shared items in stock at MAIN, each user's job and sales
+// order with a line per shared item, the customer, the supplier, a tax code and an open period.
+void SeedMixCompany(db::TDatabase& company, int users);
+
+// For `seconds`, documents of every kind in turn, each one through its object with two shared items picked and ordered
+// at random; a conflict is rolled back and the document posted again, any other failure said ("error: ") and counted.
+// Says each conflict ("conflict: "), then the counts' line.
+TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, double seconds);
+
+// What the books do not keep after the users posted `counts` (all users together): the scenario's invariants
+// (scenarios/books.h), every document whole and once, each job line's quantity and cost its entries', every picked line
+// invoiced, the customer's and the supplier's balances.
+std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& counts);
+
+}  // namespace scenarios
