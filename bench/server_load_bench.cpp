@@ -108,11 +108,12 @@ void Users(benchmark::State& state) {
       options.program = BRUL_SCENARIO_USER;
       processes.push_back(std::make_unique<testing_support::HelperProcess>(
           std::vector<std::string>{dbs.CompanyLocation(), "U" + std::to_string(u), "mix", std::to_string(Seconds),
-                                   std::to_string(u)},
+                                   std::to_string(u), "all"},
           options));
     }
     std::vector<scenarios::TMixCounts> counts(users);
     std::vector<std::string> ends(users), errors(users);
+    std::vector<std::vector<std::string>> conflictTexts(users);
     std::vector<std::thread> followers;
     const auto started = std::chrono::steady_clock::now();
     for (int u = 0; u < users; ++u)
@@ -125,6 +126,7 @@ void Users(benchmark::State& state) {
             if (keep) errors[u] = line;
           } else if (line.rfind("conflict: ", 0) == 0) {
             keep = false;
+            conflictTexts[u].push_back(line.substr(10, line.find(" (transaction") - 10));
           } else if (keep && line.rfind("done ", 0) != 0) {
             errors[u] += "\n  " + line;  // the rest of the first error's text
           }
@@ -147,6 +149,11 @@ void Users(benchmark::State& state) {
       if (!errors[u].empty()) std::fprintf(stderr, "user U%d: %s\n", u, errors[u].c_str());
       total.Add(counts[u]);
     }
+    // What the retried conflicts said, each text once with how often.
+    std::map<std::string, int> conflictKinds;
+    for (const auto& texts : conflictTexts)
+      for (const std::string& t : texts) ++conflictKinds[t];
+    for (const auto& [text, times] : conflictKinds) std::printf("  %d x conflict: %s\n", times, text.c_str());
     // Read in a transaction begun after the users' last commit.
     dbs.Company().Close();
     dbs.Company().Open();
@@ -165,9 +172,8 @@ void Users(benchmark::State& state) {
       kinds += std::string(k ? ", " : "") + scenarios::MixKindName(static_cast<scenarios::TMixKind>(k)) + " " +
                std::to_string(total.posted[k]);
     std::printf(
-        "%d users for %.0f s: %ld documents, %.1f a second; %ld "
-        "conflicts retried, %ld failures; slowest "
-        "document %ld ms (%s); %s; books %s\n",
+        "%d users for %.0f s: %ld documents, %.1f a second; %ld conflicts retried, %ld failures; slowest document %ld "
+        "ms (%s); %s; books %s\n",
         users, Seconds, total.Documents(), pace, total.conflicts, total.failures + usersFailed, total.slowestMs,
         scenarios::MixKindName(total.slowestKind), kinds.c_str(), faults.empty() ? "hold" : "DO NOT HOLD");
     std::fflush(stdout);
@@ -182,10 +188,8 @@ BRUL_BENCHMARK(Users)->Arg(1)->Arg(5)->Arg(20)->Arg(50)->Iterations(1)->UseManua
 BRUL_BENCH_AT_END([] {
   const auto& paces = Paces();
   if (paces.count(5) && paces.count(50) && paces.at(5) > 0)
-    std::printf(
-        "50 users' pace against 5 users': %.2f (%.1f against %.1f "
-        "documents a second)\n",
-        paces.at(50) / paces.at(5), paces.at(50), paces.at(5));
+    std::printf("50 users' pace against 5 users': %.2f (%.1f against %.1f documents a second)\n",
+                paces.at(50) / paces.at(5), paces.at(50), paces.at(5));
   TServer::Stop();
 });
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/inventory/posting/po_rec_trxn.h"
 #include "areas/inventory/posting/trxn_job.h"
 #include "areas/inventory/views/item_trans_list.h"
 #include "areas/purchasing/payables/supp_expense_entry.h"
@@ -34,6 +35,8 @@ std::string OrderOf(int user) { return "LS" + std::to_string(user); }
 // The user's job line issuing (or receiving) shared item k (0..3), and the order line selling it.
 double JobLine(int user, int k, bool receipt) { return 100000 + user * 100 + (receipt ? 10 : 0) + k; }
 double OrderLine(int user, int k) { return 100000 + user * 100 + 20 + k; }
+std::string PurchaseOrderOf(int user) { return "LP" + std::to_string(user); }
+double PurchaseLine(int user, int k) { return 100000 + user * 100 + 30 + k; }
 
 // The boxes an object shows on its own (a supplier invoice's save says why it failed in one), kept to be said.
 class TKeptMessages : public ui::IDialogs {
@@ -74,6 +77,8 @@ class TMixUser {
         return StockList(items, false);
       case TMixKind::Transfer:
         return StockList(items, true);
+      case TMixKind::PurchaseReceipt:
+        return PurchaseReceipt(items);
       case TMixKind::JobIssue:
         return JobPosting(JobOf(userNo_), items, 0);
       case TMixKind::JobReceipt:
@@ -115,6 +120,31 @@ class TMixUser {
       }
     }
     list->PostAll();
+  }
+
+  // One of each item received on the user's purchase order at MAIN, the receipt's batch tree in one transaction.
+  void PurchaseReceipt(const std::vector<int>& items) {
+    inventory::TPORecTrxn receipt;
+    receipt.PONum = PurchaseOrderOf(userNo_);
+    receipt.DocRef = user_;
+    receipt.UserName = user_;
+    receipt.CurCode = "USD";
+    for (int k : items) {
+      inventory::TPODetlTrxn* line = receipt.AddDetl();
+      line->Uniqu = PurchaseLine(userNo_, k);
+      line->Reference = MixItems()[k];
+      line->IsStock = true;
+      line->Price = Cost;
+      line->Unit = "EA";
+      line->TransRef = "Received for PO: " + receipt.PONum;
+      inventory::TPORecsTrxn* row = line->AddRecs();
+      row->QtyR = 1;
+      inventory::TPOItemTrxn* item = row->AddItem();
+      item->Qty = 1;
+      item->CharQty = 1;
+      item->Location = "MAIN";
+    }
+    receipt.Execute(1, &company_);
   }
 
   // One job posting of 1 of each item: issues to the job's input lines, receipts from its output lines, or picks of the
@@ -189,7 +219,7 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 }  // namespace
 
 const char* MixKindName(TMixKind kind) {
-  static const char* const names[MixKinds] = {"stock-receipt", "transfer",         "job-issue",
+  static const char* const names[MixKinds] = {"stock-receipt", "transfer",         "purchase-receipt", "job-issue",
                                               "job-receipt",   "sale-and-invoice", "supplier-invoice"};
   return names[static_cast<int>(kind)];
 }
@@ -242,91 +272,89 @@ void SeedMixCompany(db::TDatabase& company, int users) {
   for (const char* loc : {"MAIN", "DOCK"}) exec("INSERT INTO LOCATIONS (LOCID) VALUES (?)", {std::string(loc)});
   for (const std::string& item : MixItems()) {
     exec(
-        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, LOCATIONR, "
-        "AVGCOST, LASTCOST, COST, PRICE, QTYONHAND) "
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, LOCATIONR, AVGCOST, LASTCOST, COST, PRICE, QTYONHAND) "
         "VALUES (?, 'Shared part', 'EA', 'MAIN', 'MAIN', ?, ?, ?, ?, ?)",
         {item, Cost, Cost, Cost, Price, StockAtStart});
     exec(
-        "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, "
-        "COST) VALUES (GEN_ID(NEXTUNIID, 1), ?, "
+        "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES (GEN_ID(NEXTUNIID, 1), ?, "
         "'MAIN', 'BEGBAL', CURRENT_TIMESTAMP, ?, ?)",
         {item, StockAtStart, Cost});
   }
   // The home currency, tax, the period and the GL date rule, the customer and how it is invoiced, the supplier.
+  exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Dollar', 'Y', 'T')");
+  exec("INSERT INTO SUPPTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+  exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX, TAXSHIP) VALUES ('GST', 'GST', ?, 'F', 'T')",
+       {TaxRate});
+  exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) VALUES (1, 'GST', 'STATE', ?, 1)", {TaxRate});
+  exec("INSERT INTO FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) VALUES (1, ?, 30)", {today - 400});
   exec(
-      "INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) "
-      "VALUES ('USD', 'Dollar', 'Y', 'T')");
-  exec(
-      "INSERT INTO SUPPTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, "
-      "'T')");
-  exec(
-      "INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX, TAXSHIP) "
-      "VALUES ('GST', 'GST', ?, 'F', 'T')",
-      {TaxRate});
-  exec(
-      "INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) "
-      "VALUES (1, 'GST', 'STATE', ?, 1)",
-      {TaxRate});
-  exec(
-      "INSERT INTO FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) VALUES (1, "
-      "?, 30)",
-      {today - 400});
-  exec(
-      "INSERT INTO GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, "
-      "ENDDATE) VALUES ('209901', '01', '2099', ?, "
+      "INSERT INTO GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) VALUES ('209901', '01', '2099', ?, "
       "?)",
       {today - 20, today + 20});
+  exec("INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION) VALUES (1, '5000', 'Expenses')");
+  exec("INSERT INTO CUST (CUSTNAME, TERMSDESC, DAYS, EOM) VALUES (?, '30 days', 30, 'F')", {std::string(Customer)});
   exec(
-      "INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION) VALUES "
-      "(1, '5000', 'Expenses')");
-  exec(
-      "INSERT INTO CUST (CUSTNAME, TERMSDESC, DAYS, EOM) VALUES (?, '30 "
-      "days', 30, 'F')",
-      {std::string(Customer)});
-  exec(
-      "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, USESHIPPING, INVOICEF) "
-      "VALUES ('SO', 'Sales Orders', 'T', "
-      "'Actual Qty')");
+      "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, USESHIPPING, INVOICEF) VALUES ('SO', 'Sales Orders', 'T', 'Actual "
+      "Qty')");
   exec("UPDATE SETUP SET INVPREFX = 'INV', NXINVNO = 1000, DEFETAC = 'GST'");
   exec(
-      "INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY, TYPES, "
-      "TERMSDESC, FULL_ACCOUNT) VALUES (?, 'Active', "
+      "INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY, TYPES, TERMSDESC, FULL_ACCOUNT) VALUES (?, 'Active', "
       "'USD', 'General', '30 Days', '5000')",
       {std::string(Supplier)});
   // Each user's job, with a line issuing and one receiving each shared item, and sales order, a line each.
   for (int u = 0; u < users; ++u) {
     exec("INSERT INTO JOBS (JOBNO) VALUES (?)", {JobOf(u)});
     exec(
-        "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, "
-        "SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) "
-        "VALUES (?, 'SO', 'ORDERED', 'F', ?, ?, 'Parts', 'USD', 1)",
+        "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) VALUES "
+        "(?, 'SO', 'ORDERED', 'F', ?, ?, 'Parts', 'USD', 1)",
         {OrderOf(u), std::string(Customer), std::string(Customer)});
+    exec("INSERT INTO PORDER (PONUM, STATUS, SUPPNAME, DESCRIPT) VALUES (?, 'Opened', ?, 'Parts')",
+         {PurchaseOrderOf(u), std::string(Supplier)});
     for (int k = 0; k < 4; ++k) {
       const std::string item = MixItems()[k];
       for (bool receipt : {false, true})
-        exec(
-            "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, INOUT) VALUES (?, "
-            "?, ?, ?)",
-            {JobLine(u, k, receipt), JobOf(u), item, std::string(receipt ? "Output" : "Input")});
+        exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, INOUT) VALUES (?, ?, ?, ?)",
+             {JobLine(u, k, receipt), JobOf(u), item, std::string(receipt ? "Output" : "Input")});
       exec(
-          "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, "
-          "INOUT, REFID, DESCRIPT, QTY, ACTQTY, "
-          "INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, "
-          "TAXACTC, BILLCUST, UNIT, REQDATE, "
-          "SUBCON_SERV_ELIGIBLE) VALUES (?, ?, ?, 'Stock', 'Stock', 'Input', "
-          "?, 'Shared part', ?, 0, 0, ?, ?, 0, 0, "
-          "0, 0, 'GST', ?, 'EA', ?, 'F')",
+          "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, INOUT, REFID, DESCRIPT, QTY, ACTQTY, "
+          "INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST, UNIT, REQDATE, "
+          "SUBCON_SERV_ELIGIBLE) VALUES (?, ?, ?, 'Stock', 'Stock', 'Input', ?, 'Shared part', ?, 0, 0, ?, ?, 0, 0, 0, "
+          "0, 'GST', ?, 'EA', ?, 'F')",
           {OrderLine(u, k), OrderOf(u), k + 1, item, StockAtStart, Price, Price, std::string(Customer), today});
+      exec(
+          "INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, DESCRIPT, QTY, PRICE, UNIT, SUPPUM, MULTIPLIER, "
+          "EXRATE, TAXACTC, CLOSED, FINALDELI, MATCHED) VALUES (?, ?, ?, 'Stock', ?, 'Shared part', ?, ?, 'EA', 'EA', "
+          "1, 1, 'GST', 'F', 'F', 0)",
+          {PurchaseLine(u, k), PurchaseOrderOf(u), k + 1, item, StockAtStart, Cost});
     }
   }
 }
 
-TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, double seconds) {
+bool ReadMixKinds(const std::string& text, std::vector<TMixKind>& kinds) {
+  kinds.clear();
+  if (text == "all") {
+    for (int k = 0; k < MixKinds; ++k) kinds.push_back(static_cast<TMixKind>(k));
+    return true;
+  }
+  std::istringstream in(text);
+  for (std::string name; std::getline(in, name, ',');) {
+    int k = 0;
+    while (k < MixKinds && name != MixKindName(static_cast<TMixKind>(k))) ++k;
+    if (k == MixKinds) return false;
+    kinds.push_back(static_cast<TMixKind>(k));
+  }
+  return !kinds.empty();
+}
+
+TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, double seconds,
+                   const std::vector<TMixKind>& kinds) {
+  std::vector<TMixKind> turns = kinds;
+  if (turns.empty()) ReadMixKinds("all", turns);
   TMixUser mix(company, user, userNo);
   TMixCounts counts;
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (long i = 0; std::chrono::steady_clock::now() < end; ++i) {
-    const auto kind = static_cast<TMixKind>((userNo + i) % MixKinds);
+    const TMixKind kind = turns[static_cast<size_t>(userNo + i) % turns.size()];
     const std::vector<int> items = mix.TwoItems();
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 0;; ++attempt) {
@@ -363,59 +391,56 @@ std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& cou
       faults.push_back(what + ": " + std::to_string(actual) + ", expected " + std::to_string(expected));
   };
   const double receipts = posted(TMixKind::StockReceipt), transfers = posted(TMixKind::Transfer),
-               issues = posted(TMixKind::JobIssue), jobReceipts = posted(TMixKind::JobReceipt),
-               sales = posted(TMixKind::Sale), supplierInvoices = posted(TMixKind::SupplierInvoice);
+               purchaseReceipts = posted(TMixKind::PurchaseReceipt), issues = posted(TMixKind::JobIssue),
+               jobReceipts = posted(TMixKind::JobReceipt), sales = posted(TMixKind::Sale),
+               supplierInvoices = posted(TMixKind::SupplierInvoice);
   // Every document whole and once: two items each, a transfer two rows an item.
   expect(number("select count(*) from ITEMH where TYPES <> 'BEGBAL'"),
-         2 * receipts + 4 * transfers + 2 * (issues + jobReceipts + sales), "stock ledger rows");
+         2 * receipts + 4 * transfers + 2 * purchaseReceipts + 2 * (issues + jobReceipts + sales), "stock ledger rows");
   expect(number("select count(*) from DETLENTR"), 2 * (issues + jobReceipts + sales), "job entries");
   expect(number("select count(*) from JOB_ISSUES"), issues + jobReceipts + sales, "job postings");
   expect(number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'DOCK'"), 2 * transfers, "stock at DOCK");
-  expect(number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'MAIN'"),
-         4 * StockAtStart + 4 * receipts - 2 * transfers - 2 * issues + 2 * jobReceipts - 2 * sales, "stock at MAIN");
-  expect(number("select count(*) from (select UNIQFORREC from ITEMH where "
-                "UNIQFORREC is not null group by UNIQFORREC "
+  expect(
+      number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'MAIN'"),
+      4 * StockAtStart + 4 * receipts - 2 * transfers + 2 * purchaseReceipts - 2 * issues + 2 * jobReceipts - 2 * sales,
+      "stock at MAIN");
+  // Purchase receipts: a row a line, the lines' received quantities theirs.
+  expect(number("select count(*) from PO_RECEIPTS"), purchaseReceipts, "purchase receipts");
+  expect(number("select count(*) from PORECS"), 2 * purchaseReceipts, "purchase receipt rows");
+  expect(number("select coalesce(sum(QTYR), 0) from PODETL"), 2 * purchaseReceipts, "received on the orders");
+  expect(number("select count(*) from PODETL D where coalesce(D.QTYR, 0) <> (select coalesce(sum(R.QTYR), 0) from "
+                "PORECS R where R.UNIQU_ = D.UNIQU_)"),
+         0, "purchase lines whose received quantity is not their rows'");
+  expect(number("select count(*) from (select UNIQFORREC from ITEMH where UNIQFORREC is not null group by UNIQFORREC "
                 "having count(*) <> 1)"),
          0, "job entries with other than one stock row");
   // The jobs' cost: each line's quantity and cost are its entries'.
-  expect(number("select count(*) from JOBDETL D where abs(coalesce(D.ACTQTY, "
-                "0) - coalesce((select sum(E.QTY) from "
-                "DETLENTR E where E.JOBDETNO = D.JOBDETNO), 0)) > 0.000001 or "
-                "abs(coalesce(D.ACTQTY * D.ACTCOST, 0) - "
-                "coalesce((select sum(E.QTY * E.COST) from DETLENTR E where "
-                "E.JOBDETNO = D.JOBDETNO), 0)) > 0.005"),
+  expect(number("select count(*) from JOBDETL D where abs(coalesce(D.ACTQTY, 0) - coalesce((select sum(E.QTY) from "
+                "DETLENTR E where E.JOBDETNO = D.JOBDETNO), 0)) > 0.000001 or abs(coalesce(D.ACTQTY * D.ACTCOST, 0) - "
+                "coalesce((select sum(E.QTY * E.COST) from DETLENTR E where E.JOBDETNO = D.JOBDETNO), 0)) > 0.005"),
          0, "job lines whose quantity or cost is not their entries'");
-  expect(number("select coalesce(sum(E.QTY * E.COST), 0) from DETLENTR E join "
-                "JOBDETL D on D.JOBDETNO = E.JOBDETNO "
+  expect(number("select coalesce(sum(E.QTY * E.COST), 0) from DETLENTR E join JOBDETL D on D.JOBDETNO = E.JOBDETNO "
                 "where D.JOBNO starting with 'LJ' and D.INOUT = 'Input'") -
-             number("select coalesce(sum(E.QTY * E.COST), 0) from DETLENTR E "
-                    "join JOBDETL D on D.JOBDETNO = "
-                    "E.JOBDETNO where D.JOBNO starting with 'LJ' and D.INOUT = "
-                    "'Output'"),
+             number("select coalesce(sum(E.QTY * E.COST), 0) from DETLENTR E join JOBDETL D on D.JOBDETNO = E.JOBDETNO "
+                    "where D.JOBNO starting with 'LJ' and D.INOUT = 'Output'"),
          2 * Cost * (issues - jobReceipts), "the jobs' cost, issues less receipts");
   // Sales: everything picked is invoiced, once, at the order's price; the customer owes the invoices.
-  expect(number("select coalesce(sum(INVOICEQTY), 0) from JOBDETL where JOBNO "
-                "starting with 'LS'"),
-         2 * sales, "invoiced quantity");
-  expect(number("select coalesce(sum(ACTQTY), 0) from JOBDETL where JOBNO "
-                "starting with 'LS'"),
-         2 * sales, "picked quantity");
+  expect(number("select coalesce(sum(INVOICEQTY), 0) from JOBDETL where JOBNO starting with 'LS'"), 2 * sales,
+         "invoiced quantity");
+  expect(number("select coalesce(sum(ACTQTY), 0) from JOBDETL where JOBNO starting with 'LS'"), 2 * sales,
+         "picked quantity");
   expect(number("select count(*) from INVOICE"), sales, "invoices");
-  expect(number("select coalesce(sum(AMOUNT), 0) - coalesce((select "
-                "sum(AMOUNT) from PAYMENT), 0) from INVOICE where "
+  expect(number("select coalesce(sum(AMOUNT), 0) - coalesce((select sum(AMOUNT) from PAYMENT), 0) from INVOICE where "
                 "CUSTNAME = 'ACME'"),
          number("select coalesce(sum(AMOUNT), 0) from INVOICE"), "the customer's balance");
   expect(number("select coalesce(sum(NETT), 0) from INVOICE"), 2 * Price * sales, "the invoices' nett");
   // Payables: each invoice once, whole, and owed.
   expect(number("select count(*) from EXPENSEHEAD"), supplierInvoices, "supplier invoices");
-  expect(number("select count(*) from (select SINVOICENO from EXPENSEHEAD "
-                "group by SINVOICENO having count(*) > 1)"),
-         0, "supplier invoices entered twice");
+  expect(number("select count(*) from (select SINVOICENO from EXPENSEHEAD group by SINVOICENO having count(*) > 1)"), 0,
+         "supplier invoices entered twice");
   expect(number("select coalesce(sum(TOTAL), 0) from EXPENSEHEAD"),
          supplierInvoices * SupplierNett * (1 + TaxRate / 100), "the supplier invoices' total");
-  expect(number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) "
-                "from EXPENSEHEAD where SUPPLIER = "
-                "'Acme'"),
+  expect(number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD where SUPPLIER = 'Acme'"),
          supplierInvoices * SupplierNett * (1 + TaxRate / 100), "the supplier's balance");
   return faults;
 }

@@ -10,8 +10,8 @@
 
 namespace scenarios {
 
-enum class TMixKind { StockReceipt, Transfer, JobIssue, JobReceipt, Sale, SupplierInvoice };
-constexpr int MixKinds = 6;
+enum class TMixKind { StockReceipt, Transfer, PurchaseReceipt, JobIssue, JobReceipt, Sale, SupplierInvoice };
+constexpr int MixKinds = 7;
 const char* MixKindName(TMixKind kind);
 
 // What a user posted, by kind; a sale is its order lines picked and their invoice.
@@ -37,7 +37,12 @@ void SeedMixCompany(db::TDatabase& company, int users);
 // For `seconds`, documents of every kind in turn, each one through its object with two shared items picked and ordered
 // at random; a conflict is rolled back and the document posted again, any other failure said ("error: ") and counted.
 // Says each conflict ("conflict: "), then the counts' line.
-TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, double seconds);
+// `kinds` narrows the mix (empty: every kind).
+TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, double seconds,
+                   const std::vector<TMixKind>& kinds = {});
+
+// The kinds named in a list such as "transfer,purchase-receipt" ("all": every kind); false for an unknown name.
+bool ReadMixKinds(const std::string& text, std::vector<TMixKind>& kinds);
 
 // What the books do not keep after the users posted `counts` (all users together): the scenario's invariants
 // (scenarios/books.h), every document whole and once, each job line's quantity and cost its entries', every picked line

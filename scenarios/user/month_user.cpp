@@ -8,10 +8,11 @@
 //                                           for SECONDS, job receipts of two of the job's lines at once (two
 //                                           items, picked and ordered at random), each one job posting of 1 at
 //                                           MAIN; at the end says "done N conflicts C slowest MS"
-//   scenario_user LOCATION USER mix SECONDS USERNO [LOCK_TIMEOUT]
-//                                           for SECONDS, the month's documents of every kind in turn over the
-//                                           shared items of a company seeded for it (scenarios/user/document_mix.h);
-//                                           at the end says the counts' line "done N conflicts C failures F ..."
+//   scenario_user LOCATION USER mix SECONDS USERNO KINDS [LOCK_TIMEOUT]
+//                                           for SECONDS, the month's documents of the kinds named ("all", or a list
+//                                           such as "transfer,purchase-receipt") in turn over the shared items of a
+//                                           company seeded for it (scenarios/user/document_mix.h); at the end says
+//                                           the counts' line "done N conflicts C failures F ..."
 //   scenario_user LOCATION USER hold [LOCK_TIMEOUT]
 //                                           writes the first two rows of a round, says "midway" and waits to be
 //                                           killed (at most two minutes, then leaves without committing)
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 3 ? argv[3] : "";
   std::vector<TJobLine> lines;
   int timeoutArg = 4;
-  if (mode == "mix") timeoutArg = 6;
+  std::vector<scenarios::TMixKind> kinds;
+  if (mode == "mix") timeoutArg = 7;
   if (mode == "receipts") {
     for (timeoutArg = 6; timeoutArg < argc; ++timeoutArg) {
       const std::string arg = argv[timeoutArg];
@@ -149,10 +151,10 @@ int main(int argc, char** argv) {
       lines.push_back({std::stod(arg.substr(0, eq)), arg.substr(eq + 1)});
     }
   }
-  if (argc < 4 || argc > timeoutArg + 1 || (mode == "receipts" && lines.size() < 2) || (mode == "mix" && argc < 6)) {
+  if (argc < 4 || argc > timeoutArg + 1 || (mode == "receipts" && lines.size() < 2) || (mode == "mix" && (argc < 7 || !scenarios::ReadMixKinds(argv[6], kinds)))) {
     std::fprintf(stderr,
                  "usage: %s LOCATION USER ROUNDS|hold|receipts SECONDS JOBNO JOBDETNO=ITEM...|mix SECONDS USERNO "
-                 "[LOCK_TIMEOUT]\n",
+                 "KINDS [LOCK_TIMEOUT]\n",
                  argv[0]);
     return 2;
   }
@@ -165,7 +167,7 @@ int main(int argc, char** argv) {
     database.Open();
     shell::TLoginUtils::SetCurrentUserName(user);
     if (mode == "mix") {
-      scenarios::PostMix(database, user, std::stoi(argv[5]), std::stod(argv[4]));
+      scenarios::PostMix(database, user, std::stoi(argv[5]), std::stod(argv[4]), kinds);
       return 0;
     }
     if (mode == "receipts") return PostReceipts(database, user, std::stod(argv[4]), argv[5], lines);
