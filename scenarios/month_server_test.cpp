@@ -19,6 +19,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/tests/helper_process.h"
+#include "scenarios/user/document_mix.h"
 #include "testing/db_fixture.h"
 
 // Given by the build (brul_build_paths).
@@ -252,6 +253,69 @@ TEST_F(MonthServerTest, TwentyUsersReceivingSharedItemsInAnyOrderNeitherDeadlock
             0);
   EXPECT_EQ(Number("select count(*) from (select UNIQFORREC from ITEMH group by UNIQFORREC having count(*) <> 1)"), 0)
       << "a job line's receipt was doubled";
+}
+
+// Ten users moving two shared items at once from MAIN to DOCK and receiving two lines of their purchase orders, the
+// items taken in any order: the stock-movement lists and the receipt's batch tree lock the items in one order, so
+// no user deadlocks, waits out the lock timeout or fails, and the books hold. With a timed wait the server does
+// not look for deadlocks, so a deadlock here would show as a document waiting the whole lock timeout.
+TEST_F(MonthServerTest, TenUsersTransferringAndReceivingSharedItemsInAnyOrderNeitherDeadlockNorFail) {
+  constexpr int Users = 10;
+  constexpr double Seconds = 15;
+  const std::string lockTimeout = "10";
+  books_->Execute("DELETE FROM ITEM");
+  books_->Execute("DELETE FROM LOCATIONS");
+  scenarios::SeedMixCompany(*books_, Users);
+
+  std::vector<std::unique_ptr<HelperProcess>> users;
+  for (int u = 0; u < Users; ++u) {
+    HelperProcess::Options options;
+    options.program = BRUL_SCENARIO_USER;
+    users.push_back(std::make_unique<HelperProcess>(
+        std::vector<std::string>{location_, "U" + std::to_string(u), "mix", std::to_string(Seconds),
+                                 std::to_string(u), "transfer,purchase-receipt", lockTimeout},
+        options));
+  }
+  std::vector<std::string> ends(Users);
+  std::vector<std::vector<std::string>> said(Users);
+  std::vector<std::thread> followers;
+  for (int u = 0; u < Users; ++u)
+    followers.emplace_back([&, u] {
+      for (int guard = 0; guard < 1000000; ++guard) {
+        const std::string line = users[u]->ReadLine(std::chrono::seconds(120));
+        if (line.empty() || line.rfind("done ", 0) == 0 || line.rfind("failed: ", 0) == 0) {
+          ends[u] = line;
+          break;
+        }
+        said[u].push_back(line);
+      }
+    });
+  for (auto& f : followers) f.join();
+
+  scenarios::TMixCounts total;
+  for (int u = 0; u < Users; ++u) {
+    SCOPED_TRACE("user U" + std::to_string(u));
+    scenarios::TMixCounts counts;
+    EXPECT_TRUE(counts.Read(ends[u])) << ends[u];
+    EXPECT_EQ(users[u]->Wait(), 0);
+    for (const std::string& line : said[u]) {
+      EXPECT_EQ(line.find("Deadlock"), std::string::npos) << line;
+      EXPECT_EQ(line.find("after waiting the lock timeout"), std::string::npos) << line;
+      EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
+    }
+    EXPECT_EQ(counts.failures, 0);
+    EXPECT_GE(counts.posted[static_cast<int>(scenarios::TMixKind::Transfer)], 1) << "a user's transfers stalled";
+    EXPECT_GE(counts.posted[static_cast<int>(scenarios::TMixKind::PurchaseReceipt)], 1) << "a user's receipts stalled";
+    EXPECT_LT(counts.slowestMs, 1000 * std::stol(lockTimeout)) << "a document waited out the lock timeout";
+    total.Add(counts);
+  }
+  std::printf("%ld transfers and %ld purchase receipts by %d users in %.0f s, %ld conflicts retried, slowest %ld ms\n",
+              total.posted[static_cast<int>(scenarios::TMixKind::Transfer)],
+              total.posted[static_cast<int>(scenarios::TMixKind::PurchaseReceipt)], Users, Seconds, total.conflicts,
+              total.slowestMs);
+  books_->Close();
+  books_->Open();
+  for (const std::string& fault : scenarios::MixFaults(*books_, total)) ADD_FAILURE() << fault;
 }
 
 }  // namespace
