@@ -13,16 +13,19 @@
 # one server-side alias (BRUL_TEST_SERVER_ALIAS, BRUL_TEST_SERVER_ALIAS_FILE). The port is
 # BRUL_FB_PORT, else the first free one from 3051.
 #
-# A server started in a network namespace of its own (the tests of cut connections) may take two more
-# settings there, both about that namespace alone:
+# A server started in a network namespace of its own (the tests of cut connections) may take more settings
+# there, each about that namespace alone:
 #   BRUL_FB_BIND=any           listens on every address of the namespace, not only 127.0.0.1
-#   BRUL_FB_KEEPALIVE=10/5/3   the namespace's TCP keepalive (idle seconds/seconds between probes/probes),
-#                              which is how the server notices a silent or cut client: Firebird 3 asks
-#                              the socket's keepalive, and neither DummyPacketInterval nor
-#                              ConnectionTimeout frees a cut client's locks (measured: still held 50 s
-#                              after the cut with either at 10, and with DummyPacketInterval 10 beside
-#                              keepalive 10/5/3; with 10/5/3 alone they were free 25.5 s after the cut)
-# The server prints how long a silent client keeps its locks, from the keepalive in force.
+#   BRUL_FB_KEEPALIVE=10/5/3   the namespace's TCP keepalive (idle seconds/seconds between probes/probes):
+#                              how the server notices a client that went silent or was cut while idle
+#   BRUL_FB_TCP_RETRIES=6      the namespace's net.ipv4.tcp_retries2: how long the server resends an answer
+#                              to a client cut while the answer was on its way (6: about 25 s; the
+#                              default 15: about 15 minutes), the keepalive waiting meanwhile
+# Firebird 3 leaves a dead client to the socket: neither DummyPacketInterval nor ConnectionTimeout frees a
+# cut client's locks (measured: still held 50 s after the cut with either at 10, and with
+# DummyPacketInterval 10 beside keepalive 10/5/3; with 10/5/3 alone they were free 25.5 s after an idle
+# client's cut, and with tcp_retries2 6 as well, 28 s after the cut of one whose answer was on its way).
+# The server prints how long a dead client keeps its locks, from the settings in force.
 set -euo pipefail
 
 sudo_cmd() {
@@ -69,12 +72,19 @@ launch_server() {
     fi
     sleep 0.1
   done
-  local idle intvl probes
+  local idle intvl probes retries i rto=200 resend=0
   idle=$(cat /proc/sys/net/ipv4/tcp_keepalive_time)
   intvl=$(cat /proc/sys/net/ipv4/tcp_keepalive_intvl)
   probes=$(cat /proc/sys/net/ipv4/tcp_keepalive_probes)
-  echo "fb-server: Firebird server on 127.0.0.1:$port (pid $(cat "$run/pid")); a silent or cut client keeps" \
-    "its locks about $((idle + intvl * probes)) s (TCP keepalive $idle/$intvl/$probes)" >&2
+  retries=$(cat /proc/sys/net/ipv4/tcp_retries2)
+  # The kernel's bound on resending: the retries' timeouts from 200 ms, each doubled, at most 120 s.
+  for ((i = 0; i <= retries; i++)); do
+    resend=$((resend + rto))
+    rto=$((rto * 2 > 120000 ? 120000 : rto * 2))
+  done
+  echo "fb-server: Firebird server on 127.0.0.1:$port (pid $(cat "$run/pid")); a dead client keeps its locks" \
+    "about $((idle + intvl * probes)) s when cut idle (TCP keepalive $idle/$intvl/$probes), about" \
+    "$((resend / 1000)) s when cut while an answer was on its way (tcp_retries2 $retries)" >&2
 }
 
 stop_server() {
@@ -166,6 +176,7 @@ cmd_start() {
     sudo_cmd sysctl -q -w net.ipv4.tcp_keepalive_time="$idle" net.ipv4.tcp_keepalive_intvl="$intvl" \
       net.ipv4.tcp_keepalive_probes="$probes"
   fi
+  [ -z "${BRUL_FB_TCP_RETRIES:-}" ] || sudo_cmd sysctl -q -w net.ipv4.tcp_retries2="$BRUL_FB_TCP_RETRIES"
 
   cat >"$root/firebird.conf" <<EOF
 # Written by scripts/fb-server.sh for one test run.
