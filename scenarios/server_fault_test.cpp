@@ -210,10 +210,7 @@ class TStockCompany {
 class ServerFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* server = std::getenv("BRUL_TEST_SERVER");
-    if (!server || !*server) GTEST_SKIP() << "No Firebird server for this run (bash scripts/test.sh starts one)";
-    const db::ServerCredentials c = db::InstallationCredentials();
-    if (c.user.empty() || c.password.empty()) GTEST_SKIP() << "The server's user and password are not set";
+    if (const std::string why = testing_support::NoTestServer(); !why.empty()) GTEST_SKIP() << why;
   }
 };
 
