@@ -6,6 +6,7 @@
 #include "areas/jobs/job_commands.h"
 #include "areas/jobs/labor/shifts.h"
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -424,6 +425,33 @@ TEST_F(JobTrackLaborTest, TheJobAndWorkerDropDownsListTheirRowsAndTheRowTakenIsS
   EXPECT_EQ(form.edtLaborWorker->Text(), "8");
   EXPECT_EQ(form.lblLaborWorkerName->Caption(), "Jones");
   EXPECT_EQ(form.edtStdWorker->Text(), "");
+}
+
+// A job number typed into the Job No box opens that job with Enter or on leaving the box, as a choice in its
+// list does; a number that is no released job with labour routings is refused with its reason.
+TEST_F(JobTrackLaborTest, ATypedJobNumberOpensWithEnterOrOnLeavingTheBox) {
+  Job("J2");
+  Stage(21, "J2", "10", "MILL", "F", 10);
+  Job("J3");
+  Exec("UPDATE JOBS SET JOBSTATS = 'NEW' WHERE JOBNO = 'J3'");
+  const jobs_test::TTypedJobNumber cases[] = {
+      {"J2", false, nullptr, "J2"},
+      {" J2 ", true, nullptr, "J2"},
+      {"NOPE", false, "'NOPE' is not a RELEASED job with labor routings.", "J1"},
+      {"J3", true, "'J3' is not a RELEASED job with labor routings.", "J1"},
+      {"", false, nullptr, "J1"},
+  };
+  for (const jobs_test::TTypedJobNumber& c : cases) {
+    SCOPED_TRACE(TraceOf(c));
+    TfrmJobTrackLabor& form = Open();
+    TScriptedDialogs dialogs;
+    if (c.refusal) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.refusal, ui::mrOk);
+    jobs_test::TypeJobNumber(c, *form.edtJobNo, *form.edtJobName);
+    EXPECT_EQ(form.JobNo(), c.opened);
+    EXPECT_EQ(form.edtJobNo->Text(), c.opened);
+    EXPECT_EQ(form.dxActual.RecordCount(), std::string(c.opened) == "J1" ? 3 : 1);
+    form.Free();
+  }
 }
 
 }  // namespace
