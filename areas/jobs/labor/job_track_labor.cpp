@@ -188,7 +188,8 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
            {"LABR_STOP_TIME", "End Time"}, {"LABR_PARTIAL_WORKER", "Multi-Clockin"},
            {"LABR_BREAK_HOURS", "Break Hrs"}})
     grdJobTrxns->CreateColumn(field, caption, std::string("grdJobTrxns") + field);
-  for (const char* hidden : {"PAYRATETYPE", "SCRAPQTY", "REVERSED_UNIID", "REVERESED_BY"})
+  // The entry's key only tells a reversal from what it reverses; nobody reads it.
+  for (const char* hidden : {"UNIID", "PAYRATETYPE", "SCRAPQTY", "REVERSED_UNIID", "REVERESED_BY"})
     grdJobTrxns->ColumnByFieldName(hidden)->SetVisible(false);
   // Reversals red, reversed entries maroon.
   grdJobTrxns->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {

@@ -241,6 +241,22 @@ TEST_F(JobTrackLaborTest, APostingThatClosesTheLastSequenceFinishesTheJobAndTell
   EXPECT_EQ(notices[0], "J2");
 }
 
+// The job's labour entries are listed under captions a person reads: keys the list holds for reversals stay
+// out of sight.
+TEST_F(JobTrackLaborTest, TheJobTransactionsListTheEntriesUnderCaptionsWithoutTheirKeys) {
+  Job("J2");
+  Stage(21, "J2", "10", "MILL", "T", 10);
+  TfrmJobTrackLabor& form = Open("J2");
+  form.PreFillAll();
+  form.btnStdUpdateClick();
+  form.pgcMain->UserSelectPage(form.tbsTransactions);
+  ASSERT_TRUE(form.grdJobTrxns->Visible());
+  EXPECT_EQ(form.qryJobTrxns.RecordCount(), 1);
+  for (ui::TGridColumn* column : form.grdJobTrxns->VisibleColumns())
+    EXPECT_NE(column->Caption(), column->FieldName()) << "a raw field name heads a column";
+  EXPECT_FALSE(form.grdJobTrxns->ColumnByFieldName("UNIID")->Visible());
+}
+
 TEST_F(JobTrackLaborTest, TheCalculatorLoadsShiftBreaksAndRefusesOnesOutsideThePeriod) {
   TfrmJobTrackLabor& form = Open();
   ASSERT_TRUE(form.SelectWorker(false, 7));
