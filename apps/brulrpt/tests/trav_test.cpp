@@ -116,6 +116,23 @@ TEST_F(Traveller, HeadingBlockFollowsStatusPegAndClassGroup) {
   EXPECT_FALSE(Has(t, "Customer PO"));
 }
 
+// Each print option's caption stands whole: inside the options box and clear of the boxes beside it on its row.
+TEST_F(Traveller, ThePrintOptionsCaptionsStandWholeBesideTheirBoxes) {
+  TfrmMainTRAV* w = Open();
+  ui::TGroupBox* box = w->gbOptions;
+  EXPECT_LE(box->Left() + box->Width(), w->ClientWidth());
+  for (int i = 0; i < box->ControlCount(); ++i) {
+    ui::TControl* c = box->Controls(i);
+    EXPECT_LE(c->Left() + c->Width(), box->ClientWidth()) << c->Name() << " runs past the box";
+    for (int j = i + 1; j < box->ControlCount(); ++j) {
+      ui::TControl* d = box->Controls(j);
+      const bool sameRow = c->Top() < d->Top() + d->Height() && d->Top() < c->Top() + c->Height();
+      const bool overlap = c->Left() < d->Left() + d->Width() && d->Left() < c->Left() + c->Width();
+      EXPECT_FALSE(sameRow && overlap) << c->Name() << " and " << d->Name() << " lie over each other";
+    }
+  }
+}
+
 TEST_F(Traveller, SequencesTasksComponentsAndTheClosingBlock) {
   TfrmMainTRAV* w = Open("J1");
   w->chkLaborColl->SetChecked(true);
