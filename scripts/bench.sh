@@ -39,6 +39,7 @@ location_repair|location_repair_bench|BM_OpenLocationRepair||real|<2 s
 po_receipt|po_receipt_bench|PostReceipt||real|<1 s
 picking_manager|picking_manager_bench|BM_PickingManagerListPass||cpu|<1 s
 stock_count_post|stock_count_post_bench|PostCount||real|<2 s
+inv_sale_use|inv_sale_use_bench|OpenOnAnItem||real|<0.5 s
 batch_posting|batch_posting_bench|BatchPosting|RawStatements|cpu|>=80 %
 purch_ord|purch_ord_bench|SaveOrders|RawInserts|cpu|>=80 %
 bom_import|bom_import_bench|BothPasses|InsertsBare|real|>=25 %
