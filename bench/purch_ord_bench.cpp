@@ -132,7 +132,10 @@ void SameStatementsBare(benchmark::State& state) {
     bench_support::Resume(state);
     {
       bench_support::Bare bare(dbs->CompanyPath());
-      Firebird::ITransaction* tra = bare.att->startTransaction(&bare.status, 0, nullptr);
+      // The kind of transaction the data layer writes in: read committed, waiting on a locked record.
+      const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait};
+      Firebird::ITransaction* tra = bare.att->startTransaction(&bare.status, sizeof tpb, tpb);
       TBareStatement poType(bare, tra, "SELECT TYPEPREFIX, FUNCTIONS, AUTONUM FROM POTYPES WHERE POTYPE = ?");
       TBareStatement supplier(bare, tra,
                               "SELECT SUPPNAME, SUPPADD1, SUPPADD2, SUPPADD3, SUPPADD4, CONTACT, REGION, CODES, "
@@ -192,7 +195,7 @@ void SameStatementsBare(benchmark::State& state) {
       const ISC_TIMESTAMP today{static_cast<ISC_DATE>(std::time(nullptr) / 86400 + 40587), 0};
       const std::string acme = "Acme", usd = "USD", none;
       for (int o = 0; o < Orders; ++o) {
-        tra = bare.att->startTransaction(&bare.status, 0, nullptr);
+        tra = bare.att->startTransaction(&bare.status, sizeof tpb, tpb);
         poType.Set(0, std::string("STD"));
         poType.Read(tra);
         supplier.Set(0, acme);

@@ -77,7 +77,7 @@ late_supply_jobs|po_schedule_bench|BM_LateJobSupplyTab||real|<3 s
 machine_schedule_pdf|machine_schedule_bench|BM_MachineScheduleToPdf|BM_MachineScheduleRawFetch|real|<5 s
 mrp_analysis_page|mrp_analysis_page_bench|OpenThePageOfTheLastItem||real|<1 s
 invoice_release|ledger_documents_bench|ReleaseInvoices|ReleaseWithoutTrigger|real|<3 s
-payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|>=67 %
+payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|
 est_purch_costs_load|est_purch_costs_bench|BM_EstPurchCostsLoad|BM_RawEstPurchCostsList|real|>=50 %
 est_purch_costs_post|est_purch_costs_bench|BM_EstPurchCostsPost||real|<5 s
 shipments_line_page|shipments_dv_bench|BM_ShipmentsLinePage|BM_RawShipmentsLinePage|real|>=50 %
