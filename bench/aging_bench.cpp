@@ -1,39 +1,52 @@
 // The ageing procedures over 200,000 open invoices each: AR_AGING_DETAIL over customer invoices with a part
 // payment on every fourth, AP_AGING_DETAIL over supplier invoices likewise, all parties, by due date, every row
-// read (goal 2 s each); beside them each procedure's own select of the open items run bare.
+// read (goal 2 s each); beside them each procedure's own select of the open items run bare. Each procedure again
+// over a tenth of the invoices and parties, for how its cost grows with the company (goal: ten times the
+// invoices in at most eleven times the time).
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "testing/db_fixture.h"
 
 namespace aging_bench {
 
 const int kInvoices = bench_support::Scaled(200000), kParties = bench_support::Scaled(2000);
 
+// The parties and open invoices, a part payment on every fourth.
+std::string FillStatement(int invoices, int parties) {
+  return "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(parties) +
+         ") DO BEGIN INSERT INTO CUST (CUSTNAME, PHONE) VALUES ('C' || LPAD(:K, 5, '0'), '555'); "
+         "INSERT INTO SUPPLIER (SUPPNAME, PHONE) VALUES ('S' || LPAD(:K, 5, '0'), '555'); K = K + 1; END "
+         "K = 0; WHILE (K < " +
+         std::to_string(invoices) +
+         ") DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, "
+         "INVDATE, DUEDATE) VALUES (:K + 1, 'J' || :K, 1, '', 'INV' || :K, 'C' || LPAD(MOD(:K, " +
+         std::to_string(parties) +
+         "), 5, '0'), 'Printed', 100 + MOD(:K, 400), CURRENT_DATE - MOD(:K, 150), CURRENT_DATE - MOD(:K, "
+         "150) + 30); INSERT INTO EXPENSEHEAD (EXPENSENO, SUPPLIER, SINVOICENO, ORDDATE, DUEDATE, TOTAL, "
+         "APPROAMT, AMOUNTPAID) VALUES (:K + 1, 'S' || LPAD(MOD(:K, " +
+         std::to_string(parties) +
+         "), 5, '0'), 'SI' || :K, CURRENT_DATE - MOD(:K, 150), CURRENT_DATE - MOD(:K, 150) + 30, 100 + "
+         "MOD(:K, 400), 100 + MOD(:K, 400), 0); IF (MOD(:K, 4) = 0) THEN BEGIN INSERT INTO PAYMENT "
+         "(PAYMENTNO, REFNO, AMOUNT, TYPES, PAYDATE) VALUES (:K + 1, :K + 1, 40, 'CHQ', CURRENT_DATE - 1); "
+         "INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, REVERSED, TOTAL, PDISCOUNT, PDDATE) "
+         "VALUES (:K + 1, :K + 1, 'T', 'F', 40, 0, CURRENT_DATE - 1); END K = K + 1; END END";
+}
+
+// The statistics of the payment indexes, as a database in use has them.
+void SetStatistics(db::TDatabase& company) {
+  company.ExecuteImmediate("SET STATISTICS INDEX PAYMENTREFNO");
+  company.ExecuteImmediate("SET STATISTICS INDEX IX_EXPENSEPAID_EXPENSEHEADNO");
+}
+
 struct Env : bench_support::TCompanyEnv {
-  Env()
-      : TCompanyEnv("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kParties) +
-                    ") DO BEGIN INSERT INTO CUST (CUSTNAME, PHONE) VALUES ('C' || LPAD(:K, 5, '0'), '555'); "
-                    "INSERT INTO SUPPLIER (SUPPNAME, PHONE) VALUES ('S' || LPAD(:K, 5, '0'), '555'); K = K + 1; END "
-                    "K = 0; WHILE (K < " +
-                    std::to_string(kInvoices) +
-                    ") DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, "
-                    "INVDATE, DUEDATE) VALUES (:K + 1, 'J' || :K, 1, '', 'INV' || :K, 'C' || LPAD(MOD(:K, " +
-                    std::to_string(kParties) +
-                    "), 5, '0'), 'Printed', 100 + MOD(:K, 400), CURRENT_DATE - MOD(:K, 150), CURRENT_DATE - MOD(:K, "
-                    "150) + 30); INSERT INTO EXPENSEHEAD (EXPENSENO, SUPPLIER, SINVOICENO, ORDDATE, DUEDATE, TOTAL, "
-                    "APPROAMT, AMOUNTPAID) VALUES (:K + 1, 'S' || LPAD(MOD(:K, " +
-                    std::to_string(kParties) +
-                    "), 5, '0'), 'SI' || :K, CURRENT_DATE - MOD(:K, 150), CURRENT_DATE - MOD(:K, 150) + 30, 100 + "
-                    "MOD(:K, 400), 100 + MOD(:K, 400), 0); IF (MOD(:K, 4) = 0) THEN BEGIN INSERT INTO PAYMENT "
-                    "(PAYMENTNO, REFNO, AMOUNT, TYPES, PAYDATE) VALUES (:K + 1, :K + 1, 40, 'CHQ', CURRENT_DATE - 1); "
-                    "INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, REVERSED, TOTAL, PDISCOUNT, PDDATE) "
-                    "VALUES (:K + 1, :K + 1, 'T', 'F', 40, 0, CURRENT_DATE - 1); END K = K + 1; END END") {
-    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX PAYMENTREFNO");
-    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IX_EXPENSEPAID_EXPENSEHEADNO");
-  }
+  Env() : TCompanyEnv(FillStatement(kInvoices, kParties)) { SetStatistics(dbs.Company()); }
 };
 
 Env& Environment() {
@@ -41,12 +54,13 @@ Env& Environment() {
   return env;
 }
 
-// Reads every row of the statement.
-void ReadRows(benchmark::State& state, const std::string& sql) {
-  Environment();
+// Reads every row of the statement, in the company of the environment or in `company` when given.
+void ReadRows(benchmark::State& state, const std::string& sql, db::TDatabase* company = nullptr) {
+  if (!company) Environment();
   int rows = 0;
   for (auto _ : state) {
     db::TQuery q;
+    if (company) q.SetDatabase(company);
     q.SQL = sql;
     rows = 0;
     for (q.Open(); !q.Eof(); q.Next()) ++rows;
@@ -54,8 +68,8 @@ void ReadRows(benchmark::State& state, const std::string& sql) {
   state.counters["rows"] = rows;
 }
 
-void ReadAll(benchmark::State& state, const std::string& procedure) {
-  ReadRows(state, "select * from " + procedure + "('', current_date, 'D', 30, 60, 90)");
+void ReadAll(benchmark::State& state, const std::string& procedure, db::TDatabase* company = nullptr) {
+  ReadRows(state, "select * from " + procedure + "('', current_date, 'D', 30, 60, 90)", company);
 }
 
 void BM_ARAgingDetail(benchmark::State& state) { ReadAll(state, "AR_AGING_DETAIL"); }
@@ -85,5 +99,25 @@ void BM_APSelectBare(benchmark::State& state) {
            "EXPENSEHEAD H LEFT JOIN SUPPLIER S ON S.SUPPNAME = H.SUPPLIER WHERE H.ORDDATE + 0 < CURRENT_DATE + 1");
 }
 BRUL_BENCHMARK(BM_APSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A company of a tenth of the invoices and parties, beside the full one.
+std::unique_ptr<testing_support::TempDatabases> tenth;
+
+db::TDatabase& Tenth() {
+  if (!tenth) {
+    tenth = std::make_unique<testing_support::TempDatabases>();
+    tenth->Company().ExecuteImmediate(FillStatement(std::max(1, kInvoices / 10), std::max(1, kParties / 10)));
+    SetStatistics(tenth->Company());
+  }
+  return tenth->Company();
+}
+
+void BM_ARAgingDetailTenth(benchmark::State& state) { ReadAll(state, "AR_AGING_DETAIL", &Tenth()); }
+BRUL_BENCHMARK(BM_ARAgingDetailTenth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_APAgingDetailTenth(benchmark::State& state) { ReadAll(state, "AP_AGING_DETAIL", &Tenth()); }
+BRUL_BENCHMARK(BM_APAgingDetailTenth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BRUL_BENCH_AT_END([] { tenth.reset(); });
 
 }  // namespace aging_bench

@@ -2,8 +2,11 @@
 // supplier invoices, expense lines with their own account): pre-processed, then posted, through TGenerateGL,
 // two GL lines a row. Beside it, the raw engine doing the same work as prepared statements: the clearing
 // procedure and a read of every row for the pre-processing, then per row its two GLFILE inserts (a number
-// drawn for each) and the posting mark, and one history row, in one transaction.
+// drawn for each) and the posting mark, and one history row, in one transaction. The posting again over a tenth
+// of the rows, for its cost against size (goal: ten times the rows in at most eleven times the time).
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -32,7 +35,7 @@ const char* const kAssigned[] = {"JOBVARIANCEEXP", "INVTWIPASSET", "INVTFINASSET
                                  "ARDISCTAKENCONINC", "CUSTDEPOSITLIAB"};
 
 // A fresh company with its account assignments, a period around today and the unposted rows.
-std::unique_ptr<testing_support::TempDatabases> Seed() {
+std::unique_ptr<testing_support::TempDatabases> Seed(int rows = Rows) {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
   db::TDatabase& c = dbs->Company();
   c.ExecuteImmediate(
@@ -52,7 +55,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
       "INSERT INTO GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) "
       "VALUES ('200701', '01', '2007', CURRENT_DATE - 10, CURRENT_DATE + 10)");
   c.ExecuteImmediate(
-      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE K INTEGER; BEGIN WHILE (I < " + std::to_string(Rows) +
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE K INTEGER; BEGIN WHILE (I < " + std::to_string(rows) +
       ") DO BEGIN K = MOD(I, 5); "
       "INSERT INTO LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, SOURCEID, DATETRANS, DATECREATE, FULL_ACCOUNT, BACODE, "
       "REFID1, OTHERREF) VALUES (:I + 1, DECODE(:K, 0, 'JobVariance', 1, 'JobReceipts', 2, 'SalesInvoices', "
@@ -69,26 +72,26 @@ double Count(db::TDatabase& c, const std::string& sql) {
   return q.Fields(0).AsFloat();
 }
 
-bool AllPosted(db::TDatabase& c) {
-  return Count(c, "SELECT COUNT(*) FROM LEDGERTRANS WHERE TRANSPOSTED = 'T'") == Rows &&
-         Count(c, "SELECT COUNT(*) FROM GLFILE") == 2.0 * Rows &&
+bool AllPosted(db::TDatabase& c, int rows) {
+  return Count(c, "SELECT COUNT(*) FROM LEDGERTRANS WHERE TRANSPOSTED = 'T'") == rows &&
+         Count(c, "SELECT COUNT(*) FROM GLFILE") == 2.0 * rows &&
          Count(c, "SELECT SUM(DEBIT) - SUM(CREDIT) FROM GLFILE") == 0;
 }
 
-void Finish(benchmark::State& state, std::unique_ptr<testing_support::TempDatabases>& dbs) {
+void Finish(benchmark::State& state, std::unique_ptr<testing_support::TempDatabases>& dbs, int rows = Rows) {
   bench_support::Pause(state);
-  if (!AllPosted(dbs->Company())) state.SkipWithError("not every row was posted with two balanced lines");
+  if (!AllPosted(dbs->Company(), rows)) state.SkipWithError("not every row was posted with two balanced lines");
   core::TVyxQueryObj::ReleaseAllQueries();
   core::FreeLedgerSettings();
   dbs.reset();
   bench_support::Resume(state);
 }
 
-void BatchPosting(benchmark::State& state) {
+void Post(benchmark::State& state, int rows) {
   shell::TLoginUtils::SetCurrentUserNum(41);
   for (auto _ : state) {
     bench_support::Pause(state);
-    auto dbs = Seed();
+    auto dbs = Seed(rows);
     core::FreeLedgerSettings();
     bench_support::Resume(state);
     {
@@ -98,18 +101,31 @@ void BatchPosting(benchmark::State& state) {
         break;
       }
       gl.Open();
-      if (!gl.PreProcess() || !gl.Post()) {
+      const auto start = std::chrono::steady_clock::now();
+      const bool preProcessed = gl.PreProcess();
+      const auto between = std::chrono::steady_clock::now();
+      if (!preProcessed || !gl.Post()) {
         state.SkipWithError(gl.Message.c_str());
         break;
       }
+      // Where the time goes: the pre-processing pass and the posting pass.
+      state.counters["pre-process ms"] = std::chrono::duration<double, std::milli>(between - start).count();
+      state.counters["post ms"] =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - between).count();
       std::printf("pre-processed: %d no period, %d no mapping; posted %d\n", gl.NoPeriodCount, gl.NoMappingCount,
                   gl.PostedCount);
       gl.Close();
     }
-    Finish(state, dbs);
+    Finish(state, dbs, rows);
   }
-  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["rows/s"] =
+      benchmark::Counter(static_cast<double>(rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
+
+void BatchPosting(benchmark::State& state) { Post(state, Rows); }
+
+// A tenth of the rows, for how posting grows with them.
+void BatchPostingTenth(benchmark::State& state) { Post(state, std::max(1, Rows / 10)); }
 
 void RawStatements(benchmark::State& state) {
   for (auto _ : state) {
@@ -187,6 +203,7 @@ void RawStatements(benchmark::State& state) {
 
 BRUL_BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
 BRUL_BENCHMARK(BatchPosting)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BatchPostingTenth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BRUL_BENCH_AT_END([] {
   const double raw = bench_support::Rate("RawStatements/iterations:1", "rows/s");

@@ -1,6 +1,9 @@
 // The batch cost roll-up over 10,000 bills six levels deep (each bill two manufactured components of the
-// level below, a purchased one and a routing sequence), beside the engine reading the same rows.
+// level below, a purchased one and a routing sequence), beside the engine reading the same rows; the roll-up
+// again over 1,000 bills, for its cost against size (goal: ten times the bills in at most eleven times the time).
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 #include "areas/bom/rollup/bom_rollup.h"
@@ -12,16 +15,17 @@
 namespace bom_rollup_bench {
 
 constexpr int kLevels = 6;
-const int kBills = bench_support::Scaled(10000, kLevels), kPerLevel = (kBills + kLevels - 1) / kLevels;
+const int kBills = bench_support::Scaled(10000, kLevels);
 
 struct Env {
   testing_support::TempDatabases dbs;
-  Env() {
+  explicit Env(int bills) {
+    const int perLevel = (bills + kLevels - 1) / kLevels;
     db::TDatabase& company = dbs.Company();
     company.Execute("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, BOMDEF_SHOPRATE_LABOR, BOMDEF_SHOPRATE_OH) VALUES (1, 30, 12)");
     company.Execute("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('WELD')");
     company.Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, COST) VALUES ('RAW', 'Raw', 'P', 2)");
-    const std::string n = std::to_string(kBills), per = std::to_string(kPerLevel);
+    const std::string n = std::to_string(bills), per = std::to_string(perLevel);
     company.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE K INTEGER = 0; DECLARE C INTEGER; BEGIN "
         // The levels are known here; kept by the bill trigger, each line of the bought item used by every
@@ -53,13 +57,21 @@ struct Env {
   }
 };
 
-Env& Environment() {
-  static Env env;
-  return env;
+// The company of `bills` bills, made anew when another size is asked for.
+std::unique_ptr<Env> env;
+int envBills = 0;
+
+Env& Environment(int bills = kBills) {
+  if (!env || envBills != bills) {
+    env.reset();
+    env = std::make_unique<Env>(bills);
+    envBills = bills;
+  }
+  return *env;
 }
 
-void BM_BatchRollup(benchmark::State& state) {
-  Environment();
+void Rollup(benchmark::State& state, int bills) {
+  Environment(bills);
   for (auto _ : state) bom::RunBatchRollup();
   db::TQuery q;
   q.SQL = "SELECT COUNT(*) FROM ITEMCOST";
@@ -67,6 +79,8 @@ void BM_BatchRollup(benchmark::State& state) {
   state.counters["itemcost_rows"] = q.Fields(0).AsFloat();
   q.Close();
 }
+
+void BM_BatchRollup(benchmark::State& state) { Rollup(state, kBills); }
 BRUL_BENCHMARK(BM_BatchRollup)->Unit(benchmark::kMillisecond);
 
 // The engine alone reading the rows the roll-up reads: lines, sequences and items.
@@ -88,5 +102,11 @@ void BM_RawReadOfTheStructure(benchmark::State& state) {
   }
 }
 BRUL_BENCHMARK(BM_RawReadOfTheStructure)->Unit(benchmark::kMillisecond);
+
+// A tenth of the bills, run last so that the full company is made once.
+void BM_BatchRollupTenth(benchmark::State& state) { Rollup(state, std::max(kLevels, kBills / 10)); }
+BRUL_BENCHMARK(BM_BatchRollupTenth)->Unit(benchmark::kMillisecond);
+
+BRUL_BENCH_AT_END([] { env.reset(); });
 
 }  // namespace bom_rollup_bench

@@ -1,7 +1,9 @@
 // A check run of 2,000 invoices over 300 suppliers: the suppliers listed and numbered, each supplier's check
 // printed to PDF on the shipped three-part layout (a form per nine invoice lines), and the run posted in one
-// transaction (goal: under 10 s on the embedded engine).
+// transaction (goal: under 10 s on the embedded engine); again over a tenth of the invoices and suppliers, for
+// its cost against size (goal: ten times the work in at most eleven times the time).
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,20 +23,20 @@ namespace check_run_bench {
 
 const int Invoices = bench_support::Scaled(2000), Suppliers = bench_support::Scaled(300);
 
-std::unique_ptr<testing_support::TempDatabases> Seed(const std::string& folder) {
+std::unique_ptr<testing_support::TempDatabases> Seed(const std::string& folder, int invoices, int suppliers) {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
   db::TDatabase& company = dbs->Company();
   company.ExecuteImmediate(
       "INSERT INTO BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, CHEQUENO, LINESOFPAPER, CHEQUERTM, CURRENCY_WORD, "
       "BACC_CURSYMBOL) VALUES ('CHQ', 'Cheques', 'B', 1000, 9, 'ch-Stub-Check-Stub', 'Dollars', '$')");
   company.ExecuteImmediate(
-      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(Suppliers) +
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(suppliers) +
       ") DO BEGIN INSERT INTO SUPPLIER (SUPPNAME, TRADINGNAME, SUPPADD1, SUPPSTATUS) VALUES ('SUPP' || LPAD(:I, 4, "
       "'0'), 'Supplier ' || :I || ' Ltd', :I || ' Main Street', 'Active'); I = I + 1; END END");
   company.ExecuteImmediate(
-      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(Invoices) +
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(invoices) +
       ") DO BEGIN INSERT INTO EXPENSEHEAD (EXPENSENO, SUPPLIER, SINVOICENO, ORDDATE, DUEDATE, NETT, TAX, TOTAL, "
-      "APPROAMT, AMOUNTPAID) VALUES (:I + 1, 'SUPP' || LPAD(MOD(:I, " + std::to_string(Suppliers) +
+      "APPROAMT, AMOUNTPAID) VALUES (:I + 1, 'SUPP' || LPAD(MOD(:I, " + std::to_string(suppliers) +
       "), 4, '0'), 'INV' || :I, CURRENT_DATE - 30, CURRENT_DATE, 100, 10, 110, 110, 0); I = I + 1; END END");
   std::filesystem::create_directories(folder + "/Reports");
   rpt::TppReport layout;
@@ -60,10 +62,10 @@ void Release() {
   core::FreeLedgerSettings();
 }
 
-void CheckRun(benchmark::State& state) {
+void Run(benchmark::State& state, int invoices, int suppliers) {
   const std::string folder = testing_support::MakeTempFolder("brul-check-bench");
   ui::Application().SetExeName(folder + "/brulmain");
-  auto dbs = Seed(folder);
+  auto dbs = Seed(folder, invoices, suppliers);
   Release();
   coreui::ReportPrintSettings() = {};
   int pdfs = 0, runs = 0;
@@ -89,7 +91,7 @@ void CheckRun(benchmark::State& state) {
     bench_support::Pause(state);
     pdfs = 0;
     for (const auto& f : std::filesystem::directory_iterator(folder + "/spool")) pdfs += f.path().extension() == ".pdf";
-    if (pdfs != Suppliers) state.SkipWithError("not every check was printed");
+    if (pdfs != suppliers) state.SkipWithError("not every check was printed");
     bench_support::Resume(state);
   }
   Release();
@@ -98,6 +100,10 @@ void CheckRun(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+void CheckRun(benchmark::State& state) { Run(state, Invoices, Suppliers); }
 BRUL_BENCHMARK(CheckRun)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void CheckRunTenth(benchmark::State& state) { Run(state, std::max(1, Invoices / 10), std::max(1, Suppliers / 10)); }
+BRUL_BENCHMARK(CheckRunTenth)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace check_run_bench

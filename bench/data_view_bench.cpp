@@ -1,6 +1,7 @@
 // Opening a data view: quick load over 1,000,000 rows (the first page, rows read as shown, sorting left to
 // the server) and full mode over 100,000 rows with a footer sum (every row read and summed in the grid),
-// each beside the raw engine reading the same rows.
+// each beside the raw engine reading the same rows; the full mode again over 10,000 rows, for its cost against
+// size (goal: ten times the rows in at most eleven times the time).
 
 #include <chrono>
 #include <string>
@@ -19,6 +20,7 @@ namespace data_view_bench {
 // A thousand-row table joined with itself gives a million rows without storing them.
 const char* MillionFrom = "N A CROSS JOIN N B";
 const char* HundredThousandFrom = "N A CROSS JOIN N B WHERE B.I < 100";
+const char* TenThousandFrom = "N A CROSS JOIN N B WHERE B.I < 10";
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -118,6 +120,10 @@ void BM_FullModeHundredThousandWithFooterSum(benchmark::State& state) {
   OpenView(state, "BenchFull", HundredThousandFrom);
 }
 BRUL_BENCHMARK(BM_FullModeHundredThousandWithFooterSum)->Unit(benchmark::kMillisecond);
+
+// A tenth of the rows, for how the full load grows with them.
+void BM_FullModeTenThousandWithFooterSum(benchmark::State& state) { OpenView(state, "BenchFull", TenThousandFrom); }
+BRUL_BENCHMARK(BM_FullModeTenThousandWithFooterSum)->Unit(benchmark::kMillisecond);
 
 void BM_RawAllOfAHundredThousand(benchmark::State& state) {
   Environment();

@@ -2,6 +2,8 @@
 // items over two bought ones), open sales-order demand for every top item. The session is created, then each
 // level has every line ticked and is converted until the session finishes. The raw side reads every row the
 // session wrote and writes as many plan rows through one prepared insert, in one transaction, rolled back.
+// The session again over 100,000 items, for its cost against size (goals: under 60 s, and ten times the items in
+// at most eleven times the time).
 
 #include <chrono>
 #include <memory>
@@ -29,7 +31,7 @@ const char* const kWrittenTables[] = {"MRPLEVEL", "MRPPLAN", "MRPPLANPEG", "JOBS
 struct Env {
   testing_support::TempDatabases dbs;
   std::unique_ptr<core::TdmVyx_IBO> ibo;
-  Env() {
+  explicit Env(int chains) {
     db::TDatabase& company = dbs.Company();
     company.ExecuteImmediate(
         "EXECUTE BLOCK AS DECLARE C INTEGER = 0; DECLARE L INTEGER; DECLARE N INTEGER = 100; "
@@ -45,34 +47,34 @@ struct Env {
         "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('SO1', 'TSO', 'ORDERED'); "
         // The levels are known here; the bill triggers would walk every chain again on each row.
         "UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'F'; "
-        "WHILE (C < " + std::to_string(kChains) + ") DO BEGIN "
+        "WHILE (C < " + std::to_string(chains) + ") DO BEGIN "
         "  L = 0; "
         "  WHILE (L < " + std::to_string(kMadeLevels) + ") DO BEGIN "
-        "    P = 'C' || LPAD(C, 4, '0') || 'L' || L; "
+        "    P = 'C' || LPAD(C, 5, '0') || 'L' || L; "
         "    INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, MAKETOORDER, ITEM_MAXBOMLEVEL, OMULTI, ISINTEGER) "
         "      VALUES (:P, :P, 'EA', 'M', 'F', :L, 1, 'F'); "
         "    L = L + 1; END "
         "  INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, MAKETOORDER, ITEM_MAXBOMLEVEL, OMULTI, ISINTEGER, SUPPLIER) "
-        "    VALUES ('C' || LPAD(:C, 4, '0') || 'P0', 'Bought', 'EA', 'P', 'F', 6, 1, 'F', 'SA'); "
+        "    VALUES ('C' || LPAD(:C, 5, '0') || 'P0', 'Bought', 'EA', 'P', 'F', 6, 1, 'F', 'SA'); "
         "  INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, MAKETOORDER, ITEM_MAXBOMLEVEL, OMULTI, ISINTEGER, SUPPLIER) "
-        "    VALUES ('C' || LPAD(:C, 4, '0') || 'P1', 'Bought', 'EA', 'P', 'F', 6, 1, 'F', 'SB'); "
+        "    VALUES ('C' || LPAD(:C, 5, '0') || 'P1', 'Bought', 'EA', 'P', 'F', 6, 1, 'F', 'SB'); "
         "  L = 0; "
         "  WHILE (L < " + std::to_string(kMadeLevels) + ") DO BEGIN "
-        "    P = 'C' || LPAD(C, 4, '0') || 'L' || L; "
+        "    P = 'C' || LPAD(C, 5, '0') || 'L' || L; "
         "    INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD, BOM_TYPE) VALUES (:N, :P, 'STD', 'B'); "
         "    INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (:N + 1, :N, 'STD', :P, 1); "
         "    IF (L < " + std::to_string(kMadeLevels - 1) + ") THEN "
         "      INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, USAGE, LINNO, INVTYPE, UOM) VALUES "
-        "        (:N + 2, :N + 1, :P, 'C' || LPAD(:C, 4, '0') || 'L' || (:L + 1), 'Input', 1, 10, 'S', 'EA'); "
+        "        (:N + 2, :N + 1, :P, 'C' || LPAD(:C, 5, '0') || 'L' || (:L + 1), 'Input', 1, 10, 'S', 'EA'); "
         "    ELSE BEGIN "
         "      INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, USAGE, LINNO, INVTYPE, UOM) VALUES "
-        "        (:N + 2, :N + 1, :P, 'C' || LPAD(:C, 4, '0') || 'P0', 'Input', 2, 10, 'S', 'EA'); "
+        "        (:N + 2, :N + 1, :P, 'C' || LPAD(:C, 5, '0') || 'P0', 'Input', 2, 10, 'S', 'EA'); "
         "      INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, USAGE, LINNO, INVTYPE, UOM) VALUES "
-        "        (:N + 3, :N + 1, :P, 'C' || LPAD(:C, 4, '0') || 'P1', 'Input', 3, 20, 'S', 'EA'); "
+        "        (:N + 3, :N + 1, :P, 'C' || LPAD(:C, 5, '0') || 'P1', 'Input', 3, 20, 'S', 'EA'); "
         "    END "
         "    N = N + 4; L = L + 1; END "
         "  INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, QTY, ACTQTY, REQDATE, LINETYPE, INOUT) VALUES "
-        "    (:C + 1, 'SO1', 'C' || LPAD(:C, 4, '0') || 'L0', 2, 0, DATEADD(2 DAY TO CURRENT_DATE), 'Stock', 'Input'); "
+        "    (:C + 1, 'SO1', 'C' || LPAD(:C, 5, '0') || 'L0', 2, 0, DATEADD(2 DAY TO CURRENT_DATE), 'Stock', 'Input'); "
         "  C = C + 1; END "
         "UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'T'; END");
     // Index statistics as a database in use has them (a restore or the engine's own maintenance computes
@@ -130,7 +132,7 @@ double RawSameRows(db::TDatabase& company, double rows) {
   db::TQuery ins;
   ins.SetDatabase(&company);
   ins.SQL = "INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_PLANQTY, MRPPLAN_ACTQTY, "
-            "MRPPLAN_REQUIRED, MRPPLAN_JOBSTART, MRPPLAN_JOBFINISH) VALUES (:ID, 1, 'C0000L0', :Q, :Q, CURRENT_DATE, "
+            "MRPPLAN_REQUIRED, MRPPLAN_JOBSTART, MRPPLAN_JOBFINISH) VALUES (:ID, 1, 'C00000L0', :Q, :Q, CURRENT_DATE, "
             "CURRENT_DATE, CURRENT_DATE)";
   ins.Prepare();
   for (int i = 0; i < static_cast<int>(rows); ++i) {
@@ -157,12 +159,12 @@ int RunSession(mrp::TMRPObj& obj) {
   return levels;
 }
 
-void BM_MrpSession(benchmark::State& state) {
+void Session(benchmark::State& state, int chains) {
   int levels = 0;
   double written = 0, raw = 0;
   for (auto _ : state) {
     bench_support::Pause(state);
-    auto env = std::make_unique<Env>();
+    auto env = std::make_unique<Env>(chains);
     bench_support::Resume(state);
     {
       mrp::TMRPObj obj;
@@ -180,6 +182,11 @@ void BM_MrpSession(benchmark::State& state) {
   state.counters["levels"] = levels;
   state.counters["rows written"] = written;
 }
+
+void BM_MrpSession(benchmark::State& state) { Session(state, kChains); }
 BRUL_BENCHMARK(BM_MrpSession)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MrpSessionTenTimes(benchmark::State& state) { Session(state, 10 * kChains); }
+BRUL_BENCHMARK(BM_MrpSessionTenTimes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace mrp_session_bench

@@ -27,6 +27,10 @@ namespace {
 
 constexpr int kSummaryPanelHeight = 64;
 
+// An item's stock rows between two dates, by the index on both: with the statistics of the empty company the
+// engine takes the date index alone and reads every item's rows of the period.
+constexpr const char* kItemDatesPlan = " PLAN (H INDEX (IX_ITEMH_ITEMCODE_DAT))";
+
 double Round6(double value) { return core::MathUtils().RoundHalfAway(6, value); }
 
 // A mean rounded away from zero to a whole number: up when it is positive or zero, down when negative.
@@ -590,7 +594,8 @@ void TfrmInvSaleUse::BuildTrend() {
   db::TQuery q;
   q.DatabaseName = "JOBDATA2";
   q.SQL = "select TYPES, SUM(QTY) SUMQTY from ITEMH H where H.ITEMCODE = :ITEMCODE and H.DAT_ >= :FROMDATE and "
-          "H.DAT_ < :THRUDATE and (H.TYPES = 'PICK' or H.TYPES = 'ISSUE') group by TYPES";
+          "H.DAT_ < :THRUDATE and (H.TYPES = 'PICK' or H.TYPES = 'ISSUE') group by TYPES" +
+          std::string(kItemDatesPlan);
   if (FirstUse.value != 0)
     for (TBucket& bucket : Buckets) {
       if (!(bucket.From > FirstUse)) continue;
@@ -823,12 +828,14 @@ void TfrmInvSaleUse::BuildSummary() {
     q.Close();
     return rows;
   };
-  const std::vector<TSum> byYear = read("SELECT EXTRACT(YEAR FROM H.DAT_) YR," + where + " GROUP BY 1", 1);
-  const std::vector<TSum> byQuarter =
-      read("SELECT EXTRACT(YEAR FROM H.DAT_) YR," + quarter + where + " GROUP BY 1, 2 ORDER BY 1 DESC, 2", 2);
+  const std::vector<TSum> byYear =
+      read("SELECT EXTRACT(YEAR FROM H.DAT_) YR," + where + " GROUP BY 1" + kItemDatesPlan, 1);
+  const std::vector<TSum> byQuarter = read("SELECT EXTRACT(YEAR FROM H.DAT_) YR," + quarter + where + " GROUP BY 1, 2" +
+                                               kItemDatesPlan + " ORDER BY 1 DESC, 2",
+                                           2);
   const std::vector<TSum> byMonth =
       read("SELECT EXTRACT(YEAR FROM H.DAT_) YR," + quarter + " EXTRACT(MONTH FROM H.DAT_) MO, " + where +
-               " GROUP BY 1, 2, 3",
+               " GROUP BY 1, 2, 3" + kItemDatesPlan,
            3);
   const std::string type = chkSales->Checked() && chkUsage->Checked() ? "Sales + Usage"
                            : chkUsage->Checked()                      ? "Usage"
