@@ -6,6 +6,7 @@
 # administrator's login to the main window. The program looks for its windows every 200 ms and waits five of
 # those turns once the main window shows before it saves it, so the logon-to-main figure is the second run less
 # the first and less that wait, each within 0.2 s. The sample company is a fresh copy in a folder of the run's.
+# The splash window shows for 3 s at least, also when the start-up is done sooner: the logon comes after it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-build}
@@ -48,6 +49,8 @@ whole=$(printf '%s\n' "${mains[@]}" | median)
 # The main window's run also waits five turns of 200 ms once the window shows, before it saves it.
 main=$(awk -v w="$whole" -v l="$logon" 'BEGIN {print w - l - 1.0}')
 printf 'load: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'start to logon dialog: runs %s s; median %.2f s (goal under 1 s)\n' "${logons[*]}" "$logon"
+printf 'start to logon dialog: runs %s s; median %.2f s (goal under 1 s), of which the splash window stays its\n' \
+  "${logons[*]}" "$logon"
+printf '  3 s at least: the start-up itself about %.2f s\n' "$(awk -v l="$logon" 'BEGIN {print l - 3.0}')"
 printf 'start to main window: runs %s s; median %.2f s\n' "${mains[*]}" "$whole"
 printf 'logon OK to main window: about %.2f s (goal under 1 s)\n' "$main"
