@@ -27,8 +27,9 @@ std::string RemainsOpen(const std::string& remaining) {
 }
 
 // Over every item, the open lines are found from their open headers (few, by status) rather than from each
-// item's lines: a company's index statistics are those of the day its indexes were made, which would have
-// the engine walk every line of every item. The plans say so.
+// item's lines. The engine's statistics cannot tell it that: a handful of statuses over every job and order makes
+// the status index look unselective, though the open ones are a sliver of years of closed ones, and it would walk
+// every line of every item. The plans say so.
 std::string ItemsSql(bool oneItem) {
   return std::string("SELECT ITEMCODE, QTYONHAND FROM ITEM WHERE MAKETOORDER = 'F'") +
          (oneItem ? " AND ITEMCODE = :REFID" : "") + " ORDER BY ITEMCODE COLLATE UTF8";
