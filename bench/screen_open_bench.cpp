@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +133,15 @@ TOpening Open(qtui::TOffscreenUi& qt, const std::string& what, const std::functi
 // Made at the first opening, gone before the program's shared clean-up.
 std::unique_ptr<qtui::TOffscreenUi> offscreen;
 
+// BRUL_SCREENS, when set, opens only the commands and launcher screens it names (comma-separated), e.g. to
+// profile one of them.
+bool Chosen(const std::string& what) {
+  const char* names = std::getenv("BRUL_SCREENS");
+  if (!names || !*names) return true;
+  const std::string list = "," + std::string(names) + ",";
+  return list.find("," + what + ",") != std::string::npos;
+}
+
 // What comes before and after the loop is not timed.
 void OpenEveryScreen(benchmark::State& state) {
   if (!offscreen) offscreen = std::make_unique<qtui::TOffscreenUi>();
@@ -142,10 +152,11 @@ void OpenEveryScreen(benchmark::State& state) {
   for (auto _ : state) {
     Openings().clear();
     for (const std::string& name : shell::MenuCommandNames())
-      if (const shell::TMenuCommand* command = shell::FindMenuCommand(name))
+      if (const shell::TMenuCommand* command = shell::FindMenuCommand(name); command && Chosen(name))
         Openings().push_back(Open(qt, name, [&] { (*command)(nullptr); }));
     for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
-      if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
+      if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)) &&
+          Chosen("launcher " + std::to_string(screen)))
         Openings().push_back(Open(qt, "launcher " + std::to_string(screen),
                                   [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); }));
   }

@@ -344,10 +344,11 @@ void TfrmWarrantReport::Fill(ui::TComboBox& edit, db::TQuery& query) {
 
 void TfrmWarrantReport::FormCreate() {
   qryCust.Close();
-  qryCust.SQL = "select * from cust order by custname";
+  // The pickers list the names and numbers alone: the whole rows of years of jobs take seconds to read.
+  qryCust.SQL = "select CUSTNAME from CUST order by CUSTNAME";
   qryCust.Open();
   qryJobs.Close();
-  qryJobs.SQL = "select * from jobs order by jobno";
+  qryJobs.SQL = "select JOBNO from JOBS order by JOBNO";
   qryJobs.Open();
   Fill(*dxLookupEditcustfrom, qryCust);
   Fill(*dxLookupEditcustto, qryCust);
@@ -368,7 +369,7 @@ void TfrmWarrantReport::dxLookupEditcustfromChange() {
   const TWarrantyRange cust{"CUSTNAME", "CUSTFROM", "CUSTTO", dxLookupEditcustfrom->Text(), dxLookupEditcustto->Text()};
   const bool any = !cust.From.empty() || !cust.To.empty();
   qryJobs.Close();
-  qryJobs.SQL = std::string("select * from jobs ") + (any ? "where " + cust.Sql() + " " : "") + "order by jobno";
+  qryJobs.SQL = std::string("select JOBNO from JOBS ") + (any ? "where " + cust.Sql() + " " : "") + "order by JOBNO";
   if (any) cust.Bind(qryJobs);
   qryJobs.Open();
   Fill(*dxLookupEditJF, qryJobs);

@@ -26,6 +26,10 @@ std::string RemainsOpen(const std::string& remaining) {
   return "(" + remaining + " > 1 OR (SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(" + remaining + ", 0, 6)) = 1)";
 }
 
+// Over every item, the open lines are found from their open headers (few, by status) rather than from each
+// item's lines. The engine's statistics cannot tell it that: a handful of statuses over every job and order makes
+// the status index look unselective, though the open ones are a sliver of years of closed ones, and it would walk
+// every line of every item. The plans say so.
 std::string ItemsSql(bool oneItem) {
   return std::string("SELECT ITEMCODE, QTYONHAND FROM ITEM WHERE MAKETOORDER = 'F'") +
          (oneItem ? " AND ITEMCODE = :REFID" : "") + " ORDER BY ITEMCODE COLLATE UTF8";
@@ -42,7 +46,10 @@ std::string DemandSql(bool oneItem) {
              "AND ((JT.CLASSGROUP = 'Sales Orders' AND J.JOBSTATS IN ('ORDERED', 'INVOICED')) "
              "OR (JT.CLASSGROUP = 'Make Jobs' AND J.JOBSTATS IN ('NEW', 'RELEASED'))) AND JD.LINETYPE = 'Stock' "
              "AND ") + RemainsOpen("JD.QTY - COALESCE(JD.ACTQTY, 0)") + " AND I.MAKETOORDER = 'F'" +
-         (oneItem ? " AND JD.REFID = :REFID" : "") + " ORDER BY JD.REFID COLLATE UTF8, 4";
+         (oneItem ? " AND JD.REFID = :REFID"
+                  : " PLAN SORT (JOIN (J INDEX (JOBSTATUS, JOBSTATUS, JOBSTATUS, JOBSTATUS), JT INDEX (JOBTYPE0), "
+                    "JD INDEX (DJOBNUMBER), I INDEX (IDX_PK_ITEM)))") +
+         " ORDER BY JD.REFID COLLATE UTF8, 4";
 }
 
 std::string JobSupplySql(bool oneItem) {
@@ -55,7 +62,9 @@ std::string JobSupplySql(bool oneItem) {
          "JOIN ITEM I ON I.ITEMCODE = JD.REFID "
          "WHERE J.JOBSTATS IN ('NEW', 'RELEASED') AND JD.INOUT = 'Output' AND JT.CLASSGROUP = 'Make Jobs' "
          "AND " + RemainsOpen("JD.QTY - COALESCE(JD.ACTQTY, 0)") + " AND I.MAKETOORDER = 'F'" +
-         std::string(oneItem ? " AND JD.REFID = :REFID" : "");
+         std::string(oneItem ? " AND JD.REFID = :REFID"
+                             : " PLAN JOIN (J INDEX (JOBSTATUS, JOBSTATUS), JT INDEX (JOBTYPE0), JD INDEX (DJOBNUMBER), "
+                               "I INDEX (IDX_PK_ITEM))");
 }
 
 std::string POSupplySql(bool oneItem) {
@@ -68,7 +77,9 @@ std::string POSupplySql(bool oneItem) {
              "FROM PODETL PD JOIN PORDER P ON P.PONUM = PD.PONUM JOIN ITEM I ON I.ITEMCODE = PD.REFERENCE "
              "WHERE P.STATUS IN ('Opened', 'Printed') AND PD.TYPES = 'Stock' "
              "AND ") + RemainsOpen("PD.QTY - COALESCE(PD.QTYR, 0)") + " AND I.MAKETOORDER = 'F'" +
-         (oneItem ? " AND PD.REFERENCE = :REFID" : "");
+         (oneItem ? " AND PD.REFERENCE = :REFID"
+                  : " PLAN JOIN (P INDEX (IX_PORDER_STATUS, IX_PORDER_STATUS), PD INDEX (IX_PODETL_PONUM), "
+                    "I INDEX (IDX_PK_ITEM))");
 }
 
 std::string SupplySql(int mode, bool oneItem) {
