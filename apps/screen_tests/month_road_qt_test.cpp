@@ -16,7 +16,6 @@
 #include "areas/items/master/item_list.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
-#include "areas/jobs/job/make_job.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
@@ -36,6 +35,7 @@
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/shell/users/usetup_utils.h"
+#include "areas/sales/orderform/new_job.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -329,22 +329,34 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
 
-  // -- The shop: a job of four side brackets made from its bill and released on the control panel.
+  // -- The shop: a job of four side brackets made from its bill on Jobs > Jobs (New, the bill typed, the quantity,
+  // OK) and released on the control panel.
   std::string job;
   {
-    jobs::TJobInfoRec request;
-    jobs::TMakeJob::InitJobInfo(request);
-    request.JobType = "MJ";
-    request.ItemCode = "BRACKET-A";
-    request.Quantity = 4;
-    request.StartDate = core::GetServerDate();
-    request.FinishDate = request.NeedDate = request.StartDate + 5.0;
-    request.DateType = jobs::jdtFixed;
-    jobs::TMakeJob make;
-    make.BuildFromJobInfo(request);
-    make.SaveJob();
-    job = make.GetJobNo();
+    ChooseMenu(main, {"&Jobs", "Jobs"});
+    auto* jobsForm = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(jobsForm, nullptr) << "Jobs > Jobs showed no job form";
+    Activate(*coreui::TfrmGarageProxy::Instance());
+    bool asked = false;
+    Modals["TFrmNewJob"] = [&asked](ui::TForm& f) {
+      auto& dialog = dynamic_cast<sales::TFrmNewJob&>(f);
+      asked = true;
+      TypeInto(dialog.edtBOM, "BRACKET-A");
+      Key(Qt::Key_Tab);
+      ASSERT_EQ(dialog.cbxRevision->Text(), "STD") << "the typed bill has no revision";
+      TypeInto(dialog.edtQty, "4");
+      Key(Qt::Key_Tab);
+      ASSERT_TRUE(dialog.btnOk->Enabled());
+      Click(dialog.btnOk);
+    };
+    ClickTab(jobsForm->tbsList->Parent(), jobsForm->tbsList);
+    TScriptedDialogs none;
+    Click(jobsForm->bbnAdd);
+    ASSERT_TRUE(asked) << "New showed no new job dialog";
+    job = base::Trim(jobsForm->tblJobs.FieldByName("JOBNO").AsString());
+    coreui::TfrmGarageProxy::Instance()->Close();
   }
+  EXPECT_EQ(Number("select QTY from JOBDETL where JOBNO = :P1 and REFID = 'BRACKET-A' and INOUT = 'Output'", {job}), 4);
   ASSERT_FALSE(job.empty());
   ASSERT_EQ(Status(job), "NEW");
   {
