@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "apps/screen_tests/payables_steps.h"
+#include "areas/bom/rollup/bom_rollup_form.h"
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/entry/stock_adjust.h"
 #include "areas/inventory/entry/stock_transfer.h"
@@ -144,11 +145,39 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
   scenarios::TExpectedStock stock_;
 };
 
-// Stock received, adjusted down and moved to its item's primary location, each through the Inventory menu's
-// screens and their dialogs.
-TEST_F(MonthRoadQt, StockIsReceivedAdjustedAndTransferredThroughTheInventoryMenu) {
+// The conveyor's bill rolled up on BOM > Cost Rollup; stock received, adjusted down and moved to its item's
+// primary location, each through the Inventory menu's screens and their dialogs.
+TEST_F(MonthRoadQt, TheBillIsRolledUpAndStockIsReceivedAdjustedAndTransferred) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
+
+  // -- Rolled up: BOM > Cost Rollup, the conveyor searched for, Single Rollup on it, Yes.
+  {
+    bool worked = false;
+    TScriptedDialogs dialogs;
+    auto work = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<bom::TfrmBomRollup&>(screen);
+      worked = true;
+      TypeInto(form.edtSearch, "CONV-1M");
+      Key(Qt::Key_Return);
+      ASSERT_TRUE(form.btnSingleRollup->Enabled()) << "the searched conveyor is not the focused node";
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Roll up costs for this item", ui::mrYes);
+      Click(form.btnSingleRollup);
+    };
+    Modals["TfrmBomRollup"] = work;
+    ChooseMenu(main, {"&BOM", "Cost Rollup"});
+    for (int i = 0; !worked && i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<bom::TfrmBomRollup*>(ui::Application().Forms(i))) {
+        Activate(*form);
+        work(*form);
+        form->Close();
+      }
+    ASSERT_TRUE(worked) << "BOM > Cost Rollup showed no screen";
+  }
+  EXPECT_EQ(Number("select count(*) from BOMMASTER where ROLL_UPD_DATE is not null"), 4) << "every made level";
+  EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'CONV-1M'"),
+              Number("select sum(THISLEVEL + ROLLEDUP) from ITEMCOST where ITEMCODE = 'CONV-1M'"), 1e-6);
+  CheckBooks("the bill rolled up");
 
   // -- Received: Inventory > Stock Adjustments, the item searched for and clicked, Increase, the quantity typed
   // on the line of its receipt location, Update.
