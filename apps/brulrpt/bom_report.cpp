@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_report.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -175,7 +176,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   std::vector<std::string> head = {
       o.Costed ? "COSTED BILL OF MATERIAL" : "BILL OF MATERIAL",
       CompanyName,
-      base::DateToStr(base::Date()),
+      brulrpt::ShortDateText(base::Date()),
       base::TimeToStr(base::Now()),
       "BOM Parent",
       item,

@@ -1,5 +1,6 @@
 #include "apps/brulrpt/trav_report.h"
 
+#include "apps/brulrpt/rpt_utils.h"
 #include "core/data/docs/doc_store.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -12,9 +13,10 @@ namespace {
 
 constexpr const char* kNumber = "#,0.00;-#,0.00";
 
+// Printed dates read as the screens show them, in the user's short date form.
 std::string DateText(db::TDataSet& d, const char* field) {
   db::TField* f = d.FindField(field);
-  return f && !f->IsNull() ? base::DateToStr(f->AsDateTime()) : std::string();
+  return f && !f->IsNull() ? brulrpt::ShortDateText(f->AsDateTime()) : std::string();
 }
 bool Blank(const std::string& s) { return base::Trim(s).empty(); }
 
@@ -131,8 +133,8 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
                                       RowText(job, "OUT_PICTURE"))
                     : std::string();
   lines_.BeginDocument(jobNo,
-                       {base::DateToStr(base::Date()), o.CompanyName ? CompanyName : std::string(), "", "Job Traveler",
-                        RowText(job, "JOBNOFORTITLE")},
+                       {brulrpt::ShortDateText(base::Date()), o.CompanyName ? CompanyName : std::string(), "",
+                        "Job Traveler", RowText(job, "JOBNOFORTITLE")},
                        o.BarcodeJobNo ? base::Trim(jobNo) : std::string());
 
   // Job block.

@@ -1,5 +1,7 @@
 #include "apps/brulrpt/trav_window.h"
 
+#include <algorithm>
+
 #include "apps/brulrpt/rpt_controls.h"
 #include "apps/brulrpt/rpt_program.h"
 #include "apps/brulrpt/rpt_utils.h"
@@ -204,24 +206,37 @@ TfrmMainTRAV::TfrmMainTRAV(ui::TComponent* owner) : TfrmReportWindow("TfrmMainTR
   chkOutputs = Check(this, gbOptions, "chkOutputs", "Outputs", 10, row(), true);
   chkSequences = Check(this, gbOptions, "chkSequences", "Sequences", 10, row(), true);
   chkCycleTimes = Check(this, gbOptions, "chkCycleTimes", "Cycle Times", 30, row(), true);
+  // A row of a check box, a count and their captions flows from the width of each caption, so none is cut.
+  auto after = [](ui::TControl* c, int gap) { return c->Left() + c->Width() + gap; };
   chkLaborColl = Check(this, gbOptions, "chkLaborColl", "Labor Collection", 30, y, false, 120);
-  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblLaborLines", "Labor Lines", 155, y + 2, 60);
-  edtLaborLines = Make<ui::TEdit>(this, gbOptions, "edtLaborLines", 218, y, 36, 21);
-  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblPerSequence", "per Sequence", 258, row() + 2, 56);
+  auto* lblLaborLines =
+      MakeCaptioned<ui::TLabel>(this, gbOptions, "lblLaborLines", "Labor Lines", after(chkLaborColl, 5), y + 2, 60);
+  edtLaborLines = Make<ui::TEdit>(this, gbOptions, "edtLaborLines", after(lblLaborLines, 3), y, 36, 21);
+  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblPerSequence", "per Sequence", after(edtLaborLines, 4), row() + 2, 56);
   chkSeqNotes = Check(this, gbOptions, "chkSeqNotes", "Notes", 30, row(), true);
   chkTasks = Check(this, gbOptions, "chkTasks", "Tasks", 30, row(), true);
   chkTaskNotes = Check(this, gbOptions, "chkTaskNotes", "Notes", 50, row(), true);
   chkComponents = Check(this, gbOptions, "chkComponents", "Components", 30, row(), true);
   chkQtyPer = Check(this, gbOptions, "chkQtyPer", "Qty Per", 50, y, true, 90);
-  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblQtyPerDec", "Decimals - Qty Per", 145, y + 2, 100);
-  edtQtyPerDec = Make<ui::TEdit>(this, gbOptions, "edtQtyPerDec", 250, row(), 36, 21);
+  auto* lblQtyPerDec =
+      MakeCaptioned<ui::TLabel>(this, gbOptions, "lblQtyPerDec", "Decimals - Qty Per", after(chkQtyPer, 5), y + 2, 100);
+  edtQtyPerDec = Make<ui::TEdit>(this, gbOptions, "edtQtyPerDec", after(lblQtyPerDec, 5), row(), 36, 21);
   chkImage = Check(this, gbOptions, "chkImage", "Image", 50, row(), true);
   chkCompNotes = Check(this, gbOptions, "chkCompNotes", "Notes", 50, row(), true);
   chkReferences = Check(this, gbOptions, "chkReferences", "References", 50, row(), true);
   chkDataColl = Check(this, gbOptions, "chkDataColl", "Data Collection", 50, y, false, 110);
-  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblDataLines", "Data Lines", 165, y + 2, 55);
-  edtDataLines = Make<ui::TEdit>(this, gbOptions, "edtDataLines", 222, y, 36, 21);
-  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblPerComponent", "per Component", 262, row() + 2, 52);
+  auto* lblDataLines =
+      MakeCaptioned<ui::TLabel>(this, gbOptions, "lblDataLines", "Data Lines", after(chkDataColl, 5), y + 2, 55);
+  edtDataLines = Make<ui::TEdit>(this, gbOptions, "edtDataLines", after(lblDataLines, 2), y, 36, 21);
+  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblPerComponent", "per Component", after(edtDataLines, 4), row() + 2,
+                            52);
+  // The options box and the window grow to the widest row.
+  int widest = 0;
+  for (int i = 0; i < gbOptions->ControlCount(); ++i) widest = std::max(widest, after(gbOptions->Controls(i), 10));
+  if (widest > gbOptions->Width()) {
+    gbOptions->SetWidth(widest);
+    SetClientWidth(after(gbOptions, 8));
+  }
   edtLaborLines->SetText("1");
   edtQtyPerDec->SetText("2");
   edtDataLines->SetText("1");

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -194,6 +195,44 @@ class TAnswerModal {
   std::function<void(ui::TForm&)> previous_;
 };
 
+// While it lives, the message boxes the program shows are answered in their own modal loop, in order, each by
+// the button given for the text it must contain; a box not expected is closed and fails the test.
+class TAnswerMessageBoxes {
+ public:
+  explicit TAnswerMessageBoxes(std::vector<std::pair<std::string, QMessageBox::StandardButton>> answers)
+      : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      const std::string text = box->text().toStdString();
+      if (next_ >= answers_.size() || text.find(answers_[next_].first) == std::string::npos) {
+        ADD_FAILURE() << "unexpected message: " << text;
+        box->reject();
+        return;
+      }
+      QAbstractButton* button = box->button(answers_[next_++].second);
+      if (!button) {
+        ADD_FAILURE() << "no such button on: " << text;
+        box->reject();
+        return;
+      }
+      QTest::mouseClick(button, Qt::LeftButton);
+    });
+    timer_.start(20);
+  }
+  ~TAnswerMessageBoxes() {
+    timer_.stop();
+    EXPECT_EQ(next_, answers_.size()) << "a message expected was not shown";
+  }
+  TAnswerMessageBoxes(const TAnswerMessageBoxes&) = delete;
+  TAnswerMessageBoxes& operator=(const TAnswerMessageBoxes&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, QMessageBox::StandardButton>> answers_;
+  size_t next_ = 0;
+  QTimer timer_;
+};
+
 class ShopRoadQt : public screen_tests::TScreenCompanyTest {
  protected:
   void SetUp() override {
@@ -250,6 +289,15 @@ class ShopRoadQt : public screen_tests::TScreenCompanyTest {
 
   std::string Status(const std::string& job) {
     return base::Trim(Text("select JOBSTATS from JOBS where JOBNO = :P1", {job}));
+  }
+  // The panel's "Close Jobs" action clicked: the finished jobs are listed.
+  void ClickCloseJobs(jobs::TFrmJobCtrlPnl& panel) {
+    QList<QRadioButton*> actions = WidgetOf(panel.rgpAction)->findChildren<QRadioButton*>();
+    auto close =
+        std::find_if(actions.begin(), actions.end(), [](QRadioButton* b) { return b->text() == "Close Jobs"; });
+    ASSERT_NE(close, actions.end());
+    QTest::mouseClick(*close, Qt::LeftButton);
+    Flush();
   }
 
  private:
@@ -430,11 +478,7 @@ TEST_F(ShopRoadQt, AJobWorkedToItsEndFinishesOnItsLastReceiptAndIsClosedFromTheP
   jobs::TFrmJobCtrlPnl::ShowPanel("");
   jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
   ASSERT_NE(panel, nullptr);
-  QList<QRadioButton*> actions = WidgetOf(panel->rgpAction)->findChildren<QRadioButton*>();
-  auto close = std::find_if(actions.begin(), actions.end(), [](QRadioButton* b) { return b->text() == "Close Jobs"; });
-  ASSERT_NE(close, actions.end());
-  QTest::mouseClick(*close, Qt::LeftButton);
-  Flush();
+  ClickCloseJobs(*panel);
   ASSERT_EQ(panel->Action(), jobs::jcpFinished);
   const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
   ASSERT_GE(row, 0) << "the finished job is offered for closing";
@@ -448,6 +492,35 @@ TEST_F(ShopRoadQt, AJobWorkedToItsEndFinishesOnItsLastReceiptAndIsClosedFromTheP
   EXPECT_EQ(RowShowing(panel->grdFinishedJobs, "JOBNO", job), -1);
 }
 
+
+// A finished job whose lines fall short of their order: its Close tick asks about the short lines, and Yes keeps
+// the tick, so the one Update that follows (with its own question) closes the job. Both questions are real
+// message boxes, answered in their modal loops as a person answers them.
+TEST_F(ShopRoadQt, AShortJobTickedForClosingIsClosedByTheOneUpdateAfterYes) {
+  const std::string job = MakeJob("BRACKET-A", 4);
+  Release(job);
+  Exec("update JOBS set JOBSTATS = 'FINISHED', FINIDATE = CURRENT_TIMESTAMP where JOBNO = ?", {job});
+  jobs::TFrmJobCtrlPnl::ShowPanel("");
+  jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+  ASSERT_NE(panel, nullptr);
+  ClickCloseJobs(*panel);
+  const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
+  ASSERT_GE(row, 0);
+  {
+    TAnswerMessageBoxes answers(
+        {{"There are Job lines where the Act Qty is less than the Order Qty", QMessageBox::Yes}});
+    ClickCell(panel->grdFinishedJobs, row, "CHANGE_STATUS");
+  }
+  EXPECT_EQ(CellOf(panel->grdFinishedJobs, row, "CHANGE_STATUS").data(Qt::CheckStateRole).toInt(), Qt::Checked)
+      << "Yes keeps the tick";
+  EXPECT_EQ(Status(job), "FINISHED") << "the tick alone closes nothing";
+  {
+    TAnswerMessageBoxes answers({{"Are you sure you wish to Close the selected jobs?", QMessageBox::Yes}});
+    Click(panel->btnUpdateFinished);
+  }
+  EXPECT_EQ(Status(job), "CLOSED");
+  EXPECT_EQ(RowShowing(panel->grdFinishedJobs, "JOBNO", job), -1);
+}
 
 // New Stock Item on the sample company: a purchased item's Default Supplier drops down the company's suppliers
 // by its button, and the supplier clicked in the list is taken.

@@ -13,6 +13,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"
@@ -145,9 +146,13 @@ TEST_F(BomPrint, PrintedLinesOfThePlainReport) {
     w->rbSome->SetChecked(true);  // from and thru the same item: its default revision
     w->edtFrom->SetText("P1");
     w->edtThru->SetText("P1");
+    const std::string savedShortDate = base::ShortDateMask();
+    base::SetShortDateMask("dd.mm.yyyy");
     w->PrintReport();
+    base::SetShortDateMask(savedShortDate);
     ASSERT_NE(w->Report(), nullptr);
     const std::vector<std::string> t = Printed(w->Report()->Lines().Report);
+    EXPECT_TRUE(Has(t, base::FormatDateMask("dd.mm.yyyy", base::Date()))) << "the print date in the user's form";
     EXPECT_TRUE(Has(t, c.code)) << c.type << c.batch;
     EXPECT_TRUE(Has(t, "BILL OF MATERIAL"));
     EXPECT_TRUE(Has(t, "10.000000"));  // 9 with 10 % overage

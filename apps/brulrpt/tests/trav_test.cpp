@@ -12,6 +12,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"
@@ -88,16 +89,24 @@ class Traveller : public brulrpt_test::WindowTest {
 };
 
 TEST_F(Traveller, HeadingBlockFollowsStatusPegAndClassGroup) {
+  // The dates print in the user's short date form, as the screens show them.
+  const std::string savedShortDate = base::ShortDateMask();
+  base::SetShortDateMask("m/d/yyyy");
   TfrmMainTRAV* w = Open("J1,J2");
   w->chkJobDates->SetChecked(true);
   w->chkHeaderImage->SetChecked(false);
   w->PrintReport();
   const std::vector<std::string> t = PrintedBy(w);
+  base::SetShortDateMask(savedShortDate);
   // J1 is NEW: its released and finish dates stay blank; its need date prints.
-  EXPECT_FALSE(Has(t, base::DateToStr(base::EncodeDate(2026, 3, 1))));
-  EXPECT_FALSE(Has(t, base::DateToStr(base::EncodeDate(2026, 3, 9))));
-  EXPECT_TRUE(Has(t, base::DateToStr(base::EncodeDate(2026, 4, 1))));
-  EXPECT_TRUE(Has(t, base::DateToStr(base::EncodeDate(2026, 3, 2))));  // J2 is released
+  EXPECT_FALSE(Has(t, "3/1/2026"));
+  EXPECT_FALSE(Has(t, "3/9/2026"));
+  EXPECT_TRUE(Has(t, "4/1/2026"));
+  EXPECT_TRUE(Has(t, "3/2/2026"));  // J2 is released
+  EXPECT_FALSE(Has(t, "2026-03-02"));
+  const base::DateParts today = base::DecodeDate(base::Date());
+  EXPECT_TRUE(Has(t, std::to_string(today.month) + "/" + std::to_string(today.day) + "/" + std::to_string(today.year)))
+      << "the print date";
   // Pegged make job: the order's customer and "SO No"; unpegged: its own customer and no label.
   EXPECT_TRUE(Has(t, "SOCUST"));
   EXPECT_FALSE(Has(t, "OWN"));
@@ -105,6 +114,23 @@ TEST_F(Traveller, HeadingBlockFollowsStatusPegAndClassGroup) {
   EXPECT_TRUE(Has(t, "SO1"));
   EXPECT_TRUE(Has(t, "OWN2"));
   EXPECT_FALSE(Has(t, "Customer PO"));
+}
+
+// Each print option's caption stands whole: inside the options box and clear of the boxes beside it on its row.
+TEST_F(Traveller, ThePrintOptionsCaptionsStandWholeBesideTheirBoxes) {
+  TfrmMainTRAV* w = Open();
+  ui::TGroupBox* box = w->gbOptions;
+  EXPECT_LE(box->Left() + box->Width(), w->ClientWidth());
+  for (int i = 0; i < box->ControlCount(); ++i) {
+    ui::TControl* c = box->Controls(i);
+    EXPECT_LE(c->Left() + c->Width(), box->ClientWidth()) << c->Name() << " runs past the box";
+    for (int j = i + 1; j < box->ControlCount(); ++j) {
+      ui::TControl* d = box->Controls(j);
+      const bool sameRow = c->Top() < d->Top() + d->Height() && d->Top() < c->Top() + c->Height();
+      const bool overlap = c->Left() < d->Left() + d->Width() && d->Left() < c->Left() + c->Width();
+      EXPECT_FALSE(sameRow && overlap) << c->Name() << " and " << d->Name() << " lie over each other";
+    }
+  }
 }
 
 TEST_F(Traveller, SequencesTasksComponentsAndTheClosingBlock) {

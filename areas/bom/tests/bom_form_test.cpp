@@ -14,6 +14,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "platform/os/program.h"
+#include "core/data/modules/error_box.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -139,7 +140,7 @@ TEST_F(BomFormTest, AnInactiveParentOrAnArchivedRevisionMakesTheRevisionReadOnly
   EXPECT_EQ(inactive.Grids[1]->CellText(0, inactive.Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR")), "Inactive");
 }
 
-TEST_F(BomFormTest, CostedBomStartsTheReportRunnerWithTheRevisionAndNothingWithoutIt) {
+TEST_F(BomFormTest, CostedBomStartsTheReportRunnerWithTheRevisionAndSaysSoWithoutIt) {
   auto form = OpenFirst();
   form->SetViewOnly();
   form->UpdateActions();
@@ -150,8 +151,12 @@ TEST_F(BomFormTest, CostedBomStartsTheReportRunnerWithTheRevisionAndNothingWitho
               (std::vector<std::string>{shell::ReportRunnerToken(), shell::ReportServerName(), "CBOM", "910001"}));
   }
   ASSERT_FALSE(std::filesystem::exists(os::ProgramPath("brulrpt")));
+  testing_support::TScriptedDialogs dialogs;
+  const core::TErrorBoxHandler saved = core::UseDialogsForErrorBox();
+  dialogs.Expect(ui::TMsgDlgType::mtError, "does not exist, so the report cannot be printed.", ui::mrOk).Times(2);
   EXPECT_FALSE(shell::StartReportRunner("BOM", "910001"));
-  EXPECT_TRUE(form->Action("actMultiPrint").Execute());  // runs, and nothing happens
+  EXPECT_TRUE(form->Action("actMultiPrint").Execute());  // runs, and says why nothing prints
+  core::SetErrorBoxHandler(saved);
 }
 
 TEST_F(BomFormTest, TheEnablingTableFollowsTheDataAndTheViewerDisablesIt) {

@@ -147,11 +147,9 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   edtJobNo = shell::PlaceControl<ui::TButtonEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
   edtJobNo->Buttons(0).Kind = ui::TEditButtonKind::bkDown;
   edtJobNo->OnButtonClick = [this](ui::TComponent*, int) { DropDownJobs(); };
-  // A typed job number is taken when the edit is left; one not in the job list puts the current one back.
-  edtJobNo->OnExit = [this](ui::TComponent*) {
-    const std::string typed = base::Trim(edtJobNo->Text());
-    if (typed != jobNo_ && !SelectJob(typed)) edtJobNo->SetText(jobNo_);
-  };
+  coreui::TakeTypedNumber(
+      edtJobNo, [this] { return jobNo_; },
+      [this](const std::string& typed) { return CheckReleasedLaborJob(typed) && SelectJob(typed); });
   coreui::MakeLabel(this, this, "lblJobName", "Job Name", 160, 8, 60);
   edtJobName = shell::PlaceControl<ui::TEdit>(this, this, "edtJobName", 222, 6, 220, 22);
   edtJobName->SetReadOnly(true);
@@ -190,7 +188,8 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
            {"LABR_STOP_TIME", "End Time"}, {"LABR_PARTIAL_WORKER", "Multi-Clockin"},
            {"LABR_BREAK_HOURS", "Break Hrs"}})
     grdJobTrxns->CreateColumn(field, caption, std::string("grdJobTrxns") + field);
-  for (const char* hidden : {"PAYRATETYPE", "SCRAPQTY", "REVERSED_UNIID", "REVERESED_BY"})
+  // The entry's key only tells a reversal from what it reverses; nobody reads it.
+  for (const char* hidden : {"UNIID", "PAYRATETYPE", "SCRAPQTY", "REVERSED_UNIID", "REVERESED_BY"})
     grdJobTrxns->ColumnByFieldName(hidden)->SetVisible(false);
   // Reversals red, reversed entries maroon.
   grdJobTrxns->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
@@ -509,12 +508,15 @@ bool TfrmJobTrackLabor::IsReleasedLaborJob(const std::string& jobNo) {
   return count > 0;
 }
 
+bool TfrmJobTrackLabor::CheckReleasedLaborJob(const std::string& jobNo) {
+  if (IsReleasedLaborJob(jobNo)) return true;
+  ui::MessageDlg("'" + jobNo + "' is not a RELEASED job with labor routings.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  return false;
+}
+
 void TfrmJobTrackLabor::ShowLabor(const std::string& jobNumber, bool modal, const std::string& sequence) {
   const std::string jobNo = base::Trim(jobNumber);
-  if (!jobNo.empty() && !IsReleasedLaborJob(jobNo)) {
-    ui::MessageDlg("'" + jobNo + "' is not a RELEASED job with labor routings.", ui::TMsgDlgType::mtWarning, ui::mbOK);
-    return;
-  }
+  if (!jobNo.empty() && !CheckReleasedLaborJob(jobNo)) return;
   TfrmJobTrackLabor* form = TheInstance();
   if (!form) form = ui::Create<TfrmJobTrackLabor>(&ui::Application());
   form->requestedSequence_ = base::Trim(sequence);

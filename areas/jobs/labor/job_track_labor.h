@@ -37,6 +37,8 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   // Opens the screen on the job (blank: none chosen yet) and, when given, its sequence.
   static void ShowLabor(const std::string& jobNo, bool modal, const std::string& sequence);
   static bool IsReleasedLaborJob(const std::string& jobNo);
+  // As IsReleasedLaborJob, saying why not.
+  static bool CheckReleasedLaborJob(const std::string& jobNo);
 
   // ---- header
   db::TQuery qryJobList, qryWorkers, qrySequences, qryShifts, qryShiftBreaks;

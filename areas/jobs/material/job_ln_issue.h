@@ -157,8 +157,9 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   virtual void ShowLineStockStatus() {}
   // The number edit's button: another job once the entries may be lost, chosen in the variant's lookup.
   void edtLookupJobButtonClick();
-  // A number typed into the number edit, taken with Enter or on leaving it: opened as from the lookup.
-  void OpenTypedNumber();
+  // The job of a number typed into the number edit (Enter, or leaving it), opened as from the lookup; whether
+  // it is the one shown now.
+  bool OpenTypedNumber(const std::string& typed);
   virtual void DropDownJobLookup() {}
   // The drawing rules of the lines grid and the keys its quantity column takes.
   void grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info);

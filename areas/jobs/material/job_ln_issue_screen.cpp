@@ -64,12 +64,8 @@ void TFrmJobLnIssue::BuildScreen() {
   edtLookupJob->SetColor(ui::clWindow);
   auto* lookupButton = coreui::MakeButton(this, pnlTop, "btnLookupJob", "...", "", 192, 8, 24, 21);
   lookupButton->OnClick = [this](ui::TComponent*) { edtLookupJobButtonClick(); };
-  edtLookupJob->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
-    if (key != ui::vk::Return) return;
-    key = 0;
-    OpenTypedNumber();
-  };
-  edtLookupJob->OnExit = [this](ui::TComponent*) { OpenTypedNumber(); };
+  coreui::TakeTypedNumber(
+      edtLookupJob, [this] { return number_; }, [this](const std::string& typed) { return OpenTypedNumber(typed); });
   coreui::MakeLabel(this, pnlTop, "lblJobName", variant_.DocWord == "Job" ? "Job Name" : "SO Description", 230, 10, 90);
   edtJobName = edit(pnlTop, "edtJobName", 320, 8, 250);
   coreui::MakeLabel(this, pnlTop, "lblStatus", "Status", 580, 10, 50);
@@ -301,16 +297,13 @@ int TFrmJobLnIssue::ShowScreenModal(const std::string& number) {
   return static_cast<int>(ShowModal());
 }
 
-void TFrmJobLnIssue::OpenTypedNumber() {
-  const std::string typed = base::Trim(edtLookupJob->Text());
-  if (typed.empty() || typed == number_) return;
-  if (CanOpenJob(typed) && CheckJobStatus(typed) &&
-      ConfirmLoseEntries("open " + variant_.DocWord + " No " + typed, "Change")) {
-    LoadJob(typed);
-    BindHeader();
-  }
-  // A number that could not be opened gives way to the one still shown.
-  if (number_ != typed) edtLookupJob->SetText(number_);
+bool TFrmJobLnIssue::OpenTypedNumber(const std::string& typed) {
+  if (!CanOpenJob(typed) || !CheckJobStatus(typed) ||
+      !ConfirmLoseEntries("open " + variant_.DocWord + " No " + typed, "Change"))
+    return false;
+  LoadJob(typed);
+  BindHeader();
+  return number_ == typed;
 }
 
 void TFrmJobLnIssue::edtLookupJobButtonClick() {

@@ -233,8 +233,12 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
 
   coreui::MakeLabel(this, this, "lblJobNo", "Job No", 8, 8, 50);
   edtJobNo = shell::PlaceControl<ui::TButtonEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
-  edtJobNo->SetReadOnly(true);
   edtJobNo->OnButtonClick = [this](ui::TComponent*, int) { edtJobNoButtonClick(); };
+  coreui::TakeTypedNumber(
+      edtJobNo, [this] { return jobNo_; },
+      [this](const std::string& typed) {
+        return CheckReleasedMakeJob(typed) && ConfirmLoseChanges("open Job No " + typed, "Change") && LoadJob(typed);
+      });
   JobLookup = ui::Create<TFrmRecLookup>(this);
   coreui::MakeLabel(this, this, "lblJobName", "Job Name", 160, 8, 60);
   edtJobName = shell::PlaceControl<ui::TEdit>(this, this, "edtJobName", 222, 6, 220, 22);

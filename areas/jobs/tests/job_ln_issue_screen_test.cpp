@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/char_test_support.h"
+#include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/settings/decimal_settings.h"
@@ -525,30 +526,20 @@ TEST_F(JobIssuesScreenTest, ATypedJobNumberOpensWithEnterOrOnLeavingTheEdit) {
   Line(100, 10, "PAINT", "Descriptor", 3);
   Line(200, 10, "PAINT", "Descriptor", 5, 0, "J2");
   Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J3', 'MAKE', 'NEW')");
-  struct TCase {
-    const char* typed;
-    bool byLeaving;        // else by Enter
-    const char* refusal;   // the warning shown, if any
-    const char* opened;    // the job the screen shows afterwards
-  } cases[] = {
+  const jobs_test::TTypedJobNumber cases[] = {
       {"J2", false, nullptr, "J2"},
       {"J2", true, nullptr, "J2"},
       {"NOPE", false, "Sorry - 'NOPE' is not a valid Job No.", "J1"},
       {"J3", true, "Sorry - 'J3' is not of status 'RELEASED'.", "J1"},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(std::string(c.typed) + (c.byLeaving ? " left" : " entered"));
+  for (const jobs_test::TTypedJobNumber& c : cases) {
+    SCOPED_TRACE(TraceOf(c));
     TFrmJobIssues::ShowIssues("J1");
     TFrmJobIssues& form = Screen();
     ASSERT_EQ(form.Number(), "J1");
     TScriptedDialogs dialogs;
     if (c.refusal) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.refusal, ui::mrOk);
-    form.edtLookupJob->SetFocus();
-    form.edtLookupJob->SetText(c.typed);
-    if (c.byLeaving)
-      form.grdLines->SetFocus();
-    else
-      form.edtLookupJob->UserKey(ui::vk::Return);
+    jobs_test::TypeJobNumber(c, *form.edtLookupJob, *form.grdLines);
     EXPECT_EQ(form.Number(), c.opened);
     EXPECT_EQ(form.edtLookupJob->Text(), c.opened);
     EXPECT_EQ(Lines(form), std::vector<double>{std::string(c.opened) == "J1" ? 100.0 : 200.0});

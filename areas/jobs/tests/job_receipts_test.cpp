@@ -9,6 +9,7 @@
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job_commands.h"
 #include "areas/jobs/material/job_ln_issue.h"
+#include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
@@ -592,6 +593,33 @@ TEST_F(JobReceiptHistoryTest, TheBalancingCostPanelLeavesItsLastValueBlankWithou
   EXPECT_EQ(form.PopDrp->Title(), "Unit Cost Variance");
   EXPECT_EQ(form.PopDrp->ValueOf("(=) Variance"), "2");
   EXPECT_EQ(form.PopDrp->ValueOf("(%) Variance"), "33.33%");
+}
+
+// A job number typed into the Job No box opens that job with Enter or on leaving the box, as the lookup's choice
+// does; a number that is no released make job is refused with its reason and the job shown stays.
+TEST_F(JobReceiptsTest, ATypedJobNumberOpensWithEnterOrOnLeavingTheBox) {
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J2', 'MAKE', 'RELEASED')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J3', 'MAKE', 'NEW')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, PRIMOUT, "
+       "UNIT) VALUES (2, 'J2', 10, 'BOLT', 'Stock', 'Stock', 'Output', 3, 0, 100, 'T', 'EA')");
+  const jobs_test::TTypedJobNumber cases[] = {
+      {"J2", false, nullptr, "J2"},
+      {" J2 ", true, nullptr, "J2"},
+      {"NOPE", false, "Sorry - 'NOPE' is not a valid Job No.", "J1"},
+      {"J3", true, "Sorry - 'J3' is not a RELEASED job.", "J1"},
+      {"", true, nullptr, "J1"},
+  };
+  for (const jobs_test::TTypedJobNumber& c : cases) {
+    SCOPED_TRACE(TraceOf(c));
+    TFrmJobReceipts& form = Open();
+    form.Show();
+    TScriptedDialogs dialogs;
+    if (c.refusal) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.refusal, ui::mrOk);
+    jobs_test::TypeJobNumber(c, *form.edtJobNo, *form.edtReceiptCost);
+    EXPECT_EQ(form.JobNo(), c.opened);
+    EXPECT_EQ(form.edtJobNo->Text(), c.opened);
+    EXPECT_EQ(S("REFID"), std::string(c.opened) == "J1" ? "GEAR" : "BOLT");
+  }
 }
 
 }  // namespace

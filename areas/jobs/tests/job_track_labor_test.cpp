@@ -6,6 +6,7 @@
 #include "areas/jobs/job_commands.h"
 #include "areas/jobs/labor/shifts.h"
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -240,6 +241,22 @@ TEST_F(JobTrackLaborTest, APostingThatClosesTheLastSequenceFinishesTheJobAndTell
   EXPECT_EQ(notices[0], "J2");
 }
 
+// The job's labour entries are listed under captions a person reads: keys the list holds for reversals stay
+// out of sight.
+TEST_F(JobTrackLaborTest, TheJobTransactionsListTheEntriesUnderCaptionsWithoutTheirKeys) {
+  Job("J2");
+  Stage(21, "J2", "10", "MILL", "T", 10);
+  TfrmJobTrackLabor& form = Open("J2");
+  form.PreFillAll();
+  form.btnStdUpdateClick();
+  form.pgcMain->UserSelectPage(form.tbsTransactions);
+  ASSERT_TRUE(form.grdJobTrxns->Visible());
+  EXPECT_EQ(form.qryJobTrxns.RecordCount(), 1);
+  for (ui::TGridColumn* column : form.grdJobTrxns->VisibleColumns())
+    EXPECT_NE(column->Caption(), column->FieldName()) << "a raw field name heads a column";
+  EXPECT_FALSE(form.grdJobTrxns->ColumnByFieldName("UNIID")->Visible());
+}
+
 TEST_F(JobTrackLaborTest, TheCalculatorLoadsShiftBreaksAndRefusesOnesOutsideThePeriod) {
   TfrmJobTrackLabor& form = Open();
   ASSERT_TRUE(form.SelectWorker(false, 7));
@@ -424,6 +441,33 @@ TEST_F(JobTrackLaborTest, TheJobAndWorkerDropDownsListTheirRowsAndTheRowTakenIsS
   EXPECT_EQ(form.edtLaborWorker->Text(), "8");
   EXPECT_EQ(form.lblLaborWorkerName->Caption(), "Jones");
   EXPECT_EQ(form.edtStdWorker->Text(), "");
+}
+
+// A job number typed into the Job No box opens that job with Enter or on leaving the box, as a choice in its
+// list does; a number that is no released job with labour routings is refused with its reason.
+TEST_F(JobTrackLaborTest, ATypedJobNumberOpensWithEnterOrOnLeavingTheBox) {
+  Job("J2");
+  Stage(21, "J2", "10", "MILL", "F", 10);
+  Job("J3");
+  Exec("UPDATE JOBS SET JOBSTATS = 'NEW' WHERE JOBNO = 'J3'");
+  const jobs_test::TTypedJobNumber cases[] = {
+      {"J2", false, nullptr, "J2"},
+      {" J2 ", true, nullptr, "J2"},
+      {"NOPE", false, "'NOPE' is not a RELEASED job with labor routings.", "J1"},
+      {"J3", true, "'J3' is not a RELEASED job with labor routings.", "J1"},
+      {"", false, nullptr, "J1"},
+  };
+  for (const jobs_test::TTypedJobNumber& c : cases) {
+    SCOPED_TRACE(TraceOf(c));
+    TfrmJobTrackLabor& form = Open();
+    TScriptedDialogs dialogs;
+    if (c.refusal) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.refusal, ui::mrOk);
+    jobs_test::TypeJobNumber(c, *form.edtJobNo, *form.edtJobName);
+    EXPECT_EQ(form.JobNo(), c.opened);
+    EXPECT_EQ(form.edtJobNo->Text(), c.opened);
+    EXPECT_EQ(form.dxActual.RecordCount(), std::string(c.opened) == "J1" ? 3 : 1);
+    form.Free();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "areas/shell/startup/shell_globals.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/dm_module.h"
+#include "core/data/modules/error_box.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
@@ -307,7 +308,7 @@ TEST_F(BatchHistory, TheMenuEntryOpensTheScreen) {
   EXPECT_NE(coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>(), nullptr);
 }
 
-TEST_F(BatchHistory, TheReportStartsTheRunnerWithTheBatchAndNothingWithoutIt) {
+TEST_F(BatchHistory, TheReportStartsTheRunnerWithTheBatchAndSaysSoWithoutIt) {
   Setup("M");
   Batch(900, 1, "Posted", 1);
   ShowBatchHistory();
@@ -319,7 +320,11 @@ TEST_F(BatchHistory, TheReportStartsTheRunnerWithTheBatchAndNothingWithoutIt) {
     EXPECT_EQ(runner.Args(), (std::vector<std::string>{shell::ReportRunnerToken(), shell::ReportServerName(),
                                                        "GLPESUMM", "900"}));
   }
-  hist->btnReportClick();  // no brulrpt: no message either
+  testing_support::TScriptedDialogs dialogs;
+  const core::TErrorBoxHandler saved = core::UseDialogsForErrorBox();
+  dialogs.Expect(ui::TMsgDlgType::mtError, "does not exist, so the report cannot be printed.", ui::mrOk);
+  hist->btnReportClick();  // no brulrpt
+  core::SetErrorBoxHandler(saved);
 }
 
 }  // namespace

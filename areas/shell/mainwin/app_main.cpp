@@ -666,7 +666,7 @@ void TfrmAppMain::RunCommand(const TMenuCommandDef& def, ui::TComponent* sender)
     const std::string code = def.Target;
     if (code == "IMPROUT" || code == "BOMIMP")
       RunReportRunner(code);
-    else if (os::FileExists(os::ProgramPath("brulrpt")))
+    else if (ReportRunnerPresent())
       RunReportRunner(code == "BOM" || code == "CBOM" || code == "TRAV" ? code + "  " : code);
     return;
   }
@@ -748,7 +748,7 @@ bool TfrmAppMain::RunReportRunner(const std::string& reportArgs) {
   const std::string code = base::Trim(reportArgs);
   args.push_back(code);
   if (reportArgs.size() > code.size()) args.push_back("");
-  return os::StartProgram(program, args).Started;
+  return RunReportProgram(args);
 }
 
 std::string TEmailUtils::GetAttachmentFolder() { return os::UserDataFolder("EmailAttach"); }

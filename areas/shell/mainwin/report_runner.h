@@ -10,7 +10,12 @@ namespace shell {
 std::string ReportServerName();
 // The arguments of a run for the report code and key.
 std::vector<std::string> ReportRunnerArgs(const std::string &reportCode, const std::string &key);
-// Starts brulrpt from the program's folder; false, and nothing happens, when the program is not there.
+// Whether brulrpt is in the program's folder; when it is not, an error box says so.
+bool ReportRunnerPresent();
+// Starts brulrpt with the arguments; false when it does not start, which an error box tells the user.
+bool RunReportProgram(const std::vector<std::string> &args);
+// Starts brulrpt from the program's folder; false when it is not there or does not start, which an error box
+// tells the user.
 bool StartReportRunner(const std::string &reportCode, const std::string &key);
 
 }  // namespace shell

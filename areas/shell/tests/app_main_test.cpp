@@ -438,11 +438,12 @@ TEST_F(MainWindow, EachCodeTableCommandKeepsOneEditorOfItsOwn) {
   EXPECT_EQ(editors(), 2);
 }
 
-TEST_F(MainWindow, AMissingReportRunnerIsReportedOnlyByTheImports) {
+// A report of the report runner that cannot run says so, as the imports do, instead of doing nothing.
+TEST_F(MainWindow, AMissingReportRunnerIsReportedByTheReportsAndTheImports) {
   MakeMain();
   TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "does not exist, so the report cannot be printed.", ui::mrOk);
   main_->MenuItem("InventoryValue1")->Click();
-  EXPECT_TRUE(dialogs.Shown().empty());
   dialogs.Expect(ui::TMsgDlgType::mtError, "does not exist, so BOM Import failed.", ui::mrOk);
   main_->MenuItem("mnuBOMRoutings")->Click();
 }
@@ -488,10 +489,10 @@ TEST_F(MainWindow, TheJobTravellerStartsTheReportRunnerWithTheJobAsItsOwnArgumen
     EXPECT_EQ(runner.Args(), (std::vector<std::string>{shell::ReportRunnerToken(), "shop-server:/data/company.fdb",
                                                        "TRAV", "J1"}));
   }
-  // Without the report runner nothing starts and nothing is said.
+  // Without the report runner nothing starts, and the user is told why nothing prints.
   TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "/brulrpt\" does not exist, so the report cannot be printed.", ui::mrOk);
   EXPECT_TRUE(coreui::TVyxFormLinker::PrintJobTraveler("J1"));
-  EXPECT_TRUE(dialogs.Shown().empty());
   shell::CompanyAliasName = savedAlias;
 }
 

@@ -1,5 +1,8 @@
 #include "core/ui/screens/control_makers.h"
 
+#include <memory>
+
+#include "platform/base/strings.h"
 #include "platform/ui/grids/db_controls.h"
 
 namespace coreui {
@@ -93,6 +96,33 @@ ui::TAction *MakeAction(ui::TComponent *owner, ui::TActionList *list, const std:
   a->SetActionList(list);
   a->OnExecute = [run = std::move(run)](ui::TComponent *) { run(); };
   return a;
+}
+
+void TakeTypedNumber(ui::TCustomEdit *edit, std::function<std::string()> current,
+                     std::function<bool(const std::string &)> open) {
+  // A message of `open` takes the focus from the edit; that leaving must not take the number a second time.
+  auto busy = std::make_shared<bool>(false);
+  auto take = [edit, current, open, busy] {
+    if (*busy) return;
+    const std::string typed = base::Trim(edit->Text());
+    if (typed == current()) return;
+    *busy = true;
+    bool opened = false;
+    try {
+      opened = !typed.empty() && open(typed);
+    } catch (...) {
+      *busy = false;
+      throw;
+    }
+    *busy = false;
+    if (!opened && edit->Text() != current()) edit->SetText(current());
+  };
+  edit->OnKeyDown = [take](ui::TComponent *, int &key, ui::TShiftState) {
+    if (key != ui::vk::Return) return;
+    key = 0;
+    take();
+  };
+  edit->OnExit = [take](ui::TComponent *) { take(); };
 }
 
 } // namespace coreui

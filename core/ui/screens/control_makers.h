@@ -52,6 +52,12 @@ ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent, 
                                 const std::string &name, const std::string &caption, const std::string &field,
                                 int left, int top, int width = 180);
 
+// A number typed into the edit opens its record on Return and when the edit is left, as a lookup's choice
+// does: `open` gets the trimmed text when it differs from `current()`; when nothing is typed or `open`
+// answers false, the edit shows the current number again.
+void TakeTypedNumber(ui::TCustomEdit *edit, std::function<std::string()> current,
+                     std::function<bool(const std::string &)> open);
+
 // An action of the list that runs `run` when executed.
 ui::TAction *MakeAction(ui::TComponent *owner, ui::TActionList *list, const std::string &name,
                         const std::string &caption, std::function<void()> run);

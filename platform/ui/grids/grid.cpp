@@ -669,11 +669,13 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
   info.Alignment = column ? column->Alignment : TAlignment::taLeftJustify;
   info.Selected = IsDataRowSelected(r.DataRow);
   info.Focused = row == focusedRow_ && column == FocusedColumn();
-  if (info.Selected || row == focusedRow_) {
+  const bool drawnSelected = info.Selected || row == focusedRow_;
+  if (drawnSelected) {
     const bool inactive = InactiveSelectionColor != clNone && !Focused();
     info.Color = inactive ? InactiveSelectionColor : clHighlight;
     info.FontColor = inactive && InactiveSelectionTextColor != clNone ? InactiveSelectionTextColor : clHighlightText;
   }
+  const TColor selectionColor = info.Color, selectionTextColor = info.FontColor;
   info.FontStyle = Font().Style;
   if (info.Focused && IncSearch && IncSearchColor != clNone && !searchText_.empty() &&
       base::StartsText(searchText_, info.Text)) {
@@ -685,6 +687,10 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
     info.ImageIndex = static_cast<int>(info.Value.AsInteger());
   if (column && column->OnCustomDrawCell && EventsLive()) column->OnCustomDrawCell(*this, info);
   if (OnCustomDrawCell && EventsLive()) OnCustomDrawCell(*this, info);
+  // A screen that gives a cell of the selected row its own background leaves the text in the selection's
+  // colour, which its background may not show (white on the window colour): such text takes the window's.
+  if (drawnSelected && info.Color != selectionColor && info.FontColor == selectionTextColor)
+    info.FontColor = clWindowText;
   return info;
 }
 

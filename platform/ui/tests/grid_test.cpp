@@ -576,6 +576,29 @@ TEST_F(FormGridTest, InsertAndCtrlDeleteAppendAndDeleteRowsWhereAllowed) {
   EXPECT_FALSE(data.IsEditing());
 }
 
+// A screen colouring the cells of an editable grid itself (the window colour where entries are typed, grey where
+// not) also colours the selected row's: its text must stay readable there, and only there the selection's text
+// colour gives way.
+TEST_F(FormGridTest, ACellOfTheSelectedRowGivenItsOwnBackgroundKeepsItsTextReadable) {
+  Add("A", 1);
+  Add("B", 0);
+  data.First();
+  grid->SetFocus();
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  TGridColumn* kind = grid->ColumnByFieldName("KIND");
+  grid->OnCustomDrawCell = [code](TDBGrid&, TCellDrawInfo& info) {
+    if (info.Column == code) info.Color = info.ValueOf("CODE").AsString() == "A" ? clWindow : clSilver;
+    if (info.Column == code && info.ValueOf("CODE").AsString() == "B") info.FontColor = clRed;
+  };
+  const TCellDrawInfo typed = grid->DrawCell(0, code);
+  EXPECT_EQ(typed.Color, clWindow);
+  EXPECT_EQ(typed.FontColor, clWindowText) << "white on white shows nothing";
+  EXPECT_EQ(grid->DrawCell(0, kind).Color, clHighlight) << "a cell the screen leaves alone keeps the selection";
+  EXPECT_EQ(grid->DrawCell(0, kind).FontColor, clHighlightText);
+  grid->UserKey(vk::Down);
+  EXPECT_EQ(grid->DrawCell(1, code).FontColor, clRed) << "a text colour of the screen's own stays";
+}
+
 TEST_F(FormGridTest, SelectionColoursWithoutTheFocusAndPicturesOfAnImageColumn) {
   Add("A", 1);
   Add("B", 0);
