@@ -10,20 +10,25 @@
 #include <algorithm>
 
 #include "apps/screen_tests/payables_steps.h"
+#include "areas/bom/rollup/bom_rollup_form.h"
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/entry/stock_adjust.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/items/master/item_list.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
-#include "areas/jobs/job/make_job.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/purchasing/po_rec_look.h"
+#include "areas/purchasing/po_receipts.h"
+#include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/sales/customers/cust_screen.h"
@@ -31,11 +36,14 @@
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/shell/users/usetup_utils.h"
+#include "areas/sales/orderform/new_job.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -87,6 +95,16 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
     QTest::keyClick(editor, Qt::Key_Return);
     Settle();
   }
+  // Works a lookup popped up over its screen: the row showing the value clicked, OK.
+  static std::function<void(ui::TForm&)> ChooseInLookup(const std::string& field, const std::string& value) {
+    return [field, value](ui::TForm& f) {
+      auto& lookup = dynamic_cast<coreui::TFrmPopDrpSQLLookup&>(f);
+      const int row = RowShowing(lookup.grdList, field, value);
+      ASSERT_GE(row, 0) << value << " is not in the lookup";
+      ClickCell(lookup.grdList, row, lookup.grdList->ColumnByFieldName(field));
+      Click(lookup.btnOK);
+    };
+  }
   // The view row that shows the text in the field's column, or -1.
   static int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
     QTableView* view = View(grid);
@@ -95,6 +113,30 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
     return -1;
   }
 
+  // AP > Payment Processing: the supplier's invoice ticked, Pay, and the check run through Post Checks.
+  void PayByTheCheckRun(shell::TfrmAppMain& main, const std::string& invoice) {
+    ShipChequeLayout();
+    std::vector<std::string> steps;
+    Modals["TfrmSuppExpPay"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<purchasing::TfrmSuppExpPay&>(screen);
+      steps.push_back(form.Caption());
+      ASSERT_TRUE(form.memExpense.Locate("SINVOICENO", base::Variant(invoice))) << invoice << " is not offered";
+      ClickCell(form.dxDBGrid1, form.dxDBGrid1->FocusedRow(), form.dxDBGrid1->ColumnByFieldName("SELECT"));
+      Click(form.btnUpDatePay);
+    };
+    AnswerTheCheckRun(steps, [](qtui::TPreviewWindow&) {});
+    // The totals checked behind a please-wait window once Pay is pressed: it is gone when the run starts.
+    CheckBefore("TfrmChequeProduce", [](ui::TForm&) {
+      EXPECT_EQ(coreui::PleaseWaitWindow(), nullptr) << "the please-wait window stays up";
+    });
+    TScriptedDialogs dialogs;
+    dialogs.ExpectShowMessage("Checks posted successfully");
+    Previews = 0;
+    ChooseMenu(main, {"&AP", "Payment Processing"});
+    EXPECT_EQ(steps, (std::vector<std::string>{"Payment Processing", "Preview Payments", "Pay Date & Starting Check No",
+                                               "Print Checks", "Post Checks"}));
+    EXPECT_EQ(Previews, 1);
+  }
   // What the item's stock ledger holds at the location now, from the rows of the type.
   double Moved(const std::string& item, const std::string& type) {
     return Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMCODE = :P1 and TYPES = :P2", {item, type});
@@ -103,11 +145,39 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
   scenarios::TExpectedStock stock_;
 };
 
-// Stock received, adjusted down and moved to its item's primary location, each through the Inventory menu's
-// screens and their dialogs.
-TEST_F(MonthRoadQt, StockIsReceivedAdjustedAndTransferredThroughTheInventoryMenu) {
+// The conveyor's bill rolled up on BOM > Cost Rollup; stock received, adjusted down and moved to its item's
+// primary location, each through the Inventory menu's screens and their dialogs.
+TEST_F(MonthRoadQt, TheBillIsRolledUpAndStockIsReceivedAdjustedAndTransferred) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
+
+  // -- Rolled up: BOM > Cost Rollup, the conveyor searched for, Single Rollup on it, Yes.
+  {
+    bool worked = false;
+    TScriptedDialogs dialogs;
+    auto work = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<bom::TfrmBomRollup&>(screen);
+      worked = true;
+      TypeInto(form.edtSearch, "CONV-1M");
+      Key(Qt::Key_Return);
+      ASSERT_TRUE(form.btnSingleRollup->Enabled()) << "the searched conveyor is not the focused node";
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Roll up costs for this item", ui::mrYes);
+      Click(form.btnSingleRollup);
+    };
+    Modals["TfrmBomRollup"] = work;
+    ChooseMenu(main, {"&BOM", "Cost Rollup"});
+    for (int i = 0; !worked && i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<bom::TfrmBomRollup*>(ui::Application().Forms(i))) {
+        Activate(*form);
+        work(*form);
+        form->Close();
+      }
+    ASSERT_TRUE(worked) << "BOM > Cost Rollup showed no screen";
+  }
+  EXPECT_EQ(Number("select count(*) from BOMMASTER where ROLL_UPD_DATE is not null"), 4) << "every made level";
+  EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'CONV-1M'"),
+              Number("select sum(THISLEVEL + ROLLEDUP) from ITEMCOST where ITEMCODE = 'CONV-1M'"), 1e-6);
+  CheckBooks("the bill rolled up");
 
   // -- Received: Inventory > Stock Adjustments, the item searched for and clicked, Increase, the quantity typed
   // on the line of its receipt location, Update.
@@ -175,26 +245,147 @@ TEST_F(MonthRoadQt, StockIsReceivedAdjustedAndTransferredThroughTheInventoryMenu
   transfer->Close();
 }
 
+// A purchase order typed on Purch > Purchase Orders, printed to its preview, received on PO Receipts, its
+// supplier's invoice matched to the receipt on PO Invoices and paid through payment processing and the check run.
+TEST_F(MonthRoadQt, APurchaseOrderIsTypedPrintedReceivedInvoicedAndPaid) {
+  CheckBooks("the sample company as shipped");
+  shell::TfrmAppMain& main = ShowMainWindow();
+
+  // -- Typed: New, its type taken as offered, the supplier typed by name, a line of bearings on the Detail page,
+  // then Print, which saves it and prints it to its preview.
+  std::string po;
+  {
+    Modals["TfrmSelectPOType"] = [](ui::TForm& dialog) {
+      Click(dynamic_cast<purchasing::TfrmSelectPOType&>(dialog).btnOK);
+    };
+    ChooseMenu(main, {"&Purch", "Purchase Orders"});
+    auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmPurchase>();
+    ASSERT_NE(form, nullptr) << "Purch > Purchase Orders showed no screen";
+    Click(form->btnAdd);
+    ASSERT_EQ(form->qryPurchase->State(), db::TDataSetState::dsInsert);
+    po = form->qryPurchase->FieldByName("PONUM").AsString();
+    TypeInto(form->edtSupplier, "Acme Bearings");
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(form->qryPurchase->FieldByName("SUPPNAME").AsString(), "Acme Bearings");
+    ClickTab(form->pgPurchase, form->Detail);
+    Click(form->btnNewDetail);
+    ui::TDBGrid* lines = form->detailGrid;
+    const int row = InsertViewRow(lines);
+    ASSERT_GE(row, 0) << "New Line started no line";
+    EnterInCell(lines, row, "REFERENCE", "BRG-6204");
+    EnterInCell(lines, row, "QTY", "100");
+    ASSERT_EQ(form->qryLines->FieldByName("REFERENCE").AsString(), "BRG-6204");
+    // Print is on the list page: the order clicked in the list there.
+    ClickTab(form->pgPurchase, form->List);
+    const int listed = RowShowing(form->PurchaseGrid, "PONUM", po);
+    ASSERT_GE(listed, 0) << po << " is not listed";
+    ClickCell(form->PurchaseGrid, listed, form->PurchaseGrid->ColumnByFieldName("PONUM"));
+    Previews = 0;
+    OnPreview([](qtui::TPreviewWindow&) {});
+    TScriptedDialogs none;
+    Click(form->btnprint);
+    EXPECT_EQ(Previews, 1) << "Print showed no preview";
+    form->Close();
+  }
+  ASSERT_FALSE(po.empty());
+  EXPECT_EQ(Text(Company(), "select STATUS from PORDER where PONUM = '" + po + "'"), "Printed");
+  EXPECT_EQ(Number("select sum(QTY) from PODETL where PONUM = :P1 and REFERENCE = 'BRG-6204'", {po}), 100);
+  CheckBooks("the purchase order typed and printed");
+
+  // -- Received: Purch > PO Receipts, the order clicked in the lookup it opens with, Pre-Fill, the delivery slip,
+  // Update.
+  {
+    Modals["TFrmPopDrpPORecLook"] = ChooseInLookup("PONUM", po);
+    ChooseMenu(main, {"&Purch", "PO Receipts"});
+    auto* receipts = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
+    ASSERT_NE(receipts, nullptr) << "Purch > PO Receipts showed no screen";
+    ASSERT_GT(receipts->dxPoDetl.RecordCount(), 0) << "the typed number loads no lines";
+    Click(receipts->btnPreFill);
+    TypeInto(receipts->dxEditDocRef, "SLIP 88");
+    TScriptedDialogs none;
+    Click(receipts->btnUpdate);
+    receipts->Close();
+  }
+  EXPECT_EQ(Number("select sum(QTYR) from PODETL where PONUM = :P1", {po}), 100);
+  stock_[{"BRG-6204", "MAIN"}] += 100;
+  CheckBooks("the purchase order received");
+
+  // -- Its invoice: Purch > PO Invoices, New, the supplier from the drop-down, the invoice's number, the line
+  // matched by its tick, the invoice's amounts as matched, Update.
+  const double nett = Number("select sum(QTYR * PRICE) from PODETL where PONUM = :P1", {po});
+  {
+    ChooseMenu(main, {"&Purch", "PO Invoices"});
+    auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmPOINV>();
+    ASSERT_NE(form, nullptr) << "Purch > PO Invoices showed no screen";
+    Click(form->btnAdd);
+    Pick(form->edtSupplier, "Acme Bearings");
+    ui::TDBGrid* lines = form->POLine;
+    ASSERT_EQ(form->memLines.RecordCount(), 1) << "the received line is not offered";
+    TypeInto(form->edtINVNO, "AB-INV-90");
+    Key(Qt::Key_Tab);
+    ClickCell(lines, 0, lines->ColumnByFieldName("POSTED"));
+    ASSERT_EQ(form->memLines.FieldByName("POSTED").AsString(), "T");
+    // The matched amounts the label shows are the ones typed from the supplier's invoice.
+    const std::string matched = form->lblMatched->Caption();
+    const size_t tax = matched.find("Tax ");
+    ASSERT_NE(tax, std::string::npos) << matched;
+    std::string taxText = matched.substr(tax + 4);
+    taxText = taxText.substr(0, taxText.find_first_not_of("0123456789.,"));
+    taxText.erase(std::remove(taxText.begin(), taxText.end(), ','), taxText.end());
+    TypeInto(form->edtFCNETT, base::FloatToStr(nett));
+    TypeInto(form->edtFCTAX, taxText);
+    Key(Qt::Key_Tab);
+    ASSERT_TRUE(form->btnupdate->Enabled()) << form->lblMatched->Caption();
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+    Click(form->btnupdate);
+    form->Close();
+  }
+  EXPECT_EQ(Number("select count(*) from EXPENSEHEAD where SINVOICENO = 'AB-INV-90' and SUPPLIER = 'Acme Bearings'"),
+            1);
+  EXPECT_EQ(Number("select sum(MATCHED) from PODETL where PONUM = :P1", {po}), 100);
+  CheckBooks("the purchase order's invoice matched");
+
+  // -- Paid through payment processing and the check run.
+  PayByTheCheckRun(main, "AB-INV-90");
+  EXPECT_NEAR(Number("select AMOUNTPAID from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"),
+              Number("select TOTAL from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"), 0.005);
+  EXPECT_GT(Number("select TOTAL from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"), nett) << "with its tax";
+  CheckBooks("the purchase order's invoice paid by the check run");
+}
+
 TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
 
-  // -- The shop: a job of four side brackets made from its bill and released on the control panel.
+  // -- The shop: a job of four side brackets made from its bill on Jobs > Jobs (New, the bill typed, the quantity,
+  // OK) and released on the control panel.
   std::string job;
   {
-    jobs::TJobInfoRec request;
-    jobs::TMakeJob::InitJobInfo(request);
-    request.JobType = "MJ";
-    request.ItemCode = "BRACKET-A";
-    request.Quantity = 4;
-    request.StartDate = core::GetServerDate();
-    request.FinishDate = request.NeedDate = request.StartDate + 5.0;
-    request.DateType = jobs::jdtFixed;
-    jobs::TMakeJob make;
-    make.BuildFromJobInfo(request);
-    make.SaveJob();
-    job = make.GetJobNo();
+    ChooseMenu(main, {"&Jobs", "Jobs"});
+    auto* jobsForm = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(jobsForm, nullptr) << "Jobs > Jobs showed no job form";
+    Activate(*coreui::TfrmGarageProxy::Instance());
+    bool asked = false;
+    Modals["TFrmNewJob"] = [&asked](ui::TForm& f) {
+      auto& dialog = dynamic_cast<sales::TFrmNewJob&>(f);
+      asked = true;
+      TypeInto(dialog.edtBOM, "BRACKET-A");
+      Key(Qt::Key_Tab);
+      ASSERT_EQ(dialog.cbxRevision->Text(), "STD") << "the typed bill has no revision";
+      TypeInto(dialog.edtQty, "4");
+      Key(Qt::Key_Tab);
+      ASSERT_TRUE(dialog.btnOk->Enabled());
+      Click(dialog.btnOk);
+    };
+    ClickTab(jobsForm->tbsList->Parent(), jobsForm->tbsList);
+    TScriptedDialogs none;
+    Click(jobsForm->bbnAdd);
+    ASSERT_TRUE(asked) << "New showed no new job dialog";
+    job = base::Trim(jobsForm->tblJobs.FieldByName("JOBNO").AsString());
+    coreui::TfrmGarageProxy::Instance()->Close();
   }
+  EXPECT_EQ(Number("select QTY from JOBDETL where JOBNO = :P1 and REFID = 'BRACKET-A' and INOUT = 'Output'", {job}), 4);
   ASSERT_FALSE(job.empty());
   ASSERT_EQ(Status(job), "NEW");
   {
@@ -280,13 +471,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     jobs::TFrmJobReceipts* receipts = jobs::TFrmJobReceipts::Instance();
     ASSERT_NE(receipts, nullptr);
     // The job is chosen in the lookup its button opens.
-    Modals["TFrmRecLookup"] = [&job](ui::TForm& f) {
-      auto& lookup = dynamic_cast<jobs::TFrmRecLookup&>(f);
-      const int row = RowShowing(lookup.grdList, "JOBNO", job);
-      ASSERT_GE(row, 0) << job << " is not in the lookup";
-      ClickCell(lookup.grdList, row, lookup.grdList->ColumnByFieldName("JOBNO"));
-      Click(lookup.btnOK);
-    };
+    Modals["TFrmRecLookup"] = ChooseInLookup("JOBNO", job);
     ClickEditButton(receipts->edtJobNo);
     ASSERT_EQ(base::Trim(receipts->edtJobNo->Text()), job);
     TypeInto(receipts->edtReceiptQty, "4");
@@ -349,24 +534,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   CheckBooks("the supplier invoice entered");
 
   // -- Paid: AP > Payment Processing, the invoice ticked, Pay, and the check run to its posting.
-  {
-    ShipChequeLayout();
-    std::vector<std::string> steps;
-    Modals["TfrmSuppExpPay"] = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<purchasing::TfrmSuppExpPay&>(screen);
-      steps.push_back(form.Caption());
-      ASSERT_TRUE(form.memExpense.Locate("SINVOICENO", base::Variant(std::string("AB-INV-78"))));
-      ClickCell(form.dxDBGrid1, form.dxDBGrid1->FocusedRow(), form.dxDBGrid1->ColumnByFieldName("SELECT"));
-      Click(form.btnUpDatePay);
-    };
-    AnswerTheCheckRun(steps, [](qtui::TPreviewWindow&) {});
-    TScriptedDialogs dialogs;
-    dialogs.ExpectShowMessage("Checks posted successfully");
-    ChooseMenu(main, {"&AP", "Payment Processing"});
-    EXPECT_EQ(steps, (std::vector<std::string>{"Payment Processing", "Preview Payments", "Pay Date & Starting Check No",
-                                               "Print Checks", "Post Checks"}));
-    EXPECT_EQ(Previews, 1);
-  }
+  PayByTheCheckRun(main, "AB-INV-78");
   EXPECT_EQ(Number("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-78'"), 24150);
   CheckBooks("the supplier invoice paid by the check run");
 
@@ -396,6 +564,8 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     };
     ClickTab(orders->tbsList->Parent(), orders->tbsList);
     Click(orders->bbnAdd);
+    // The window is clicked again after its dialog: the offscreen platform leaves no window active there.
+    Activate(*coreui::TfrmGarageProxy::Instance());
     order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
     ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
         << "New Order made no order of its own: " << order;

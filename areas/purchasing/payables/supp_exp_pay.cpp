@@ -559,7 +559,7 @@ bool TfrmSuppExpPay::btnUpDatePayClick() {
                           ? memExpense.FieldByName("PAYAMOUNT").AsFloat()
                           : 0;
     }
-    coreui::TfrmPlsWaitTemp::HideWait();
+    coreui::HidePleaseWait();
     for (const std::string& supp : order)
       if (core::CompareAtDecimals(totals[supp], 0, 2) < 0) {
         ui::MessageDlg("The items you have selected will result in a payment of less than zero (" +
