@@ -235,10 +235,7 @@ void EndSession() {
 class TwoUsersOnServerTest : public shell_test::ShellDbTest {
  protected:
   void SetUp() override {
-    if (Env("BRUL_TEST_SERVER").empty())
-      GTEST_SKIP() << "No Firebird server for this run (bash scripts/test.sh starts one)";
-    const db::ServerCredentials c = db::InstallationCredentials();
-    if (c.user.empty() || c.password.empty()) GTEST_SKIP() << "The server's user and password are not set";
+    if (const std::string why = testing_support::NoTestServer(); !why.empty()) GTEST_SKIP() << why;
     ShellDbTest::SetUp();
     AddRecords();
     StartSession(Company(), Dbs().SystemPath(), Dbs().Server(), Dbs().CompanyPath(), "ANN", 1, *connectionModule_);

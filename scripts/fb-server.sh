@@ -5,11 +5,27 @@
 #
 #   fb-server.sh install       installs firebird3.0-server when missing, without starting its service
 #   fb-server.sh start DIR     starts a server kept in DIR (a new empty folder) and writes DIR/env
+#   fb-server.sh restart DIR   starts the server of DIR again (after it stopped or was killed) on the
+#                              same files, port and password
 #   fb-server.sh stop DIR      stops that server and removes DIR
 #
 # DIR/env sets BRUL_TEST_SERVER (host/port), BRUL_DB_USER, BRUL_DB_PASSWORD and the name and file of
 # one server-side alias (BRUL_TEST_SERVER_ALIAS, BRUL_TEST_SERVER_ALIAS_FILE). The port is
 # BRUL_FB_PORT, else the first free one from 3051.
+#
+# A server started in a network namespace of its own (the tests of cut connections) may take more settings
+# there, each about that namespace alone:
+#   BRUL_FB_BIND=any           listens on every address of the namespace, not only 127.0.0.1
+#   BRUL_FB_KEEPALIVE=10/5/3   the namespace's TCP keepalive (idle seconds/seconds between probes/probes):
+#                              how the server notices a client that went silent or was cut while idle
+#   BRUL_FB_TCP_RETRIES=6      the namespace's net.ipv4.tcp_retries2: how long the server resends an answer
+#                              to a client cut while the answer was on its way (6: about 25 s; the
+#                              default 15: about 15 minutes), the keepalive waiting meanwhile
+# Firebird 3 leaves a dead client to the socket: neither DummyPacketInterval nor ConnectionTimeout frees a
+# cut client's locks (measured: still held 50 s after the cut with either at 10, and with
+# DummyPacketInterval 10 beside keepalive 10/5/3; with 10/5/3 alone they were free 25.5 s after an idle
+# client's cut, and with tcp_retries2 6 as well, 28 s after the cut of one whose answer was on its way).
+# The server prints how long a dead client keeps its locks, from the settings in force.
 set -euo pipefail
 
 sudo_cmd() {
@@ -34,6 +50,56 @@ fb_root_dir() {
 
 port_answers() {
   (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# Starts the engine of the folder and waits until it answers on its port.
+launch_server() {
+  local run=$1 port=$2
+  export FIREBIRD="$run/root" FIREBIRD_LOCK="$run/lock" FIREBIRD_TMP="$run/tmp"
+  setsid /usr/sbin/firebird </dev/null >>"$run/server.out" 2>&1 &
+  echo $! >"$run/pid"
+  local waited=0
+  until port_answers "$port"; do
+    if ! kill -0 "$(cat "$run/pid")" 2>/dev/null; then
+      echo "fb-server: the server stopped at start:" >&2
+      cat "$run/server.out" >&2
+      return 1
+    fi
+    waited=$((waited + 1))
+    if [ "$waited" -ge 150 ]; then
+      echo "fb-server: the server did not answer on 127.0.0.1:$port within 15 s" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  local idle intvl probes retries i rto=200 resend=0
+  idle=$(cat /proc/sys/net/ipv4/tcp_keepalive_time)
+  intvl=$(cat /proc/sys/net/ipv4/tcp_keepalive_intvl)
+  probes=$(cat /proc/sys/net/ipv4/tcp_keepalive_probes)
+  retries=$(cat /proc/sys/net/ipv4/tcp_retries2)
+  # The kernel's bound on resending: the retries' timeouts from 200 ms, each doubled, at most 120 s.
+  for ((i = 0; i <= retries; i++)); do
+    resend=$((resend + rto))
+    rto=$((rto * 2 > 120000 ? 120000 : rto * 2))
+  done
+  echo "fb-server: Firebird server on 127.0.0.1:$port (pid $(cat "$run/pid")); a dead client keeps its locks" \
+    "about $((idle + intvl * probes)) s when cut idle (TCP keepalive $idle/$intvl/$probes), about" \
+    "$((resend / 1000)) s when cut while an answer was on its way (tcp_retries2 $retries)" >&2
+}
+
+stop_server() {
+  local run=$1
+  [ -f "$run/pid" ] || return 0
+  local pid waited=0
+  pid=$(cat "$run/pid")
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
+      sleep 0.1
+      waited=$((waited + 1))
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
 }
 
 cmd_install() {
@@ -102,10 +168,20 @@ cmd_start() {
     return 1
   fi
 
+  local bind=127.0.0.1
+  [ "${BRUL_FB_BIND:-}" != any ] || bind=
+  if [ -n "${BRUL_FB_KEEPALIVE:-}" ]; then
+    local idle intvl probes
+    IFS=/ read -r idle intvl probes <<<"$BRUL_FB_KEEPALIVE"
+    sudo_cmd sysctl -q -w net.ipv4.tcp_keepalive_time="$idle" net.ipv4.tcp_keepalive_intvl="$intvl" \
+      net.ipv4.tcp_keepalive_probes="$probes"
+  fi
+  [ -z "${BRUL_FB_TCP_RETRIES:-}" ] || sudo_cmd sysctl -q -w net.ipv4.tcp_retries2="$BRUL_FB_TCP_RETRIES"
+
   cat >"$root/firebird.conf" <<EOF
 # Written by scripts/fb-server.sh for one test run.
 RemoteServicePort = $port
-RemoteBindAddress = 127.0.0.1
+RemoteBindAddress = $bind
 RemoteAuxPort = 0
 SecurityDatabase = $run/security3.fdb
 ServerMode = Super
@@ -118,6 +194,7 @@ ExternalFileAccess = None
 TempDirectories = $run/tmp
 # Deadlocks among endless waits are looked for after 2 s (the server's default is 10 s).
 DeadlockTimeout = 2
+# DummyPacketInterval stays 0: an unanswered dummy packet keeps TCP from probing a cut client.
 EOF
   cat >"$root/databases.conf" <<EOF
 security.db = $run/security3.fdb
@@ -138,22 +215,7 @@ EOF
     isql-fb -q -user SYSDBA "$sec" >/dev/null
   gfix -user SYSDBA -write sync "$sec"
 
-  setsid /usr/sbin/firebird </dev/null >"$run/server.out" 2>&1 &
-  echo $! >"$run/pid"
-  local waited=0
-  until port_answers "$port"; do
-    if ! kill -0 "$(cat "$run/pid")" 2>/dev/null; then
-      echo "fb-server: the server stopped at start:" >&2
-      cat "$run/server.out" >&2
-      return 1
-    fi
-    waited=$((waited + 1))
-    if [ "$waited" -ge 150 ]; then
-      echo "fb-server: the server did not answer on 127.0.0.1:$port within 15 s" >&2
-      return 1
-    fi
-    sleep 0.1
-  done
+  launch_server "$run" "$port"
   umask 077
   cat >"$run/env" <<EOF
 BRUL_TEST_SERVER=localhost/$port
@@ -162,33 +224,41 @@ BRUL_DB_PASSWORD=$pw
 BRUL_TEST_SERVER_ALIAS=brul_company
 BRUL_TEST_SERVER_ALIAS_FILE=$run/alias/company.fdb
 EOF
-  echo "fb-server: Firebird server on 127.0.0.1:$port (pid $(cat "$run/pid"))" >&2
+}
+
+cmd_restart() {
+  local run=${1:?fb-server restart needs a folder}
+  [ -f "$run/env" ] || {
+    echo "fb-server: no server was started in $run" >&2
+    return 1
+  }
+  run=$(cd "$run" && pwd)
+  stop_server "$run"
+  local port
+  port=$(sed -n 's/^RemoteServicePort = //p' "$run/root/firebird.conf")
+  local waited=0
+  # The killed server's port may answer a moment longer.
+  while port_answers "$port" && [ "$waited" -lt 100 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  launch_server "$run" "$port"
 }
 
 cmd_stop() {
   local run=${1:?fb-server stop needs a folder}
   [ -d "$run" ] || return 0
-  if [ -f "$run/pid" ]; then
-    local pid waited=0
-    pid=$(cat "$run/pid")
-    if kill -0 "$pid" 2>/dev/null; then
-      kill -TERM "$pid" 2>/dev/null || true
-      while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-      done
-      kill -KILL "$pid" 2>/dev/null || true
-    fi
-  fi
+  stop_server "$run"
   rm -rf "$run"
 }
 
 case "${1:-}" in
   install) cmd_install ;;
   start) cmd_start "${2:-}" ;;
+  restart) cmd_restart "${2:-}" ;;
   stop) cmd_stop "${2:-}" ;;
   *)
-    echo "usage: $0 install | start DIR | stop DIR" >&2
+    echo "usage: $0 install | start DIR | restart DIR | stop DIR" >&2
     exit 2
     ;;
 esac

@@ -7,6 +7,9 @@
 # SANITIZE_DIRS (folders below the source root, separated by spaces) checks only their code, the rest compiling as
 # in a plain build, from the cache, and runs only the Qt tests and the walk of every screen, one program after
 # another: SANITIZE_DIRS="platform/ui platform/qt core/ui apps/screen_tests testing/ui" checks the screen layer.
+# SANITIZE_PROGRAMS (test programs separated by spaces) runs only those, one after another, with the whole tree
+# checked unless SANITIZE_DIRS says otherwise: SANITIZE_PROGRAMS="every_screen_qt_tests screen_walk_qt_tests" is
+# the checked walk of every screen that .ci/run adds after the normal suite.
 # Extra arguments go to each of those programs (for example --gtest_filter=ScreenWalkQt.*).
 # JOBS sets the parallel compilations (default: all cores). A report, a leak or a crash fails the run.
 set -euo pipefail
@@ -16,6 +19,9 @@ build=${BUILD_DIR:-build-asan}
 jobs=${JOBS:-$(nproc)}
 programs=(qt_tests qt_report_tests inventory_qt_tests mrp_qt_tests receivables_qt_tests jobs_qt_tests
           every_screen_qt_tests screen_walk_qt_tests)
+if [ -n "${SANITIZE_PROGRAMS:-}" ]; then
+  read -r -a programs <<<"$SANITIZE_PROGRAMS"
+fi
 
 # Every check stops the program at its first report. Leaks are reported at the end of each program, except
 # what the suppression file names: caches the database engine and Qt keep until the process ends.
@@ -29,7 +35,7 @@ dirs=${SANITIZE_DIRS:-}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Check -DBRUL_SANITIZE=address,undefined \
   "-DBRUL_SANITIZE_DIRS=${dirs// /;}" >/dev/null
 
-if [ -z "$dirs" ]; then
+if [ -z "$dirs" ] && [ -z "${SANITIZE_PROGRAMS:-}" ]; then
   cmake --build "$build" -j "$jobs"
   # ctest fails a test program that a report or a leak ended (the checks exit with a failure).
   BUILD_DIR=$build BUILD_TYPE=Check exec bash scripts/test.sh

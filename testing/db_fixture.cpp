@@ -15,6 +15,14 @@ std::string TemplateFolder() {
   return BRUL_TEMPLATE_DIR;
 }
 
+std::string NoTestServer() {
+  const char* server = std::getenv("BRUL_TEST_SERVER");
+  if (!server || !*server) return "No Firebird server for this run (bash scripts/test.sh starts one)";
+  const db::ServerCredentials c = db::InstallationCredentials();
+  if (c.user.empty() || c.password.empty()) return "The server's user and password are not set";
+  return {};
+}
+
 std::string MakeTempFolder(const std::string& prefix) {
   std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary folder");

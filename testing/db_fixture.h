@@ -36,6 +36,9 @@ class TempDatabases {
 
 // The folder of the template databases the build made.
 std::string TemplateFolder();
+// Why the tests of several users cannot run (no server of the test command, or no user and password for it), or
+// empty when they can.
+std::string NoTestServer();
 // A new empty folder under the system's temporary folder; the caller removes it.
 std::string MakeTempFolder(const std::string& prefix = "brul-test");
 

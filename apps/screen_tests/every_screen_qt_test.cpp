@@ -1,9 +1,9 @@
 // Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
 // Qt over a main window with its menu bar, tool bar and status bar: no caption, label, button text or column title
 // is drawn wider than its control, no box stands without a caption beside it, no column is titled with its raw
-// field name or shows T/F, and no window lies over the main window's menu bar or tool bar or is wider or taller
-// than its work area. The screens come from the registry the areas install into, so a new screen is checked as
-// soon as it is registered.
+// field name or shows T/F, no window lies over the main window's menu bar or tool bar or is wider or taller than
+// its work area, and none is titled by the program's name. The screens come from the registry the areas install
+// into, so a new screen is checked as soon as it is registered.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +93,8 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
     }
     if (const std::string covered = qtui::CoveredMainWindowBars(renderer, form); !covered.empty())
       Covers.push_back(what + " " + form.ClassName() + ": " + covered);
+    if (const std::string title = qtui::ProgramNamedTitle(renderer, form); !title.empty())
+      Untitled.push_back(what + " " + form.ClassName() + ": " + title);
   }
 
   // What a screen itself shows without a caption of its own.
@@ -107,7 +109,7 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
 
   ui::TForm* main_ = nullptr;
   std::set<std::string> Checked;
-  std::vector<std::string> Cuts, Uncaptioned, Covers, Failures;
+  std::vector<std::string> Cuts, Uncaptioned, Covers, Untitled, Failures;
 };
 
 TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
@@ -132,6 +134,9 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
   std::string covers;
   for (const std::string& c : Covers) covers += "\n  " + c;
   EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:" << covers;
+  std::string untitled;
+  for (const std::string& u : Untitled) untitled += "\n  " + u;
+  EXPECT_TRUE(Untitled.empty()) << Untitled.size() << " windows without a title of their own:" << untitled;
   std::string failures;
   for (const std::string& f : Failures) failures += "\n  " + f;
   if (!Failures.empty()) std::printf("commands that raised (their screens are not checked):%s\n", failures.c_str());

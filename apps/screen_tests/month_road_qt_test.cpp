@@ -4,22 +4,29 @@
 // checked by the scenario's own invariants.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
 #include <algorithm>
 
 #include "apps/screen_tests/payables_steps.h"
+#include "areas/inventory/entry/inv_dialogs.h"
+#include "areas/inventory/entry/stock_adjust.h"
+#include "areas/inventory/entry/stock_transfer.h"
+#include "areas/items/master/item_list.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job/make_job.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/receivables/pay_with_deposit.h"
+#include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
@@ -88,8 +95,85 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
     return -1;
   }
 
+  // What the item's stock ledger holds at the location now, from the rows of the type.
+  double Moved(const std::string& item, const std::string& type) {
+    return Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMCODE = :P1 and TYPES = :P2", {item, type});
+  }
+
   scenarios::TExpectedStock stock_;
 };
+
+// Stock received, adjusted down and moved to its item's primary location, each through the Inventory menu's
+// screens and their dialogs.
+TEST_F(MonthRoadQt, StockIsReceivedAdjustedAndTransferredThroughTheInventoryMenu) {
+  CheckBooks("the sample company as shipped");
+  shell::TfrmAppMain& main = ShowMainWindow();
+
+  // -- Received: Inventory > Stock Adjustments, the item searched for and clicked, Increase, the quantity typed
+  // on the line of its receipt location, Update.
+  ChooseMenu(main, {"&Inventory", "Stock Adjustments"});
+  inventory::TFrmStockAdjustment* adjust = inventory::TFrmStockAdjustment::Instance();
+  ASSERT_NE(adjust, nullptr) << "Inventory > Stock Adjustments showed no screen";
+  ui::TDBGrid* items = adjust->ItemList->GridItemList;
+  TypeInto(adjust->ItemList->edtTextSearch, "BOLT-M8");
+  Key(Qt::Key_Return);
+  const int row = RowShowing(items, "ITEMCODE", "BOLT-M8");
+  ASSERT_GE(row, 0) << "the searched item is not listed";
+  ClickCell(items, row, items->ColumnByFieldName("ITEMCODE"));
+  ASSERT_EQ(adjust->SelectedItem(), "BOLT-M8");
+  auto typeQty = [](const char* dialog, const std::string& qty) {
+    return [dialog, qty](ui::TForm& f) {
+      auto& d = dynamic_cast<inventory::TFrmInvDialog&>(f);
+      const int line = RowShowing(d.grdLines, "ITEMLOC", "MAIN");
+      ASSERT_GE(line, 0) << dialog << " offers no line at MAIN";
+      EnterInCell(d.grdLines, line, "TRXN_QTY", qty);
+      ASSERT_TRUE(d.btnUpdate->Enabled()) << dialog;
+      Click(d.btnUpdate);
+    };
+  };
+  {
+    Modals["TFrmInvIncrease"] = typeQty("Increase", "200");
+    TScriptedDialogs none;
+    Click(adjust->btnIncrease);
+  }
+  EXPECT_DOUBLE_EQ(Moved("BOLT-M8", "STKADJ"), 200);
+  stock_[{"BOLT-M8", "MAIN"}] += 200;
+  CheckBooks("stock received");
+
+  // -- Adjusted: Decrease on the same item, the quantity typed on its MAIN line, Update.
+  {
+    Modals["TFrmInvDecrease"] = typeQty("Decrease", "15");
+    TScriptedDialogs none;
+    Click(adjust->btnDecrease);
+  }
+  EXPECT_DOUBLE_EQ(Moved("BOLT-M8", "STKADJ"), 185);
+  stock_[{"BOLT-M8", "MAIN"}] -= 15;
+  CheckBooks("stock adjusted");
+  adjust->Close();
+
+  // -- Transferred: Inventory > Stock Transfer, the stock of MAIN loaded, Transfer All To Primary moves what lies
+  // there away from its item's own location (the bar, kept in the YARD), Transfer.
+  ChooseMenu(main, {"&Inventory", "Stock Transfer"});
+  auto* transfer = coreui::TVyxForm::FindInstance<inventory::TFrmStockTransfr>();
+  ASSERT_NE(transfer, nullptr) << "Inventory > Stock Transfer showed no screen";
+  TypeInto(transfer->edtLocation, "MAIN");
+  Key(Qt::Key_Tab);
+  Click(transfer->btnLoad);
+  ASSERT_GT(transfer->TypeList().Count(), 1) << "the location's stock is not loaded";
+  Click(transfer->btnTransferPrimary);
+  ASSERT_TRUE(transfer->btnTransfer->Enabled());
+  {
+    TScriptedDialogs none;
+    Click(transfer->btnTransfer);
+  }
+  EXPECT_DOUBLE_EQ(Moved("STEEL-20", "TRANSFER"), 0) << "as much out as in";
+  EXPECT_DOUBLE_EQ(Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMCODE = 'STEEL-20' and ITEMLOC = 'MAIN'"),
+                   0);
+  stock_[{"STEEL-20", "YARD"}] += stock_[{"STEEL-20", "MAIN"}];
+  stock_[{"STEEL-20", "MAIN"}] = 0;
+  CheckBooks("stock transferred");
+  transfer->Close();
+}
 
 TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   CheckBooks("the sample company as shipped");
@@ -286,6 +370,19 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   EXPECT_EQ(Number("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-78'"), 24150);
   CheckBooks("the supplier invoice paid by the check run");
 
+  // -- A customer made: Sales > Customers, Add, the name typed, OK.
+  {
+    ChooseMenu(main, {"Sales", "Customers"});
+    auto* customers = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+    ASSERT_NE(customers, nullptr) << "Sales > Customers showed no screen";
+    Click(customers->bbnAdd);
+    TypeInto(customers->edtCustName, "Quay Chandlers");
+    TScriptedDialogs none;
+    Click(customers->bbnOk);
+  }
+  EXPECT_EQ(Number("select count(*) from CUST where CUSTNAME = 'Quay Chandlers'"), 1);
+  CheckBooks("a customer made");
+
   // -- A sales order typed: Sales > Sales Orders, New Order for the customer, two lines typed, each left by Tab.
   std::string order;
   {
@@ -410,6 +507,61 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
                    {order}),
             0);
   CheckBooks("the sales invoice paid");
+
+  // -- A journal: GL > Journal Entry, New's general journal, its description, two lines typed key by key into
+  // the lines grid (each account's amount goes to its usual side), Close saves it balanced, Post.
+  std::string journal;
+  {
+    bool worked = false;
+    TScriptedDialogs dialogs;
+    auto work = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<ledger::TfrmGLJournal&>(screen);
+      worked = true;
+      Click(form.bbnNew);
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr) << "New opened no menu";
+      QAction* general = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text() == "New General Journal Entry") general = a;
+      ASSERT_NE(general, nullptr);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(general).center());
+      Settle();
+      ASSERT_EQ(form.pgJournal->ActivePage(), form.tabBatch);
+      journal = form.qryBatch_.FieldByName("BATCH").AsString();
+      TypeInto(form.dxDBEdit1, "Freight recharged");
+      ui::TDBGrid* grid = form.Batchgrid;
+      for (const auto& [account, amount] : {std::pair<std::string, std::string>{"6000", "25"}, {"3000", "25"}}) {
+        SCOPED_TRACE(account);
+        Click(form.btnAdd);
+        ASSERT_EQ(grid->FocusedColumn(), grid->FindColumn("colACCT"));
+        QTest::keyClicks(View(grid), QString::fromStdString(account.substr(0, 1)));
+        Type(account.substr(1));
+        Key(Qt::Key_Return);
+        ASSERT_EQ(form.tblBatchDet_.FieldByName("ACCT").AsString(), account);
+        QTest::keyClicks(View(grid), QString::fromStdString(amount.substr(0, 1)));
+        Type(amount.substr(1));
+        Key(Qt::Key_Return);
+      }
+      EXPECT_DOUBLE_EQ(form.TotalDebits(), 25);
+      EXPECT_DOUBLE_EQ(form.TotalCredits(), 25);
+      Click(form.bbnOK);
+      ASSERT_EQ(form.pgJournal->ActivePage(), form.tabList);
+      ASSERT_EQ(base::Trim(form.qryBatch_.FieldByName("STATUS").AsString()), "Balanced");
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post Journal " + journal + "?", ui::mrYes);
+      Click(form.btnPost);
+    };
+    Modals["TfrmGLJournal"] = work;
+    ChooseMenu(main, {"&GL", "Journal Entry"});
+    if (!worked) {
+      auto* form = coreui::TVyxForm::FindInstance<ledger::TfrmGLJournal>();
+      ASSERT_NE(form, nullptr) << "GL > Journal Entry showed no screen";
+      work(*form);
+      form->Close();
+    }
+  }
+  EXPECT_EQ(Text(Company(), "select STATUS from BATCHTTL where BATCH = '" + journal + "'"), "Posted");
+  EXPECT_DOUBLE_EQ(Number("select sum(DEBIT) from GLFILE where ACCOTNO = '6000' and JTYPE = 'Journal'"), 25);
+  CheckBooks("a journal posted");
 
   // -- The ledger posted: GL > Batch Posting, its step 1 and step 2, Close; every row waiting is posted.
   {

@@ -398,9 +398,8 @@ void TImagePeer::ApplyAll() {
   TPeer::ApplyAll();
   auto& image = static_cast<ui::TImage&>(Control());
   auto* label = static_cast<QLabel*>(Widget());
-  const std::string& bytes = image.Picture().Bytes();
-  QPixmap pixmap;
-  if (!bytes.empty()) pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+  // A picture of the icon theme as well as one of its own bytes.
+  QPixmap pixmap = PixmapOf(image.Picture());
   if (!pixmap.isNull() && (image.Stretch || image.Proportional)) {
     QSize target(image.Width(), image.Height());
     if (image.Proportional && pixmap.width() <= target.width() && pixmap.height() <= target.height() && !image.Stretch) {

@@ -154,6 +154,17 @@ void TFormPeer::ApplyGeometry() {
   if (placed_ && !Mirroring()) KeepInWorkArea();
 }
 
+std::string WindowTitleOf(const ui::TForm& form) {
+  for (const ui::TComponent* c = &form; c; c = c->Owner())
+    if (const auto* f = dynamic_cast<const ui::TForm*>(c); f && !f->Caption().empty()) return f->Caption();
+  return ui::Application().Title();
+}
+
+void TFormPeer::ApplyTitle() {
+  if (embedded_ || !window_) return;
+  window_->setWindowTitle(ToQ(WindowTitleOf(Form())));
+}
+
 void TFormPeer::ApplyIcon() {
   if (embedded_ || !window_) return;
   const ui::TPicture& icon = Form().Icon.Empty() ? ui::Application().Icon : Form().Icon;
@@ -368,6 +379,8 @@ void TFormPeer::ApplyVisible() {
   if (modal && !modal->property(kFormWindowProperty).toBool()) TDialogLeaver::Watch(modal);
   window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
   if (!placed_) PlaceOnFirstShow();
+  // The forms it borrows its title from may have been captioned since it was made.
+  ApplyTitle();
   // After the placing: a window moved before Qt makes its handle is placed by its frame, as it is meant.
   if (!modal) KeepAboveMainWindow();
   switch (f.WindowState()) {
@@ -389,7 +402,7 @@ void TFormPeer::ApplyAll() {
     TPeer::ApplyAll();
     return;
   }
-  window_->setWindowTitle(PlainCaption(f.Caption()));
+  ApplyTitle();
   ApplyIcon();
   if (IsExplicitColor(f.Color())) {
     QPalette p = client_->palette();
@@ -413,7 +426,7 @@ void TFormPeer::Apply(const ui::TChange& change) {
   }
   ui::TForm& f = Form();
   switch (change.prop) {
-    case ui::TProp::Caption: window_->setWindowTitle(PlainCaption(f.Caption())); break;
+    case ui::TProp::Caption: ApplyTitle(); break;
     case ui::TProp::Visible: ApplyVisible(); break;
     case ui::TProp::Bounds: ApplyGeometry(); break;
     case ui::TProp::Menu: ApplyMenu(); ApplyGeometry(); break;

@@ -18,6 +18,11 @@ inline constexpr const char* kFormWindowProperty = "brulFormWindow";
 // The model's Width and Height are the client area's; the window's frame and menu bar come on top.
 Qt::WindowFlags WindowFlagsOf(const ui::TForm& form);
 
+// A window's title is its form's caption as written: a title marks no letter, so "&" is shown as it stands.
+// A form without a caption (a drop-down, a progress window) is titled by the nearest form owning it that has
+// one, else by the application's title, never by the program's file name.
+std::string WindowTitleOf(const ui::TForm& form);
+
 class TFormPeer : public TPeer {
  public:
   TFormPeer(TRenderer& renderer, ui::TForm& form);
@@ -30,6 +35,7 @@ class TFormPeer : public TPeer {
   void ClientPainted();
   void PaintCanvasOn(QWidget* client);  // what the form's OnPaint drew on its canvas
   QRect MainWorkArea() const;
+  void ApplyTitle();
   void ApplyIcon();
   void WindowMoved(int left, int top);
   bool WindowClosing();  // false keeps the window

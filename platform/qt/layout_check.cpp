@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -352,6 +353,15 @@ std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& fo
   if (work.isValid() && placed.height() > work.height())
     note(std::to_string(placed.height() - work.height()) + " px more than the work area's height");
   return covered;
+}
+
+std::string ProgramNamedTitle(const TRenderer& renderer, const ui::TForm& form) {
+  QWidget* window = renderer.WindowOf(form);
+  if (!window || !window->isWindow() || !window->isVisible()) return {};
+  const QString title = window->windowTitle().trimmed();
+  if (title.isEmpty()) return "an empty title, shown as the program's name";
+  if (title == QCoreApplication::applicationName()) return "titled \"" + FromQ(title) + "\", the program's name";
+  return {};
 }
 
 std::string Describe(const TCutText& cut) {

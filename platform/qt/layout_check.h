@@ -39,4 +39,8 @@ bool IsRawFieldName(const std::string& text);
 // when it keeps clear (and for the main window itself, frameless pop-ups, or while no main window shows).
 std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& form);
 
+// What a shown top-level form's window is wrongly titled by: nothing (the window system then shows the program's
+// file name) or the program's file name itself; empty when it has a title of its own.
+std::string ProgramNamedTitle(const TRenderer& renderer, const ui::TForm& form);
+
 }  // namespace qtui

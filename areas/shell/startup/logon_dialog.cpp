@@ -33,6 +33,13 @@ TdlgLogon::TdlgLogon(ui::TComponent* owner) : coreui::TVyxForm(owner) {
       // The dialog works without its picture.
     }
   }
+  if (imgLogon->Picture().Empty()) {
+    // Without the installation's own picture the left side would stand empty: a person's figure of the icon
+    // theme, at its own proportions, takes its place.
+    imgLogon->SetPicture(ui::TPicture::ThemeIcon("avatar-default", 96));
+    imgLogon->Stretch = false;
+    imgLogon->Center = true;
+  }
 
   pnlTitle = PlaceControl<ui::TPanel>(this, this, "pnlTitle", 136, 8, 296, 33);
   pnlTitle->SetCaption("Log in to Vyx");

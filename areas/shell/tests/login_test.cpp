@@ -4,6 +4,7 @@
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/users/key_log.h"
 #include "core/ui/reports/report_routines.h"
+#include "platform/os/program.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -317,6 +318,16 @@ TEST_F(ShellDbTest, SetUserPasswordStoresOnlyAHash) {
   EXPECT_EQ(stored.find("TERC3S"), std::string::npos);
   EXPECT_FALSE(shell::SetUserPassword("admin", ""));
   EXPECT_FALSE(shell::SetUserPassword("nobody", "X"));
+}
+
+// The left side holds the installation's "Logon.jpg" when it has one; without it, a picture of the icon theme.
+TEST(LogonDialog, ItsLeftSideShowsAPictureWithoutTheInstallationsOwn) {
+  ASSERT_FALSE(os::FileExists(os::ProgramFolderFile("Logon.jpg")));
+  TdlgLogon* dialog = ui::Create<TdlgLogon>(&ui::Application());
+  EXPECT_FALSE(dialog->imgLogon->Picture().Empty());
+  EXPECT_EQ(dialog->imgLogon->Picture().IconName(), "avatar-default");
+  EXPECT_TRUE(dialog->imgLogon->Center);
+  dialog->Free();
 }
 
 TEST(LogonDialog, KeysAndModes) {

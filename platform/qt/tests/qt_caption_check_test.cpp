@@ -147,6 +147,36 @@ TEST_F(QtCaptionCheck, AFlagColumnShowingTOrFIsFoundAndOneTickedOrWordedIsNot) {
   EXPECT_EQ(Missing(), (std::vector<std::string>{"grd column \"Active\""}));
 }
 
+// A title marks no letter: what the form's caption says is what the title bar shows. A form without a caption (a
+// lookup's drop-down, a progress window) borrows its owner's, else the application's title.
+TEST_F(QtCaptionCheck, AWindowIsTitledByItsCaptionAsWrittenOrByTheFormItServes) {
+  form_->SetCaption("Pay Date & Starting Check No");
+  auto *dropDown = ui::Create<ui::TForm>(form_.get());
+  dropDown->SetBorderStyle(ui::TFormBorderStyle::bsNone);
+  dropDown->SetBounds(40, 40, 200, 100);
+  form_->Show();
+  dropDown->Show();
+  TQtApplication::Flush();
+  EXPECT_EQ(Renderer().WindowOf(*form_)->windowTitle().toStdString(), "Pay Date & Starting Check No");
+  EXPECT_EQ(Renderer().WindowOf(*dropDown)->windowTitle().toStdString(), "Pay Date & Starting Check No");
+  EXPECT_EQ(ProgramNamedTitle(Renderer(), *dropDown), "");
+
+  ui::TOwned<ui::TForm> alone(ui::Create<ui::TForm>(nullptr));
+  alone->SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  const std::string title = ui::Application().Title();
+  ui::Application().SetTitle("");
+  alone->Show();
+  TQtApplication::Flush();
+  EXPECT_NE(ProgramNamedTitle(Renderer(), *alone), "") << "an untitled window shows the program's file name";
+  ui::Application().SetTitle("Vyx Manufacturing");
+  alone->Hide();
+  alone->Show();
+  TQtApplication::Flush();
+  EXPECT_EQ(Renderer().WindowOf(*alone)->windowTitle().toStdString(), "Vyx Manufacturing");
+  EXPECT_EQ(ProgramNamedTitle(Renderer(), *alone), "");
+  ui::Application().SetTitle(title);
+}
+
 TEST(RawFieldName, CapitalsDigitsAndUnderscoresOnly) {
   for (const char *raw : {"BANKCODE", "BACC_ACTIVE", "FXEXTPRICE", "GL2"}) EXPECT_TRUE(IsRawFieldName(raw)) << raw;
   for (const char *word : {"", "Bank Code", "Qty", "123", "_", "On Hand"}) EXPECT_FALSE(IsRawFieldName(word)) << word;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDateTimeEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -115,6 +116,19 @@ TEST_F(QtLooks, GlyphsOfTheThemeShowOnButtonsEditButtonsAndToolBars) {
   print->Invalidate();
   TQtApplication::Flush();
   EXPECT_EQ(printButton->toolButtonStyle(), Qt::ToolButtonTextUnderIcon) << "a tool bar's caption under its picture";
+}
+
+// A picture of the icon theme shows in an image as one loaded from a file does, centred at its own size.
+TEST_F(QtLooks, AnImageShowsAPictureOfTheIconTheme) {
+  auto* image = Add<ui::TImage>(8);
+  image->SetBounds(8, 8, 120, 184);
+  image->Center = true;
+  image->SetPicture(ui::TPicture::ThemeIcon("avatar-default", 96));
+  Show();
+  auto* label = qobject_cast<QLabel*>(Renderer().WidgetOf(image));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->pixmap().size(), QSize(96, 96));
+  EXPECT_EQ(label->alignment(), Qt::AlignCenter);
 }
 
 TEST_F(QtLooks, AnInactiveDateFieldHidesItsButtonUntilItHasTheFocus) {

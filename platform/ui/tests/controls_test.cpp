@@ -562,8 +562,9 @@ TEST(DisplayFormat, ExactNumbersShowAsTheirDoublesDo) {
     }
     for (int64_t n : integers) {
       EXPECT_EQ(FormatValue(base::Variant(n), mask), FormatNumber(mask, static_cast<double>(n))) << mask << " " << n;
-      if (n >= INT32_MIN && n <= INT32_MAX)
+      if (n >= INT32_MIN && n <= INT32_MAX) {
         EXPECT_EQ(FormatValue(base::Variant(static_cast<int>(n)), mask), FormatNumber(mask, static_cast<double>(n)));
+      }
     }
   }
 }

@@ -191,7 +191,8 @@ TEST_F(HtmlEditorTest, CommandsOnTheSelectionAndUndoStepByStep) {
 }
 
 // The history is bounded by the memory its copies of the document take, not by a count: a short text keeps
-// every one of 500 steps, while a text of 4 MB keeps as many steps as fit and the newest ones.
+// every one of 500 steps, while a text of about 4 MB in memory keeps as many steps as fit and the newest ones.
+// The long text is many short paragraphs, as long texts are: each edit then works on one paragraph of it.
 TEST_F(HtmlEditorTest, UndoHistoryIsBoundedByMemory) {
   editor->SetPlainText("a short text");
   for (int i = 0; i < 500; ++i) {
@@ -207,7 +208,12 @@ TEST_F(HtmlEditorTest, UndoHistoryIsBoundedByMemory) {
   EXPECT_EQ(editor->PlainText(), "a short text");
   EXPECT_EQ(editor->Html(), "<p>a short text</p>");
 
-  editor->SetPlainText(std::string(4u << 20, 'x'));
+  std::string text;
+  for (int i = 0; i < 16000; ++i) text += "a paragraph of the long text\n";
+  editor->SetPlainText(text);
+  const size_t docBytes = editor->Document().MemoryUse();
+  ASSERT_GT(docBytes, THtmlEditor::kUndoMemory / 10);  // a few copies fill the history
+  ASSERT_LT(docBytes, THtmlEditor::kUndoMemory / 5);
   EXPECT_EQ(editor->UndoMemory(), 0u);
   for (int i = 0; i < 20; ++i) {
     editor->SetSelection(i, 1);
@@ -221,7 +227,11 @@ TEST_F(HtmlEditorTest, UndoHistoryIsBoundedByMemory) {
   }
   EXPECT_GT(steps, 1);
   EXPECT_LT(steps, 20);
-  EXPECT_LE(editor->UndoMemory(), THtmlEditor::kUndoMemory + (5u << 20));  // the redo steps, one page over
+  // The oldest steps went: the letters they made bold stay bold, the first kept step's letter is plain again.
+  const int dropped = 20 - steps;
+  EXPECT_TRUE(editor->Document().FormatAt(dropped).Bold);
+  EXPECT_FALSE(editor->Document().FormatAt(dropped + 1).Bold);
+  EXPECT_LE(editor->UndoMemory(), THtmlEditor::kUndoMemory + docBytes);  // the redo steps, one copy over
 }
 
 TEST_F(HtmlEditorTest, KeysEditAndReturnSplitsAListItem) {
