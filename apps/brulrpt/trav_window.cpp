@@ -230,13 +230,17 @@ TfrmMainTRAV::TfrmMainTRAV(ui::TComponent* owner) : TfrmReportWindow("TfrmMainTR
   edtDataLines = Make<ui::TEdit>(this, gbOptions, "edtDataLines", after(lblDataLines, 2), y, 36, 21);
   MakeCaptioned<ui::TLabel>(this, gbOptions, "lblPerComponent", "per Component", after(edtDataLines, 4), row() + 2,
                             52);
-  // The options box and the window grow to the widest row.
-  int widest = 0;
-  for (int i = 0; i < gbOptions->ControlCount(); ++i) widest = std::max(widest, after(gbOptions->Controls(i), 10));
-  if (widest > gbOptions->Width()) {
-    gbOptions->SetWidth(widest);
-    SetClientWidth(after(gbOptions, 8));
+  // The options box grows to its widest row and its last one, the window to the box and the layout row below it.
+  int widest = 0, lowest = 0;
+  for (int i = 0; i < gbOptions->ControlCount(); ++i) {
+    ui::TControl* c = gbOptions->Controls(i);
+    widest = std::max(widest, after(c, 10));
+    lowest = std::max(lowest, c->Top() + c->Height() + 8);
   }
+  gbOptions->SetWidth(std::max(gbOptions->Width(), widest));
+  gbOptions->SetHeight(std::max(gbOptions->Height(), lowest));
+  SetClientWidth(std::max(ClientWidth(), after(gbOptions, 8)));
+  SetClientHeight(std::max(ClientHeight(), LayoutRowTop() + 36 + pnlFoot->Height()));
   edtLaborLines->SetText("1");
   edtQtyPerDec->SetText("2");
   edtDataLines->SetText("1");
@@ -249,6 +253,8 @@ TfrmMainTRAV::TfrmMainTRAV(ui::TComponent* owner) : TfrmReportWindow("TfrmMainTR
 }
 
 TfrmMainTRAV::~TfrmMainTRAV() = default;
+
+int TfrmMainTRAV::LayoutRowTop() const { return gbOptions->Top() + gbOptions->Height() + 6; }
 
 void TfrmMainTRAV::ApplyDependencies() {
   auto depend = [](ui::TCheckBox* controller, std::initializer_list<ui::TCheckBox*> boxes) {
@@ -313,7 +319,7 @@ TTravOptions TfrmMainTRAV::Options() const {
 }
 
 void TfrmMainTRAV::SetUpWindow() {
-  Layouts = std::make_unique<TReportLayouts>(*this, Database, "TRAVELER", "Traveler", 324, 484);
+  Layouts = std::make_unique<TReportLayouts>(*this, Database, "TRAVELER", "Traveler", 324, LayoutRowTop());
   const std::pair<const char*, ui::TCheckBox*> flags[] = {
       {"CompanyName", chkCompanyName}, {"BarcodeJOBNO", chkBarcode},   {"HeaderImage", chkHeaderImage},
       {"JobDates", chkJobDates},       {"UDFields", chkUDFields},      {"JobNotes", chkJobNotes},

@@ -83,6 +83,7 @@ class TfrmMainTRAV : public TfrmReportWindow {
 
  private:
   void ShowSelection();
+  int LayoutRowTop() const;  // the saved layouts' row, below the print options
   bool CollectJobTypes(std::vector<std::string>& types);
   std::vector<std::string> jobList_;
   std::unique_ptr<TTravellerReport> report_;

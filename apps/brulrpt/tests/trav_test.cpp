@@ -116,14 +116,17 @@ TEST_F(Traveller, HeadingBlockFollowsStatusPegAndClassGroup) {
   EXPECT_FALSE(Has(t, "Customer PO"));
 }
 
-// Each print option's caption stands whole: inside the options box and clear of the boxes beside it on its row.
+// Each print option and its caption stand whole: inside the options box, clear of the boxes beside it on its row,
+// and the box above the window's foot.
 TEST_F(Traveller, ThePrintOptionsCaptionsStandWholeBesideTheirBoxes) {
   TfrmMainTRAV* w = Open();
   ui::TGroupBox* box = w->gbOptions;
   EXPECT_LE(box->Left() + box->Width(), w->ClientWidth());
+  EXPECT_LE(box->Top() + box->Height(), w->ClientHeight() - w->pnlFoot->Height()) << "the box stands over the foot";
   for (int i = 0; i < box->ControlCount(); ++i) {
     ui::TControl* c = box->Controls(i);
     EXPECT_LE(c->Left() + c->Width(), box->ClientWidth()) << c->Name() << " runs past the box";
+    EXPECT_LE(c->Top() + c->Height(), box->ClientHeight()) << c->Name() << " runs below the box";
     for (int j = i + 1; j < box->ControlCount(); ++j) {
       ui::TControl* d = box->Controls(j);
       const bool sameRow = c->Top() < d->Top() + d->Height() && d->Top() < c->Top() + c->Height();
