@@ -1,7 +1,7 @@
 // Many users on the Firebird server at once: 1, 5, 20 and 50 user processes (scenario_user), each with its own
 // connection and login, post the month's documents for a bounded time through the areas' own objects: stock receipts
-// and transfers, a job's issues and receipts, sales order lines picked and invoiced, supplier invoices, all over the
-// same four items in any order. After each run the books are checked (nothing lost, doubled or half-written, on hand
+// and transfers, a job's issues and receipts, sales order lines picked and invoiced, supplier invoices, customer
+// payments, all over the same four items in any order. After each run the books are checked (nothing lost, doubled or half-written, on hand
 // against the ledger, the jobs' cost, the customer's and supplier's balances, the trial balance). Prints per run
 // documents a second, conflicts retried, failures and the slowest document, and at the end the ratio of 50 users' pace
 // to 5 users'.

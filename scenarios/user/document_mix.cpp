@@ -13,6 +13,7 @@
 #include "areas/inventory/posting/trxn_job.h"
 #include "areas/inventory/views/item_trans_list.h"
 #include "areas/purchasing/payables/supp_expense_entry.h"
+#include "areas/receivables/pay_with_deposit.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/receivables/sales_invoice.h"
 #include "core/data/sales/invoice_status.h"
@@ -42,9 +43,10 @@ double PurchaseLine(int user, int k) { return 100000 + user * 100 + 30 + k; }
 class TKeptMessages : public ui::IDialogs {
  public:
   std::string last;
+  bool confirm = false;  // a question is answered yes while a screen asks before it saves
   ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
     last = request.Text;
-    return ui::mrOk;
+    return confirm && request.Type == ui::TMsgDlgType::mtConfirmation ? ui::mrYes : ui::mrOk;
   }
   void ShowMessage(const std::string& text) override { last = text; }
   bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
@@ -71,23 +73,34 @@ class TMixUser {
   TMixUser(const TMixUser&) = delete;
   TMixUser& operator=(const TMixUser&) = delete;
 
-  void Post(TMixKind kind, const std::vector<int>& items) {
+  // Whether a document was posted: a customer payment has nothing to pay until the user has printed an invoice.
+  bool Post(TMixKind kind, const std::vector<int>& items) {
     switch (kind) {
       case TMixKind::StockReceipt:
-        return StockList(items, false);
+        StockList(items, false);
+        break;
       case TMixKind::Transfer:
-        return StockList(items, true);
+        StockList(items, true);
+        break;
       case TMixKind::PurchaseReceipt:
-        return PurchaseReceipt(items);
+        PurchaseReceipt(items);
+        break;
       case TMixKind::JobIssue:
-        return JobPosting(JobOf(userNo_), items, 0);
+        JobPosting(JobOf(userNo_), items, 0);
+        break;
       case TMixKind::JobReceipt:
-        return JobPosting(JobOf(userNo_), items, 1);
+        JobPosting(JobOf(userNo_), items, 1);
+        break;
       case TMixKind::Sale:
-        return Sale(items);
+        Sale(items);
+        break;
       case TMixKind::SupplierInvoice:
-        return SupplierInvoice();
+        SupplierInvoice();
+        break;
+      case TMixKind::CustomerPayment:
+        return CustomerPayment();
     }
+    return true;
   }
   // Two of the shared items, in an order of their own.
   std::vector<int> TwoItems() {
@@ -201,13 +214,38 @@ class TMixUser {
     if (!e.Save()) throw EShownFailure(messages_.last);
   }
 
+  // The user's first unpaid printed invoice paid in whole by cheque on the customer payments screen, as a clerk pays
+  // it: the receipt begun for the customer, the invoice's row paid by its Pay button, the receipt saved. The customer
+  // is shared, so the other users' invoices are on the list too and are left to them.
+  bool CustomerPayment() {
+    ui::TOwned<receivables::TfrmPayWithDeposit> pay(ui::Create<receivables::TfrmPayWithDeposit>(nullptr));
+    pay->DefaultBankAccount = "BANK";
+    pay->DefaultPayType = "CHQ";
+    messages_.last.clear();
+    pay->StartReceipt(Customer);
+    db::TMemData& rows = pay->mdInvoices;
+    for (rows.First(); !rows.Eof() && rows.FieldByName("Jobno").AsString() != OrderOf(userNo_);) rows.Next();
+    if (rows.IsEmpty() || rows.Eof()) return false;
+    pay->edtAmount->SetValue(pay->mdInvoices.FieldByName("Balance").AsFloat());
+    pay->edtAmountEntered();
+    pay->edtPayRef->SetText(user_ + "-" + std::to_string(++payments_));
+    pay->PayRow();
+    messages_.last.clear();
+    messages_.confirm = true;
+    pay->btnUpdateClick();
+    messages_.confirm = false;
+    // A saved receipt empties the screen's invoice rows; a refusal keeps them and says why.
+    if (!pay->mdInvoices.IsEmpty()) throw EShownFailure("the payment was not saved: " + messages_.last);
+    return true;
+  }
+
   db::TDatabase& company_;
   std::string user_;
   int userNo_;
   std::mt19937 random_;
   int saleStep_ = 0;  // 1: picked, 2: invoiced
   double invoiceSerNo_ = 0;
-  long supplierInvoices_ = 0;
+  long supplierInvoices_ = 0, payments_ = 0;
   TKeptMessages messages_;
   ui::IDialogs* previous_ = ui::InstallDialogs(&messages_);
   // The data layer's error boxes through the dialogs, as the program has them.
@@ -220,7 +258,7 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 const char* MixKindName(TMixKind kind) {
   static const char* const names[MixKinds] = {"stock-receipt", "transfer",         "purchase-receipt", "job-issue",
-                                              "job-receipt",   "sale-and-invoice", "supplier-invoice"};
+                                              "job-receipt",   "sale-and-invoice", "supplier-invoice", "customer-payment"};
   return names[static_cast<int>(kind)];
 }
 
@@ -293,6 +331,9 @@ void SeedMixCompany(db::TDatabase& company, int users) {
       {today - 20, today + 20});
   exec("INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION) VALUES (1, '5000', 'Expenses')");
   exec("INSERT INTO CUST (CUSTNAME, TERMSDESC, DAYS, EOM) VALUES (?, '30 days', 30, 'F')", {std::string(Customer)});
+  exec("INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION) VALUES (2, '1000', 'Bank')");
+  exec("INSERT INTO BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, GLACCOUNT) VALUES ('BANK', 'Cheques', 'B', '1000')");
+  exec("INSERT INTO PAYTYPE_AR (PTAR_PTYPE, PTAR_DESCRIP, PTAR_METHOD) VALUES ('CHQ', 'Cheque', 'CHECK')");
   exec(
       "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, USESHIPPING, INVOICEF) VALUES ('SO', 'Sales Orders', 'T', 'Actual "
       "Qty')");
@@ -359,8 +400,7 @@ TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, 
     const auto started = std::chrono::steady_clock::now();
     for (int attempt = 0;; ++attempt) {
       try {
-        mix.Post(kind, items);
-        ++counts.posted[static_cast<int>(kind)];
+        if (mix.Post(kind, items)) ++counts.posted[static_cast<int>(kind)];
         break;
       } catch (const std::exception& e) {
         if (!IsConflict(e) || attempt >= 50) {
@@ -430,9 +470,18 @@ std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& cou
   expect(number("select coalesce(sum(ACTQTY), 0) from JOBDETL where JOBNO starting with 'LS'"), 2 * sales,
          "picked quantity");
   expect(number("select count(*) from INVOICE"), sales, "invoices");
-  expect(number("select coalesce(sum(AMOUNT), 0) - coalesce((select sum(AMOUNT) from PAYMENT), 0) from INVOICE where "
-                "CUSTNAME = 'ACME'"),
-         number("select coalesce(sum(AMOUNT), 0) from INVOICE"), "the customer's balance");
+  // Receivables: a receipt a payment, each paying one invoice in whole; what was received is what the paid invoices
+  // came to.
+  const double payments = posted(TMixKind::CustomerPayment);
+  expect(number("select count(*) from PAYMASTER"), payments, "customer receipts");
+  expect(number("select count(*) from PAYMENT"), payments, "customer payment rows");
+  expect(number("select count(*) from INVOICE I where exists (select 1 from PAYMENT P where P.REFNO = I.REFNO) and "
+                "abs(I.AMOUNT - (select sum(P.AMOUNT) from PAYMENT P where P.REFNO = I.REFNO)) > 0.005"),
+         0, "invoices paid in part or more than once");
+  expect(number("select coalesce(sum(AMOUNT), 0) from PAYMASTER"),
+         number("select coalesce(sum(AMOUNT), 0) from INVOICE I where exists (select 1 from PAYMENT P where P.REFNO = "
+                "I.REFNO)"),
+         "received against the paid invoices");
   expect(number("select coalesce(sum(NETT), 0) from INVOICE"), 2 * Price * sales, "the invoices' nett");
   // Payables: each invoice once, whole, and owed.
   expect(number("select count(*) from EXPENSEHEAD"), supplierInvoices, "supplier invoices");

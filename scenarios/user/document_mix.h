@@ -10,11 +10,21 @@
 
 namespace scenarios {
 
-enum class TMixKind { StockReceipt, Transfer, PurchaseReceipt, JobIssue, JobReceipt, Sale, SupplierInvoice };
-constexpr int MixKinds = 7;
+enum class TMixKind {
+  StockReceipt,
+  Transfer,
+  PurchaseReceipt,
+  JobIssue,
+  JobReceipt,
+  Sale,
+  SupplierInvoice,
+  CustomerPayment
+};
+constexpr int MixKinds = 8;
 const char* MixKindName(TMixKind kind);
 
-// What a user posted, by kind; a sale is its order lines picked and their invoice.
+// What a user posted, by kind; a sale is its order lines picked and their invoice, a customer payment pays one of
+// the user's printed invoices in whole.
 struct TMixCounts {
   std::array<long, MixKinds> posted{};
   long conflicts = 0, failures = 0, slowestMs = 0;
@@ -31,7 +41,8 @@ struct TMixCounts {
 std::vector<std::string> MixItems();
 
 // The company for `users` users: locations MAIN and DOCK, the shared items in stock at MAIN, each user's job and sales
-// order with a line per shared item, the customer, the supplier, a tax code and an open period.
+// order with a line per shared item, the customer, the supplier, a bank and a payment type, a tax code and an open
+// period.
 void SeedMixCompany(db::TDatabase& company, int users);
 
 // For `seconds`, documents of every kind in turn, each one through its object with two shared items picked and ordered
@@ -46,7 +57,7 @@ bool ReadMixKinds(const std::string& text, std::vector<TMixKind>& kinds);
 
 // What the books do not keep after the users posted `counts` (all users together): the scenario's invariants
 // (scenarios/books.h), every document whole and once, each job line's quantity and cost its entries', every picked line
-// invoiced, the customer's and the supplier's balances.
+// invoiced, every payment whole and paying its invoice in whole, the customer's and the supplier's balances.
 std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& counts);
 
 }  // namespace scenarios
