@@ -507,7 +507,7 @@ int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const T
     // Read from the level's items through the item index of the lines: the outer joins keep that order (the
     // conditions below drop the rows they would add), where the engine would otherwise start from the jobs
     // by status and walk every line of every open job at each level. Lines of one item and date come in the
-    // order they were written.
+    // order of their numbers, whatever order the engine finds them in.
     auto rows = NewQuery(
         std::string("select jd.jobdetno, case when jt.classgroup = 'Sales Orders' then coalesce(jd.actqty, 0) - "
                     "coalesce(jd.qty, 0) when jd.inout = 'Output' then coalesce(jd.qty, 0) - coalesce(jd.actqty, 0) "
