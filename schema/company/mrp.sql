@@ -277,6 +277,9 @@ CREATE TABLE MRPPLAN (
 );
 CREATE INDEX IX_MRPPLAN_ITEMID ON MRPPLAN (MRPPLAN_ITEMID);
 CREATE INDEX IX_MRPPLAN_LEVELID ON MRPPLAN (MRPPLAN_LEVELID);
+-- A Net Demand level reads its items, and their demand lines through them, by the items' BOM level; descending
+-- for the deepest level of made items a level's conversion looks up.
+CREATE DESCENDING INDEX IX_ITEM_MAXBOMLEVEL ON ITEM (ITEM_MAXBOMLEVEL);
 
 -- Which demand line (JOBDETL.JOBDETNO) a planned line supplies; NULL for the part that replenishes stock.
 CREATE TABLE MRPPLANPEG (

@@ -32,6 +32,8 @@ struct TConvertRow {
   base::TDateTime required;
 };
 
+constexpr const char* kConvertJobError = "An error occurred while converting a job.";
+
 void ReadConvertRow(db::TQuery& q, TConvertRow& r) {
   r.id = q.FieldByName("MRPPLAN_ID").AsFloat();
   r.item = q.FieldByName("MRPPLAN_ITEMID").AsString();
@@ -107,42 +109,61 @@ void TMRPObj::UnselectInvalid(const TMRPSessionRec& session) {
   });
 }
 
+void TMRPObj::MarkLevelConverted(double levelId, const std::string& supplier) {
+  const bool bySupplier = !supplier.empty();
+  db::TQuery& q = Statement(bySupplier ? "MarkLevelSupplierConverted" : "MarkLevelConverted",
+                            std::string("update mrpplan set mrpplan_converted = 1 where mrpplan_levelid = :LEVELID "
+                                        "and mrpplan_convert = 1 and mrpplan_converted = 0") +
+                                (bySupplier ? " and mrpplan_supplier = :SUPPLIER" : ""));
+  q.ParamByName("LEVELID").SetAsFloat(levelId);
+  if (bySupplier) q.ParamByName("SUPPLIER").SetAsString(supplier);
+  q.ExecSQL();
+}
+
 void TMRPObj::ConvertJob(const std::string& jobType, const std::string& item, const std::string* notes,
                          double soDetNo, double jobDays, base::TDateTime required, base::TDateTime finish,
                          base::TDateTime start, double qty, double planId, double sessionId) {
-  Guarded("An error occurred while converting a job.", [&] {
-    jobs::TJobInfoRec rec;
-    jobs::TMakeJob::InitJobInfo(rec);
-    rec.JobType = jobType;
-    rec.Status = "NEW";
-    rec.ItemCode = item;
-    rec.Revision = coreui::TBomUtils::GetDefaultMethod(item);
-    rec.Quantity = qty;
-    rec.StartDate = start;
-    rec.FinishDate = finish;
-    rec.NeedDate = required;
-    rec.DateType = 1;
-    rec.SalesLineId = soDetNo;
-    rec.JobDays = jobDays;
-    rec.UseNotes = notes != nullptr;
-    if (notes) rec.Notes = *notes;
-    rec.Source = 1;
-    rec.CreateTime = core::GetServerTimestamp();
-    rec.MrpPlanId = planId;
-    rec.MrpBatchId = sessionId;
-    jobs::TMakeJob job;
-    job.SetDMJobUtil(jobUtil_.get());
-    job.SetTransaction(&transaction_);
-    job.SetRunDefaults(runDefaults_);
-    job.BuildFromJobInfo(rec);
-    if (!job.AutoJobNumbers()) {
-      const std::string jobNo = core::TDBUtils::NextJobNo(jobType);
-      job.SetJobNo(jobNo);
-      job.SetManualJobNo(jobNo);
-    }
-    job.SaveJob();
+  Guarded(kConvertJobError, [&] {
+    SaveLineJob(jobType, item, coreui::TBomUtils::GetDefaultMethod(item), notes, soDetNo, jobDays, required, finish,
+                start, qty, planId, sessionId);
     MarkPlanConverted(planId);
   });
+}
+
+void TMRPObj::SaveLineJob(const std::string& jobType, const std::string& item, const std::string& method,
+                          const std::string* notes, double soDetNo, double jobDays, base::TDateTime required,
+                          base::TDateTime finish, base::TDateTime start, double qty, double planId,
+                          double sessionId) {
+  jobs::TJobInfoRec rec;
+  jobs::TMakeJob::InitJobInfo(rec);
+  rec.JobType = jobType;
+  rec.Status = "NEW";
+  rec.ItemCode = item;
+  rec.Revision = method;
+  rec.Quantity = qty;
+  rec.StartDate = start;
+  rec.FinishDate = finish;
+  rec.NeedDate = required;
+  rec.DateType = 1;
+  rec.SalesLineId = soDetNo;
+  rec.JobDays = jobDays;
+  rec.UseNotes = notes != nullptr;
+  if (notes) rec.Notes = *notes;
+  rec.Source = 1;
+  rec.CreateTime = core::GetServerTimestamp();
+  rec.MrpPlanId = planId;
+  rec.MrpBatchId = sessionId;
+  jobs::TMakeJob job;
+  job.SetDMJobUtil(jobUtil_.get());
+  job.SetTransaction(&transaction_);
+  job.SetRunDefaults(runDefaults_);
+  job.BuildFromJobInfo(rec);
+  if (!job.AutoJobNumbers()) {
+    const std::string jobNo = core::TDBUtils::NextJobNo(jobType);
+    job.SetJobNo(jobNo);
+    job.SetManualJobNo(jobNo);
+  }
+  job.SaveJob();
 }
 
 void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressEvent& progress) {
@@ -154,17 +175,19 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
         "p.mrpplan_userjobdays, p.mrpplan_rol, p.mrpplan_omulti, p.mrpplan_roq, p.mrpplan_sodetno, p.mrpplan_notes, "
         "p.mrpplan_review, p.mrpplan_jobtype, s.mrpsplit_qty, (select success from "
         "SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, p.mrpplan_actqty, p.mrpplan_review, null)) as "
-        "error_code from mrpplan p left join mrpsplit s on s.mrpsplit_planid = p.mrpplan_id where mrpplan_levelid "
+        "error_code, (select first 1 b.defaultmethod from bomlist b where b.pitemcode = p.mrpplan_itemid) as "
+        "default_method from mrpplan p left join mrpsplit s on s.mrpsplit_planid = p.mrpplan_id where mrpplan_levelid "
         "= :LEVELID and mrpplan_converted = 0 and mrpplan_convert = 1 order by p.mrpplan_id, s.mrpsplit_id");
     q->ParamByName("LEVELID").SetAsFloat(levelId);
-    // Each line's check read with the lines, in one statement: converting a line writes jobs, not the items,
-    // bills or plan columns the check reads, so the answer is the one it would give at the line's turn.
+    // Each line's check and its bill's default method read with the lines, in one statement: converting a line
+    // writes jobs, not the items, bills or plan columns they come from, so the answers are the ones they would
+    // give at the line's turn.
     q->ParamByName("STATUS").SetAsInteger(session.Status);
     struct Row : TConvertRow {
       double soDetNo = 0, jobDays = 0, split = 0;
       int errorCode = 0;
       bool hasSplit = false;
-      std::string jobType;
+      std::string jobType, method;
       base::TDateTime start, finish;
     };
     std::vector<Row> rows;
@@ -180,6 +203,7 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
       r.hasSplit = !q->FieldByName("MRPSPLIT_QTY").IsNull();
       r.split = r.hasSplit ? q->FieldByName("MRPSPLIT_QTY").AsFloat() : 0;
       r.errorCode = q->FieldByName("ERROR_CODE").IsNull() ? 0 : q->FieldByName("ERROR_CODE").AsInteger();
+      r.method = q->FieldByName("DEFAULT_METHOD").AsString();
       rows.push_back(r);
     }
     q->Close();
@@ -198,12 +222,14 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
       if (r.errorCode != 0)
         throw core::EVyxError("Errors exist for Item ID \"" + r.item + "\".  Unable to complete conversion.");
       if (r.qty > 0)
-        ConvertJob(r.jobType, r.item, r.hasNotes ? &r.notes : nullptr, r.soDetNo, r.jobDays, r.required, r.finish,
-                   r.start, r.hasSplit ? r.split : r.qty, r.id, session.Id);
-      else
-        MarkPlanConverted(r.id);
+        Guarded(kConvertJobError, [&] {
+          SaveLineJob(r.jobType, r.item, r.method, r.hasNotes ? &r.notes : nullptr, r.soDetNo, r.jobDays,
+                      r.required, r.finish, r.start, r.hasSplit ? r.split : r.qty, r.id, session.Id);
+        });
       if (progress) progress(++number, 0, caption, static_cast<int>(rows.size()));
     }
+    // Every line read is converted or the level's transaction is undone, so they are marked together.
+    MarkLevelConverted(levelId, {});
     FinishLevel(levelId);
     const int max = MaxBOMLevelMfg();
     if (session.Status == msCTO) {
@@ -231,14 +257,19 @@ bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& s
         std::string("select mrpplan_id, mrpplan_itemid, mrpplan_actqty, mrpplan_userpolinedate, mrpplan_required, "
                     "mrpplan_supplier, case when coalesce(s.refcode, '') <> '' then s.refcode else "
                     "p.mrpplan_itemid end as sortkey, mrpplan_manufacturer, mrpplan_notes, mrpplan_suppprice, "
-                    "mrpplan_suppprice_override, mrpplan_suppqty, mrpplan_review from mrpplan p left join xitemcodes "
+                    "mrpplan_suppprice_override, mrpplan_suppqty, mrpplan_review, (select success from "
+                    "SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, p.mrpplan_actqty, p.mrpplan_review, "
+                    "p.mrpplan_supplier)) as error_code from mrpplan p left join xitemcodes "
                     "s on s.linkcode = p.mrpplan_itemid and s.xtype = 'Supplier' and s.corsname = p.mrpplan_supplier "
                     "where mrpplan_levelid = :LEVELID and p.mrpplan_convert = 1 and p.mrpplan_converted = 0") +
         (bySupplier ? " and p.mrpplan_supplier = :SUPPLIER" : "") +
         " order by mrpplan_supplier, mrpplan_userpolinedate, 7");
     q->ParamByName("LEVELID").SetAsFloat(levelId);
     if (bySupplier) q->ParamByName("SUPPLIER").SetAsString(supplier);
+    // The check read with the lines, as on a job level: ordering writes no item, supplier or plan column it reads.
+    q->ParamByName("STATUS").SetAsInteger(session.Status);
     struct Row : TConvertRow {
+      int errorCode = 0;
       double price = 0, suppQty = 0;
       bool hasManufacturer = false, priceOverride = false, hasSuppQty = false;
       std::string supplier, manufacturer;
@@ -257,6 +288,7 @@ bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& s
       r.priceOverride = q->FieldByName("MRPPLAN_SUPPPRICE_OVERRIDE").AsInteger() == 1;
       r.hasSuppQty = !q->FieldByName("MRPPLAN_SUPPQTY").IsNull();
       r.suppQty = q->FieldByName("MRPPLAN_SUPPQTY").AsFloat();
+      r.errorCode = q->FieldByName("ERROR_CODE").IsNull() ? 0 : q->FieldByName("ERROR_CODE").AsInteger();
       rows.push_back(r);
     }
     q->Close();
@@ -265,7 +297,7 @@ bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& s
     int number = 0;
     for (const Row& r : rows) {
       try {
-        if (GetPlanErrorCode(r.item, session.Status, r.supplier, r.review, r.qty) != 0)
+        if (r.errorCode != 0)
           throw core::EVyxError("Errors exist for Item ID \"" + r.item + "\".  Unable to complete conversion.");
         if (r.qty > 0) {
           if (r.supplier != current && order) {
@@ -306,7 +338,6 @@ bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& s
           lastItem = r.item;
           line.SetItemID(r.item);
         }
-        MarkPlanConverted(r.id);
         if (progress) progress(++number, 0, "Converting POs ...", static_cast<int>(rows.size()));
       } catch (const std::exception& e) {
         throw core::EVyxError("Error on " + current + " " + lastItem + "\r\nError: " + e.what());
@@ -314,6 +345,7 @@ bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& s
     }
     if (order) order->Save();
     order.reset();
+    MarkLevelConverted(levelId, supplier);
     const bool remaining = HasCurrentDemand(session, {});
     if (!remaining) {
       FinishLevel(levelId);

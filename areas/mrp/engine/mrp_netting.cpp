@@ -504,20 +504,23 @@ int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const T
     const std::string jobType = core::GetSetupString("DEFJOBTYPE");
     const double levelId = CreateLevel(msNetDemand, level, session.Id);
     const base::TDateTime today = core::GetServerTimestamp("JOBDATA2");
+    // Read from the level's items through the item index of the lines: the outer joins keep that order (the
+    // conditions below drop the rows they would add), where the engine would otherwise start from the jobs
+    // by status and walk every line of every open job at each level. Lines of one item and date come in the
+    // order of their numbers, whatever order the engine finds them in.
     auto rows = NewQuery(
         std::string("select jd.jobdetno, case when jt.classgroup = 'Sales Orders' then coalesce(jd.actqty, 0) - "
                     "coalesce(jd.qty, 0) when jd.inout = 'Output' then coalesce(jd.qty, 0) - coalesce(jd.actqty, 0) "
                     "else coalesce(jd.actqty, 0) - coalesce(jd.qty, 0) end as REMAIN_QTY, jd.refid, "
                     "case when jt.classgroup = 'Sales Orders' then jd.reqdate when jd.inout = 'Output' then "
-                    "j.enddate else j.stardate end as qty_date from jobdetl jd "
-                    "join jobs j on j.jobno = jd.jobno and j.jobstats in ('ORDERED', 'INVOICED', 'NEW', 'RELEASED') "
-                    "join jobtype jt on jt.jobtype = j.jobtype join item i on i.itemcode = jd.refid "
-                    "left join bomlist bl on bl.pitemcode = jd.refid "
+                    "j.enddate else j.stardate end as qty_date from item i "
+                    "left join jobdetl jd on jd.refid = i.itemcode left join jobs j on j.jobno = jd.jobno "
+                    "left join jobtype jt on jt.jobtype = j.jobtype left join bomlist bl on bl.pitemcode = jd.refid "
                     "where jt.classgroup in ('Sales Orders', 'Make Jobs') and i.item_maxbomlevel = :LEVEL "
                     "and jd.linetype = 'Stock' and coalesce(jd.inout,  'Input') in ('Input', 'Output') "
                     "and j.jobstats in ('ORDERED', 'INVOICED', 'NEW', 'RELEASED') and i.morp = 'M' "
                     "and (select i.maketoorder from item i where i.itemcode = jd.refid) <> 'T'") +
-        kBomTypeCondition + kOpenLineCondition + " order by jd.refid, 4");
+        kBomTypeCondition + kOpenLineCondition + " order by jd.refid, 4, jd.jobdetno");
     auto items = NewQuery(std::string("select i.itemcode, i.jobdays, i.leadtime, i.rol, i.omulti, i.roq, "
                                       "i.qtyonhand, i.item_mrpreview, i.item_sparestock from item i "
                                       "left join bomlist bl on bl.pitemcode = i.itemcode "

@@ -166,6 +166,13 @@ class TMRPObj {
   std::unique_ptr<db::TQuery> NewQuery(const std::string& sql);
   bool ReadSession(const std::string& sql, TMRPSessionRec& session);
   bool LevelUses(const std::string& column, bool notNull, const std::string& value, double levelId);
+  // ConvertJob of the bill's method, without marking its line: a level's lines are marked together once all
+  // their jobs are saved.
+  void SaveLineJob(const std::string& jobType, const std::string& item, const std::string& method,
+                   const std::string* notes, double soDetNo, double jobDays, base::TDateTime required,
+                   base::TDateTime finish, base::TDateTime start, double qty, double planId, double sessionId);
+  // Marks the ticked, unconverted lines of the level (of the supplier when given) converted.
+  void MarkLevelConverted(double levelId, const std::string& supplier);
   void FinishLevel(double levelId);
   void SetBatchStatus(double sessionId, int status, int level);
   struct TNetItem;

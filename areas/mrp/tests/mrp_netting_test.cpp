@@ -111,6 +111,18 @@ TEST_F(MRPNettingTest, NetDemandPlansTheShortfallPegsTheDemandAndStockOnlyForThe
             0);
 }
 
+// Which lines a plan pegs depends on the order of the demand on one day: it is the order of the line numbers,
+// whatever order the lines were stored in. On hand 3: line 300 for 5 goes short at once and both are pegged;
+// in the other order only 300 would be.
+TEST_F(MRPNettingTest, DemandOfOneDayIsNettedInTheOrderOfItsLineNumbers) {
+  PlanItem("T", "M", 0, 0, 1, 0, 3);
+  JobLine(301, "SO1", "T", 2, 2);
+  JobLine(300, "SO1", "T", 5, 2);
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 1);
+  EXPECT_EQ(Plan("T", 300), "4/0/0/0/0 pegs 300 301");
+}
+
 TEST_F(MRPNettingTest, APurchasedItemKeepsAFractionUnlessWholeUnitsAndSmallMultiplesDoNotRound) {
   PlanItem("P1", "P", 0, 0, 0.5, 0, 5);
   JobLine(1, "SO1", "P1", 8.3, 2);
@@ -199,6 +211,25 @@ TEST_F(MRPConvertTest, SplitsGiveAJobEachAndAZeroLineIsOnlyMarked) {
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 3);
   EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "2");  // level 0 was the deepest
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPLEVEL WHERE MRPLEVEL_FINISH IS NOT NULL"), 1);
+}
+
+// Each job is built from its own bill's default method, not the other lines' nor the first method of the bill.
+TEST_F(MRPConvertTest, EachJobTakesItsBillsDefaultMethod) {
+  PlanItem("A", "M", 0, 0, 1, 0, 0);
+  Line(Bill("A", "ALT"), "Input", "A-ALT", 1, 10);
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) SELECT 5000, BOMLNO, 'STD', PITEMCODE, 1 "
+       "FROM BOMLIST WHERE PITEMCODE = 'A'");
+  Line(5000, "Input", "A-STD", 1, 10);
+  MadeWithBill("B");
+  for (const char* c : {"A-ALT", "A-STD"}) Item(c);
+  PlanLine(1, "A", 2);
+  PlanLine(2, "B", 3);
+  TMRPObj obj;
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Text("SELECT LIST(T, ' ') FROM (SELECT P.MRPPLAN_ITEMID || ':' || D.BOMMETHOD || ':' || D.REFID AS T "
+                 "FROM JOBS J JOIN MRPPLAN P ON P.MRPPLAN_ID = J.JOBS_MRPPLAN_ID JOIN JOBDETL D ON D.JOBNO = J.JOBNO "
+                 "ORDER BY 1)"),
+            "A:ALT:A A:ALT:A-ALT B:STD:B B:STD:B-C");
 }
 
 TEST_F(MRPConvertTest, AnInactiveItemStopsTheConversionAndLeavesNothing) {
