@@ -657,7 +657,9 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     ASSERT_EQ(View(payments->grdInvoices)->model()->rowCount(), 1) << "the printed invoice is open to pay";
     const int row = 0;
     std::string amount = Shown(payments->grdInvoices, row, payments->grdInvoices->ColumnByFieldName("Amount"));
-    amount.erase(std::remove(amount.begin(), amount.end(), ','), amount.end());
+    ASSERT_EQ(amount.substr(0, 1), "$") << "the amount in the money format";
+    amount.erase(std::remove_if(amount.begin(), amount.end(), [](char c) { return c == ',' || c == '$'; }),
+                 amount.end());
     TypeInto(payments->edtPayRef, "CHQ 5522");
     TypeInto(payments->edtAmount, amount);
     Key(Qt::Key_Return);

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "areas/items/master/speed_entry.h"
 #include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/cust_statement.h"
 #include "areas/receivables/invoice_print.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/sales/orderform/actual_invoice.h"
@@ -207,6 +209,11 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   ASSERT_EQ(ShownRows(form->dbgInvDetail), 1) << "the created invoice is listed";
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "CUSTNAME"), "Harbour Marine Ltd");
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "STATUS"), "") << "numbered when first printed";
+  // Its money in the company's money format.
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "NETT"), "$2,760.00");
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "TAX"), "$414.00");
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "AMOUNT"), "$3,174.00");
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "DEPOSITS"), "$0.00");
   auto* orderTotal = qobject_cast<QLabel*>(Widget(form->lbltobein1));
   ASSERT_NE(orderTotal, nullptr);
   EXPECT_EQ(orderTotal->text(), "$3,174.00");
@@ -277,7 +284,8 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   });
   Click(payments_->nfBtnnew);
   ASSERT_EQ(ShownRows(payments_->grdInvoices), 1) << "the printed invoice is open to pay";
-  EXPECT_EQ(Shown(payments_->grdInvoices, 0, "Amount"), "3,174.00");
+  EXPECT_EQ(Shown(payments_->grdInvoices, 0, "Amount"), "$3,174.00");
+  EXPECT_EQ(Shown(payments_->grdInvoices, 0, "Balance"), "$3,174.00");
   Click(payments_->edtPayRef);
   Type("CHQ 5521");
   Click(payments_->edtAmount);
@@ -299,10 +307,46 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   EXPECT_EQ(Text("select cast(sum(P.AMOUNT) as integer) from PAYMENT P join INVOICE I on I.REFNO = P.REFNO where "
                  "I.JOBNO = 'SO1001'"),
             "3174");
+  // The receipt is listed with its amount in the money format.
+  ClickTab(payments_->tsList);
+  ASSERT_EQ(ShownRows(payments_->grdList), 1);
+  EXPECT_EQ(Shown(payments_->grdList, 0, "PAYREF"), "CHQ 5521");
+  EXPECT_EQ(Shown(payments_->grdList, 0, "AMOUNT"), "$3,174.00");
   // The sample's customer gets statements: the invoice is on Harbour Marine's, paid.
   EXPECT_EQ(Text("select count(*) from AR_STATEMENT_DETAIL('Harbour Marine Ltd', 'Harbour Marine Ltd', current_date, "
                  "'I', 30, 60, 90, 0, 0, 0) where INVUNINO = 'IN1001'"),
             "1");
+
+  // The statement printed for the customer, to its preview: her name stands above her address.
+  coreui::ReportPrintSettings().ShowPreview = true;
+  receivables::ShowCustStatement(false);
+  auto* statement = coreui::TVyxForm::FindInstance<receivables::TfrmCustStNew>();
+  ASSERT_NE(statement, nullptr);
+  for (ui::TEdit* range : {statement->edtFrom, statement->edtTo}) {
+    Click(range);
+    Type("Harbour Marine Ltd");
+  }
+  std::vector<std::string> printed;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+    if (!window) return;
+    look.stop();
+    window->Preview().MakeAllPages();
+    for (const rpt::TppPage& page : window->Preview().Pages())
+      for (const std::string& text : page.Texts()) printed.push_back(text);
+    window->reject();
+  });
+  look.start(10);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Customer statement printing is complete.", ui::mrNo);
+  Click(statement->btnOK);
+  look.stop();
+  statement->Close();
+  TQtApplication::Flush();
+  const auto address = std::find(printed.begin(), printed.end(), "12 Quay Street");
+  ASSERT_NE(address, printed.end()) << "no statement printed";
+  const auto name = std::find(printed.begin(), address, "Harbour Marine Ltd");
+  EXPECT_TRUE(name != address) << "the customer's name is not printed before her address";
 }
 
 }  // namespace
