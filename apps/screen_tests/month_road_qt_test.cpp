@@ -11,6 +11,8 @@
 
 #include "apps/screen_tests/payables_steps.h"
 #include "areas/bom/rollup/bom_rollup_form.h"
+#include "areas/inventory/counts/stock_count.h"
+#include "areas/inventory/counts/stock_count_select.h"
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/entry/stock_adjust.h"
 #include "areas/inventory/entry/stock_transfer.h"
@@ -104,6 +106,17 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
       ClickCell(lookup.grdList, row, lookup.grdList->ColumnByFieldName(field));
       Click(lookup.btnOK);
     };
+  }
+  // Clicks the item of the popup menu a button has just opened.
+  static void ChooseInPopup(const QString& caption) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu popped up";
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr) << caption.toStdString() << " is not in the menu";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    Settle();
   }
   // The view row that shows the text in the field's column, or -1.
   static int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
@@ -243,6 +256,42 @@ TEST_F(MonthRoadQt, TheBillIsRolledUpAndStockIsReceivedAdjustedAndTransferred) {
   stock_[{"STEEL-20", "MAIN"}] = 0;
   CheckBooks("stock transferred");
   transfer->Close();
+
+  // -- Counted: Inventory > Stock Counts, New's Custom List for the bolts (kept at MAIN only), five fewer counted
+  // than the books hold, typed on the Detail page, Post on the list page.
+  {
+    ChooseMenu(main, {"&Inventory", "Stock Counts"});
+    inventory::TfrmStockCount* counts = inventory::TfrmStockCount::Instance();
+    ASSERT_NE(counts, nullptr) << "Inventory > Stock Counts showed no screen";
+    Modals["TFrmStkCntSelect"] = [](ui::TForm& f) {
+      auto& select = dynamic_cast<inventory::TFrmStkCntSelect&>(f);
+      TypeInto(select.edtDescription, "Month end");
+      TypeInto(select.edtFromItem, "BOLT-M8");
+      Key(Qt::Key_Tab);
+      ASSERT_EQ(base::Trim(select.edtThruItem->Text()), "BOLT-M8");
+      Click(select.btnOk);
+    };
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item/Location combinations were processed.", ui::mrOk);
+    Click(counts->btnNew);
+    ChooseInPopup("Custom List");
+    const double unum = Number("select max(UNUM) from STMASTER where DESCRIPT = 'Month end'");
+    ASSERT_GT(unum, 0) << "no count made";
+    ClickTab(counts->pgcStockCount, counts->tsDetail);
+    const int line = RowShowing(counts->grdDetail, "LOCATION", "MAIN");
+    ASSERT_GE(line, 0) << "the count has no line at MAIN";
+    EnterInCell(counts->grdDetail, line, "QTYCOUNT", "980");
+    ClickTab(counts->pgcStockCount, counts->tsList);
+    const std::string number = Text(Company(), "select STNO from STMASTER where UNUM = " + base::FloatToStr(unum));
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post stock count no. " + number + " - Month end?", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item/Locations with Qty change:  1", ui::mrOk);
+    Click(counts->btnPost);
+    counts->Close();
+    EXPECT_EQ(Text(Company(), "select STSTATUS from STMASTER where UNUM = " + base::FloatToStr(unum)), "Updated");
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'BOLT-M8' and ITEMLOC = 'MAIN'"), 980);
+  stock_[{"BOLT-M8", "MAIN"}] = 980;
+  CheckBooks("stock counted");
 }
 
 // A purchase order typed on Purch > Purchase Orders, printed to its preview, received on PO Receipts, its
@@ -690,14 +739,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
       auto& form = dynamic_cast<ledger::TfrmGLJournal&>(screen);
       worked = true;
       Click(form.bbnNew);
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      ASSERT_NE(menu, nullptr) << "New opened no menu";
-      QAction* general = nullptr;
-      for (QAction* a : menu->actions())
-        if (a->text() == "New General Journal Entry") general = a;
-      ASSERT_NE(general, nullptr);
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(general).center());
-      Settle();
+      ChooseInPopup("New General Journal Entry");
       ASSERT_EQ(form.pgJournal->ActivePage(), form.tabBatch);
       journal = form.qryBatch_.FieldByName("BATCH").AsString();
       TypeInto(form.dxDBEdit1, "Freight recharged");
