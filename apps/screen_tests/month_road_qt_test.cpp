@@ -4,10 +4,18 @@
 // checked by the scenario's own invariants.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolBar>
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 
 #include "apps/screen_tests/payables_steps.h"
 #include "areas/bom/rollup/bom_rollup_form.h"
@@ -49,8 +57,10 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/qt/report/report_printer.h"
 #include "platform/report/preview.h"
 #include "scenarios/books.h"
+#include "testing/cups_pdf.h"
 
 namespace {
 
@@ -150,6 +160,36 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
                                                "Print Checks", "Post Checks"}));
     EXPECT_EQ(Previews, 1);
   }
+  // Print on the preview's tool bar, the queue chosen in the print dialog by the keys of its printer list, OK.
+  void PrintFromPreview(qtui::TPreviewWindow& window, const std::string& queue) {
+    QTimer::singleShot(0, [this, queue] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "Print opened no print dialog";
+      ++PrintDialogs;
+      QComboBox* printers = nullptr;
+      for (QComboBox* box : dialog->findChildren<QComboBox*>())
+        if (box->findText(QString::fromStdString(queue)) >= 0) printers = box;
+      ASSERT_NE(printers, nullptr) << "the print dialog does not list " << queue;
+      const int index = printers->findText(QString::fromStdString(queue));
+      printers->setFocus();
+      for (int i = 0; i <= printers->count() && printers->currentIndex() != index; ++i)
+        QTest::keyClick(printers, printers->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+      ASSERT_EQ(printers->currentText().toStdString(), queue);
+      QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+      QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+      ASSERT_TRUE(ok && ok->isEnabled()) << "the print dialog has no OK to press";
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QAction* print = nullptr;
+    for (QAction* a : window.ToolBar()->actions())
+      if (a->text() == "Print") print = a;
+    ASSERT_NE(print, nullptr) << "the preview has no Print";
+    QTest::mouseClick(window.ToolBar()->widgetForAction(print), Qt::LeftButton);
+    Settle();
+  }
+  std::string pdfQueue, noPdfQueue;
+  std::filesystem::path pdfBefore;
+
   // What the item's stock ledger holds at the location now, from the rows of the type.
   double Moved(const std::string& item, const std::string& type) {
     return Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMCODE = :P1 and TYPES = :P2", {item, type});
@@ -681,13 +721,29 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     ClickTab(orders->PgcInvoice, orders->TabInvoicing);
     ASSERT_EQ(Number("select count(*) from INVOICE where JOBNO = :P1", {order}), 1) << "the invoice is created";
     dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "has been fully invoiced.", ui::mrNo);
+    // Printed from its preview to the test run's PDF printer, chosen in the print dialog; to the preview only
+    // where the run has no such printer.
+    pdfQueue = testing_support::CupsPdfQueue(qtui::PrinterNames(), noPdfQueue);
+    pdfBefore = testing_support::NewestCupsPdf();
     Previews = PrintDialogs = 0;
-    OnPreview([](qtui::TPreviewWindow&) {});
+    OnPreview([this](qtui::TPreviewWindow& window) {
+      if (!pdfQueue.empty()) PrintFromPreview(window, pdfQueue);
+    });
     Click(orders->btnInvoice);
     coreui::TfrmGarageProxy::Instance()->Close();
   }
   EXPECT_EQ(Text(Company(), "select STATUS from INVOICE where JOBNO = '" + order + "'"), "Printed");
-  EXPECT_FALSE(Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'").empty());
+  const std::string invoiceNo = Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'");
+  EXPECT_FALSE(invoiceNo.empty());
+  if (pdfQueue.empty()) {
+    std::cout << "the invoice went to its preview only: " << noPdfQueue << "\n";
+  } else {
+    EXPECT_EQ(PrintDialogs, 1);
+    std::string pages;
+    const std::filesystem::path printed = testing_support::WaitForCupsPdf(pdfBefore, pages);
+    ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
+    EXPECT_EQ(pages, "1") << "the invoice's one page";  // its text comes back from cups-pdf as glyphs only
+  }
   CheckBooks("the sales order shipped, invoiced and printed");
 
   // -- Paid: AR > Customer Payments, New for the customer, the reference and amount typed, the invoice's Pay
