@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "apps/screen_tests/payables_steps.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/rollup/bom_rollup_form.h"
 #include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/counts/stock_count_select.h"
@@ -117,6 +118,26 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
       Click(lookup.btnOK);
     };
   }
+  // Chooses the menu path and works the screen of class F it opens, in its modal loop when it comes up modal, else
+  // as it stands, then closes it.
+  template <class F>
+  void WorkScreen(shell::TfrmAppMain& main, const std::vector<QString>& path, const std::string& className,
+                  std::function<void(F&)> work) {
+    bool worked = false;
+    Modals[className] = [&](ui::TForm& f) {
+      worked = true;
+      work(dynamic_cast<F&>(f));
+    };
+    ChooseMenu(main, path);
+    for (int i = 0; !worked && i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<F*>(ui::Application().Forms(i)); form && form->Visible()) {
+        worked = true;
+        Activate(*form);
+        work(*form);
+        form->Close();
+      }
+    ASSERT_TRUE(worked) << path.back().toStdString() << " showed no screen";
+  }
   // Clicks the item of the popup menu a button has just opened.
   static void ChooseInPopup(const QString& caption) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -198,34 +219,41 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
   scenarios::TExpectedStock stock_;
 };
 
-// The conveyor's bill rolled up on BOM > Cost Rollup; stock received, adjusted down and moved to its item's
-// primary location, each through the Inventory menu's screens and their dialogs.
-TEST_F(MonthRoadQt, TheBillIsRolledUpAndStockIsReceivedAdjustedAndTransferred) {
+// The conveyor's bill edited on BOM > Bills of Manufacturing and rolled up on BOM > Cost Rollup; stock received,
+// adjusted down, moved to its item's primary location and counted, each through the Inventory menu's screens and
+// their dialogs.
+TEST_F(MonthRoadQt, TheBillIsEditedAndRolledUpAndStockIsReceivedAdjustedTransferredAndCounted) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
 
+  // -- Edited: BOM > Bills of Manufacturing, the conveyor's bill clicked in the list, its Components page, the
+  // bolts' usage typed over, Save.
+  WorkScreen<bom::TfrmBOM>(main, {"&BOM", "Bills of Manufacturing"}, "TFrmBOMPersist", [](bom::TfrmBOM& form) {
+    ui::TDBGrid* bills = form.Grids[static_cast<size_t>(coreui::TBomLevel::blBom)];
+    const int bill = RowShowing(bills, "PITEMCODE", "CONV-1M");
+    ASSERT_GE(bill, 0) << "the conveyor's bill is not listed";
+    ClickCell(bills, bill, bills->ColumnByFieldName("PITEMCODE"));
+    ClickTab(form.pgcBom, form.tbsComponent);
+    ui::TDBGrid* lines = form.Grids[static_cast<size_t>(coreui::TBomLevel::blComponent)];
+    const int line = RowShowing(lines, "CITEMCODE", "BOLT-M8");
+    ASSERT_GE(line, 0) << "the bill has no bolts";
+    EnterInCell(lines, line, "USAGE", "10");
+    TScriptedDialogs none;
+    Click(dynamic_cast<ui::TControl*>(form.FindComponent("btnSaveBom")));
+  });
+  EXPECT_EQ(Number("select USAGE from BOMDEL where PITEMCODE = 'CONV-1M' and CITEMCODE = 'BOLT-M8'"), 10);
+  CheckBooks("the bill edited");
+
   // -- Rolled up: BOM > Cost Rollup, the conveyor searched for, Single Rollup on it, Yes.
   {
-    bool worked = false;
     TScriptedDialogs dialogs;
-    auto work = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<bom::TfrmBomRollup&>(screen);
-      worked = true;
+    WorkScreen<bom::TfrmBomRollup>(main, {"&BOM", "Cost Rollup"}, "TfrmBomRollup", [&](bom::TfrmBomRollup& form) {
       TypeInto(form.edtSearch, "CONV-1M");
       Key(Qt::Key_Return);
       ASSERT_TRUE(form.btnSingleRollup->Enabled()) << "the searched conveyor is not the focused node";
       dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Roll up costs for this item", ui::mrYes);
       Click(form.btnSingleRollup);
-    };
-    Modals["TfrmBomRollup"] = work;
-    ChooseMenu(main, {"&BOM", "Cost Rollup"});
-    for (int i = 0; !worked && i < ui::Application().FormCount(); ++i)
-      if (auto* form = dynamic_cast<bom::TfrmBomRollup*>(ui::Application().Forms(i))) {
-        Activate(*form);
-        work(*form);
-        form->Close();
-      }
-    ASSERT_TRUE(worked) << "BOM > Cost Rollup showed no screen";
+    });
   }
   EXPECT_EQ(Number("select count(*) from BOMMASTER where ROLL_UPD_DATE is not null"), 4) << "every made level";
   EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'CONV-1M'"),
@@ -789,11 +817,8 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   // the lines grid (each account's amount goes to its usual side), Close saves it balanced, Post.
   std::string journal;
   {
-    bool worked = false;
     TScriptedDialogs dialogs;
-    auto work = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<ledger::TfrmGLJournal&>(screen);
-      worked = true;
+    WorkScreen<ledger::TfrmGLJournal>(main, {"&GL", "Journal Entry"}, "TfrmGLJournal", [&](ledger::TfrmGLJournal& form) {
       Click(form.bbnNew);
       ChooseInPopup("New General Journal Entry");
       ASSERT_EQ(form.pgJournal->ActivePage(), form.tabBatch);
@@ -819,15 +844,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
       ASSERT_EQ(base::Trim(form.qryBatch_.FieldByName("STATUS").AsString()), "Balanced");
       dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post Journal " + journal + "?", ui::mrYes);
       Click(form.btnPost);
-    };
-    Modals["TfrmGLJournal"] = work;
-    ChooseMenu(main, {"&GL", "Journal Entry"});
-    if (!worked) {
-      auto* form = coreui::TVyxForm::FindInstance<ledger::TfrmGLJournal>();
-      ASSERT_NE(form, nullptr) << "GL > Journal Entry showed no screen";
-      work(*form);
-      form->Close();
-    }
+    });
   }
   EXPECT_EQ(Text(Company(), "select STATUS from BATCHTTL where BATCH = '" + journal + "'"), "Posted");
   EXPECT_DOUBLE_EQ(Number("select sum(DEBIT) from GLFILE where ACCOTNO = '6000' and JTYPE = 'Journal'"), 25);
