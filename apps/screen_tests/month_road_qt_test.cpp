@@ -34,6 +34,8 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/mrp/plan/mrp_launch.h"
+#include "areas/mrp/plan/mrp_main.h"
 #include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/po_rec_look.h"
@@ -137,6 +139,38 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
         form->Close();
       }
     ASSERT_TRUE(worked) << path.back().toStdString() << " showed no screen";
+  }
+  // Sales > Sales Orders, New Order for Harbour Marine, its lines typed on the Detail page: New Line for the first,
+  // Alt+W for each further one, item and quantity each left by Tab. `order` gets the order's number.
+  void TypeSalesOrder(shell::TfrmAppMain& main, const std::vector<std::pair<std::string, std::string>>& lines,
+                      std::string& order, std::function<void(sales::TfrmJobs&)> more = nullptr) {
+    ChooseMenu(main, {"Sales", "Sales Orders"});
+    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
+    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
+      auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
+      TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
+      Click(dialog.btnOk);
+    };
+    ClickTab(orders->tbsList->Parent(), orders->tbsList);
+    Click(orders->bbnAdd);
+    // The window is clicked again after its dialog: the offscreen platform leaves no window active there.
+    Activate(*coreui::TfrmGarageProxy::Instance());
+    order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
+    ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
+        << "New Order made no order of its own: " << order;
+    ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
+    Click(orders->bbnAddLine);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) Key(Qt::Key_W, Qt::AltModifier);
+      Type(lines[i].first);
+      Key(Qt::Key_Tab);
+      Type(lines[i].second);
+      Key(Qt::Key_Tab);
+    }
+    if (more) more(*orders);
+    ClickTab(orders->tbsHeader->Parent(), orders->tbsHeader);
+    coreui::TfrmGarageProxy::Instance()->Close();
   }
   // Clicks the item of the popup menu a button has just opened.
   static void ChooseInPopup(const QString& caption) {
@@ -471,6 +505,56 @@ TEST_F(MonthRoadQt, APurchaseOrderIsTypedPrintedReceivedInvoicedAndPaid) {
   CheckBooks("the purchase order's invoice paid by the check run");
 }
 
+// An order for more conveyors than the stock holds, typed on Sales > Sales Orders, planned by a session of MRP >
+// MRP converted level by level into jobs for the made levels and purchase orders for the bought parts short.
+TEST_F(MonthRoadQt, AnOrderBeyondTheStockIsPlannedByAnMRPSessionConvertedIntoJobsAndPurchaseOrders) {
+  CheckBooks("the sample company as shipped");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  std::string order;
+  // Wanted in a week: within the conveyors' planning period, so that the session plans them now.
+  const std::string week = base::DateToStr(base::IncDay(base::DateOf(base::Now()), 7));
+  TypeSalesOrder(main, {{"CONV-1M", "6"}}, order, [&week](sales::TfrmJobs& orders) {
+    EnterInCell(orders.dbJobDetl, 0, "REQDATE", week);
+  });
+  EXPECT_EQ(Number("select cast(REQDATE as date) - current_date from JOBDETL where JOBNO = :P1", {order}), 7);
+  ASSERT_EQ(Number("select QTY from JOBDETL where JOBNO = :P1 and REFID = 'CONV-1M'", {order}), 6);
+  CheckBooks("the sales order typed");
+
+  // -- Planned: MRP > MRP, Generate on the launcher, then on each level of the session Select All and Convert, the
+  // PO type taken as offered, until the session is complete.
+  {
+    Modals["TfrmMRPLaunch"] = [](ui::TForm& f) { Click(dynamic_cast<mrp::TfrmMRPLaunch&>(f).btnGenerate); };
+    Modals["TfrmSelectPOType"] = [](ui::TForm& f) { Click(dynamic_cast<purchasing::TfrmSelectPOType&>(f).btnOK); };
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "The MRP session is completed.", ui::mrOk);
+    ChooseMenu(main, {"&MRP", "MRP"});
+    mrp::TfrmMRPMain* planner = mrp::TfrmMRPMain::Instance();
+    ASSERT_NE(planner, nullptr) << "MRP > MRP showed no planner";
+    int levels = 0;
+    for (int guard = 0; !planner->Completed() && guard < 12; ++guard) {
+      ++levels;
+      Activate(*planner);
+      if (planner->btnSelectAll->Visible() && planner->btnSelectAll->Enabled()) Click(planner->btnSelectAll);
+      Click(planner->btnConvert);
+    }
+    std::string said;
+    for (const std::string& text : dialogs.Texts()) said += "\n" + text;
+    ASSERT_TRUE(planner->Completed()) << "the session did not run to its end over " << levels << " levels:" << said;
+    if (mrp::TfrmMRPMain::Instance() && planner->btnClose->Visible()) Click(planner->btnClose);
+  }
+  EXPECT_EQ(Number("select count(*) from JOBS where JOBS_MRPPLAN_ID is not null and JOBSTATS <> 'NEW'"), 0);
+  EXPECT_EQ(Number("select count(*) from MRPPLAN where MRPPLAN_CONVERT = 1 and MRPPLAN_CONVERTED = 0"), 0);
+  CheckBooks("the MRP session converted");
+  // A job for the five conveyors the stock lacks and one for each made level below them, as their bills take it.
+  EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || QTY, ', ') from (select D.REFID, cast(D.QTY as integer) QTY "
+                            "from JOBS J join JOBDETL D on D.JOBNO = J.JOBNO and D.INOUT = 'Output' where "
+                            "J.JOBS_MRPPLAN_ID is not null order by D.REFID)"),
+            "BRACKET-A 10, CONV-1M 5, ROLLER-50 60, SHAFT-20 60");
+  // Orders for the bought parts short: the rollers' 120 bearings against 60 held, a fifth motor against four.
+  EXPECT_GE(Number("select sum(QTY) from PODETL where PODETL_MRPPLAN_ID is not null and REFERENCE = 'BRG-6204'"), 60);
+  EXPECT_GE(Number("select sum(QTY) from PODETL where PODETL_MRPPLAN_ID is not null and REFERENCE = 'MOTOR-05'"), 1);
+}
+
 TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
@@ -670,40 +754,12 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
 
   // -- A sales order typed: Sales > Sales Orders, New Order for the customer, two lines typed, each left by Tab.
   std::string order;
-  {
-    ChooseMenu(main, {"Sales", "Sales Orders"});
-    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
-    ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
-    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
-      auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
-      TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
-      Click(dialog.btnOk);
-    };
-    ClickTab(orders->tbsList->Parent(), orders->tbsList);
-    Click(orders->bbnAdd);
-    // The window is clicked again after its dialog: the offscreen platform leaves no window active there.
-    Activate(*coreui::TfrmGarageProxy::Instance());
-    order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
-    ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
-        << "New Order made no order of its own: " << order;
-    ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
-    Click(orders->bbnAddLine);
-    Type("BELT-50");
-    Key(Qt::Key_Tab);
-    Type("2");
-    Key(Qt::Key_Tab);
-    Key(Qt::Key_W, Qt::AltModifier);
-    Type("BRG-6204");
-    Key(Qt::Key_Tab);
-    Type("4");
-    Key(Qt::Key_Tab);
-    ClickTab(orders->tbsHeader->Parent(), orders->tbsHeader);
-    coreui::TfrmGarageProxy::Instance()->Close();
-  }
+  TypeSalesOrder(main, {{"BELT-50", "2"}, {"BRG-6204", "4"}}, order);
   EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || cast(QTY as integer), ', ') from (select REFID, QTY from "
                             "JOBDETL where JOBNO = '" + order + "' order by SORTNO)"),
             "BELT-50 2, BRG-6204 4");
   CheckBooks("the sales order typed");
+
 
   // -- The order picked: Sales > Order Picking, the order typed, Pre-Fill for every line, Update.
   {
