@@ -128,6 +128,20 @@ class OrderMoneyQt : public sales_test::GarageSampleOrderTest {
     return view ? view->model()->rowCount() : -1;
   }
 
+  // Watches for the preview window once it is up in its loop: its texts go to `texts`, then it is closed.
+  static void WatchPreview(QTimer& watch, std::vector<std::string>& texts) {
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &texts] {
+      auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+      if (!window) return;
+      watch.stop();
+      window->Preview().MakeAllPages();
+      for (const rpt::TppPage& page : window->Preview().Pages())
+        for (const std::string& text : page.Texts()) texts.push_back(text);
+      window->reject();
+    });
+    watch.start(10);
+  }
+
   std::vector<std::string> shownModals;
   receivables::TfrmPayWithDeposit* payments_ = nullptr;
   sales::TfrmSalesOrderInquiry* inquiry_ = nullptr;
@@ -219,21 +233,13 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   EXPECT_EQ(orderTotal->text(), "$3,174.00");
 
   // The preview link shows the invoice on the screen, and numbers nothing.
-  std::string previewed;
-  QTimer watch;  // the preview window, once it is up in its loop: its text read, then closed
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
-    if (!window) return;
-    watch.stop();
-    window->Preview().MakeAllPages();
-    for (const rpt::TppPage& page : window->Preview().Pages())
-      for (const std::string& text : page.Texts()) previewed += text + "|";
-    window->reject();
-  });
-  watch.start(10);
+  std::vector<std::string> previewed;
+  QTimer watch;
+  WatchPreview(watch, previewed);
   Click(form->LabelPreview);
   watch.stop();
-  EXPECT_NE(previewed.find("Harbour Marine Ltd"), std::string::npos) << previewed;
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "Harbour Marine Ltd"), previewed.end())
+      << ::testing::PrintToString(previewed);
   EXPECT_EQ(Text("select coalesce(STATUS, '') || '/' || coalesce(INVUNINO, '') from INVOICE where JOBNO = 'SO1001'"),
             "/");
 
@@ -328,16 +334,7 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   }
   std::vector<std::string> printed;
   QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
-    if (!window) return;
-    look.stop();
-    window->Preview().MakeAllPages();
-    for (const rpt::TppPage& page : window->Preview().Pages())
-      for (const std::string& text : page.Texts()) printed.push_back(text);
-    window->reject();
-  });
-  look.start(10);
+  WatchPreview(look, printed);
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Customer statement printing is complete.", ui::mrNo);
   Click(statement->btnOK);
   look.stop();

@@ -566,13 +566,19 @@ QMenu* OpenMenu(const QString& first) {
   return nullptr;
 }
 
+// The form sized for a pop-up menu and the button it pops up over.
+ui::TButton* ButtonUnderPopUp(ui::TForm& form) {
+  form.SetBounds(0, 0, 300, 200);
+  auto* button = ui::Create<ui::TButton>(&form);
+  button->SetParent(&form);
+  button->SetBounds(8, 8, 80, 24);
+  return button;
+}
+
 // A history list as the worksheet's: pointing at a step marks it and those above it, and the last line counts them.
 TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
-  form->SetBounds(0, 0, 300, 200);
-  auto* button = ui::Create<ui::TButton>(form.get());
-  button->SetParent(form.get());
-  button->SetBounds(8, 8, 80, 24);
+  ui::TButton* button = ButtonUnderPopUp(*form);
   auto* menu = new ui::TPopupMenu(form.get());
   std::vector<ui::TMenuItem*> steps;
   ui::TMenuItem* count = nullptr;
@@ -629,10 +635,7 @@ TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
 // from stays whole through that loop, and the pop-up opens again afterwards.
 TEST(QtMenuTest, APopUpItemsCommandRunningAModalLoopLeavesItsMenuWholeAndThePopUpOpensAgain) {
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
-  form->SetBounds(0, 0, 300, 200);
-  auto* button = ui::Create<ui::TButton>(form.get());
-  button->SetParent(form.get());
-  button->SetBounds(8, 8, 80, 24);
+  ui::TButton* button = ButtonUnderPopUp(*form);
   auto* menu = new ui::TPopupMenu(form.get());
   QPointer<QMenu> shown;
   bool wholeAfterLoop = false;
