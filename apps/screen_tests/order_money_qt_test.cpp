@@ -13,10 +13,13 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "areas/items/master/speed_entry.h"
 #include "areas/receivables/ar_pick_dialogs.h"
@@ -30,6 +33,7 @@
 #include "areas/sales/tests/garage_sample_fixture.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/qt/tests/qt_grid_support.h"
@@ -244,6 +248,13 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
             "/");
 
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Sales Order No. SO1001 has been fully invoiced.", ui::mrNo);
+  // A machine without any printer offers the PDF file instead: the saved file is the print.
+  const bool printers = qtui::HaveAnyPrinter();
+  const std::string saved = (std::filesystem::temp_directory_path() / ("invoice-" + std::to_string(getpid()) + ".pdf")).string();
+  if (!printers) {
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "No printer is set up on this computer.", ui::mrYes);
+    dialogs.ExpectSaveFile(saved);
+  }
   int printDialogs = 0;  // the print command asks which printer, as every print command does
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -255,7 +266,11 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   answer.start(10);
   Click(form->btnInvoice);
   answer.stop();
-  EXPECT_EQ(printDialogs, 1);
+  EXPECT_EQ(printDialogs, printers ? 1 : 0) << "a machine without printers has no printer to ask for";
+  if (!printers) {
+    EXPECT_TRUE(std::filesystem::exists(saved)) << "the invoice was not saved as the PDF file offered";
+    std::filesystem::remove(saved);
+  }
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "STATUS"), "Printed");
   EXPECT_EQ(Text("select INVUNINO from INVOICE where JOBNO = 'SO1001'"), "IN1001");
   EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'SO1001'"), "FINISHED");
