@@ -226,7 +226,6 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
         if (box->findText(QString::fromStdString(queue)) >= 0) printers = box;
       ASSERT_NE(printers, nullptr) << "the print dialog does not list " << queue;
       const int index = printers->findText(QString::fromStdString(queue));
-      printers->setFocus();
       for (int i = 0; i <= printers->count() && printers->currentIndex() != index; ++i)
         QTest::keyClick(printers, printers->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
       ASSERT_EQ(printers->currentText().toStdString(), queue);
