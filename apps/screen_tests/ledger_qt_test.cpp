@@ -90,6 +90,18 @@ TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
   Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
     auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
     worked = true;
+    // Every period of the sample's two years is offered, both choosers on the last completed one.
+    const std::string lastCompleted =
+        Text("select max(PERIODID) from GLPERIODS where ENDDATE < CURRENT_DATE");
+    const int year = std::stoi(current.substr(0, 4));
+    for (const ui::TControl* chooser : {form.edtPeriodFrom, form.edtPeriodTo}) {
+      auto* box = qobject_cast<QComboBox*>(Widget(chooser));
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->currentText().toStdString(), lastCompleted) << chooser->Name();
+      ASSERT_EQ(box->count(), 24) << chooser->Name();
+      EXPECT_EQ(box->itemText(0).toStdString(), std::to_string(year) + "01");
+      EXPECT_EQ(box->itemText(23).toStdString(), std::to_string(year + 1) + "12");
+    }
     Pick(form.edtPeriodTo, current);
     Click(form.ckInclZero);
     OnPreview([&](qtui::TPreviewWindow& window) {

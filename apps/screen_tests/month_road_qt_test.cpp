@@ -4,13 +4,24 @@
 // checked by the scenario's own invariants.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolBar>
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 
 #include "apps/screen_tests/payables_steps.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/rollup/bom_rollup_form.h"
+#include "areas/inventory/counts/stock_count.h"
+#include "areas/inventory/counts/stock_count_select.h"
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/entry/stock_adjust.h"
 #include "areas/inventory/entry/stock_transfer.h"
@@ -23,6 +34,8 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/mrp/plan/mrp_launch.h"
+#include "areas/mrp/plan/mrp_main.h"
 #include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/po_rec_look.h"
@@ -47,8 +60,10 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/qt/report/report_printer.h"
 #include "platform/report/preview.h"
 #include "scenarios/books.h"
+#include "testing/cups_pdf.h"
 
 namespace {
 
@@ -105,6 +120,69 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
       Click(lookup.btnOK);
     };
   }
+  // Chooses the menu path and works the screen of class F it opens, in its modal loop when it comes up modal, else
+  // as it stands, then closes it.
+  template <class F>
+  void WorkScreen(shell::TfrmAppMain& main, const std::vector<QString>& path, const std::string& className,
+                  std::function<void(F&)> work) {
+    bool worked = false;
+    Modals[className] = [&](ui::TForm& f) {
+      worked = true;
+      work(dynamic_cast<F&>(f));
+    };
+    ChooseMenu(main, path);
+    for (int i = 0; !worked && i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<F*>(ui::Application().Forms(i)); form && form->Visible()) {
+        worked = true;
+        Activate(*form);
+        work(*form);
+        form->Close();
+      }
+    ASSERT_TRUE(worked) << path.back().toStdString() << " showed no screen";
+  }
+  // Sales > Sales Orders, New Order for Harbour Marine, its lines typed on the Detail page: New Line for the first,
+  // Alt+W for each further one, item and quantity each left by Tab. `order` gets the order's number.
+  void TypeSalesOrder(shell::TfrmAppMain& main, const std::vector<std::pair<std::string, std::string>>& lines,
+                      std::string& order, std::function<void(sales::TfrmJobs&)> more = nullptr) {
+    ChooseMenu(main, {"Sales", "Sales Orders"});
+    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+    ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
+    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
+      auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
+      TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
+      Click(dialog.btnOk);
+    };
+    ClickTab(orders->tbsList->Parent(), orders->tbsList);
+    Click(orders->bbnAdd);
+    // The window is clicked again after its dialog: the offscreen platform leaves no window active there.
+    Activate(*coreui::TfrmGarageProxy::Instance());
+    order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
+    ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
+        << "New Order made no order of its own: " << order;
+    ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
+    Click(orders->bbnAddLine);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (i > 0) Key(Qt::Key_W, Qt::AltModifier);
+      Type(lines[i].first);
+      Key(Qt::Key_Tab);
+      Type(lines[i].second);
+      Key(Qt::Key_Tab);
+    }
+    if (more) more(*orders);
+    ClickTab(orders->tbsHeader->Parent(), orders->tbsHeader);
+    coreui::TfrmGarageProxy::Instance()->Close();
+  }
+  // Clicks the item of the popup menu a button has just opened.
+  static void ChooseInPopup(const QString& caption) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu popped up";
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption) item = a;
+    ASSERT_NE(item, nullptr) << caption.toStdString() << " is not in the menu";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    Settle();
+  }
   // The view row that shows the text in the field's column, or -1.
   static int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
     QTableView* view = View(grid);
@@ -137,6 +215,35 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
                                                "Print Checks", "Post Checks"}));
     EXPECT_EQ(Previews, 1);
   }
+  // Print on the preview's tool bar, the queue chosen in the print dialog by the keys of its printer list, OK.
+  void PrintFromPreview(qtui::TPreviewWindow& window, const std::string& queue) {
+    QTimer::singleShot(0, [this, queue] {
+      auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr) << "Print opened no print dialog";
+      ++PrintDialogs;
+      QComboBox* printers = nullptr;
+      for (QComboBox* box : dialog->findChildren<QComboBox*>())
+        if (box->findText(QString::fromStdString(queue)) >= 0) printers = box;
+      ASSERT_NE(printers, nullptr) << "the print dialog does not list " << queue;
+      const int index = printers->findText(QString::fromStdString(queue));
+      for (int i = 0; i <= printers->count() && printers->currentIndex() != index; ++i)
+        QTest::keyClick(printers, printers->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+      ASSERT_EQ(printers->currentText().toStdString(), queue);
+      QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+      QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+      ASSERT_TRUE(ok && ok->isEnabled()) << "the print dialog has no OK to press";
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QAction* print = nullptr;
+    for (QAction* a : window.ToolBar()->actions())
+      if (a->text() == "Print") print = a;
+    ASSERT_NE(print, nullptr) << "the preview has no Print";
+    QTest::mouseClick(window.ToolBar()->widgetForAction(print), Qt::LeftButton);
+    Settle();
+  }
+  std::string pdfQueue, noPdfQueue;
+  std::filesystem::path pdfBefore;
+
   // What the item's stock ledger holds at the location now, from the rows of the type.
   double Moved(const std::string& item, const std::string& type) {
     return Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMCODE = :P1 and TYPES = :P2", {item, type});
@@ -145,34 +252,41 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
   scenarios::TExpectedStock stock_;
 };
 
-// The conveyor's bill rolled up on BOM > Cost Rollup; stock received, adjusted down and moved to its item's
-// primary location, each through the Inventory menu's screens and their dialogs.
-TEST_F(MonthRoadQt, TheBillIsRolledUpAndStockIsReceivedAdjustedAndTransferred) {
+// The conveyor's bill edited on BOM > Bills of Manufacturing and rolled up on BOM > Cost Rollup; stock received,
+// adjusted down, moved to its item's primary location and counted, each through the Inventory menu's screens and
+// their dialogs.
+TEST_F(MonthRoadQt, TheBillIsEditedAndRolledUpAndStockIsReceivedAdjustedTransferredAndCounted) {
   CheckBooks("the sample company as shipped");
   shell::TfrmAppMain& main = ShowMainWindow();
 
+  // -- Edited: BOM > Bills of Manufacturing, the conveyor's bill clicked in the list, its Components page, the
+  // bolts' usage typed over, Save.
+  WorkScreen<bom::TfrmBOM>(main, {"&BOM", "Bills of Manufacturing"}, "TFrmBOMPersist", [](bom::TfrmBOM& form) {
+    ui::TDBGrid* bills = form.Grids[static_cast<size_t>(coreui::TBomLevel::blBom)];
+    const int bill = RowShowing(bills, "PITEMCODE", "CONV-1M");
+    ASSERT_GE(bill, 0) << "the conveyor's bill is not listed";
+    ClickCell(bills, bill, bills->ColumnByFieldName("PITEMCODE"));
+    ClickTab(form.pgcBom, form.tbsComponent);
+    ui::TDBGrid* lines = form.Grids[static_cast<size_t>(coreui::TBomLevel::blComponent)];
+    const int line = RowShowing(lines, "CITEMCODE", "BOLT-M8");
+    ASSERT_GE(line, 0) << "the bill has no bolts";
+    EnterInCell(lines, line, "USAGE", "10");
+    TScriptedDialogs none;
+    Click(dynamic_cast<ui::TControl*>(form.FindComponent("btnSaveBom")));
+  });
+  EXPECT_EQ(Number("select USAGE from BOMDEL where PITEMCODE = 'CONV-1M' and CITEMCODE = 'BOLT-M8'"), 10);
+  CheckBooks("the bill edited");
+
   // -- Rolled up: BOM > Cost Rollup, the conveyor searched for, Single Rollup on it, Yes.
   {
-    bool worked = false;
     TScriptedDialogs dialogs;
-    auto work = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<bom::TfrmBomRollup&>(screen);
-      worked = true;
+    WorkScreen<bom::TfrmBomRollup>(main, {"&BOM", "Cost Rollup"}, "TfrmBomRollup", [&](bom::TfrmBomRollup& form) {
       TypeInto(form.edtSearch, "CONV-1M");
       Key(Qt::Key_Return);
       ASSERT_TRUE(form.btnSingleRollup->Enabled()) << "the searched conveyor is not the focused node";
       dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Roll up costs for this item", ui::mrYes);
       Click(form.btnSingleRollup);
-    };
-    Modals["TfrmBomRollup"] = work;
-    ChooseMenu(main, {"&BOM", "Cost Rollup"});
-    for (int i = 0; !worked && i < ui::Application().FormCount(); ++i)
-      if (auto* form = dynamic_cast<bom::TfrmBomRollup*>(ui::Application().Forms(i))) {
-        Activate(*form);
-        work(*form);
-        form->Close();
-      }
-    ASSERT_TRUE(worked) << "BOM > Cost Rollup showed no screen";
+    });
   }
   EXPECT_EQ(Number("select count(*) from BOMMASTER where ROLL_UPD_DATE is not null"), 4) << "every made level";
   EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'CONV-1M'"),
@@ -243,6 +357,42 @@ TEST_F(MonthRoadQt, TheBillIsRolledUpAndStockIsReceivedAdjustedAndTransferred) {
   stock_[{"STEEL-20", "MAIN"}] = 0;
   CheckBooks("stock transferred");
   transfer->Close();
+
+  // -- Counted: Inventory > Stock Counts, New's Custom List for the bolts (kept at MAIN only), five fewer counted
+  // than the books hold, typed on the Detail page, Post on the list page.
+  {
+    ChooseMenu(main, {"&Inventory", "Stock Counts"});
+    inventory::TfrmStockCount* counts = inventory::TfrmStockCount::Instance();
+    ASSERT_NE(counts, nullptr) << "Inventory > Stock Counts showed no screen";
+    Modals["TFrmStkCntSelect"] = [](ui::TForm& f) {
+      auto& select = dynamic_cast<inventory::TFrmStkCntSelect&>(f);
+      TypeInto(select.edtDescription, "Month end");
+      TypeInto(select.edtFromItem, "BOLT-M8");
+      Key(Qt::Key_Tab);
+      ASSERT_EQ(base::Trim(select.edtThruItem->Text()), "BOLT-M8");
+      Click(select.btnOk);
+    };
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item/Location combinations were processed.", ui::mrOk);
+    Click(counts->btnNew);
+    ChooseInPopup("Custom List");
+    const double unum = Number("select max(UNUM) from STMASTER where DESCRIPT = 'Month end'");
+    ASSERT_GT(unum, 0) << "no count made";
+    ClickTab(counts->pgcStockCount, counts->tsDetail);
+    const int line = RowShowing(counts->grdDetail, "LOCATION", "MAIN");
+    ASSERT_GE(line, 0) << "the count has no line at MAIN";
+    EnterInCell(counts->grdDetail, line, "QTYCOUNT", "980");
+    ClickTab(counts->pgcStockCount, counts->tsList);
+    const std::string number = Text(Company(), "select STNO from STMASTER where UNUM = " + base::FloatToStr(unum));
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post stock count no. " + number + " - Month end?", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item/Locations with Qty change:  1", ui::mrOk);
+    Click(counts->btnPost);
+    counts->Close();
+    EXPECT_EQ(Text(Company(), "select STSTATUS from STMASTER where UNUM = " + base::FloatToStr(unum)), "Updated");
+  }
+  EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'BOLT-M8' and ITEMLOC = 'MAIN'"), 980);
+  stock_[{"BOLT-M8", "MAIN"}] = 980;
+  CheckBooks("stock counted");
 }
 
 // A purchase order typed on Purch > Purchase Orders, printed to its preview, received on PO Receipts, its
@@ -352,6 +502,56 @@ TEST_F(MonthRoadQt, APurchaseOrderIsTypedPrintedReceivedInvoicedAndPaid) {
               Number("select TOTAL from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"), 0.005);
   EXPECT_GT(Number("select TOTAL from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"), nett) << "with its tax";
   CheckBooks("the purchase order's invoice paid by the check run");
+}
+
+// An order for more conveyors than the stock holds, typed on Sales > Sales Orders, planned by a session of MRP >
+// MRP converted level by level into jobs for the made levels and purchase orders for the bought parts short.
+TEST_F(MonthRoadQt, AnOrderBeyondTheStockIsPlannedByAnMRPSessionConvertedIntoJobsAndPurchaseOrders) {
+  CheckBooks("the sample company as shipped");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  std::string order;
+  // Wanted in a week: within the conveyors' planning period, so that the session plans them now.
+  const std::string week = base::DateToStr(base::IncDay(base::DateOf(base::Now()), 7));
+  TypeSalesOrder(main, {{"CONV-1M", "6"}}, order, [&week](sales::TfrmJobs& orders) {
+    EnterInCell(orders.dbJobDetl, 0, "REQDATE", week);
+  });
+  EXPECT_EQ(Number("select cast(REQDATE as date) - current_date from JOBDETL where JOBNO = :P1", {order}), 7);
+  ASSERT_EQ(Number("select QTY from JOBDETL where JOBNO = :P1 and REFID = 'CONV-1M'", {order}), 6);
+  CheckBooks("the sales order typed");
+
+  // -- Planned: MRP > MRP, Generate on the launcher, then on each level of the session Select All and Convert, the
+  // PO type taken as offered, until the session is complete.
+  {
+    Modals["TfrmMRPLaunch"] = [](ui::TForm& f) { Click(dynamic_cast<mrp::TfrmMRPLaunch&>(f).btnGenerate); };
+    Modals["TfrmSelectPOType"] = [](ui::TForm& f) { Click(dynamic_cast<purchasing::TfrmSelectPOType&>(f).btnOK); };
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "The MRP session is completed.", ui::mrOk);
+    ChooseMenu(main, {"&MRP", "MRP"});
+    mrp::TfrmMRPMain* planner = mrp::TfrmMRPMain::Instance();
+    ASSERT_NE(planner, nullptr) << "MRP > MRP showed no planner";
+    int levels = 0;
+    for (int guard = 0; !planner->Completed() && guard < 12; ++guard) {
+      ++levels;
+      Activate(*planner);
+      if (planner->btnSelectAll->Visible() && planner->btnSelectAll->Enabled()) Click(planner->btnSelectAll);
+      Click(planner->btnConvert);
+    }
+    std::string said;
+    for (const std::string& text : dialogs.Texts()) said += "\n" + text;
+    ASSERT_TRUE(planner->Completed()) << "the session did not run to its end over " << levels << " levels:" << said;
+    if (mrp::TfrmMRPMain::Instance() && planner->btnClose->Visible()) Click(planner->btnClose);
+  }
+  EXPECT_EQ(Number("select count(*) from JOBS where JOBS_MRPPLAN_ID is not null and JOBSTATS <> 'NEW'"), 0);
+  EXPECT_EQ(Number("select count(*) from MRPPLAN where MRPPLAN_CONVERT = 1 and MRPPLAN_CONVERTED = 0"), 0);
+  CheckBooks("the MRP session converted");
+  // A job for the five conveyors the stock lacks and one for each made level below them, as their bills take it.
+  EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || QTY, ', ') from (select D.REFID, cast(D.QTY as integer) QTY "
+                            "from JOBS J join JOBDETL D on D.JOBNO = J.JOBNO and D.INOUT = 'Output' where "
+                            "J.JOBS_MRPPLAN_ID is not null order by D.REFID)"),
+            "BRACKET-A 10, CONV-1M 5, ROLLER-50 60, SHAFT-20 60");
+  // Orders for the bought parts short: the rollers' 120 bearings against 60 held, a fifth motor against four.
+  EXPECT_GE(Number("select sum(QTY) from PODETL where PODETL_MRPPLAN_ID is not null and REFERENCE = 'BRG-6204'"), 60);
+  EXPECT_GE(Number("select sum(QTY) from PODETL where PODETL_MRPPLAN_ID is not null and REFERENCE = 'MOTOR-05'"), 1);
 }
 
 TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
@@ -553,40 +753,12 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
 
   // -- A sales order typed: Sales > Sales Orders, New Order for the customer, two lines typed, each left by Tab.
   std::string order;
-  {
-    ChooseMenu(main, {"Sales", "Sales Orders"});
-    auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
-    ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
-    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
-      auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
-      TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
-      Click(dialog.btnOk);
-    };
-    ClickTab(orders->tbsList->Parent(), orders->tbsList);
-    Click(orders->bbnAdd);
-    // The window is clicked again after its dialog: the offscreen platform leaves no window active there.
-    Activate(*coreui::TfrmGarageProxy::Instance());
-    order = base::Trim(orders->tblJobs.FieldByName("JOBNO").AsString());
-    ASSERT_EQ(Number("select count(*) from JOBS where JOBNO = :P1 and JOBTYPE = 'SO' and JOBNO <> 'SO1001'", {order}), 1)
-        << "New Order made no order of its own: " << order;
-    ClickTab(orders->tbsDetail->Parent(), orders->tbsDetail);
-    Click(orders->bbnAddLine);
-    Type("BELT-50");
-    Key(Qt::Key_Tab);
-    Type("2");
-    Key(Qt::Key_Tab);
-    Key(Qt::Key_W, Qt::AltModifier);
-    Type("BRG-6204");
-    Key(Qt::Key_Tab);
-    Type("4");
-    Key(Qt::Key_Tab);
-    ClickTab(orders->tbsHeader->Parent(), orders->tbsHeader);
-    coreui::TfrmGarageProxy::Instance()->Close();
-  }
+  TypeSalesOrder(main, {{"BELT-50", "2"}, {"BRG-6204", "4"}}, order);
   EXPECT_EQ(Text(Company(), "select list(REFID || ' ' || cast(QTY as integer), ', ') from (select REFID, QTY from "
                             "JOBDETL where JOBNO = '" + order + "' order by SORTNO)"),
             "BELT-50 2, BRG-6204 4");
   CheckBooks("the sales order typed");
+
 
   // -- The order picked: Sales > Order Picking, the order typed, Pre-Fill for every line, Update.
   {
@@ -632,13 +804,29 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     ClickTab(orders->PgcInvoice, orders->TabInvoicing);
     ASSERT_EQ(Number("select count(*) from INVOICE where JOBNO = :P1", {order}), 1) << "the invoice is created";
     dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "has been fully invoiced.", ui::mrNo);
+    // Printed from its preview to the test run's PDF printer, chosen in the print dialog; to the preview only
+    // where the run has no such printer.
+    pdfQueue = testing_support::CupsPdfQueue(qtui::PrinterNames(), noPdfQueue);
+    pdfBefore = testing_support::NewestCupsPdf();
     Previews = PrintDialogs = 0;
-    OnPreview([](qtui::TPreviewWindow&) {});
+    OnPreview([this](qtui::TPreviewWindow& window) {
+      if (!pdfQueue.empty()) PrintFromPreview(window, pdfQueue);
+    });
     Click(orders->btnInvoice);
     coreui::TfrmGarageProxy::Instance()->Close();
   }
   EXPECT_EQ(Text(Company(), "select STATUS from INVOICE where JOBNO = '" + order + "'"), "Printed");
-  EXPECT_FALSE(Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'").empty());
+  const std::string invoiceNo = Text(Company(), "select INVUNINO from INVOICE where JOBNO = '" + order + "'");
+  EXPECT_FALSE(invoiceNo.empty());
+  if (pdfQueue.empty()) {
+    std::cout << "the invoice went to its preview only: " << noPdfQueue << "\n";
+  } else {
+    EXPECT_EQ(PrintDialogs, 1);
+    std::string pages;
+    const std::filesystem::path printed = testing_support::WaitForCupsPdf(pdfBefore, pages);
+    ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
+    EXPECT_EQ(pages, "1") << "the invoice's one page";  // its text comes back from cups-pdf as glyphs only
+  }
   CheckBooks("the sales order shipped, invoiced and printed");
 
   // -- Paid: AR > Customer Payments, New for the customer, the reference and amount typed, the invoice's Pay
@@ -657,7 +845,9 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     ASSERT_EQ(View(payments->grdInvoices)->model()->rowCount(), 1) << "the printed invoice is open to pay";
     const int row = 0;
     std::string amount = Shown(payments->grdInvoices, row, payments->grdInvoices->ColumnByFieldName("Amount"));
-    amount.erase(std::remove(amount.begin(), amount.end(), ','), amount.end());
+    ASSERT_EQ(amount.substr(0, 1), "$") << "the amount in the money format";
+    amount.erase(std::remove_if(amount.begin(), amount.end(), [](char c) { return c == ',' || c == '$'; }),
+                 amount.end());
     TypeInto(payments->edtPayRef, "CHQ 5522");
     TypeInto(payments->edtAmount, amount);
     Key(Qt::Key_Return);
@@ -682,20 +872,10 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   // the lines grid (each account's amount goes to its usual side), Close saves it balanced, Post.
   std::string journal;
   {
-    bool worked = false;
     TScriptedDialogs dialogs;
-    auto work = [&](ui::TForm& screen) {
-      auto& form = dynamic_cast<ledger::TfrmGLJournal&>(screen);
-      worked = true;
+    WorkScreen<ledger::TfrmGLJournal>(main, {"&GL", "Journal Entry"}, "TfrmGLJournal", [&](ledger::TfrmGLJournal& form) {
       Click(form.bbnNew);
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      ASSERT_NE(menu, nullptr) << "New opened no menu";
-      QAction* general = nullptr;
-      for (QAction* a : menu->actions())
-        if (a->text() == "New General Journal Entry") general = a;
-      ASSERT_NE(general, nullptr);
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(general).center());
-      Settle();
+      ChooseInPopup("New General Journal Entry");
       ASSERT_EQ(form.pgJournal->ActivePage(), form.tabBatch);
       journal = form.qryBatch_.FieldByName("BATCH").AsString();
       TypeInto(form.dxDBEdit1, "Freight recharged");
@@ -719,15 +899,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
       ASSERT_EQ(base::Trim(form.qryBatch_.FieldByName("STATUS").AsString()), "Balanced");
       dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post Journal " + journal + "?", ui::mrYes);
       Click(form.btnPost);
-    };
-    Modals["TfrmGLJournal"] = work;
-    ChooseMenu(main, {"&GL", "Journal Entry"});
-    if (!worked) {
-      auto* form = coreui::TVyxForm::FindInstance<ledger::TfrmGLJournal>();
-      ASSERT_NE(form, nullptr) << "GL > Journal Entry showed no screen";
-      work(*form);
-      form->Close();
-    }
+    });
   }
   EXPECT_EQ(Text(Company(), "select STATUS from BATCHTTL where BATCH = '" + journal + "'"), "Posted");
   EXPECT_DOUBLE_EQ(Number("select sum(DEBIT) from GLFILE where ACCOTNO = '6000' and JTYPE = 'Journal'"), 25);

@@ -12,13 +12,18 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "areas/items/master/speed_entry.h"
 #include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/cust_statement.h"
 #include "areas/receivables/invoice_print.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/sales/orderform/actual_invoice.h"
@@ -28,6 +33,7 @@
 #include "areas/sales/tests/garage_sample_fixture.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/qt/tests/qt_grid_support.h"
@@ -126,6 +132,20 @@ class OrderMoneyQt : public sales_test::GarageSampleOrderTest {
     return view ? view->model()->rowCount() : -1;
   }
 
+  // Watches for the preview window once it is up in its loop: its texts go to `texts`, then it is closed.
+  static void WatchPreview(QTimer& watch, std::vector<std::string>& texts) {
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &texts] {
+      auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+      if (!window) return;
+      watch.stop();
+      window->Preview().MakeAllPages();
+      for (const rpt::TppPage& page : window->Preview().Pages())
+        for (const std::string& text : page.Texts()) texts.push_back(text);
+      window->reject();
+    });
+    watch.start(10);
+  }
+
   std::vector<std::string> shownModals;
   receivables::TfrmPayWithDeposit* payments_ = nullptr;
   sales::TfrmSalesOrderInquiry* inquiry_ = nullptr;
@@ -207,30 +227,34 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   ASSERT_EQ(ShownRows(form->dbgInvDetail), 1) << "the created invoice is listed";
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "CUSTNAME"), "Harbour Marine Ltd");
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "STATUS"), "") << "numbered when first printed";
+  // Its money in the company's money format.
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "NETT"), "$2,760.00");
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "TAX"), "$414.00");
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "AMOUNT"), "$3,174.00");
+  EXPECT_EQ(Shown(form->dbgInvDetail, 0, "DEPOSITS"), "$0.00");
   auto* orderTotal = qobject_cast<QLabel*>(Widget(form->lbltobein1));
   ASSERT_NE(orderTotal, nullptr);
   EXPECT_EQ(orderTotal->text(), "$3,174.00");
 
   // The preview link shows the invoice on the screen, and numbers nothing.
-  std::string previewed;
-  QTimer watch;  // the preview window, once it is up in its loop: its text read, then closed
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
-    if (!window) return;
-    watch.stop();
-    window->Preview().MakeAllPages();
-    for (const rpt::TppPage& page : window->Preview().Pages())
-      for (const std::string& text : page.Texts()) previewed += text + "|";
-    window->reject();
-  });
-  watch.start(10);
+  std::vector<std::string> previewed;
+  QTimer watch;
+  WatchPreview(watch, previewed);
   Click(form->LabelPreview);
   watch.stop();
-  EXPECT_NE(previewed.find("Harbour Marine Ltd"), std::string::npos) << previewed;
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), "Harbour Marine Ltd"), previewed.end())
+      << ::testing::PrintToString(previewed);
   EXPECT_EQ(Text("select coalesce(STATUS, '') || '/' || coalesce(INVUNINO, '') from INVOICE where JOBNO = 'SO1001'"),
             "/");
 
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Sales Order No. SO1001 has been fully invoiced.", ui::mrNo);
+  // A machine without any printer offers the PDF file instead: the saved file is the print.
+  const bool printers = qtui::HaveAnyPrinter();
+  const std::string saved = (std::filesystem::temp_directory_path() / ("invoice-" + std::to_string(getpid()) + ".pdf")).string();
+  if (!printers) {
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "No printer is set up on this computer.", ui::mrYes);
+    dialogs.ExpectSaveFile(saved);
+  }
   int printDialogs = 0;  // the print command asks which printer, as every print command does
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -242,7 +266,11 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   answer.start(10);
   Click(form->btnInvoice);
   answer.stop();
-  EXPECT_EQ(printDialogs, 1);
+  EXPECT_EQ(printDialogs, printers ? 1 : 0) << "a machine without printers has no printer to ask for";
+  if (!printers) {
+    EXPECT_TRUE(std::filesystem::exists(saved)) << "the invoice was not saved as the PDF file offered";
+    std::filesystem::remove(saved);
+  }
   EXPECT_EQ(Shown(form->dbgInvDetail, 0, "STATUS"), "Printed");
   EXPECT_EQ(Text("select INVUNINO from INVOICE where JOBNO = 'SO1001'"), "IN1001");
   EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'SO1001'"), "FINISHED");
@@ -277,7 +305,8 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   });
   Click(payments_->nfBtnnew);
   ASSERT_EQ(ShownRows(payments_->grdInvoices), 1) << "the printed invoice is open to pay";
-  EXPECT_EQ(Shown(payments_->grdInvoices, 0, "Amount"), "3,174.00");
+  EXPECT_EQ(Shown(payments_->grdInvoices, 0, "Amount"), "$3,174.00");
+  EXPECT_EQ(Shown(payments_->grdInvoices, 0, "Balance"), "$3,174.00");
   Click(payments_->edtPayRef);
   Type("CHQ 5521");
   Click(payments_->edtAmount);
@@ -299,10 +328,37 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   EXPECT_EQ(Text("select cast(sum(P.AMOUNT) as integer) from PAYMENT P join INVOICE I on I.REFNO = P.REFNO where "
                  "I.JOBNO = 'SO1001'"),
             "3174");
+  // The receipt is listed with its amount in the money format.
+  ClickTab(payments_->tsList);
+  ASSERT_EQ(ShownRows(payments_->grdList), 1);
+  EXPECT_EQ(Shown(payments_->grdList, 0, "PAYREF"), "CHQ 5521");
+  EXPECT_EQ(Shown(payments_->grdList, 0, "AMOUNT"), "$3,174.00");
   // The sample's customer gets statements: the invoice is on Harbour Marine's, paid.
   EXPECT_EQ(Text("select count(*) from AR_STATEMENT_DETAIL('Harbour Marine Ltd', 'Harbour Marine Ltd', current_date, "
                  "'I', 30, 60, 90, 0, 0, 0) where INVUNINO = 'IN1001'"),
             "1");
+
+  // The statement printed for the customer, to its preview: her name stands above her address.
+  coreui::ReportPrintSettings().ShowPreview = true;
+  receivables::ShowCustStatement(false);
+  auto* statement = coreui::TVyxForm::FindInstance<receivables::TfrmCustStNew>();
+  ASSERT_NE(statement, nullptr);
+  for (ui::TEdit* range : {statement->edtFrom, statement->edtTo}) {
+    Click(range);
+    Type("Harbour Marine Ltd");
+  }
+  std::vector<std::string> printed;
+  QTimer look;
+  WatchPreview(look, printed);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Customer statement printing is complete.", ui::mrNo);
+  Click(statement->btnOK);
+  look.stop();
+  statement->Close();
+  TQtApplication::Flush();
+  const auto address = std::find(printed.begin(), printed.end(), "12 Quay Street");
+  ASSERT_NE(address, printed.end()) << "no statement printed";
+  const auto name = std::find(printed.begin(), address, "Harbour Marine Ltd");
+  EXPECT_TRUE(name != address) << "the customer's name is not printed before her address";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_options.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
@@ -224,8 +225,15 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   payButton.Kind = ui::TEditButtonKind::bkText;
   colPay->Buttons.push_back(payButton);
   colPay->OnButtonClick = [this](ui::TGridColumn&, int) { PayRow(); };
+  core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  for (ui::TGridColumn* c : {grdList->ColumnByFieldName("AMOUNT"), grdDeposits->ColumnByFieldName("REMAINING")}) {
+    c->Kind = ui::TColumnKind::ckCurrency;
+    decimals.SetHomeCurrencyFormat(c);
+    c->Alignment = ui::TAlignment::taRightJustify;
+  }
   for (ui::TGridColumn* c : {colInvAmount, colBalance, colDiscount, colPaidAmount}) {
-    c->DisplayFormat = ",0.00";
+    c->Kind = ui::TColumnKind::ckCurrency;
+    decimals.SetHomeCurrencyFormat(c);
     c->Alignment = ui::TAlignment::taRightJustify;
     c->SetWidth(90);
   }

@@ -246,7 +246,8 @@ void TPopupMirror::OpenChanged() {
     if (shown_) shown_->hide();
     return;
   }
-  if (shown_) return;
+  if (shown_ && shown_->isVisible()) return;
+  if (shown_) shown_->deleteLater();  // the last one shown, its chosen command long done
   // The model's point is in its screen coordinates; Qt wants the screen's. Taken from the control it pops up
   // over, the point keeps its place by that control, which the window's menu bar (not in the model) moves.
   QPoint global(popup_->PopupPoint().X, popup_->PopupPoint().Y);
@@ -262,11 +263,12 @@ void TPopupMirror::OpenChanged() {
   auto* menu = new QMenu();
   shown_ = menu;
   Fill(menu, popup_->Items());
-  connect(menu, &QMenu::aboutToHide, this, [this, menu] {
-    // Qt triggers the chosen action after the menu hides: close up in the model afterwards.
-    QTimer::singleShot(0, this, [this, menu] {
+  connect(menu, &QMenu::aboutToHide, this, [this] {
+    // Qt triggers the chosen action after the menu hides: close up in the model afterwards. The menu itself stays
+    // until the next one is shown, as the chosen command may still be running in a modal loop of its own, with
+    // Qt's activation of the action still under it.
+    QTimer::singleShot(0, this, [this] {
       if (popup_ && popup_->IsOpen()) popup_->CloseUp();
-      menu->deleteLater();
     });
   });
   menu->popup(global);

@@ -72,6 +72,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // ---- The list
   void RefreshJobList();
   void refreshstate(int state) override;
+  void ApplyDecimalFormats() override;
   void ShowJobInStatusBar(bool fromList) override;
   void UpdateListButtons();
   void ReopenJobList(bool locate, const std::string& jobNo);

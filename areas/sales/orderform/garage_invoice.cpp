@@ -98,22 +98,25 @@ void TfrmJobs::BuildInvoicePage() {
   struct TCol {
     const char* field;
     const char* title;
-    bool editable;
+    bool editable, money;
   };
   for (const TCol& c :
-       {TCol{"SUBNO", "Suffix", false}, TCol{"INVUNINO", "Invoice No", false}, TCol{"INVDATE", "Invoice Date", true},
-        TCol{"STATUS", "Status", false}, TCol{"NETT", "Net Amt", false}, TCol{"TAX", "GST", false},
-        TCol{"AMOUNT", "Total Amt", false}, TCol{"DEPOSITS", "Deposit", false}, TCol{"DUEDATE", "Due Date", true},
-        TCol{"CUSTSTAMT", "Print on Statement", true}, TCol{"CUSTNAME", "Invoice Customer", false},
-        TCol{"FXNETT", "Foreign Net Amt", false}, TCol{"FXTAX", "Foreign Tax", false},
-        TCol{"FXAMOUNT", "Foreign Total Amt", false}}) {
+       {TCol{"SUBNO", "Suffix", false, false}, TCol{"INVUNINO", "Invoice No", false, false},
+        TCol{"INVDATE", "Invoice Date", true, false}, TCol{"STATUS", "Status", false, false},
+        TCol{"NETT", "Net Amt", false, true}, TCol{"TAX", "GST", false, true}, TCol{"AMOUNT", "Total Amt", false, true},
+        TCol{"DEPOSITS", "Deposit", false, true}, TCol{"DUEDATE", "Due Date", true, false},
+        TCol{"CUSTSTAMT", "Print on Statement", true, false}, TCol{"CUSTNAME", "Invoice Customer", false, false},
+        TCol{"FXNETT", "Foreign Net Amt", false, true}, TCol{"FXTAX", "Foreign Tax", false, true},
+        TCol{"FXAMOUNT", "Foreign Total Amt", false, true}}) {
     ui::TGridColumn* column = dbgInvDetail->CreateColumn(c.field, c.title, std::string("dbgInvDetail") + c.field);
     column->ReadOnly = !c.editable;
+    if (c.money) column->Kind = ui::TColumnKind::ckCurrency;  // shown in the money format it is given
     if (std::string(c.field) == "CUSTSTAMT") {
       column->Kind = ui::TColumnKind::ckPickList;
       column->PickList = {"Yes", "No"};
     }
   }
+  TfrmJobs::ApplyDecimalFormats();
   dbgInvDetail->SetDataSource(&dsInvoice);
   dbgInvDetail->OnEnter = [this](ui::TComponent*) { dbgInvDetailEnter(); };
   dbgInvDetail->OnExit = [this](ui::TComponent*) { dbgInvDetailExit(); };
@@ -174,6 +177,13 @@ int TfrmJobs::CountLinesToInvoice() {
                                                    done + ", 0) - coalesce(INVOICEQTY, 0) <= -0.000001)",
                                                {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
   return static_cast<int>(count);
+}
+
+// The company's money format, its symbol included, is read again at each showing.
+void TfrmJobs::ApplyDecimalFormats() {
+  core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  for (const char* field : {"NETT", "TAX", "AMOUNT", "DEPOSITS"})
+    decimals.SetHomeCurrencyFormat(dbgInvDetail->ColumnByFieldName(field));
 }
 
 void TfrmJobs::RefreshInvoiceRows(bool last) {

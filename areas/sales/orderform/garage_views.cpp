@@ -7,6 +7,7 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/jobs_layout_text.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
@@ -173,15 +174,21 @@ void TfrmJobs::ShowLinePageColumns() {
 
 void TfrmJobs::ShowForeignCurrencyColumns(bool show) {
   bool foreign = false;
+  std::string currency;
   if (show && core::CurrentJobListMode != "MakeJobs" && tblJobs.Active() && !tblJobs.IsEmpty()) {
     const std::string home = core::TFXUtils::GetDefaultCurrencyCode();
-    const std::string currency = base::Trim(tblJobs.FieldByName("FCURRENCY").AsString());
+    currency = base::Trim(tblJobs.FieldByName("FCURRENCY").AsString());
     foreign = !currency.empty() && !base::SameText(currency, home);
   }
   for (ui::TGridColumn* c : {dbJobDetlColumnFXUNITPRCE, dbJobDetlColumnFXEXTPRICE, dbJobDetlColumnFXTAX})
     c->SetVisible(foreign);
+  const core::TCurrencyRec rec = foreign ? core::TFXUtils::GetCurrencyRecByCode(currency) : core::TCurrencyRec{};
   for (const char* field : {"FXNETT", "FXTAX", "FXAMOUNT"})
-    if (ui::TGridColumn* c = dbgInvDetail->ColumnByFieldName(field)) c->SetVisible(foreign);
+    if (ui::TGridColumn* c = dbgInvDetail->ColumnByFieldName(field)) {
+      c->SetVisible(foreign);
+      // The order's own currency, in its symbol and decimals.
+      if (rec.Found) core::GetDecimalSettings().SetCurrencyRecFormat(c, rec, rec.Decimals);
+    }
 }
 
 }  // namespace sales

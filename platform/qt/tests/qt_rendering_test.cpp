@@ -4,16 +4,19 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -563,13 +566,19 @@ QMenu* OpenMenu(const QString& first) {
   return nullptr;
 }
 
+// The form sized for a pop-up menu and the button it pops up over.
+ui::TButton* ButtonUnderPopUp(ui::TForm& form) {
+  form.SetBounds(0, 0, 300, 200);
+  auto* button = ui::Create<ui::TButton>(&form);
+  button->SetParent(&form);
+  button->SetBounds(8, 8, 80, 24);
+  return button;
+}
+
 // A history list as the worksheet's: pointing at a step marks it and those above it, and the last line counts them.
 TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
-  form->SetBounds(0, 0, 300, 200);
-  auto* button = ui::Create<ui::TButton>(form.get());
-  button->SetParent(form.get());
-  button->SetBounds(8, 8, 80, 24);
+  ui::TButton* button = ButtonUnderPopUp(*form);
   auto* menu = new ui::TPopupMenu(form.get());
   std::vector<ui::TMenuItem*> steps;
   ui::TMenuItem* count = nullptr;
@@ -620,6 +629,42 @@ TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
   TQtApplication::Flush();
   EXPECT_EQ(chosen, 2);
   EXPECT_FALSE(menu->IsOpen());
+}
+
+// A pop-up item whose command runs a modal loop of its own (a dialog): the menu Qt is still activating the item
+// from stays whole through that loop, and the pop-up opens again afterwards.
+TEST(QtMenuTest, APopUpItemsCommandRunningAModalLoopLeavesItsMenuWholeAndThePopUpOpensAgain) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  ui::TButton* button = ButtonUnderPopUp(*form);
+  auto* menu = new ui::TPopupMenu(form.get());
+  QPointer<QMenu> shown;
+  bool wholeAfterLoop = false;
+  int chosen = 0;
+  menu->Items()->AddItem("Custom List", [&](ui::TComponent*) {
+    ++chosen;
+    QEventLoop loop;  // as a modal dialog's
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    wholeAfterLoop = !shown.isNull();
+  });
+  form->Show();
+  menu->SetPopupComponent(button);
+  menu->Popup(20, 20);
+  TQtApplication::Flush();
+  shown = OpenMenu("Custom List");
+  ASSERT_TRUE(shown);
+  QTest::mouseClick(shown, Qt::LeftButton, {}, shown->actionGeometry(shown->actions().front()).center());
+  TQtApplication::Flush();
+  EXPECT_EQ(chosen, 1);
+  EXPECT_TRUE(wholeAfterLoop) << "the menu went while its item was being activated";
+  EXPECT_FALSE(menu->IsOpen());
+  menu->Popup(20, 20);
+  TQtApplication::Flush();
+  QMenu* again = OpenMenu("Custom List");
+  ASSERT_TRUE(again) << "the pop-up does not open again";
+  QTest::mouseClick(again, Qt::LeftButton, {}, again->actionGeometry(again->actions().front()).center());
+  TQtApplication::Flush();
+  EXPECT_EQ(chosen, 2);
 }
 
 // As the toolkit draws one: the arrow beside the face drops the menu down, the face clicks.

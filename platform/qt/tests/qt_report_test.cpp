@@ -45,6 +45,7 @@
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 #include "platform/ui/model/form.h"
+#include "testing/cups_pdf.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -61,14 +62,9 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-std::string PdfInfo(const std::string& pdf, const std::string& key) {
-  std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
-  size_t at = info.find(key + ":");
-  if (at == std::string::npos) return {};
-  size_t end = info.find('\n', at);
-  std::string v = info.substr(at + key.size() + 1, end - at - key.size() - 1);
-  return v.substr(v.find_first_not_of(' '));
-}
+using testing_support::NewestCupsPdf;
+using testing_support::PdfInfo;
+using testing_support::WaitForCupsPdf;
 
 std::string PdfText(const std::string& pdf, int page) {
   return Shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
@@ -431,54 +427,7 @@ TEST_F(ReportWindows, ThePrinterSetUpGivesTheJobItsPaperOrientationAndRange) {
 }
 
 // A real CUPS queue: the cups-pdf printer ("PDF") of a running scheduler, which writes each job as a PDF file.
-// Machines without a scheduler or without that queue (CI) skip; the wait for the file is bounded.
-// The cups-pdf queue of a running scheduler; empty, with the reason, when there is none.
-std::string CupsPdfQueue(std::string& why) {
-  if (Shell("command -v lpstat").empty() || Shell("lpstat -r 2>/dev/null").find("is running") == std::string::npos) {
-    why = "no CUPS scheduler is running on this machine";
-    return {};
-  }
-  for (const std::string& name : qtui::PrinterNames())
-    if (name == "PDF" || name == "Cups-PDF") return name;
-  why = "CUPS has no cups-pdf queue (\"PDF\")";
-  return {};
-}
-
-// The newest PDF cups-pdf wrote: into the job owner's ~/PDF, or its anonymous folder.
-std::filesystem::path NewestCupsPdf() {
-  std::vector<std::string> folders;
-  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
-  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
-  std::filesystem::path best;
-  auto when = std::filesystem::file_time_type::min();
-  for (const std::string& folder : folders) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
-        when = e.last_write_time();
-        best = e.path();
-      }
-  }
-  return best;
-}
-
-// The PDF cups-pdf writes after `before`, once it is whole (20 s at most each); empty when none came. `pages`
-// gets its page count.
-std::filesystem::path WaitForCupsPdf(const std::filesystem::path& before, std::string& pages) {
-  std::filesystem::path printed;
-  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
-    QTest::qWait(100);
-    printed = NewestCupsPdf();
-  }
-  if (printed.empty() || printed == before) return {};
-  // The backend may still be writing: the file reads as a PDF once it is whole.
-  pages = PdfInfo(printed.string(), "Pages");
-  for (int i = 0; i < 200 && pages.empty(); ++i) {
-    QTest::qWait(100);
-    pages = PdfInfo(printed.string(), "Pages");
-  }
-  return printed;
-}
+std::string CupsPdfQueue(std::string& why) { return testing_support::CupsPdfQueue(qtui::PrinterNames(), why); }
 
 TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   std::string why;

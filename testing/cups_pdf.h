@@ -1,0 +1,77 @@
+#pragma once
+// The cups-pdf printer ("PDF") of a running CUPS scheduler, for the tests that print through the real print system
+// and read back the PDF file cups-pdf writes for each job. Machines without a scheduler or without that queue (CI)
+// skip; every wait for a file is bounded.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/print_queue.h"
+
+namespace testing_support {
+
+// A value of the PDF file's `pdfinfo` listing ("Pages", "Page size" ...); empty when the file does not read as one.
+inline std::string PdfInfo(const std::string& pdf, const std::string& key) {
+  const std::string info = ShellOutput("pdfinfo '" + pdf + "' 2>/dev/null");
+  const size_t at = info.find(key + ":");
+  if (at == std::string::npos) return {};
+  const size_t end = info.find('\n', at);
+  const std::string v = info.substr(at + key.size() + 1, end - at - key.size() - 1);
+  const size_t first = v.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : v.substr(first);
+}
+
+// The cups-pdf queue among the printers the program sees; empty, with the reason, when there is none.
+inline std::string CupsPdfQueue(const std::vector<std::string>& printers, std::string& why) {
+  if (ShellOutput("command -v lpstat").empty() ||
+      ShellOutput("lpstat -r 2>/dev/null").find("is running") == std::string::npos) {
+    why = "no CUPS scheduler is running on this machine";
+    return {};
+  }
+  for (const std::string& name : printers)
+    if (name == "PDF" || name == "Cups-PDF") return name;
+  why = "CUPS has no cups-pdf queue (\"PDF\")";
+  return {};
+}
+
+// The newest PDF cups-pdf wrote: into the job owner's ~/PDF, or its anonymous folder.
+inline std::filesystem::path NewestCupsPdf() {
+  std::vector<std::string> folders;
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
+  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
+  std::filesystem::path best;
+  auto when = std::filesystem::file_time_type::min();
+  for (const std::string& folder : folders) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+        when = e.last_write_time();
+        best = e.path();
+      }
+  }
+  return best;
+}
+
+// The PDF cups-pdf writes after `before`, once it is whole (20 s at most each); empty when none came. `pages`
+// gets its page count.
+inline std::filesystem::path WaitForCupsPdf(const std::filesystem::path& before, std::string& pages) {
+  const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+  std::filesystem::path printed;
+  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
+    pause();
+    printed = NewestCupsPdf();
+  }
+  if (printed.empty() || printed == before) return {};
+  // The backend may still be writing: the file reads as a PDF once it is whole.
+  pages = PdfInfo(printed.string(), "Pages");
+  for (int i = 0; i < 200 && pages.empty(); ++i) {
+    pause();
+    pages = PdfInfo(printed.string(), "Pages");
+  }
+  return printed;
+}
+
+}  // namespace testing_support
