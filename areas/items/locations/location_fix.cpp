@@ -62,7 +62,9 @@ struct TBadValue {
 // The values of table.column that name no location, each once as its marker, in the order of ORDER BY 1 (the
 // text's code points, trailing blanks aside). An indexed column is stepped through from one value to the next,
 // a look at one row for each value, where a pass over a ledger of millions tests every row; qty, when given, is
-// then summed over each bad value's rows alone.
+// then summed over each bad value's rows alone. The engine walks the index from the last of the bounds given:
+// from > V alone it would start at V and read each of V's rows, while V || ASCII_CHAR(1) lies past them and
+// takes nothing that > V takes.
 std::vector<TBadValue> BadValues(const std::string& table, const std::string& alias, const std::string& column,
                                  const std::string& qty, bool skipNonStock) {
   const std::string col = alias + "." + column;
@@ -85,9 +87,10 @@ std::vector<TBadValue> BadValues(const std::string& table, const std::string& al
         "); WHILE (V IS NOT NULL) DO BEGIN IF (" + (skipNonStock ? "V <> 'Non-Stock' AND " : "") +
         "(V = '' OR NOT EXISTS (SELECT L.LOCID FROM LOCATIONS L WHERE L.LOCID = :V))) THEN BEGIN BAD_LOC = CASE "
         "WHEN V = '' THEN " + SqlStr(kBlankLocMarker) + " ELSE V END; QTY = " + total(column + " = :V") +
-        "; SUSPEND; END V = (SELECT MIN(" + column + ") FROM " + table + " WHERE " + column +
-        " > :V); END IF (EXISTS (SELECT 1 FROM " + table + " WHERE " + column + " IS NULL)) THEN BEGIN BAD_LOC = " +
-        SqlStr(kNullLocMarker) + "; QTY = " + total(column + " IS NULL") + "; SUSPEND; END END");
+        "; SUSPEND; END V = (SELECT FIRST 1 " + column + " FROM " + table + " WHERE " + column + " > :V AND " +
+        column + " >= :V || ASCII_CHAR(1) ORDER BY " + column + "); END IF (EXISTS (SELECT 1 FROM " + table +
+        " WHERE " + column + " IS NULL)) THEN BEGIN BAD_LOC = " + SqlStr(kNullLocMarker) +
+        "; QTY = " + total(column + " IS NULL") + "; SUSPEND; END END");
   }
   std::vector<TBadValue> values;
   for (q.Open(); !q.Eof(); q.Next())
