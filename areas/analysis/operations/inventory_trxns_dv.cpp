@@ -41,22 +41,19 @@ class TLocationDVCrit : public TDVCodeCrit<TLocationDVCrit, coreui::TLocationCri
   void AddFrom() override { AddDVFrom(); }
 
  protected:
-  void AddDVFrom() override {
-    Builder().AddFrom("LOCATIONS L");
-    Builder().AddJoin("ITEMH I", "I.ITEMLOC = L.LOCID", "JOIN");
-  }
+  // Each pick list offers the codes with a stock movement in the criteria above it.
+  void AddDVFrom() override { Builder().AddFrom("LOCATIONS L"); }
+  std::string RowsOfCode() const override { return "ITEMH I WHERE I.ITEMLOC = L.LOCID"; }
   std::string CodeColumn() const override { return "L.LOCID"; }
   std::string DescriptColumn() const override { return "L.DESCRIPT"; }
 };
 
 class TItemCatDVCrit : public TDVCodeCrit<TItemCatDVCrit, items::TItemCatCrit> {
  protected:
-  void AddDVFrom() override {
-    auto& b = Builder();
-    b.AddFrom("ICATEG IC");
-    b.AddJoin("ITEM IM", "IM.CATEGORY = IC.CATEGORY", "JOIN");
-    b.AddJoin("ITEMH I", "I.ITEMCODE = IM.ITEMCODE", "JOIN");
-    b.AddJoin("LOCATIONS L", "L.LOCID = I.ITEMLOC", "JOIN");
+  void AddDVFrom() override { Builder().AddFrom("ICATEG IC"); }
+  std::string RowsOfCode() const override {
+    return "ITEM IM JOIN ITEMH I ON I.ITEMCODE = IM.ITEMCODE JOIN LOCATIONS L ON L.LOCID = I.ITEMLOC WHERE "
+           "IM.CATEGORY = IC.CATEGORY";
   }
   std::string CodeColumn() const override { return "IC.CATEGORY"; }
   std::string DescriptColumn() const override { return "IC.DESCRIPT"; }
@@ -68,8 +65,17 @@ class TItemDVCrit : public TDVItemCrit<TItemDVCrit> {
     TItemLookCrit::AddFrom();
     auto& b = Builder();
     b.AddJoin("ICATEG IC", "IC.CATEGORY = I.CATEGORY", "JOIN");
-    b.AddJoin("ITEMH IH", "IH.ITEMCODE = I.ITEMCODE", "JOIN");
-    b.AddJoin("LOCATIONS L", "L.LOCID = IH.ITEMLOC", "JOIN");
+  }
+
+ protected:
+  std::string RowsOfItem() const override {
+    return "ITEMH IH JOIN LOCATIONS L ON L.LOCID = IH.ITEMLOC WHERE IH.ITEMCODE = I.ITEMCODE";
+  }
+  // An item and its category are one row, so only the join of its bills can repeat it; without DISTINCT the
+  // page is read in code order and stops at its last row.
+  void AddSelectFields() override {
+    TDVItemCrit::AddSelectFields();
+    Builder().Distinct = ExcludePhantoms;
   }
 };
 

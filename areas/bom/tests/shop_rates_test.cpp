@@ -80,6 +80,19 @@ TEST_F(ShopRatesTest, TheCostsComeFromTheDesignatedEligibleAccountsOfTheRange) {
   EXPECT_FALSE(form_->dxAccounts.Locate("FULL_ACCOUNT", std::string("5300")));
 }
 
+// An account assigned twice counts once, and only its rows from the first day to the last.
+TEST_F(ShopRatesTest, TheAbsorbedCostsSumTheRangesRowsOfEachAssignedAccountOnce) {
+  Exec("INSERT INTO GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) VALUES (2, '5300', 'JOBLABOREXP')");
+  Exec("INSERT INTO GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) VALUES (3, '5400', 'JOBFOHEXP')");
+  for (auto [id, account, credit, when] : {std::tuple{4, "5400", 200, "2026-02-28"}, {5, "5400", 50, "2026-03-01"},
+                                           {6, "5300", 70, "2026-01-31"}, {7, "5200", 40, "2026-02-11"}})
+    Exec("INSERT INTO GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) VALUES (" + std::to_string(id) + ", '" +
+         account + "', 0, " + std::to_string(credit) + ", '" + when + "')");
+  form_->ComputeRates();
+  EXPECT_DOUBLE_EQ(form_->edtAbsorbedLabor->Value(), -600);
+  EXPECT_DOUBLE_EQ(form_->edtAbsorbedOverhead->Value(), -200);
+}
+
 TEST_F(ShopRatesTest, MarkingDirectLaborClearsMfgOverheadAndTheDesignationsAreWritten) {
   ASSERT_TRUE(form_->dxAccounts.Locate("FULL_ACCOUNT", std::string("5100")));
   form_->ToggleDesignation(true);

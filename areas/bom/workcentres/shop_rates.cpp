@@ -47,10 +47,13 @@ std::string DesignatedCostSql(const char* table, const char* alias, bool detail)
          " AND " + TFrmShopRatesCalc::EligibleAccountsSql() + (detail ? " ORDER BY GF.DATETRANS, GF.ACCOTNO" : "");
 }
 
+// From each assigned account to its ledger rows in the range: testing every row of the range against the
+// assignments reads the whole ledger of those months.
 std::string AbsorbedSql(const char* glType) {
-  return std::string("SELECT SUM(GF.DEBIT - GF.CREDIT) TOTAL FROM GLFILE GF WHERE GF.ACCOTNO IN (SELECT FULL_ACCOUNT "
-                     "FROM GLACCTASSIGN WHERE GLTYPE = '") +
-         glType + "') AND GF.DATETRANS >= :FROMDATE AND GF.DATETRANS < :TODATE";
+  return std::string("SELECT SUM(GF.DEBIT - GF.CREDIT) TOTAL FROM (SELECT DISTINCT FULL_ACCOUNT FROM GLACCTASSIGN "
+                     "WHERE GLTYPE = '") +
+         glType + "') A JOIN GLFILE GF ON GF.ACCOTNO = A.FULL_ACCOUNT WHERE GF.DATETRANS >= :FROMDATE AND "
+                  "GF.DATETRANS < :TODATE";
 }
 
 ui::TCurrencyEdit* MoneyEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,

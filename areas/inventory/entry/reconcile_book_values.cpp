@@ -46,10 +46,12 @@ TfrmReconcileBookValues::TfrmReconcileBookValues(ui::TComponent* owner)
   memLog->SetReadOnly(true);
   btnClose = coreui::MakeButton(this, this, "btnClose", "Cl&ose", "", 768, 484);
 
+  // The ledger is summed per item before the join, grouped by an expression: walking an index over it reads a
+  // page for nearly every row, where one pass over the table and a sort read each page once.
   qryBookDiscrep.SQL.SetText(
-      "SELECT D.* FROM (SELECT I.ITEMCODE, I.DESCRIPT, I.AVGCOST, SUM(H.QTY) QTY, SUM(H.QTY) * I.AVGCOST "
-      "UNITXINVCOST, COALESCE(SUM(H.COST * H.QTY), 0) BOOKVALUE, 1 RECONCILE FROM ITEM I JOIN ITEMH H ON "
-      "H.ITEMCODE = I.ITEMCODE GROUP BY I.ITEMCODE, I.DESCRIPT, I.AVGCOST) D WHERE ((SELECT COMPARE_RESULT FROM "
+      "SELECT D.* FROM (SELECT I.ITEMCODE, I.DESCRIPT, I.AVGCOST, H.QTY, H.QTY * I.AVGCOST UNITXINVCOST, "
+      "H.BOOKVALUE, 1 RECONCILE FROM (SELECT H.ITEMCODE || '' ITEMCODE, SUM(H.QTY) QTY, COALESCE(SUM(H.COST * "
+      "H.QTY), 0) BOOKVALUE FROM ITEMH H GROUP BY 1) H JOIN ITEM I ON I.ITEMCODE = H.ITEMCODE) D WHERE ((SELECT COMPARE_RESULT FROM "
       "COMPARE_CURRENCY(D.UNITXINVCOST, D.BOOKVALUE)) <> 0) AND ((SELECT COMPARE_RESULT FROM "
       "COMPARE_CURRENCY(D.UNITXINVCOST - D.BOOKVALUE, 0)) <> 0) ORDER BY D.ITEMCODE");
   qryItemLocQty.SQL.SetText(

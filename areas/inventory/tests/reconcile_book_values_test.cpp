@@ -100,6 +100,33 @@ TEST_F(ReconcileBookValuesTest, OnlyItemsWhoseBookValueDiffersAreListed) {
   EXPECT_NE(shown, "2.5");
 }
 
+// The ledger rows of several items lie between each other, as a company posts them; each listed item carries
+// the totals of its own rows, and rows of a code the item table lacks list nothing.
+TEST_F(ReconcileBookValuesTest, EachItemIsListedOnceInCodeOrderWithTheTotalsOfItsOwnRows) {
+  AddItem("BOLT", ", AVGCOST", ", 1");
+  AddItem("AXLE", ", AVGCOST", ", 2");
+  AddItem("CLIP", ", AVGCOST", ", 3");
+  for (const auto& [item, loc, qty, cost] : std::initializer_list<std::tuple<const char*, const char*, double, double>>{
+           {"BOLT", "B", 4, 1.5}, {"AXLE", "A", 1, 2}, {"GONE", "A", 7, 9}, {"BOLT", "A", -1, 1},
+           {"CLIP", "A", 2, 3}, {"AXLE", "B", 2, 4}, {"BOLT", "B", 1, 2}, {"CLIP", "B", 1, 3}})
+    Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COST) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, "
+         "'POREC', ?, ?)",
+         {item, loc, qty, cost});
+  struct TListed {
+    std::string Item;
+    double Qty, UnitsXCost, Book;
+    bool operator==(const TListed&) const = default;
+  };
+  std::vector<TListed> listed;
+  db::TMemData& d = Form().dSetReconcile;
+  for (d.First(); !d.Eof(); d.Next())
+    listed.push_back({d.FieldByName("ITEMCODE").AsString(), d.FieldByName("QTY").AsFloat(),
+                      d.FieldByName("UNITXINVCOST").AsFloat(), d.FieldByName("BOOKVALUE").AsFloat()});
+  // CLIP's 3 units at 3 match its book value of 9 and stay off the list.
+  EXPECT_EQ(listed, (std::vector<TListed>{{"AXLE", 3, 6, 10}, {"BOLT", 4, 4, 7}}));
+  EXPECT_EQ(Form().txtRows->Caption(), "Rows: 2");
+}
+
 TEST_F(ReconcileBookValuesTest, StockIsTakenOutAtItsBookCostAndPutBackAtTheAverage) {
   Item("GEAR", 2.5, {{"A", 3, 2.5}, {"B", 1, 3.5}});
   Reconcile();

@@ -1,5 +1,6 @@
 #include "areas/items/locations/location_fix.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "areas/items/locations/location_edit.h"
@@ -37,6 +38,69 @@ std::string MarkerExpression(const std::string& column) {
 }
 
 db::TDatabase& Company() { return *core::TDMVyx::GetJobDatabase(); }
+
+// Whether an ascending index of the table leads with the column.
+bool LeadsAnIndex(const std::string& table, const std::string& column) {
+  db::TQuery q;
+  q.SetDatabase(&Company());
+  q.SQL.SetText(
+      "SELECT COUNT(*) FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE "
+      "I.RDB$RELATION_NAME = " + SqlStr(table) + " AND S.RDB$FIELD_NAME = " + SqlStr(column) +
+      " AND S.RDB$FIELD_POSITION = 0 AND COALESCE(I.RDB$INDEX_TYPE, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0");
+  q.Open();
+  const bool found = q.Fields(0).AsInteger() > 0;
+  q.Close();
+  return found;
+}
+
+// A row of the bad values: the value (or its marker) and, for the stock ledger, the quantity at it.
+struct TBadValue {
+  std::string Loc;
+  double Qty = 0;
+};
+
+// The values of table.column that name no location, each once as its marker, in the order of ORDER BY 1 (the
+// text's code points, trailing blanks aside). An indexed column is stepped through from one value to the next,
+// a look at one row for each value, where a pass over a ledger of millions tests every row; qty, when given, is
+// then summed over each bad value's rows alone. The engine walks the index from the last of the bounds given:
+// from > V alone it would start at V and read each of V's rows, while V || ASCII_CHAR(1) lies past them and
+// takes nothing that > V takes.
+std::vector<TBadValue> BadValues(const std::string& table, const std::string& alias, const std::string& column,
+                                 const std::string& qty, bool skipNonStock) {
+  const std::string col = alias + "." + column;
+  db::TQuery q;
+  q.SetDatabase(&Company());
+  if (!LeadsAnIndex(table, column)) {
+    q.SQL.SetText("SELECT" + MarkerExpression(col) + (qty.empty() ? "" : ", SUM(" + alias + "." + qty + ") QTY") +
+                  " FROM " + table + " " + alias + " WHERE " +
+                  (skipNonStock ? "(COALESCE(" + col + ",'') <> 'Non-Stock') AND " : std::string()) + "(" + col +
+                  " = '' OR " + col + " IS NULL OR NOT EXISTS (SELECT L.LOCID FROM LOCATIONS L WHERE L.LOCID = " +
+                  col + ")) GROUP BY 1 ORDER BY 1");
+  } else {
+    q.ParamCheck = false;  // :V is the block's own variable
+    auto total = [&](const std::string& where) {
+      return qty.empty() ? std::string("NULL") : "(SELECT SUM(" + qty + ") FROM " + table + " WHERE " + where + ")";
+    };
+    q.SQL.SetText(
+        "EXECUTE BLOCK RETURNS (BAD_LOC VARCHAR(255) CHARACTER SET UTF8, QTY DOUBLE PRECISION) AS DECLARE V TYPE OF "
+        "COLUMN " + table + "." + column + "; BEGIN V = (SELECT MIN(" + column + ") FROM " + table +
+        "); WHILE (V IS NOT NULL) DO BEGIN IF (" + (skipNonStock ? "V <> 'Non-Stock' AND " : "") +
+        "(V = '' OR NOT EXISTS (SELECT L.LOCID FROM LOCATIONS L WHERE L.LOCID = :V))) THEN BEGIN BAD_LOC = CASE "
+        "WHEN V = '' THEN " + SqlStr(kBlankLocMarker) + " ELSE V END; QTY = " + total(column + " = :V") +
+        "; SUSPEND; END V = (SELECT FIRST 1 " + column + " FROM " + table + " WHERE " + column + " > :V AND " +
+        column + " >= :V || ASCII_CHAR(1) ORDER BY " + column + "); END IF (EXISTS (SELECT 1 FROM " + table +
+        " WHERE " + column + " IS NULL)) THEN BEGIN BAD_LOC = " + SqlStr(kNullLocMarker) +
+        "; QTY = " + total(column + " IS NULL") + "; SUSPEND; END END");
+  }
+  std::vector<TBadValue> values;
+  for (q.Open(); !q.Eof(); q.Next())
+    values.push_back({q.FieldByName("BAD_LOC").AsString(), qty.empty() ? 0 : q.FieldByName("QTY").AsFloat()});
+  q.Close();
+  auto key = [](const std::string& v) { return v.substr(0, v.find_last_not_of(' ') + 1); };
+  std::stable_sort(values.begin(), values.end(),
+                   [&](const TBadValue& a, const TBadValue& b) { return key(a.Loc) < key(b.Loc); });
+  return values;
+}
 
 }  // namespace
 
@@ -209,25 +273,11 @@ void TFrmLocationFix::AddBadLoc(const std::string& badLoc, double qty) {
 
 void TFrmLocationFix::FindInvalidLocations() {
   memBadLocs.EmptyTable();
-  db::TQuery q;
-  q.SetDatabase(&Company());
-  q.SQL.SetText("SELECT " + MarkerExpression("H.ITEMLOC") + ", " +
-                " SUM(H.QTY) QTY, CAST (NULL AS VARCHAR(10)) GOOD_LOC" + " FROM ITEMH H" + " WHERE H.ITEMLOC = " +
-                "''" + " OR H.ITEMLOC IS NULL OR NOT EXISTS" +
-                "   (SELECT * FROM LOCATIONS L WHERE L.LOCID = H.ITEMLOC)" + " GROUP BY 1" + " ORDER BY 1");
-  for (q.Open(); !q.Eof(); q.Next()) AddBadLoc(q.FieldByName("BAD_LOC").AsString(), q.FieldByName("QTY").AsFloat());
-  q.Close();
+  for (const TBadValue& v : BadValues("ITEMH", "H", "ITEMLOC", "QTY", false)) AddBadLoc(v.Loc, v.Qty);
   Step();
   for (const auto& c : LocationColumns()) {
-    const std::string col = c[1] + "." + c[2];
-    q.SQL.SetText("SELECT DISTINCT" + MarkerExpression(col) + " FROM " + c[0] + " " + c[1] + " WHERE (COALESCE(" +
-                  col + ",'') <> 'Non-Stock')" + " AND (" + col + " = " + "''" + " OR " + col + " IS NULL" +
-                  " OR NOT EXISTS (SELECT L.LOCID FROM LOCATIONS L WHERE L.LOCID = " + col + "))");
-    for (q.Open(); !q.Eof(); q.Next()) {
-      const std::string bad = q.FieldByName("BAD_LOC").AsString();
-      if (!memBadLocs.Locate("BAD_LOC", base::Variant(bad))) AddBadLoc(bad, 0);
-    }
-    q.Close();
+    for (const TBadValue& v : BadValues(c[0], c[1], c[2], {}, true))
+      if (!memBadLocs.Locate("BAD_LOC", base::Variant(v.Loc))) AddBadLoc(v.Loc, 0);
     Step();
   }
 }

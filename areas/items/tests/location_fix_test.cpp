@@ -56,6 +56,28 @@ TEST_F(LocationRepair, ListsBlankNullUnknownAndOutsideValuesWithTheirStockButNev
   s->Free();
 }
 
+// Values of a ledger of many rows, between and around the valid ones, each listed once in text order with the
+// sum of its own rows; the ledger has no Non-Stock exception, the order lines have, and their blank and missing
+// locations follow the ledger's rows.
+TEST_F(LocationRepair, EachBadValueIsListedOnceInOrderWithTheStockOfItsOwnRows) {
+  Exec("DELETE FROM ITEMH");
+  Exec("DELETE FROM PORECS");
+  Exec("DELETE FROM DETLENTR");
+  Exec("UPDATE ITEM SET LOCATION = 'MAIN'");
+  int n = 0;
+  for (const auto& [loc, qty] : std::initializer_list<std::pair<const char*, double>>{
+           {"ZED", 1}, {"MAIN", 4}, {"ABC", 2}, {"Non-Stock", 6}, {"ZED", 3}, {"FREE", 1}, {"MAIN", 1}, {"ABC", -1}})
+    Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, QTY) VALUES (?, 'BOLT', ?, ?)", {++n, loc, qty});
+  n = 0;
+  for (const base::Variant& loc : {base::Variant("Q9"), base::Variant(""), base::Variant::Null(), base::Variant("ZED"),
+                                   base::Variant("Non-Stock"), base::Variant("MAIN"), base::Variant("Q9")})
+    Exec("INSERT INTO DETLENTR (UNUMBER, LOCATION) VALUES (?, ?)", {++n, loc});
+  TFrmLocationFix* s = ui::Create<TFrmLocationFix>(&ui::Application());
+  EXPECT_EQ(s->SearchWithProgress(), 6);
+  EXPECT_EQ(Rows(*s), (std::vector<std::string>{"ABC=1", "Non-Stock=6", "ZED=4", "00#%BLNK=0", "00#%NULL=0", "Q9=0"}));
+  s->Free();
+}
+
 TEST_F(LocationRepair, BlankAndNullValuesMayOnlyGoToALocationWithoutStockHistory) {
   TFrmLocationFix* s = ui::Create<TFrmLocationFix>(&ui::Application());
   s->SearchWithProgress();

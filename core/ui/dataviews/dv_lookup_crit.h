@@ -20,8 +20,15 @@ struct TDVGroupFilters {
   TDVCritControls Date;
   std::vector<std::pair<std::string, TDVCritControls>> Groups;
   bool DateOnly = false;  // DateColumn is a DATE
-  void AddTo(core::TSelectBuilder& b) const;
+  std::vector<std::string> Conditions() const;
+  // The conditions as WHERE terms, or inside one ExistsAmong(rows, ...) when rows is given.
+  void AddTo(core::TSelectBuilder& b, const std::string& rows = {}) const;
 };
+
+// "EXISTS (SELECT 1 FROM rows AND conditions...)": rows is a FROM list with the WHERE that ties it to the outer
+// row. A list whose codes need one row of a large table tests for it this way rather than joining every row and
+// making them DISTINCT.
+std::string ExistsAmong(const std::string& rows, const std::vector<std::string>& conditions);
 
 // A code list (code and description) of tables the unit gives in AddDVFrom; conditions of its own go in
 // AddDVWhere.
@@ -42,11 +49,15 @@ class TDVCodeCrit : public TLookupCriteriaOf<Self, Base> {
   void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
   void BuildKeyCountSql(const std::string& key, std::string& sql) override {
     BuildDistinctKeyCount(this->Builder(), CodeColumn(), key, [this] { AddDVFrom(); });
+    if (const std::string rows = RowsOfCode(); !rows.empty()) this->Builder().AddWhere(ExistsAmong(rows, {}));
     sql = this->Builder().GetSQL();
   }
 
  protected:
   virtual void AddDVFrom() = 0;
+  // The rows a listed code needs one of (see ExistsAmong), the group filters applying to them; empty when the
+  // tables of AddDVFrom hold every column the filters name.
+  virtual std::string RowsOfCode() const { return {}; }
   virtual std::string CodeColumn() const = 0;
   // Empty: a list of codes alone.
   virtual std::string DescriptColumn() const = 0;
@@ -57,7 +68,7 @@ class TDVCodeCrit : public TLookupCriteriaOf<Self, Base> {
  private:
   void Build(bool count) {
     BuildDistinctCodeList(this->Builder(), count, CodeColumn(), DescriptColumn(), [this] { AddDVFrom(); }, [this] {
-      Filters.AddTo(this->Builder());
+      Filters.AddTo(this->Builder(), RowsOfCode());
       AddDVWhere();
       AddCodeSearchWhere(this->Builder(), *this, CodeColumn(), DescriptColumn());
     }, ExtraColumns());
@@ -76,7 +87,7 @@ class TDVItemCrit : public TLookupCriteriaOf<Self, TItemLookCrit> {
   }
   void AddWhere() override {
     TItemLookCrit::AddWhere();
-    Filters.AddTo(this->Builder());
+    Filters.AddTo(this->Builder(), RowsOfItem());
   }
   void BuildListCountSql(std::string& sql) override {
     TItemLookCrit::BuildListCountSql(sql);
@@ -84,10 +95,13 @@ class TDVItemCrit : public TLookupCriteriaOf<Self, TItemLookCrit> {
   }
   void BuildKeyCountSql(const std::string& key, std::string& sql) override {
     TItemLookCrit::BuildKeyCountSql(key, sql);
+    if (const std::string rows = RowsOfItem(); !rows.empty()) this->Builder().AddWhere(ExistsAmong(rows, {}));
     sql = DistinctCount();
   }
 
  protected:
+  // As TDVCodeCrit's RowsOfCode, for the item (I).
+  virtual std::string RowsOfItem() const { return {}; }
   void AddSelectFields() override {
     this->Builder().Distinct = true;
     TItemLookCrit::AddSelectFields();

@@ -381,6 +381,43 @@ TEST_F(TrxnsDetailTest, LeavingTheDatesRefillsTheLocationsWithTransactionsInThem
   f->Close();
 }
 
+// Each pick list offers, once and in code order, what has a movement in the groups above it: no location
+// without one in the dates, no category or item whose movements lie only at a location that is gone.
+TEST_F(TrxnsDetailTest, ThePickListsOfferEachCodeWithAMovementInTheGroupsAboveItOnceInCodeOrder) {
+  Location("L2");
+  Location("L3");
+  Category("D");
+  Category("E");
+  Item("A", "D", 0);
+  Item("B", "C", 0);
+  Item("Z", "E", 0);
+  Hist("A", "L2", 1, "2026-06-01 08:00");
+  Hist("A", "L2", 2, "2026-06-02 08:00");
+  Hist("B", "L3", 1, "2026-01-05 10:00");
+  Hist("Z", "GONE", 1, "2026-06-05 10:00");
+  auto f = Open<TfrmInventoryTrxnsDV>();
+  f->Show();
+  auto listed = [](ui::TCheckListBox* list) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < list->Items().Count(); ++i) codes.push_back(list->Items().Strings(i));
+    return codes;
+  };
+  EXPECT_EQ(listed(f->Loc.chkList), (std::vector<std::string>{"L1", "L2"}));
+  EXPECT_EQ(listed(f->Cat.chkList), (std::vector<std::string>{"C", "D"}));
+  EXPECT_EQ(listed(f->Item.chkList), (std::vector<std::string>{"A", "G"}));
+  f->SetActiveControl(f->Loc.rbAll);
+  f->Loc.rbOne->SetChecked(true);
+  f->Loc.edt->SetText("L2");
+  f->SetActiveControl(f->Cat.rbAll);
+  EXPECT_EQ(listed(f->Cat.chkList), (std::vector<std::string>{"D"}));
+  EXPECT_EQ(listed(f->Item.chkList), (std::vector<std::string>{"A"}));
+  f->Cat.rbOne->SetChecked(true);
+  f->Cat.edt->SetText("C");
+  f->SetActiveControl(f->Item.rbAll);
+  EXPECT_TRUE(listed(f->Item.chkList).empty());
+  f->Close();
+}
+
 // ---- stock on hand by lot and serial
 
 class LotSerialTest : public StockViewsTest {
