@@ -10,6 +10,9 @@
 # slowest entry still ends near the rest.
 set(per_entry 64)
 
+# The suites that print through the real print system (cups-pdf) and read back what it wrote.
+set(printing_suites "CalendarPrintQt|MonthRoadQt|OrderMoneyQt|ReportWindows|PagePainter|PageRanges|PrinterChoice")
+
 execute_process(COMMAND ${TEST_PROGRAM} --gtest_list_tests
   WORKING_DIRECTORY ${TEST_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 120)
 if(NOT rc EQUAL 0)
@@ -57,6 +60,11 @@ macro(flush_entry)
     endif()
     string(APPEND script "add_test([=[${label}]=] [==[${TEST_PROGRAM}]==] [==[--gtest_filter=${entry_filter}]==])\n")
     string(APPEND script "set_tests_properties([=[${label}]=] PROPERTIES WORKING_DIRECTORY [==[${TEST_DIR}]==] TIMEOUT 900)\n")
+    # The suites that print to the test run's cups-pdf queue find their jobs' files among the queue's output, so
+    # they take turns: another suite's job written meanwhile would read as theirs.
+    if(entry_filter MATCHES "(^|:)(${printing_suites})\\.")
+      string(APPEND script "set_tests_properties([=[${label}]=] PROPERTIES RESOURCE_LOCK cups-pdf)\n")
+    endif()
   endif()
   set(entry_filter "")
   set(entry_count 0)
