@@ -25,10 +25,14 @@ fi
 
 # Every check stops the program at its first report. Leaks are reported at the end of each program, except
 # what the suppression file names: caches the database engine and Qt keep until the process ends.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0}
+# intercept_tls_get_addr=0: GCC 12's run-time takes a thread's dynamic TLS block that happens to sit at a certain
+# page offset for one with an old glibc header and reads a bogus range from before it, and the leak check's tracer
+# then dies at the end of a program that reported nothing ("Tracer caught signal 11").
+export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/sanitize-leaks.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+# QT_QPA_PLATFORM is left as the caller has it: each test program picks its own offscreen screen when it is unset
+# (the screen tests one of a desktop's size), as in the plain suite.
 
 bash scripts/install-deps.sh
 dirs=${SANITIZE_DIRS:-}

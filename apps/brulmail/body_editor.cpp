@@ -205,12 +205,13 @@ bool TfrmVyxHTMLEditor::Exec(int command) {
       if (dialog.Font.Size > 0) edtHtml->SetFontSize(dialog.Font.Size);
       // The styles chosen in the dialog, where the selection does not have them already.
       // (A style left unticked over a partly formatted selection keeps the part that has it.)
-      const auto follow = [&](bool wanted, ui::THtmlFormatState now, void (ui::THtmlEditor::*toggle)()) {
-        if (wanted != (now == ui::THtmlFormatState::hsOn)) (edtHtml->*toggle)();
+      // Plain calls, not a member pointer: GCC 12's checks take a member pointer call's own parts for the object.
+      const auto differs = [](bool wanted, ui::THtmlFormatState now) {
+        return wanted != (now == ui::THtmlFormatState::hsOn);
       };
-      follow(dialog.Font.Style & ui::fsBold, edtHtml->BoldState(), &ui::THtmlEditor::ToggleBold);
-      follow(dialog.Font.Style & ui::fsItalic, edtHtml->ItalicState(), &ui::THtmlEditor::ToggleItalic);
-      follow(dialog.Font.Style & ui::fsUnderline, edtHtml->UnderlineState(), &ui::THtmlEditor::ToggleUnderline);
+      if (differs(dialog.Font.Style & ui::fsBold, edtHtml->BoldState())) edtHtml->ToggleBold();
+      if (differs(dialog.Font.Style & ui::fsItalic, edtHtml->ItalicState())) edtHtml->ToggleItalic();
+      if (differs(dialog.Font.Style & ui::fsUnderline, edtHtml->UnderlineState())) edtHtml->ToggleUnderline();
       break;
     }
     default: return false;

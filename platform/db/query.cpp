@@ -587,6 +587,14 @@ namespace {
 [[noreturn]] void RaiseRecordChanged(const std::string& sql, const std::string& table) {
   throw EDatabaseError("Record not found or changed by another user", 0, 0, sql, LockFailure::UpdateConflict, table);
 }
+
+// The table column of a field, empty for fields added after the opening (calculated and lookup fields), which
+// come after the statement's columns.
+const std::string& TableColumn(const std::vector<std::string>& columns, int field) {
+  static const std::string none;
+  return static_cast<size_t>(field) < columns.size() ? columns[static_cast<size_t>(field)] : none;
+}
+
 }  // namespace
 
 // "K1 = ? AND K2 IS NULL ...": the row by its key as it was read.
@@ -595,7 +603,7 @@ void TCustomQuery::AddKeyCondition(const Record& row, std::string& sql, std::vec
   for (size_t k = 0; k < keys.size(); ++k) {
     const TField* field = nullptr;
     for (int i = 0; i < FieldCount() && !field; ++i)
-      if (base::SameText(columns_[static_cast<size_t>(i)], keys[k])) field = &Fields(i);
+      if (base::SameText(TableColumn(columns_, i), keys[k])) field = &Fields(i);
     if (!field)
       throw EDatabaseError("The key column " + keys[k] + " of " + UpdateTableName() +
                            " is not in the result; its rows cannot be changed");
@@ -634,7 +642,7 @@ void TCustomQuery::WriteRow(const Record& row, const Record* oldRow) {
   rereadPosted_ = false;
   bool reread = TableHasWriteTriggers();
   for (int i = 0; i < FieldCount(); ++i) {
-    const std::string& col = columns_[static_cast<size_t>(i)];
+    const std::string& col = TableColumn(columns_, i);
     if (col.empty() || Fields(i).IsCalculated()) continue;
     const FieldSlot& s = Fields(i).slot;
     if (oldRow) {
@@ -745,7 +753,7 @@ bool TCustomQuery::ReadStoredRow(const std::string& where, const std::vector<Wri
   std::string list;
   std::vector<int> fieldAt;
   for (int i = 0; i < FieldCount(); ++i) {
-    const std::string& col = columns_[static_cast<size_t>(i)];
+    const std::string& col = TableColumn(columns_, i);
     if (col.empty() || Fields(i).IsCalculated()) continue;
     list += (list.empty() ? "" : ", ") + QuotedColumn(col);
     fieldAt.push_back(i);
@@ -822,7 +830,7 @@ void TCustomQuery::InternalDelete(const Record& row) {
   AddKeyCondition(row, sql, markers);
   // The row goes only as it was read: a row another user changed meanwhile is theirs to keep.
   for (int i = 0; i < FieldCount(); ++i) {
-    const std::string& col = columns_[static_cast<size_t>(i)];
+    const std::string& col = TableColumn(columns_, i);
     if (col.empty() || Fields(i).IsCalculated() ||
         std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return base::SameText(k, col); }))
       continue;

@@ -563,13 +563,17 @@ void TDmBom::DefineReferenceColumns(coreui::TGridColDefs &defs, core::TBomSettin
 
 void TDmBom::DefineLevelColumns(L level, coreui::TGridColDefs *defs, core::TBomSettingsObj *settings) {
   if (!defs) return;
-  // In level order; the virtual definers dispatch to a subclass's own.
-  using TDefiner = void (TDmBom::*)(coreui::TGridColDefs &, core::TBomSettingsObj *);
-  static constexpr TDefiner definers[coreui::BomLevelCount] = {
-      &TDmBom::DefineBomColumns,       &TDmBom::DefineMethodColumns, &TDmBom::DefineStageColumns,
-      &TDmBom::DefineComponentColumns, &TDmBom::DefineOutputColumns, &TDmBom::DefineTaskColumns,
-      &TDmBom::DefineReferenceColumns};
-  (this->*definers[static_cast<size_t>(level)])(*defs, settings);
+  // The virtual definers dispatch to a subclass's own. A switch rather than a table of member pointers: GCC's
+  // bounds check reads a virtual member pointer's table offset as the index and stops the checked build.
+  switch (level) {
+    case L::blBom: DefineBomColumns(*defs, settings); break;
+    case L::blMethod: DefineMethodColumns(*defs, settings); break;
+    case L::blStage: DefineStageColumns(*defs, settings); break;
+    case L::blComponent: DefineComponentColumns(*defs, settings); break;
+    case L::blOutput: DefineOutputColumns(*defs, settings); break;
+    case L::blTask: DefineTaskColumns(*defs, settings); break;
+    case L::blReference: DefineReferenceColumns(*defs, settings); break;
+  }
   defs->KeyFieldName = Level(level).KeyField;
 }
 

@@ -90,7 +90,8 @@ TEST_F(RoutingCostsTest, EachSequenceIsCostedByTheRuleInTotalAndPerUnit) {
       EXPECT_EQ(r.at("SHOP_OH_RATE"), 10);
     }
   }
-  const TRow &inHouse = Summary(10, 1, 0).at("10");
+  const auto summary = Summary(10, 1, 0);
+  const TRow &inHouse = summary.at("10");
   EXPECT_EQ(inHouse.at("SETUP_FACTOR"), 1.5);
   EXPECT_EQ(inHouse.at("LABOR_FACTOR"), 1);
   EXPECT_EQ(inHouse.at("OH_FACTOR"), 2);

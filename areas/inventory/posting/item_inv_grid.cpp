@@ -21,7 +21,13 @@ struct TInvGridBinding {
   ui::TDBGrid* grid = nullptr;
   ui::TGridColumn *qty = nullptr, *stock = nullptr, *onHand = nullptr, *cost = nullptr, *transitory = nullptr,
                   *location = nullptr, *reference = nullptr;
-  coreui::TFrmPopDrpItemLocLook* lookup = nullptr;
+  coreui::TFrmPopDrpItemLocLook* lookup = nullptr;  // has no owner: goes with the binding
+  TInvGridBinding() = default;
+  TInvGridBinding(const TInvGridBinding&) = delete;
+  TInvGridBinding& operator=(const TInvGridBinding&) = delete;
+  ~TInvGridBinding() {
+    if (lookup) lookup->Free();
+  }
   void ForgetColumns() { qty = stock = onHand = cost = transitory = location = reference = nullptr; }
 };
 

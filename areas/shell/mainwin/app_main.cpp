@@ -152,6 +152,9 @@ TfrmAppMain::TfrmAppMain(ui::TComponent* owner)
 
 TfrmAppMain::~TfrmAppMain() {
   if (mainWindow == this) mainWindow = nullptr;
+  // The code table editors belong to the application but clear their slot in tableEditors_ when they go.
+  for (auto& [name, editor] : tableEditors_)
+    if (editor) editor->Free();
   coreui::TVyxFormLinker::Hooks() = {};
 }
 

@@ -251,7 +251,7 @@ TfrmStartupWizNote::TfrmStartupWizNote(ui::TComponent* owner, int taskId) : ui::
   pnlToolbar->SetCaption("");
   int left = 8, group = 1;
   auto styleButton = [&](const std::string& name, const std::string& caption, const std::string& hint,
-                         ui::TFontStyles style, void (ui::TRichEdit::*toggle)()) {
+                         ui::TFontStyles style, void (*toggle)(ui::TRichEdit&)) {
     auto* b = PlaceControl<ui::TSpeedButton>(this, pnlToolbar, name, left, 4, 24, 24);
     b->SetCaption(caption);
     b->SetHint(hint);
@@ -261,16 +261,19 @@ TfrmStartupWizNote::TfrmStartupWizNote(ui::TComponent* owner, int taskId) : ui::
     ui::TFont font = b->Font();
     font.Style = style;
     b->SetFont(font);
+    // A plain function, not a member pointer: GCC 12's checks take a member pointer call's own parts for the
+    // object.
     b->OnClick = [this, toggle](ui::TComponent*) {
-      (edtNote->*toggle)();
+      toggle(*edtNote);
       edtNoteSelectionChange();
     };
     left += 26;
     return b;
   };
-  btnBold = styleButton("btnBold", "B", "Bold", ui::fsBold, &ui::TRichEdit::ToggleBold);
-  btnItalic = styleButton("btnItalic", "I", "Italic", ui::fsItalic, &ui::TRichEdit::ToggleItalic);
-  btnUnderline = styleButton("btnUnderline", "U", "Underline", ui::fsUnderline, &ui::TRichEdit::ToggleUnderline);
+  btnBold = styleButton("btnBold", "B", "Bold", ui::fsBold, [](ui::TRichEdit& e) { e.ToggleBold(); });
+  btnItalic = styleButton("btnItalic", "I", "Italic", ui::fsItalic, [](ui::TRichEdit& e) { e.ToggleItalic(); });
+  btnUnderline = styleButton("btnUnderline", "U", "Underline", ui::fsUnderline,
+                             [](ui::TRichEdit& e) { e.ToggleUnderline(); });
   cbxFont = PlaceControl<ui::TComboBox>(this, pnlToolbar, "cbxFont", left + 8, 5, 180, 22);
   cbxFont->SetStyle(ui::TComboBoxStyle::csDropDownList);
   cbxFont->SetHint("Font");

@@ -184,7 +184,10 @@ TEST_F(EmbeddedShareTest, ProgramThatCannotOpenTheDatabaseIsToldWhy) {
     // folders only root can enter, as a fresh clone in a private temporary folder does.
     const std::string helperCopy = folder_ + "/db_server_helper";
     fs::copy_file(BRUL_DB_SERVER_HELPER, helperCopy);
-    fs::permissions(helperCopy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    // Readable as well: a program its user may not read runs undumpable, and a checked build's run-time then
+    // cannot read the process's own environment (its options and leak suppressions).
+    fs::permissions(helperCopy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
     HelperProcess::Options asNobody = RunIn(nobodyRun, Nobody);
     asNobody.program = helperCopy;
     cases.push_back({"lock folder of another user", RunIn(othersFolder),

@@ -230,6 +230,34 @@ TEST_F(QueryTest, LiveQueryWritesThroughPrimaryKey) {
   EXPECT_DOUBLE_EQ(Scalar("SELECT PRICE FROM T WHERE ID = 2").AsFloat(), 2.5);
 }
 
+// A calculated field comes after the statement's columns: the writes and the delete name only the columns.
+TEST_F(QueryTest, LiveQueryWithACalculatedFieldWritesOnlyItsColumns) {
+  Insert(1, "one");
+  Insert(2, "two");
+  TQuery q;
+  q.RequestLive = true;
+  q.SQL = "SELECT ID, NAME FROM T ORDER BY ID";
+  q.AddCalcField("SHOUT", TFieldType::ftString, 40);
+  q.OnCalcFields = [](TDataSet& d) {
+    d.FieldByName("SHOUT").SetAsString(base::UpperCase(d.FieldByName("NAME").AsString()));
+  };
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 3);
+  q.Next();
+  q.Edit();
+  q.FieldByName("NAME").SetAsString("deux");
+  q.Post();
+  EXPECT_EQ(q.FieldByName("SHOUT").AsString(), "DEUX");
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(3);
+  q.FieldByName("NAME").SetAsString("three");
+  q.Post();
+  q.First();
+  q.Delete();
+  EXPECT_EQ(Scalar("SELECT LIST(ID || '=' || NAME, ',') FROM (SELECT ID, NAME FROM T ORDER BY ID)").AsString(),
+            "2=deux,3=three");
+}
+
 TEST_F(QueryTest, ReadOnlyQueryRefusesEdits) {
   Insert(1, "one");
   TQuery q;

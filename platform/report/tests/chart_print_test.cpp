@@ -257,8 +257,9 @@ TEST_F(ChartPrintTest, ChartLinkPrintsTheScreensChartAndEmptyChartsStayWhole) {
   pie->Add(-3, "Credit");
   for (ui::TChart* c : {chart.get(), pieChart.get()}) {
     link.Component = c;
-    EXPECT_FALSE(HasNonNumber(link.Pages()));
-    for (const auto& cmd : link.Pages()[0].Commands) EXPECT_FALSE(std::holds_alternative<TDrawPolygon>(cmd));
+    const std::vector<TppPage> pages = link.Pages();
+    EXPECT_FALSE(HasNonNumber(pages));
+    for (const auto& cmd : pages[0].Commands) EXPECT_FALSE(std::holds_alternative<TDrawPolygon>(cmd));
   }
   delete pie;
 }

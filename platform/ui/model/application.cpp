@@ -18,9 +18,11 @@ namespace ui {
 TApplication::TApplication() : mainThread_(std::this_thread::get_id()) {}
 
 TApplication::~TApplication() {
-  // Forms are freed with the components the application owns (TComponent's destructor).
   for (TComponent* c : releases_) c->Free();
   releases_.clear();
+  // The forms it owns ask the application about themselves as they go (the active form), so they go while it
+  // is still the application rather than in TComponent's destructor.
+  while (ComponentCount() > 0) Components(ComponentCount() - 1)->Free();
 }
 
 TApplication& Application() {

@@ -169,16 +169,16 @@ TEST_F(RptEditTest, ANewTemplateFromAGenericOneCopiesTheChosenTemplate) {
 TEST_F(RptEditTest, TheInputPanelOpensToTheHeightOfEachMode) {
   OpenShelf();
   struct Case {
-    void (TfrmRptEdit::*start)();
+    void (*start)(TfrmRptEdit&);
     bool fromTemplate;
     int height;
   };
-  const Case cases[] = {{&TfrmRptEdit::btnEditNameClick, false, 65},
-                        {&TfrmRptEdit::btnCopyClick, false, 65},
-                        {&TfrmRptEdit::btnNewClick, false, 86},
-                        {&TfrmRptEdit::btnNewClick, true, 130}};
+  const Case cases[] = {{[](TfrmRptEdit& e) { e.btnEditNameClick(); }, false, 65},
+                        {[](TfrmRptEdit& e) { e.btnCopyClick(); }, false, 65},
+                        {[](TfrmRptEdit& e) { e.btnNewClick(); }, false, 86},
+                        {[](TfrmRptEdit& e) { e.btnNewClick(); }, true, 130}};
   for (const Case& c : cases) {
-    (edit->*c.start)();
+    c.start(*edit);
     if (c.fromTemplate) edit->rbNewTemplate->SetChecked(true);
     EXPECT_EQ(edit->Animator->TargetHeight(), c.height);
     EXPECT_TRUE(edit->btnSave->Enabled() && edit->edtNewName->Enabled());
