@@ -1,6 +1,7 @@
 // Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
 // Qt over a main window with its menu bar, tool bar and status bar: no caption, label, button text or column title
-// is drawn wider than its control, no box stands without a caption beside it, no column is titled with its raw
+// is drawn wider than its control, past the edge of what holds it or under another control, on any page a person
+// can choose, no box stands without a caption beside it, no column is titled with its raw
 // field name or shows T/F, no window lies over the main window's menu bar or tool bar or is wider or taller than
 // its work area, and none is titled by the program's name. The screens come from the registry the areas install
 // into, so a new screen is checked as soon as it is registered.
@@ -17,6 +18,7 @@
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
@@ -84,8 +86,9 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
     qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
     if (!renderer.WindowOf(form)) return;
     Checked.insert(form.ClassName());
-    for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form))
-      Cuts.push_back(what + " " + form.ClassName() + "." + qtui::Describe(cut));
+    std::set<std::string> cuts;
+    CheckPages(renderer, form, form, cuts);
+    for (const std::string& cut : cuts) Cuts.push_back(what + " " + form.ClassName() + "." + cut);
     for (const qtui::TMissingCaption& missing : qtui::FindMissingCaptions(renderer, form)) {
       const std::string where = form.ClassName() + "." + missing.Control;
       if (!kShownRaw.count(where))
@@ -95,6 +98,38 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
       Covers.push_back(what + " " + form.ClassName() + ": " + covered);
     if (const std::string title = qtui::ProgramNamedTitle(renderer, form); !title.empty())
       Untitled.push_back(what + " " + form.ClassName() + ": " + title);
+  }
+
+  // The texts cut on every page a person can choose: a page shows its layout only while it is shown. Pages are
+  // chosen as code chooses them, without the events of a click, and the first page comes back at the end.
+  void CheckPages(qtui::TRenderer& renderer, ui::TForm& form, ui::TControl& under, std::set<std::string>& cuts) {
+    if (&under == &form)
+      for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form)) cuts.insert(qtui::Describe(cut));
+    for (int i = 0; i < under.ControlCount(); ++i) {
+      ui::TControl& child = *under.Controls(i);
+      auto* pages = dynamic_cast<ui::TPageControl*>(&child);
+      if (!pages) {
+        CheckPages(renderer, form, child, cuts);
+        continue;
+      }
+      QWidget* shown = renderer.WidgetOf(pages);
+      if (!shown || !shown->isVisible()) continue;
+      ui::TTabSheet* first = pages->ActivePage();
+      for (int p = 0; p < pages->PageCount(); ++p) {
+        ui::TTabSheet* page = pages->Pages(p);
+        if (!page->TabVisible()) continue;
+        if (page != pages->ActivePage()) {
+          pages->SetActivePage(page);
+          qtui::TQtApplication::Flush();
+          for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form)) cuts.insert(qtui::Describe(cut));
+        }
+        CheckPages(renderer, form, *page, cuts);
+      }
+      if (pages->ActivePage() != first) {
+        pages->SetActivePage(first);
+        qtui::TQtApplication::Flush();
+      }
+    }
   }
 
   // What a screen itself shows without a caption of its own.
