@@ -9,11 +9,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "apps/brulrpt/rpt_program.h"
+#include "apps/brulrpt/rpt_utils.h"
 #include "apps/screen_tests/screen_fixture.h"
+#include "core/data/tests/company_rows.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
@@ -28,6 +32,13 @@ namespace {
 
 using screen_tests::ShownForms;
 using screen_tests::TDecliningDialogs;
+
+// One line each, for a failure's message.
+std::string Lines(const std::vector<std::string>& found) {
+  std::string text;
+  for (const std::string& f : found) text += "\n  " + f;
+  return text;
+}
 
 class EveryScreenQt : public screen_tests::TScreenCompanyTest {
  protected:
@@ -60,12 +71,12 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
 
   // The forms a command shows (modal ones as they come up, then cancelled; the others once it returns) are
   // checked and hidden again.
-  void Open(const std::string& what, const std::function<void()>& open) {
+  void Open(const std::string& what, const std::function<void()>& open, bool underMainWindow = true) {
     // Named before it runs, so that a command that brings the program down is known by the log.
     std::fprintf(stderr, "opening %s\n", what.c_str());
     testing_support::TModalScript modal;
     modal.On<ui::TForm>([&](ui::TForm& form) {
-      Check(what, form);
+      Check(what, form, underMainWindow);
       form.SetModalResult(ui::mrCancel);
     });
     const std::vector<ui::TForm*> before = ShownForms();
@@ -76,12 +87,16 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
     }
     for (ui::TForm* form : ShownForms()) {
       if (std::find(before.begin(), before.end(), form) != before.end()) continue;
-      Check(what, *form);
-      form->Hide();
+      Check(what, *form, underMainWindow);
+      // A window that closed itself as it came up is freed by the flush of the check.
+      const std::vector<ui::TForm*> still = ShownForms();
+      if (std::find(still.begin(), still.end(), form) != still.end()) form->Hide();
     }
   }
 
-  void Check(const std::string& what, ui::TForm& form) {
+  void Check(const std::string& what, ui::TForm& form) { Check(what, form, true); }
+  // A window of a program of its own has no main window of this one to keep clear of.
+  void Check(const std::string& what, ui::TForm& form, bool underMainWindow) {
     qtui::TQtApplication::Flush();
     qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
     if (!renderer.WindowOf(form)) return;
@@ -94,6 +109,7 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
       if (!kShownRaw.count(where))
         Uncaptioned.push_back(what + " " + qtui::Describe(qtui::TMissingCaption{where, missing.What}));
     }
+    if (!underMainWindow) return;
     if (const std::string covered = qtui::CoveredMainWindowBars(renderer, form); !covered.empty())
       Covers.push_back(what + " " + form.ClassName() + ": " + covered);
     if (const std::string title = qtui::ProgramNamedTitle(renderer, form); !title.empty())
@@ -160,22 +176,44 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
       Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
 
   EXPECT_GT(Checked.size(), 20u) << "the screens did not open";
-  std::string cuts;
-  for (const std::string& c : Cuts) cuts += "\n  " + c;
-  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << cuts;
-  std::string uncaptioned;
-  for (const std::string& u : Uncaptioned) uncaptioned += "\n  " + u;
-  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << uncaptioned;
-  std::string covers;
-  for (const std::string& c : Covers) covers += "\n  " + c;
-  EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:" << covers;
-  std::string untitled;
-  for (const std::string& u : Untitled) untitled += "\n  " + u;
-  EXPECT_TRUE(Untitled.empty()) << Untitled.size() << " windows without a title of their own:" << untitled;
-  std::string failures;
-  for (const std::string& f : Failures) failures += "\n  " + f;
-  if (!Failures.empty()) std::printf("commands that raised (their screens are not checked):%s\n", failures.c_str());
+  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << Lines(Cuts);
+  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << Lines(Uncaptioned);
+  EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:"
+                              << Lines(Covers);
+  EXPECT_TRUE(Untitled.empty()) << Untitled.size() << " windows without a title of their own:" << Lines(Untitled);
+  if (!Failures.empty())
+    std::printf("commands that raised (their screens are not checked):%s\n", Lines(Failures).c_str());
   std::printf("%zu screens checked\n", Checked.size());
+}
+
+// The report program's windows, each opened on the company as the program opens it for its code.
+TEST_F(EveryScreenQt, EveryWindowOfTheReportProgramDrawsItsCaptionsWhole) {
+  TDecliningDialogs dialogs;
+  // What the bill and ledger windows ask of a company before they open.
+  core_test::ExecCommitted(Company(),
+                           "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, DEFAULT_PROCESS) values (1, 'A', 'DEFAULT')");
+  core_test::ExecCommitted(Company(), "update SETUP set DEFAULTWKC = 'WC1'");
+  core_test::ExecCommitted(Company(), "insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) "
+                                      "values (1, '1000', 'Cash', 'Assets')");
+  std::vector<std::unique_ptr<ui::TComponent>> owners;
+  for (const brulrpt::TReportCode& code : brulrpt::ReportCodes()) {
+    brulrpt::RunArgs() = {"", Dbs().CompanyPath(), code.Code, ""};
+    // Each run of the program has its one window: the next code's may be of the same class and name.
+    owners.emplace_back(std::make_unique<ui::TComponent>(nullptr));
+    Open(
+        std::string("report ") + code.Code,
+        [&] {
+          brulrpt::TfrmReportWindow* window = brulrpt::CreateReportWindow(owners.back().get(), code);
+          if (window->Start()) window->Show();
+        },
+        false);
+  }
+  brulrpt::RunArgs() = {};
+  EXPECT_EQ(Checked.size(), 9u) << "the windows did not open, one a class; checked:"
+                                 << Lines(std::vector<std::string>(Checked.begin(), Checked.end()));
+  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << Lines(Cuts);
+  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << Lines(Uncaptioned);
+  EXPECT_TRUE(Failures.empty()) << Lines(Failures);
 }
 
 }  // namespace
