@@ -190,8 +190,8 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
 TEST_F(EveryScreenQt, EveryWindowOfTheReportProgramDrawsItsCaptionsWhole) {
   TDecliningDialogs dialogs;
   // What the bill and ledger windows ask of a company before they open.
-  core_test::ExecCommitted(Company(),
-                           "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, DEFAULT_PROCESS) values (1, 'A', 'DEFAULT')");
+  core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, DEFAULT_PROCESS) "
+                                      "values (1, 'A', 'DEFAULT')");
   core_test::ExecCommitted(Company(), "update SETUP set DEFAULTWKC = 'WC1'");
   core_test::ExecCommitted(Company(), "insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) "
                                       "values (1, '1000', 'Cash', 'Assets')");

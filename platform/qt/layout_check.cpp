@@ -235,9 +235,11 @@ class TCoverFinder {
     opt.text = button->text();
     const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
     const QStyle* style = button->style();
-    const QRect box = style->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button);
+    const QRect box =
+        style->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button);
     if (button->text().isEmpty()) return box;
-    QRect text = style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, button);
+    QRect text =
+        style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, button);
     const QString shown = ShownText(button->text());
     text.setWidth(std::min(text.width(), button->fontMetrics().horizontalAdvance(shown)));
     const int high = button->fontMetrics().height();
@@ -249,8 +251,9 @@ class TCoverFinder {
     if (auto* label = qobject_cast<QLabel*>(w)) {
       if (label->textFormat() == Qt::RichText || label->text().trimmed().isEmpty()) return;
       shown_.push_back({&control, w, InWindow(w, LabelText(label)), label->text(), true});
-    } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
-      shown_.push_back({&control, w, InWindow(w, ButtonDrawn(box)), ShownText(box->text()), !box->text().trimmed().isEmpty()});
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w);
+               box && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+      AddButton(control, box);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
       if (!group->title().trimmed().isEmpty()) {
         shown_.push_back(
@@ -258,11 +261,16 @@ class TCoverFinder {
       }
       // A radio group's own buttons have no control of the model.
       for (QRadioButton* b : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-        if (b->isVisibleTo(group) && seen_.insert(b).second)
-          shown_.push_back({&control, b, InWindow(b, ButtonDrawn(b)), ShownText(b->text()), !b->text().trimmed().isEmpty()});
+        if (b->isVisibleTo(group) && seen_.insert(b).second) AddButton(control, b);
     } else if (TakesClickOrValue(control)) {
       shown_.push_back({&control, w, InWindow(w, w->rect()), {}, false});
     }
+  }
+
+  // A check box or radio button without a caption is only in the way of others.
+  void AddButton(const ui::TControl& control, QAbstractButton* b) {
+    shown_.push_back(
+        {&control, b, InWindow(b, ButtonDrawn(b)), ShownText(b->text()), !b->text().trimmed().isEmpty()});
   }
 
   static bool TakesClickOrValue(const ui::TControl& c) {

@@ -172,8 +172,8 @@ TfrmBankAcct::TfrmBankAcct(ui::TComponent* owner) : ui::TForm(owner) {
                              "GLACCT_MERCHFEES", 96, 200, 40);
   // The hint reads as one line under the accounts: beside them it runs past the group.
   lblHint1 = coreui::MakeLabel(this, g, "lblHint1", "To change GL Accounts, use the Account Assignments", 8, 124, 180);
-  lblHint2 = coreui::MakeLabel(this, g, "lblHint2", "option from the GL menu.", lblHint1->Left() + lblHint1->Width() + 4,
-                               124, 180);
+  const int afterHint1 = lblHint1->Left() + lblHint1->Width() + 4;
+  lblHint2 = coreui::MakeLabel(this, g, "lblHint2", "option from the GL menu.", afterHint1, 124, 180);
 
   pnlCheckStuff = new ui::TPanel(this);
   pnlCheckStuff->SetName("pnlCheckStuff");

@@ -224,7 +224,8 @@ TEST_F(QtCaptionCheck, ACaptionPastItsHoldersEdgeUnderAnotherControlOrBelowItsFo
                        : cut.Kind == TCutKind::Overlap ? "under "
                        : cut.Kind == TCutKind::Wrapped ? "wrapped"
                                                        : "room";
-    cuts.push_back(cut.Control + " " + kind + (cut.Kind == TCutKind::Overlap ? cut.By.substr(0, cut.By.find(' ')) : cut.By));
+    const std::string by = cut.Kind == TCutKind::Overlap ? cut.By.substr(0, cut.By.find(' ')) : cut.By;
+    cuts.push_back(cut.Control + " " + kind + by);
   }
   std::sort(cuts.begin(), cuts.end());
   EXPECT_EQ(cuts, (std::vector<std::string>{"gbCustom under btnAll", "lblItem under lblDesc",
