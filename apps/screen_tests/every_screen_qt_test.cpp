@@ -17,6 +17,13 @@
 #include "apps/brulrpt/rpt_program.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/shell/mainwin/about_box.h"
+#include "areas/shell/mainwin/user_defined_menu.h"
+#include "areas/shell/mainwin/web_links.h"
+#include "areas/shell/setup/email_user_setup.h"
+#include "areas/shell/setup/main_setup.h"
+#include "areas/shell/setup/screen_doc.h"
+#include "areas/shell/setup/sys_default.h"
 #include "core/data/tests/company_rows.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/layout_check.h"
@@ -174,6 +181,14 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
   for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
     if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
       Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+  // The main window's own commands of the File and Help menus.
+  Open("EmailSettings1", [] { shell::ShowEmailSettings(1); });
+  Open("mnuSetup", [] { shell::ShowMainSetup(); });
+  Open("SystemDefaultSetup1", [] { shell::ShowSystemDefaults(); });
+  Open("UserDefinedMenus1", [] { shell::ShowUserDefinedMenuSetup(); });
+  Open("DesktopLinks1", [] { shell::ShowDesktopLinks(); });
+  Open("mnuLinks", [] { shell::ShowWebLinks(); });
+  Open("About2", [] { shell::ShowAboutBox(); });
 
   EXPECT_GT(Checked.size(), 20u) << "the screens did not open";
   EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << Lines(Cuts);
