@@ -200,6 +200,7 @@ class TCoverFinder {
         if (over.width() <= 2 || over.height() <= 2) continue;
         const TShown& cut = a.caption ? a : b;
         const TShown& by = a.caption ? b : a;
+        if (OnPanelAbove(cut.widget, by.widget)) continue;
         Cuts.push_back({Name(*cut.control), FromQ(cut.text), cut.drawn.width(), cut.drawn.width() - over.width(),
                         Name(*by.control) + (by.caption ? " \"" + FromQ(by.text) + "\"" : ""), TCutKind::Overlap});
       }
@@ -302,6 +303,21 @@ class TCoverFinder {
     for (; w; w = w->parentWidget())
       if (auto found = controls_.find(w); found != controls_.end()) return found->second;
     return nullptr;
+  }
+
+  // Whether `w` lies on a holder stacked above `other` (a drop-down panel over a grid): what the holder holds
+  // covers what is under it, and reads whole.
+  static bool OnPanelAbove(QWidget* w, QWidget* other) {
+    for (QWidget* holder = w; holder->parentWidget(); holder = holder->parentWidget()) {
+      QWidget* parent = holder->parentWidget();
+      if (!parent->isAncestorOf(other)) continue;
+      if (holder == w) return false;
+      QWidget* otherSide = other;
+      while (otherSide->parentWidget() != parent) otherSide = otherSide->parentWidget();
+      const QObjectList& stack = parent->children();
+      return stack.indexOf(holder) > stack.indexOf(otherSide);
+    }
+    return false;
   }
 
   // Controls on two sheets of one page control never show at once.
