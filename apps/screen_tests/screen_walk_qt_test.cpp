@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
-#include <set>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
