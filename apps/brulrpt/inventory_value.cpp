@@ -150,7 +150,12 @@ TfrmMainIVAL::TfrmMainIVAL(ui::TComponent* owner) : TfrmReportWindow("TfrmMainIV
   chkSubtotalsOnly = Check(this, this, "chkSubtotalsOnly", "Print category subtotals only", 640, 72, false, 190);
   chkDetail = Check(this, this, "chkDetail", "Print transaction detail", 624, 94, false, 210);
   chkZeroItems = Check(this, this, "chkZeroItems", "Include items with 0 value / 0 UOH", 624, 114, true, 210);
-  MakeCaptioned<ui::TLabel>(this, this, "lblQtyDecimals", "Number of decimals for item  quantities", 624, 138, 170);
+  // The caption wraps onto two lines before its box: on one it runs under the box.
+  auto* lblQtyDecimals =
+      MakeCaptioned<ui::TLabel>(this, this, "lblQtyDecimals", "Number of decimals for item  quantities", 624, 132, 168);
+  lblQtyDecimals->AutoSize = false;
+  lblQtyDecimals->WordWrap = true;
+  lblQtyDecimals->SetBounds(624, 132, 168, 30);
   seQtyDecimals = Make<ui::TSpinEdit>(this, this, "seQtyDecimals", 796, 136, 40, 21);
   seQtyDecimals->MinValue = 0;
   seQtyDecimals->MaxValue = 6;

@@ -54,6 +54,8 @@ const TReportCode* FindReportCode(const std::string& code) {
   return nullptr;
 }
 
+std::span<const TReportCode> ReportCodes() { return kCodes; }
+
 void RegisterReportWindow(const std::string& windowClass, TReportWindowMaker maker) {
   Makers()[windowClass] = std::move(maker);
 }

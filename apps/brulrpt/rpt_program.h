@@ -22,11 +22,13 @@
 // serves its modes. A class not registered opens the frame with a notice.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "apps/brulrpt/rpt_frame.h"
 #include "areas/shell/startup/app_version.h"
+
 #include "platform/ui/model/form.h"
 
 namespace brulrpt {
@@ -39,6 +41,8 @@ struct TReportCode {
 };
 // The twelve codes, compared exactly; none for any other text.
 const TReportCode* FindReportCode(const std::string& code);
+// All twelve, in the launcher's order.
+std::span<const TReportCode> ReportCodes();
 
 using TReportWindowMaker = std::function<TfrmReportWindow*(ui::TComponent* owner, const std::string& code)>;
 void RegisterReportWindow(const std::string& windowClass, TReportWindowMaker maker);

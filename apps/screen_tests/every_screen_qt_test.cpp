@@ -1,6 +1,7 @@
 // Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
 // Qt over a main window with its menu bar, tool bar and status bar: no caption, label, button text or column title
-// is drawn wider than its control, no box stands without a caption beside it, no column is titled with its raw
+// is drawn wider than its control, past the edge of what holds it or under another control, on any page a person
+// can choose, no box stands without a caption beside it, no column is titled with its raw
 // field name or shows T/F, no window lies over the main window's menu bar or tool bar or is wider or taller than
 // its work area, and none is titled by the program's name. The screens come from the registry the areas install
 // into, so a new screen is checked as soon as it is registered.
@@ -8,15 +9,27 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "apps/brulrpt/rpt_program.h"
+#include "apps/brulrpt/rpt_utils.h"
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/shell/mainwin/about_box.h"
+#include "areas/shell/mainwin/user_defined_menu.h"
+#include "areas/shell/mainwin/web_links.h"
+#include "areas/shell/setup/email_user_setup.h"
+#include "areas/shell/setup/main_setup.h"
+#include "areas/shell/setup/screen_doc.h"
+#include "areas/shell/setup/sys_default.h"
+#include "core/data/tests/company_rows.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
@@ -26,6 +39,13 @@ namespace {
 
 using screen_tests::ShownForms;
 using screen_tests::TDecliningDialogs;
+
+// One line each, for a failure's message.
+std::string Lines(const std::vector<std::string>& found) {
+  std::string text;
+  for (const std::string& f : found) text += "\n  " + f;
+  return text;
+}
 
 class EveryScreenQt : public screen_tests::TScreenCompanyTest {
  protected:
@@ -58,12 +78,12 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
 
   // The forms a command shows (modal ones as they come up, then cancelled; the others once it returns) are
   // checked and hidden again.
-  void Open(const std::string& what, const std::function<void()>& open) {
+  void Open(const std::string& what, const std::function<void()>& open, bool underMainWindow = true) {
     // Named before it runs, so that a command that brings the program down is known by the log.
     std::fprintf(stderr, "opening %s\n", what.c_str());
     testing_support::TModalScript modal;
     modal.On<ui::TForm>([&](ui::TForm& form) {
-      Check(what, form);
+      Check(what, form, underMainWindow);
       form.SetModalResult(ui::mrCancel);
     });
     const std::vector<ui::TForm*> before = ShownForms();
@@ -74,27 +94,65 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
     }
     for (ui::TForm* form : ShownForms()) {
       if (std::find(before.begin(), before.end(), form) != before.end()) continue;
-      Check(what, *form);
-      form->Hide();
+      Check(what, *form, underMainWindow);
+      // A window that closed itself as it came up is freed by the flush of the check.
+      const std::vector<ui::TForm*> still = ShownForms();
+      if (std::find(still.begin(), still.end(), form) != still.end()) form->Hide();
     }
   }
 
-  void Check(const std::string& what, ui::TForm& form) {
+  void Check(const std::string& what, ui::TForm& form) { Check(what, form, true); }
+  // A window of a program of its own has no main window of this one to keep clear of.
+  void Check(const std::string& what, ui::TForm& form, bool underMainWindow) {
     qtui::TQtApplication::Flush();
     qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
     if (!renderer.WindowOf(form)) return;
     Checked.insert(form.ClassName());
-    for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form))
-      Cuts.push_back(what + " " + form.ClassName() + "." + qtui::Describe(cut));
+    std::set<std::string> cuts;
+    CheckPages(renderer, form, form, cuts);
+    for (const std::string& cut : cuts) Cuts.push_back(what + " " + form.ClassName() + "." + cut);
     for (const qtui::TMissingCaption& missing : qtui::FindMissingCaptions(renderer, form)) {
       const std::string where = form.ClassName() + "." + missing.Control;
       if (!kShownRaw.count(where))
         Uncaptioned.push_back(what + " " + qtui::Describe(qtui::TMissingCaption{where, missing.What}));
     }
+    if (!underMainWindow) return;
     if (const std::string covered = qtui::CoveredMainWindowBars(renderer, form); !covered.empty())
       Covers.push_back(what + " " + form.ClassName() + ": " + covered);
     if (const std::string title = qtui::ProgramNamedTitle(renderer, form); !title.empty())
       Untitled.push_back(what + " " + form.ClassName() + ": " + title);
+  }
+
+  // The texts cut on every page a person can choose: a page shows its layout only while it is shown. Pages are
+  // chosen as code chooses them, without the events of a click, and the first page comes back at the end.
+  void CheckPages(qtui::TRenderer& renderer, ui::TForm& form, ui::TControl& under, std::set<std::string>& cuts) {
+    if (&under == &form)
+      for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form)) cuts.insert(qtui::Describe(cut));
+    for (int i = 0; i < under.ControlCount(); ++i) {
+      ui::TControl& child = *under.Controls(i);
+      auto* pages = dynamic_cast<ui::TPageControl*>(&child);
+      if (!pages) {
+        CheckPages(renderer, form, child, cuts);
+        continue;
+      }
+      QWidget* shown = renderer.WidgetOf(pages);
+      if (!shown || !shown->isVisible()) continue;
+      ui::TTabSheet* first = pages->ActivePage();
+      for (int p = 0; p < pages->PageCount(); ++p) {
+        ui::TTabSheet* page = pages->Pages(p);
+        if (!page->TabVisible()) continue;
+        if (page != pages->ActivePage()) {
+          pages->SetActivePage(page);
+          qtui::TQtApplication::Flush();
+          for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form)) cuts.insert(qtui::Describe(cut));
+        }
+        CheckPages(renderer, form, *page, cuts);
+      }
+      if (pages->ActivePage() != first) {
+        pages->SetActivePage(first);
+        qtui::TQtApplication::Flush();
+      }
+    }
   }
 
   // What a screen itself shows without a caption of its own.
@@ -123,24 +181,54 @@ TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
   for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
     if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
       Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+  // The main window's own commands of the File and Help menus.
+  Open("EmailSettings1", [] { shell::ShowEmailSettings(1); });
+  Open("mnuSetup", [] { shell::ShowMainSetup(); });
+  Open("SystemDefaultSetup1", [] { shell::ShowSystemDefaults(); });
+  Open("UserDefinedMenus1", [] { shell::ShowUserDefinedMenuSetup(); });
+  Open("DesktopLinks1", [] { shell::ShowDesktopLinks(); });
+  Open("mnuLinks", [] { shell::ShowWebLinks(); });
+  Open("About2", [] { shell::ShowAboutBox(); });
 
   EXPECT_GT(Checked.size(), 20u) << "the screens did not open";
-  std::string cuts;
-  for (const std::string& c : Cuts) cuts += "\n  " + c;
-  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << cuts;
-  std::string uncaptioned;
-  for (const std::string& u : Uncaptioned) uncaptioned += "\n  " + u;
-  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << uncaptioned;
-  std::string covers;
-  for (const std::string& c : Covers) covers += "\n  " + c;
-  EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:" << covers;
-  std::string untitled;
-  for (const std::string& u : Untitled) untitled += "\n  " + u;
-  EXPECT_TRUE(Untitled.empty()) << Untitled.size() << " windows without a title of their own:" << untitled;
-  std::string failures;
-  for (const std::string& f : Failures) failures += "\n  " + f;
-  if (!Failures.empty()) std::printf("commands that raised (their screens are not checked):%s\n", failures.c_str());
+  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << Lines(Cuts);
+  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << Lines(Uncaptioned);
+  EXPECT_TRUE(Covers.empty()) << Covers.size() << " windows over the main window's bars or beyond its work area:"
+                              << Lines(Covers);
+  EXPECT_TRUE(Untitled.empty()) << Untitled.size() << " windows without a title of their own:" << Lines(Untitled);
+  if (!Failures.empty())
+    std::printf("commands that raised (their screens are not checked):%s\n", Lines(Failures).c_str());
   std::printf("%zu screens checked\n", Checked.size());
+}
+
+// The report program's windows, each opened on the company as the program opens it for its code.
+TEST_F(EveryScreenQt, EveryWindowOfTheReportProgramDrawsItsCaptionsWhole) {
+  TDecliningDialogs dialogs;
+  // What the bill and ledger windows ask of a company before they open.
+  core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, DEFAULT_PROCESS) "
+                                      "values (1, 'A', 'DEFAULT')");
+  core_test::ExecCommitted(Company(), "update SETUP set DEFAULTWKC = 'WC1'");
+  core_test::ExecCommitted(Company(), "insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) "
+                                      "values (1, '1000', 'Cash', 'Assets')");
+  std::vector<std::unique_ptr<ui::TComponent>> owners;
+  for (const brulrpt::TReportCode& code : brulrpt::ReportCodes()) {
+    brulrpt::RunArgs() = {"", Dbs().CompanyPath(), code.Code, ""};
+    // Each run of the program has its one window: the next code's may be of the same class and name.
+    owners.emplace_back(std::make_unique<ui::TComponent>(nullptr));
+    Open(
+        std::string("report ") + code.Code,
+        [&] {
+          brulrpt::TfrmReportWindow* window = brulrpt::CreateReportWindow(owners.back().get(), code);
+          if (window->Start()) window->Show();
+        },
+        false);
+  }
+  brulrpt::RunArgs() = {};
+  EXPECT_EQ(Checked.size(), 9u) << "the windows did not open, one a class; checked:"
+                                 << Lines(std::vector<std::string>(Checked.begin(), Checked.end()));
+  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << Lines(Cuts);
+  EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << Lines(Uncaptioned);
+  EXPECT_TRUE(Failures.empty()) << Lines(Failures);
 }
 
 }  // namespace

@@ -189,6 +189,7 @@ void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) 
       if (!bar->isTabEnabled(i) || !bar->isTabVisible(i)) continue;
       QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
       Settle();
+      if (*alive && OnShown) OnShown(form);
       if (*alive) WorkControls(form, alive, done);
     }
   }
@@ -300,6 +301,7 @@ void TScreenWalk::PressNamedButtons(ui::TForm& form, const std::shared_ptr<bool>
     const std::vector<ui::TForm*> before = ShownForms();
     QTest::mouseClick(peer->Widget(), Qt::LeftButton);
     Settle();
+    if (*alive && OnShown && renderer_.WindowOf(form) && renderer_.WindowOf(form)->isVisible()) OnShown(form);
     PutAwayNewForms(before);
     // A screen that went into its own edit mode leaves it again.
     if (*alive) {

@@ -42,6 +42,8 @@ class TScreenWalk {
   int MaxDepth = 2;
   // The screen's own New and Edit buttons are pressed (the dialogs they open are worked).
   bool PressNewAndEdit = true;
+  // Called with the form on each page the walk opened and after each New or Edit it pressed, while it shows so.
+  std::function<void(ui::TForm&)> OnShown;
 
  private:
   class TAlive;

@@ -14,11 +14,13 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "apps/screen_tests/screen_walk.h"
+#include "platform/qt/layout_check.h"
 #include "areas/items/master/new_stock_item.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/qt_application.h"
@@ -158,13 +160,22 @@ TEST_F(ScreenWalkQt, AWizardThatConfirmsItsCloseIsLeftOnceTheWalkInsists) {
   EXPECT_TRUE(ShownForms() == before);
 }
 
+// On a desktop's screen, and on each page it opens and after each New or Edit it presses, no caption is cut.
 TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
   SampleData();
   TDecliningDialogs dialogs;
   coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
   TScreenWalk walk(Renderer());
+  std::set<std::string> cuts;
+  walk.OnShown = [&](ui::TForm& form) {
+    for (const qtui::TCutText& cut : qtui::FindCutTexts(Renderer(), form))
+      cuts.insert(form.ClassName() + "." + qtui::Describe(cut));
+  };
   ASSERT_FALSE(shell::MenuCommandNames().empty());
   walk.OpenEveryScreen();
+  std::string cutText;
+  for (const std::string& c : cuts) cutText += "\n  " + c;
+  EXPECT_TRUE(cuts.empty()) << cuts.size() << " texts cut:" << cutText;
 
   EXPECT_GT(walk.Forms.size(), 20u) << "the screens did not open";
   std::printf("%zu forms walked, %d controls worked\n", walk.Forms.size(), walk.Controls);

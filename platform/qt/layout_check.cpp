@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "platform/qt/peer.h"
@@ -25,7 +27,10 @@
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/controls/stock_glyphs.h"
+#include "platform/ui/grids/draw_grid.h"
 #include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
+#include "platform/ui/grids/tree_view.h"
 #include "platform/ui/model/application.h"
 
 namespace qtui {
@@ -46,6 +51,16 @@ QString ShownText(const QString& text) {
 
 int IconRoom(const QIcon& icon, const QSize& size) { return icon.isNull() ? 0 : size.width() + 4; }
 
+// Where the style draws a group box's frame or title.
+QRect GroupPart(QGroupBox* group, QStyle::SubControl part) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(group);
+  opt.text = group->title();
+  opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+  opt.lineWidth = 1;
+  return group->style()->subControlRect(QStyle::CC_GroupBox, &opt, part, group);
+}
+
 class TCutFinder {
  public:
   explicit TCutFinder(const TRenderer& renderer) : renderer_(renderer) {}
@@ -60,15 +75,23 @@ class TCutFinder {
  private:
   void Add(const ui::TControl& control, const QString& text, int width, int room) {
     if (text.trimmed().isEmpty() || width <= room) return;
-    Cuts.push_back({control.Name().empty() ? control.ClassName() : control.Name(), FromQ(text), width, room});
+    Cuts.push_back({Name(control), FromQ(text), width, room, {}, TCutKind::Room});
   }
+  static std::string Name(const ui::TControl& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
 
   void Check(const ui::TControl& control, QWidget* w) {
     if (!seen_.insert(w).second) return;
     const QFontMetrics fm = w->fontMetrics();
     if (auto* label = qobject_cast<QLabel*>(w)) {
-      if (label->wordWrap() || label->textFormat() == Qt::RichText) return;
+      if (label->textFormat() == Qt::RichText) return;
       const QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+      if (label->wordWrap()) {
+        // A wrapped text is cut at its label's foot.
+        const int high = fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text()).height();
+        if (!label->text().trimmed().isEmpty() && high > room.height() + 2)
+          Cuts.push_back({Name(control), FromQ(label->text()), high, room.height(), "", TCutKind::Wrapped});
+        return;
+      }
       Add(control, label->text(), fm.horizontalAdvance(label->text()), room.width());
     } else if (auto* button = qobject_cast<QPushButton*>(w)) {
       QStyleOptionButton opt;
@@ -94,12 +117,7 @@ class TCutFinder {
       const int icon = tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? IconRoom(tool->icon(), tool->iconSize()) : 0;
       Add(control, text, fm.horizontalAdvance(text) + icon, tool->width() - 6);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-      QStyleOptionGroupBox opt;
-      opt.initFrom(group);
-      opt.text = group->title();
-      opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
-      opt.lineWidth = 1;
-      const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, group);
+      const QRect frame = GroupPart(group, QStyle::SC_GroupBoxFrame);
       const QString text = ShownText(group->title());
       // The title sits on the frame, after its indent.
       Add(control, text, fm.horizontalAdvance(text), frame.width() - 16);
@@ -142,6 +160,180 @@ class TCutFinder {
 
   const TRenderer& renderer_;
   std::set<const QObject*> seen_;
+};
+
+// Where each caption and each control that takes a click or a value is drawn in the window, to find captions
+// drawn past the edge of what holds them or where another control lies.
+class TCoverFinder {
+ public:
+  TCoverFinder(const TRenderer& renderer, QWidget* window) : renderer_(renderer), window_(window) {}
+  std::vector<TCutText> Cuts;
+
+  void Collect(const ui::TControl& control) {
+    if (!control.Visible() && !dynamic_cast<const ui::TTabSheet*>(&control)) return;
+    if (QWidget* w = renderer_.WidgetOf(&control)) {
+      controls_.emplace(w, &control);
+      // What is not on screen has no layout to trust: a page not shown keeps the size it had last.
+      if (!w->isVisible()) return;
+      if (seen_.insert(w).second) Add(control, w);
+    }
+    for (int i = 0; i < control.ControlCount(); ++i) Collect(*control.Controls(i));
+  }
+
+  void Check() {
+    for (TShown& s : shown_) s.clip = Clip(s.widget);
+    for (const TShown& s : shown_) {
+      if (!s.caption) continue;
+      // A text wholly outside its holder does not show at all, as a holder drawn with no room hides what it holds.
+      const QRect seen = s.drawn & s.clip.first;
+      if (seen.isEmpty()) continue;
+      const int lostWidth = s.drawn.width() - seen.width(), lostHeight = s.drawn.height() - seen.height();
+      if (lostWidth > 1 || lostHeight > s.drawn.height() / 3)
+        Cuts.push_back({Name(*s.control), FromQ(s.text), s.drawn.width(), seen.width(),
+                        s.clip.second ? Name(*s.clip.second) : "the window", TCutKind::Edge});
+    }
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      for (size_t j = i + 1; j < shown_.size(); ++j) {
+        const TShown &a = shown_[i], &b = shown_[j];
+        if ((!a.caption && !b.caption) || a.widget == b.widget || !SeenTogether(*a.control, *b.control)) continue;
+        const QRect over = (a.drawn & a.clip.first) & (b.drawn & b.clip.first);
+        if (over.width() <= 2 || over.height() <= 2) continue;
+        const TShown& cut = a.caption ? a : b;
+        const TShown& by = a.caption ? b : a;
+        if (OnPanelAbove(cut.widget, by.widget)) continue;
+        Cuts.push_back({Name(*cut.control), FromQ(cut.text), cut.drawn.width(), cut.drawn.width() - over.width(),
+                        Name(*by.control) + (by.caption ? " \"" + FromQ(by.text) + "\"" : ""), TCutKind::Overlap});
+      }
+    }
+  }
+
+ private:
+  struct TShown {
+    const ui::TControl* control;
+    QWidget* widget;
+    QRect drawn;  // in the window
+    QString text;
+    bool caption;
+    std::pair<QRect, const ui::TControl*> clip{};  // what the holders leave of the window, and the tightest holder
+  };
+  static std::string Name(const ui::TControl& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
+
+  QRect InWindow(QWidget* w, const QRect& r) const { return r.translated(w->mapTo(window_, QPoint(0, 0))); }
+
+  // The part of the text's line a label draws, within its room.
+  static QRect LabelText(QLabel* label) {
+    const QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+    const QFontMetrics fm = label->fontMetrics();
+    QSize size(std::min(fm.horizontalAdvance(label->text()), room.width()), fm.height());
+    if (label->wordWrap()) size = fm.boundingRect(room, Qt::TextWordWrap, label->text()).size().boundedTo(room.size());
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(), size, room);
+  }
+
+  // A check box or radio button draws its box and its text's length, not its whole width.
+  static QRect ButtonDrawn(QAbstractButton* button) {
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = button->text();
+    const bool check = qobject_cast<QCheckBox*>(button) != nullptr;
+    const QStyle* style = button->style();
+    const QRect box =
+        style->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &opt, button);
+    if (button->text().isEmpty()) return box;
+    QRect text =
+        style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, button);
+    const QString shown = ShownText(button->text());
+    text.setWidth(std::min(text.width(), button->fontMetrics().horizontalAdvance(shown)));
+    const int high = button->fontMetrics().height();
+    text = QRect(text.left(), text.top() + (text.height() - high) / 2, text.width(), high);
+    return box | text;
+  }
+
+  void Add(const ui::TControl& control, QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->textFormat() == Qt::RichText || label->text().trimmed().isEmpty()) return;
+      shown_.push_back({&control, w, InWindow(w, LabelText(label)), label->text(), true});
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w);
+               box && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+      AddButton(control, box);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      if (!group->title().trimmed().isEmpty()) {
+        shown_.push_back(
+            {&control, w, InWindow(w, GroupPart(group, QStyle::SC_GroupBoxLabel)), ShownText(group->title()), true});
+      }
+      // A radio group's own buttons have no control of the model.
+      for (QRadioButton* b : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisibleTo(group) && seen_.insert(b).second) AddButton(control, b);
+    } else if (TakesClickOrValue(control)) {
+      shown_.push_back({&control, w, InWindow(w, w->rect()), {}, false});
+    }
+  }
+
+  // A check box or radio button without a caption is only in the way of others.
+  void AddButton(const ui::TControl& control, QAbstractButton* b) {
+    shown_.push_back(
+        {&control, b, InWindow(b, ButtonDrawn(b)), ShownText(b->text()), !b->text().trimmed().isEmpty()});
+  }
+
+  static bool TakesClickOrValue(const ui::TControl& c) {
+    return dynamic_cast<const ui::TCustomEdit*>(&c) || dynamic_cast<const ui::TDateTimePicker*>(&c) ||
+           dynamic_cast<const ui::TButton*>(&c) || dynamic_cast<const ui::TSpeedButton*>(&c) ||
+           dynamic_cast<const ui::TListBox*>(&c) || dynamic_cast<const ui::TDBGrid*>(&c) ||
+           dynamic_cast<const ui::TDrawGrid*>(&c) || dynamic_cast<const ui::TTreeView*>(&c) ||
+           dynamic_cast<const ui::TTreeList*>(&c);
+  }
+
+  // The window's part every holder of `w` leaves it, up to the content of a scroll box (which scrolls into
+  // view), and the holder that cuts it most.
+  std::pair<QRect, const ui::TControl*> Clip(QWidget* w) const {
+    QRect clip = window_->rect();
+    const ui::TControl* by = nullptr;
+    for (QWidget* p = w->parentWidget(); p && p != window_; p = p->parentWidget()) {
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p) break;
+      const QRect r = InWindow(p, p->rect());
+      if (!r.contains(clip)) {
+        const QRect narrower = clip & r;
+        if (narrower != clip) by = Holder(p);
+        clip = narrower;
+      }
+    }
+    return {clip, by};
+  }
+
+  const ui::TControl* Holder(QWidget* w) const {
+    for (; w; w = w->parentWidget())
+      if (auto found = controls_.find(w); found != controls_.end()) return found->second;
+    return nullptr;
+  }
+
+  // Whether `w` lies on a holder stacked above `other` (a drop-down panel over a grid): what the holder holds
+  // covers what is under it, and reads whole.
+  static bool OnPanelAbove(QWidget* w, QWidget* other) {
+    for (QWidget* holder = w; holder->parentWidget(); holder = holder->parentWidget()) {
+      QWidget* parent = holder->parentWidget();
+      if (!parent->isAncestorOf(other)) continue;
+      if (holder == w) return false;
+      QWidget* otherSide = other;
+      while (otherSide->parentWidget() != parent) otherSide = otherSide->parentWidget();
+      const QObjectList& stack = parent->children();
+      return stack.indexOf(holder) > stack.indexOf(otherSide);
+    }
+    return false;
+  }
+
+  // Controls on two sheets of one page control never show at once.
+  static bool SeenTogether(const ui::TControl& a, const ui::TControl& b) {
+    std::set<const ui::TControl*> above;
+    for (const ui::TControl* p = &a; p; p = p->Parent()) above.insert(p);
+    for (const ui::TControl* p = &b; p; p = p->Parent())
+      if (above.count(p)) return !dynamic_cast<const ui::TPageControl*>(p);
+    return true;
+  }
+
+  const TRenderer& renderer_;
+  QWidget* window_;
+  std::set<const QObject*> seen_;
+  std::map<const QWidget*, const ui::TControl*> controls_;
+  std::vector<TShown> shown_;
 };
 
 // Controls that take a value a person has to know the meaning of.
@@ -320,6 +512,12 @@ std::string Describe(const TMissingCaption &missing) { return missing.Control + 
 std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& form) {
   TCutFinder finder(renderer);
   finder.Walk(form);
+  if (QWidget* window = renderer.WindowOf(form)) {
+    TCoverFinder covers(renderer, window);
+    for (int i = 0; i < form.ControlCount(); ++i) covers.Collect(*form.Controls(i));
+    covers.Check();
+    finder.Cuts.insert(finder.Cuts.end(), covers.Cuts.begin(), covers.Cuts.end());
+  }
   return finder.Cuts;
 }
 
@@ -365,8 +563,19 @@ std::string ProgramNamedTitle(const TRenderer& renderer, const ui::TForm& form) 
 }
 
 std::string Describe(const TCutText& cut) {
-  return cut.Control + " \"" + cut.Text + "\": " + std::to_string(cut.TextWidth) + " px drawn in " +
-         std::to_string(cut.Room) + " px";
+  const std::string head = cut.Control + " \"" + cut.Text + "\": ";
+  const std::string sizes = std::to_string(cut.TextWidth) + " px ";
+  switch (cut.Kind) {
+    case TCutKind::Wrapped:
+      return head + sizes + "high wrapped in " + std::to_string(cut.Room) + " px";
+    case TCutKind::Edge:
+      return head + std::to_string(cut.Room) + " px of " + sizes + "show inside " + cut.By;
+    case TCutKind::Overlap:
+      return head + "drawn over " + cut.By + ", " + std::to_string(cut.Room) + " px of " + sizes + "clear of it";
+    case TCutKind::Room:
+      break;
+  }
+  return head + sizes + "drawn in " + std::to_string(cut.Room) + " px";
 }
 
 }  // namespace qtui

@@ -11,13 +11,22 @@ namespace qtui {
 
 class TRenderer;
 
+// How a text is cut: wider than its control's room, wrapped onto more lines than its label is high (the sizes are
+// heights then), past the edge of a control holding it (By), or drawn where another control lies (By).
+enum class TCutKind { Room, Wrapped, Edge, Overlap };
+
 struct TCutText {
   std::string Control;  // the control's name (the column's title for a column)
   std::string Text;
   int TextWidth = 0, Room = 0;
+  std::string By;
+  TCutKind Kind = TCutKind::Room;
 };
 
-// Every control of the form counts, on hidden tab pages too; controls hidden themselves do not.
+// Every control of the form counts, on hidden tab pages too; controls hidden themselves do not. Captions of
+// labels, check boxes, radio buttons and group titles are also checked against the edges of what holds them
+// (a scroll box's content excepted, which scrolls) and against the controls around them that show at the same
+// time.
 std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& form);
 std::string Describe(const TCutText& cut);
 

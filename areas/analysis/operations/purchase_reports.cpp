@@ -68,6 +68,14 @@ TPurchasesForm::TPurchasesForm(ui::TComponent* owner, const std::string& name, c
                                            "Date Options", "dtpStartDte", "dtpEndDte");
   DateGroup->rbOne->SetCaption("Value as of a date");
   DateGroup->rbSome->SetCaption("Change in value between 2 dates");
+  // The two long choices stand one under the other, and the dates move down the row the second takes.
+  const int row = DateGroup->rbSome->Height() + 2;
+  DateGroup->rbSome->SetBounds(DateGroup->rbOne->Left(), DateGroup->rbOne->Top() + row, DateGroup->rbSome->Width(),
+                               DateGroup->rbSome->Height());
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{DateGroup->Start, DateGroup->End, DateGroup->lblStart,
+                                                              DateGroup->lblEnd})
+    c->SetTop(c->Top() + row);
+  DateGroup->Box->SetHeight(DateGroup->Box->Height() + row);
   DateGroup->Start->SetDate(base::Date());
   DateGroup->End->SetDate(base::Date());
   DateGroup->SetMode(kModeOne);

@@ -30,7 +30,9 @@ ui::TDBMemo *NoteMemo(ui::TComponent *owner, ui::TWinControl *parent, const std:
                       db::TDataSource *source, const std::string &label, int height) {
   auto *panel = coreui::MakePanel(owner, parent, "pnl" + name, height ? ui::TAlign::alBottom : ui::TAlign::alClient,
                                   height);
-  coreui::MakeLabel(owner, panel, "lbl" + name, label, 4, 2, 200);
+  // A memo filling its page leaves its caption a strip of its own above it.
+  ui::TWinControl *above = height ? panel : coreui::MakePanel(owner, panel, "pnlCap" + name, ui::TAlign::alTop, 20);
+  coreui::MakeLabel(owner, above, "lbl" + name, label, 4, 2, 200);
   auto *memo = Bound<ui::TDBMemo>(owner, panel, name, source, "NOTES");
   memo->SetBounds(4, 20, 600, std::max(40, height - 24));
   if (!height) memo->SetAlign(ui::TAlign::alClient);

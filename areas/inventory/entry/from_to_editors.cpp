@@ -33,6 +33,9 @@ bool IsNumber(const base::Variant& v) {
 
 TLocEdit::TLocEdit(ui::TComponent* owner) : ui::TButtonEdit(owner) {
   InitEditor(*this);
+  // Its one button is the drop-down: the location lookup opens from the edit's first button, and in a narrow cell
+  // a second would leave the code no room.
+  ClearButtons();
   ui::TEditButton drop;
   drop.Kind = ui::TEditButtonKind::bkDown;
   AddButton(drop);

@@ -372,7 +372,9 @@ void TFrmLocationEdit::BuildLayout() {
   edtInfoDesc->SetDataSource(&dsLocations);
   edtInfoDesc->SetDataField("DESCRIPT");
   ui::TPanel* groupItems = coreui::MakePanel(this, tsLocGroups, "pnlGroupItems", ui::TAlign::alBottom, 160);
-  coreui::MakeLabel(this, groupItems, "lblGroupItems", "Items assigned to Location Group:", 8, 4, 250);
+  // The list fills its panel: its caption has a strip of its own above it.
+  coreui::MakeLabel(this, coreui::MakePanel(this, groupItems, "pnlGroupItemsCaption", ui::TAlign::alTop, 22),
+                    "lblGroupItems", "Items assigned to Location Group:", 8, 4, 250);
   grdGroupItems = Grid(this, groupItems, "grdGroupItems", &dsGroupItems,
                        {{"ITEMCODE", "Item Code"}, {"DESCRIPT", "Description"}});
   grdGroupItems->KeyFieldName = "ITEMCODE";

@@ -1006,6 +1006,7 @@ void TfrmBreakPrice::dxPopupEditCATEGORYInitPopup() {
   popupChecks_.clear();
   for (int i = 0; i < clbCategories->Items().Count(); ++i)
     popupChecks_.push_back(clbCategories->Checked(i));
+  pnlCategory->BringToFront();  // it drops down over the price list, made after it
   pnlCategory->SetVisible(true);
 }
 

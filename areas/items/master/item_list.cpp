@@ -142,6 +142,15 @@ TFrmItemList::TFrmItemList(ui::TComponent* owner) : ui::TForm(owner) {
   lblDescript = label(pnlTop, "lblDescript", "");
   btnPrevItem = speed(pnlTop, "btnPrevItem", "Goto previous Item");
   btnNextItem = speed(pnlTop, "btnNextItem", "Goto next Item");
+  lblDescript->AutoSize = false;
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblItemCaption, lblItemCode, lblDescCaption})
+    c->Subscribe([this](ui::TComponent&, const ui::TChange& change) {
+      if (change.prop == ui::TProp::Caption || change.prop == ui::TProp::Font) ArrangeTopBar();
+    });
+  pnlTop->Subscribe([this](ui::TComponent&, const ui::TChange& change) {
+    if (change.prop == ui::TProp::Bounds) ArrangeTopBar();
+  });
+  ArrangeTopBar();
 
   GridItemList = ui::Create<ui::TDBGrid>(this);
   GridItemList->SetName("GridItemList");
@@ -165,7 +174,27 @@ TFrmItemList::TFrmItemList(ui::TComponent* owner) : ui::TForm(owner) {
   OnShow = [this](ui::TComponent*) { UpdateNavButtons(); };
 }
 
-TFrmItemList::~TFrmItemList() { GridItemList->SetDataSource(nullptr); }
+TFrmItemList::~TFrmItemList() {
+  arranging_ = true;  // the bar's controls go from here on
+  GridItemList->SetDataSource(nullptr);
+}
+
+// The top bar reads caption, code, caption, description from the left, each after the width of the one before, and
+// keeps the two navigation buttons at its right end; the description takes the room between.
+void TFrmItemList::ArrangeTopBar() {
+  if (arranging_) return;
+  arranging_ = true;
+  const int right = pnlTop->ClientWidth();
+  btnNextItem->SetBounds(right - 26, 0, 24, 24);
+  btnPrevItem->SetBounds(right - 52, 0, 24, 24);
+  int x = 0;
+  for (ui::TLabel* l : {lblItemCaption, lblItemCode, lblDescCaption}) {
+    l->SetBounds(x, 5, 1, 15);  // grows to its caption
+    x = l->Left() + l->Width() + (l->Caption().empty() ? 0 : 4);
+  }
+  lblDescript->SetBounds(x, 5, std::max(0, right - 56 - x), 15);
+  arranging_ = false;
+}
 
 void TFrmItemList::AfterConstruction() {
   ui::TForm::AfterConstruction();

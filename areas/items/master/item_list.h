@@ -110,6 +110,8 @@ class TFrmItemList : public ui::TForm {
   int CountItems();
   void UpdateCriteriaButton();
   void UpdateNavButtons();
+  void ArrangeTopBar();
+  bool arranging_ = false;
   void NotifyItemChanged();
   void ToolbarChanged();
   void CriteriaAccepted();

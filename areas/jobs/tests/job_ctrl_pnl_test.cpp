@@ -292,6 +292,28 @@ TEST_F(JobCtrlPnlTest, ClosingTickedFinishedJobsAsksThenClosesThemWithTheirSeque
   EXPECT_EQ(panel.PendingFinished, 0);
 }
 
+// A finished job's variance is its inputs at actual cost, plus the costs of its closed sequences, less its outputs
+// at actual cost: the labour and overhead of a sequence still open are not in it. A job without costs shows 0.
+TEST_F(JobCtrlPnlTest, TheVarianceCountsInputsAndClosedSequencesLessOutputsAtActualCost) {
+  MakeJob("V1", "FINISHED");
+  MakeJob("V2", "FINISHED");
+  Exec("UPDATE JOBDETL SET ACTQTY = 1, ACTCOST = 546.76 WHERE JOBNO = 'V1' AND INOUT = 'Output'");
+  const double belt = StockInput("V1", "BELT", 1, 1);
+  Exec("UPDATE JOBDETL SET ACTCOST = 8.40 WHERE JOBDETNO = ?", {belt});
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, ISOUTSIDE, SATAUS) VALUES (1, 'V1', '10', 'F', 'Closed')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, ISOUTSIDE, SATAUS) VALUES (2, 'V1', '20', 'F', 'Started')");
+  Exec("INSERT INTO STAGECOST (UNIID, JOBNO, STAGE, REFNO, COST) VALUES (1, 'V1', '10', 1, 100)");
+  Exec("INSERT INTO STAGECOST (UNIID, JOBNO, STAGE, REFNO, COST) VALUES (2, 'V1', '20', 2, 60)");
+  Exec("INSERT INTO STAGECOST (UNIID, JOBNO, STAGE, REFNO, COST) VALUES (3, 'V1', '20', 2, 24)");
+  TFrmJobCtrlPnl& panel = Open();
+  SelectAction(panel, jcpFinished);
+  ASSERT_TRUE(Locate(panel.dxFinishedJobs, "V1"));
+  EXPECT_NEAR(panel.dxFinishedJobs.FieldByName("VARIANCE").AsFloat(), 8.40 + 100 - 546.76, 1e-9);
+  ASSERT_TRUE(Locate(panel.dxFinishedJobs, "V2"));
+  EXPECT_FALSE(panel.dxFinishedJobs.FieldByName("VARIANCE").IsNull());
+  EXPECT_EQ(panel.dxFinishedJobs.FieldByName("VARIANCE").AsFloat(), 0);
+}
+
 TEST_F(JobCtrlPnlTest, TheSearchAndTheJobFilterLimitTheList) {
   MakeJob("A100", "RELEASED");
   MakeJob("B200", "RELEASED");

@@ -170,8 +170,10 @@ TfrmBankAcct::TfrmBankAcct(ui::TComponent* owner) : ui::TForm(owner) {
       Edit(*this, g, &lblGLACCT_FEES, "edtGLACCT_FEES", "Bank Charges", dsBANKACCSLive, "GLACCT_FEES", 70, 200, 40);
   edtGLACCT_MERCHFEES = Edit(*this, g, &lblGLACCT_MERCHFEES, "edtGLACCT_MERCHFEES", "Merchant Fees", dsBANKACCSLive,
                              "GLACCT_MERCHFEES", 96, 200, 40);
-  lblHint1 = coreui::MakeLabel(this, g, "lblHint1", "To change GL Accounts, use the Account Assignments", 370, 40, 180);
-  lblHint2 = coreui::MakeLabel(this, g, "lblHint2", "option from the GL menu.", 370, 58, 180);
+  // The hint reads as one line under the accounts: beside them it runs past the group.
+  lblHint1 = coreui::MakeLabel(this, g, "lblHint1", "To change GL Accounts, use the Account Assignments", 8, 124, 180);
+  const int afterHint1 = lblHint1->Left() + lblHint1->Width() + 4;
+  lblHint2 = coreui::MakeLabel(this, g, "lblHint2", "option from the GL menu.", afterHint1, 124, 180);
 
   pnlCheckStuff = new ui::TPanel(this);
   pnlCheckStuff->SetName("pnlCheckStuff");

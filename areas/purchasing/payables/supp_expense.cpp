@@ -150,7 +150,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
       coreui::SetFocusIfPossible(edtSupp);
     }
   };
-  auto* termsButton = coreui::MakeButton(this, head, "btnTerms", "...", "Select a Term", 700, 6, 24, 24);
+  auto* termsButton = coreui::MakeButton(this, head, "btnTerms", "...", "Select a Term", 697, 6, 22, 24);
   termsButton->OnClick = [this](ui::TComponent*) {
     if (Entry.Mode == 0) return;
     const std::string chosen = PickSupplierTerms("Select a Term", Entry.Header.TERMSDESC);

@@ -94,7 +94,10 @@ void TfrmJobs::BuildHeaderControls() {
   dxDiscCode = codeList("dxDiscCode", "DISCCODE", "Discount Code", 142);
   lblFixedNote = MakeControl<ui::TLabel>(TabMain, "lblFixedNote",
                                          "Note :    Please click on the above check box for fixed pricing");
-  lblFixedNote->SetBounds(620, 30, 320, 15);
+  // The note wraps in the room the price rows leave it, short of the totals.
+  lblFixedNote->AutoSize = false;
+  lblFixedNote->WordWrap = true;
+  lblFixedNote->SetBounds(620, 30, 270, 30);
 
   lblProfitCaption = MakeControl<ui::TLabel>(TabMain, "lblProfitCaption", "Markup %");
   lblProfitCaption->SetBounds(820, 118, 80, 15);
@@ -170,6 +173,7 @@ void TfrmJobs::BuildHeaderControls() {
   tblJobs.AfterOpen = [this](db::TDataSet&) { AttachHeaderEvents(); };
 
   ckFixed->OnClick = [this](ui::TComponent*) { ckFixedClick(); };
+  ShowFixedPriceControls();
   DBEdit17->OnExit = [this](ui::TComponent*) { DBEdit17Exit(); };
   for (ui::TDBEdit* e : {DBEdit3, DBEdit17})
     e->OnKeyPress = [e](ui::TComponent*, char32_t& key) { NumericKeyFilter(e->Text(), key); };

@@ -82,6 +82,10 @@ void TfrmJobs::BuildInvoicePage() {
   Label14->SetVisible(false);
   ui::TPanel* left = coreui::MakePanel(this, TabInvoicing, "pnlInvoiceLinks", ui::TAlign::alLeft, 120);
   LabelPreview = coreui::MakeLabel(this, left, "LabelPreview", "Click for Preview of selected Invoice", 4, 8, 112);
+  // The link wraps within its narrow strip.
+  LabelPreview->AutoSize = false;
+  LabelPreview->WordWrap = true;
+  LabelPreview->SetBounds(4, 8, 112, 30);
   LabelPreview->OnClick = [this](ui::TComponent*) { btnInvoiceClick(true); };
   dbmInvNotes = ui::Create<ui::TDBMemo>(this);
   dbmInvNotes->SetName("dbmInvNotes");

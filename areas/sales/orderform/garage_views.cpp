@@ -46,6 +46,10 @@ void TfrmJobs::BuildColumnViews() {
   };
   RadioGroupNormal = group(Panel24, "RadioGroupNormal", {"All", "Qty's"}, 300, 160);
   RadioGroupSale = group(Panel24, "RadioGroupSale", {"All", "Qty's", "Prices", "Dates"}, 300, 300);
+  // The two views share their place: one shows from the start, as once lines are shown.
+  const bool makeJobs = core::CurrentJobListMode == "MakeJobs";
+  RadioGroupNormal->SetVisible(makeJobs);
+  RadioGroupSale->SetVisible(!makeJobs);
   IOPanel->SetParent(tbsDetail);
   IOPanel->SetAlign(ui::TAlign::alTop);
   IOPanel->SetHeight(36);

@@ -56,7 +56,7 @@ TfrmEmailUserSetup::TfrmEmailUserSetup(ui::TComponent* owner) : ui::TForm(owner)
   lblDescription = coreui::MakeLabel(this, grpOption, "lblDescription", SmtpText, 10, 42, 450);
   lblDescription->AutoSize = false;
   lblDescription->WordWrap = true;
-  lblDescription->SetHeight(36);
+  lblDescription->SetBounds(10, 42, 450, 36);  // wraps within the group: the caption grew it to one line's width
   lblServer = label("lblServer", "Outgoing Mail Server (SMTP)", 10, 136, 170);
   edtServer = edit("edtServer", 180, 132, 300, 255);
   lblPort = label("lblPort", "Port", 10, 166, 170);

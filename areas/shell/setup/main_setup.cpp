@@ -87,6 +87,7 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
   auto* pcCompany = PlaceControl<ui::TPageControl>(this, grpCompany, "pcCompany", 8, 18, 500, 204);
   auto* tsMainInfo = pcCompany->AddPage("Main Info", "tsMainInfo");
   auto* tsContact = pcCompany->AddPage("Contact Info", "tsContact");
+  label(tsMainInfo, "lblCompany", "Company", 8, 8, 70);
   edtCompany = edit(tsMainInfo, "edtCompany", "COMPANY", 80, 6, 400);
   edtCompany->SetReadOnly(true);
   label(tsMainInfo, "lblAddress", "Address", 8, 36, 70);

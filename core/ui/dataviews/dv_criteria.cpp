@@ -186,10 +186,18 @@ std::vector<ui::TRadioButton*> MakeChoiceGroup(ui::TComponent* owner, ui::TWinCo
   const int step = (width - 16) / static_cast<int>(buttons.size());
   int x = 8;
   for (const auto& [name, text] : buttons) {
-    // Long captions take the room they need.
-    const int w = std::max(step - 4, static_cast<int>(text.size()) * 7 + 28);
-    list.push_back(Radio(owner, gb, name, text, x, 20, w, onClick));
-    x += std::max(step, w + 4);
+    // Each button is at least as wide as its caption.
+    ui::TRadioButton* rb = Radio(owner, gb, name, text, x, 20, step - 4, onClick);
+    list.push_back(rb);
+    x += std::max(step, rb->Width() + 4);
+  }
+  // Spread evenly they would run past the group: each then takes only the room its caption needs.
+  if (x > width - 8) {
+    x = 8;
+    for (ui::TRadioButton* rb : list) {
+      rb->SetBounds(x, rb->Top(), 1, rb->Height());
+      x += rb->Width() + 12;
+    }
   }
   list.front()->SetChecked(true);
   for (ui::TRadioButton* rb : list) Wire({rb}, onClick);

@@ -125,6 +125,8 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   Label108->SetBounds(8, 92, 130, 15);
   Label137 = MakeControl<ui::TLabel>(TabMain, "Label137");
   dxDBButtonJob = MakeControl<ui::TButton>(TabMain, "dxDBButtonJob");
+  // Beside the job number it belongs to, clear of the number's caption.
+  dxDBButtonJob->SetBounds(218, 4, 22, 22);
 
   // The routing page.
   dxDBGstage = MakeControl<ui::TDBGrid>(tbsStage, "dxDBGstage");

@@ -1,5 +1,7 @@
 #include "core/ui/sales/cust_price_screen.h"
 
+#include <algorithm>
+
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/grid/edit_page_size.h"
@@ -268,6 +270,11 @@ void TfrmCustPrice::BuildLayout() {
   btnSort = button(pnlFilter, "btnSort", "Sort", "", 865, 6);
   btnSort->SetWidth(50);
   btnSort->OnClick = [this](ui::TComponent *) { btnSortClick(); };
+  // The second filter's caption is as long as its screen names it: what follows it on the row moves along.
+  auto after = [](ui::TControl *c, int gap) { return c->Left() + c->Width() + gap; };
+  edtSecondKeyFilter->SetLeft(std::max(edtSecondKeyFilter->Left(), after(lblItemFilter, 4)));
+  chkShowExpired->SetLeft(std::max(chkShowExpired->Left(), after(edtSecondKeyFilter, 6)));
+  btnSort->SetLeft(std::max(btnSort->Left(), after(chkShowExpired, 5)));
 
   // Pagination under the list.
   pnlPagination = panel(this, "pnlPagination", ui::TAlign::alBottom, 30);

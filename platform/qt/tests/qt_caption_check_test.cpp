@@ -177,6 +177,62 @@ TEST_F(QtCaptionCheck, AWindowIsTitledByItsCaptionAsWrittenOrByTheFormItServes) 
   ui::Application().SetTitle(title);
 }
 
+// Where a caption a person reads is cut although its own control is wide enough: past the edge of what holds it,
+// under another control, or wrapped onto more lines than its label is high. What shows whole, what does not show
+// at once (another page) and what scrolls into view is not.
+TEST_F(QtCaptionCheck, ACaptionPastItsHoldersEdgeUnderAnotherControlOrBelowItsFootIsCut) {
+  ui::TForm *f = form_.get();
+  auto *narrow = Add<ui::TPanel>(f, "pnlNarrow", 8, 8, 60);
+  Label(narrow, "Payment Reference", 4, 2)->SetName("lblPastEdge");
+  Label(f, "Description", 8, 40)->SetName("lblUnderEdit");
+  Add<ui::TEdit>(f, "edOverLabel", 50, 38);
+  auto *wrapped = Label(f, "Record all email history in the database, our recommended setting", 8, 70);
+  wrapped->SetName("lblWrappedShort");
+  wrapped->AutoSize = false;
+  wrapped->WordWrap = true;
+  wrapped->SetBounds(8, 70, 120, 16);
+  auto *group = Add<ui::TGroupBox>(f, "gbCustom", 300, 8, 200);
+  group->SetHeight(80);
+  group->SetCaption("Custom List");
+  Add<ui::TButton>(group, "btnAll", 4, 0, 60)->SetCaption("All");
+  Label(f, "Item ID:", 8, 110)->SetName("lblItem");
+  Label(f, "Description:", 30, 110)->SetName("lblDesc");
+  // Whole: beside its box, on another page than the box at its place, scrolled out of its box's view, or wholly
+  // outside a holder that shows none of it.
+  Label(f, "Code", 8, 140)->SetName("lblBeside");
+  Add<ui::TEdit>(f, "edBeside", 60, 138);
+  auto *pages = Add<ui::TPageControl>(f, "pc", 8, 170, 280);
+  pages->SetHeight(100);
+  auto *one = new ui::TTabSheet(form_.get());
+  one->SetPageControl(pages);
+  auto *two = new ui::TTabSheet(form_.get());
+  two->SetPageControl(pages);
+  Add<ui::TEdit>(one, "edPageOne", 8, 8);
+  Label(two, "Other page", 8, 10)->SetName("lblPageTwo");
+  auto *scroll = Add<ui::TScrollBox>(f, "sbScroll", 300, 170, 200);
+  scroll->SetHeight(100);
+  Label(scroll, "Far down the box", 8, 300)->SetName("lblScrolled");
+  auto *shut = Add<ui::TPanel>(f, "pnlShut", 300, 300, 100);
+  shut->SetHeight(0);
+  Label(shut, "Shut away", 4, 4)->SetName("lblShut");
+
+  form_->Show();
+  TQtApplication::Flush();
+  std::vector<std::string> cuts;
+  for (const TCutText &cut : FindCutTexts(Renderer(), *form_)) {
+    const char *kind = cut.Kind == TCutKind::Edge      ? "edge of "
+                       : cut.Kind == TCutKind::Overlap ? "under "
+                       : cut.Kind == TCutKind::Wrapped ? "wrapped"
+                                                       : "room";
+    const std::string by = cut.Kind == TCutKind::Overlap ? cut.By.substr(0, cut.By.find(' ')) : cut.By;
+    cuts.push_back(cut.Control + " " + kind + by);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  EXPECT_EQ(cuts, (std::vector<std::string>{"gbCustom under btnAll", "lblItem under lblDesc",
+                                            "lblPastEdge edge of pnlNarrow", "lblUnderEdit under edOverLabel",
+                                            "lblWrappedShort wrapped"}));
+}
+
 TEST(RawFieldName, CapitalsDigitsAndUnderscoresOnly) {
   for (const char *raw : {"BANKCODE", "BACC_ACTIVE", "FXEXTPRICE", "GL2"}) EXPECT_TRUE(IsRawFieldName(raw)) << raw;
   for (const char *word : {"", "Bank Code", "Qty", "123", "_", "On Hand"}) EXPECT_FALSE(IsRawFieldName(word)) << word;

@@ -4,12 +4,18 @@
 
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace ui {
 
 TPanel::TPanel(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 41); }
 
 TGroupBox::TGroupBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 185, 105); }
+
+TRect TGroupBox::AlignArea() const {
+  const int top = Caption().empty() ? 2 : TextHeightPx(Font()) + 2;
+  return {2, top, std::max(2, ClientWidth() - 2), std::max(top, ClientHeight() - 2)};
+}
 
 TScrollBox::TScrollBox(TComponent* owner) : TWinControl(owner) {
   SetBounds(0, 0, 185, 41);

@@ -24,6 +24,10 @@ class TGroupBox : public TWinControl {
  public:
   explicit TGroupBox(TComponent* owner = nullptr);
   bool IsFocusable() const override { return false; }
+
+ protected:
+  // Inside its frame and under its title, as the toolkit's group box gives its aligned children.
+  TRect AlignArea() const override;
 };
 
 struct TScrollBarState {

@@ -515,7 +515,7 @@ void TControl::Realign() {
   auto aligned = [](const TControl* c) { return c->visible_ && c->align_ != TAlign::alNone; };
   if (std::none_of(controls_.begin(), controls_.end(), aligned)) return;
   aligning_ = true;
-  TRect area{0, 0, ClientWidth(), ClientHeight()};
+  TRect area = AlignArea();
   std::vector<TControl*> list;
   list.reserve(controls_.size());
   auto pass = [&](TAlign which) {

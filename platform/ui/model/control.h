@@ -232,6 +232,8 @@ class TControl : public TComponent {
   virtual void DoExitDefault() {}
   virtual void Resized() {}
   virtual void AlignChanged(TAlign previous) { (void)previous; }  // before the parent realigns
+  // The part of the client area aligned children share.
+  virtual TRect AlignArea() const { return {0, 0, ClientWidth(), ClientHeight()}; }
   void FocusForUser();  // focuses when it can; an OnExit that raises stops the action
   void Realign();
   void AdjustAnchored(int dw, int dh);

@@ -415,6 +415,26 @@ TEST_F(FormFixture, AlignAndAnchorsLayOutChildren) {
   EXPECT_EQ(client->Top(), 0);
 }
 
+// A group box's aligned children lie inside its frame and under its title, where nothing covers the title; without a
+// title only the frame is kept clear.
+TEST_F(FormFixture, AControlAlignedInAGroupBoxLiesUnderItsTitleInsideItsFrame) {
+  auto* titled = Add<TGroupBox>("gbTitled");
+  titled->SetCaption("Location Group");
+  titled->SetBounds(0, 0, 300, 120);
+  auto* list = new TPanel(form.get());
+  list->SetParent(titled);
+  list->SetAlign(TAlign::alClient);
+  const int title = TextHeightPx(titled->Font());
+  EXPECT_EQ(list->BoundsRect(), (TRect{2, title + 2, 298, 118}));
+  auto* bare = Add<TGroupBox>("gbBare");
+  bare->SetBounds(0, 130, 300, 120);
+  auto* strip = new TPanel(form.get());
+  strip->SetParent(bare);
+  strip->SetHeight(30);
+  strip->SetAlign(TAlign::alTop);
+  EXPECT_EQ(strip->BoundsRect(), (TRect{2, 2, 298, 32}));
+}
+
 TEST_F(FormFixture, SplitterResizesItsNeighbour) {
   form->SetBounds(0, 0, 400, 300);
   auto* left = Add<TPanel>("pnlLeft");
