@@ -13,8 +13,8 @@ namespace items {
 
 namespace {
 
-// Rows of a page read when it opens; a page of more is read as it is shown.
-constexpr int kRowsReadAtOnce = 200;
+// Rows of a page read when it opens, about a grid's screenful; a page of more is read as it is shown.
+constexpr int kRowsReadAtOnce = 50;
 
 // Runs the clean-up of a search however it ends, so that a failing statement leaves the grid attached and
 // the notices on.
