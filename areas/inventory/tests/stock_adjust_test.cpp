@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/tests/gear_stock_fixture.h"
@@ -159,6 +161,28 @@ TEST_F(StockAdjustments, TheMenuCommandOpensTheScreenOnceOnTheListPage) {
   (*command)(nullptr);
   EXPECT_EQ(TFrmStockAdjustment::Instance(), form);
   EXPECT_EQ(form->pgcMain->ActivePage(), form->tsList);
+}
+
+// A company of many items: the screen opens on the first item, counts them all, and leaves the other items'
+// stock to be read when their rows are shown.
+TEST_F(StockAdjustments, OnALongListTheScreenOpensOnTheFirstItemWithoutReadingEveryItemsStock) {
+  for (int i = 0; i < 300; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "A%03d", i);
+    AddItem(code);
+  }
+  AddStock("A000", "MAIN", 2);
+  AddStock("GEAR", "MAIN", 5);
+  TFrmStockAdjustment* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->SelectedItem(), "A000");
+  EXPECT_TRUE(form->btnDecrease->Enabled());
+  EXPECT_EQ(form->ItemList->lblCount->Caption(), " 301");
+  EXPECT_EQ(form->ItemList->RecordCount(), 301);
+  EXPECT_LT(form->ItemList->qryItemList->RowsRead(), 301);
+  ASSERT_TRUE(form->ItemList->LocateItem("GEAR"));
+  EXPECT_DOUBLE_EQ(form->ItemList->FieldByName("QTYONHAND").AsFloat(), 5);
+  EXPECT_TRUE(form->btnDecrease->Enabled());
 }
 
 }  // namespace

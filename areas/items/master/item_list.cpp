@@ -13,6 +13,9 @@ namespace items {
 
 namespace {
 
+// Rows of a page read when it opens, about a grid's screenful; a page of more is read as it is shown.
+constexpr int kRowsReadAtOnce = 50;
+
 // Runs the clean-up of a search however it ends, so that a failing statement leaves the grid attached and
 // the notices on.
 class TScopeExit {
@@ -266,12 +269,21 @@ int TFrmItemList::RunQuery(int page, bool empty) {
     qryItemList->Close();
     qryItemList->SQL = crit.BuildListSql(empty);
     qryItemList->Open();
-    n = qryItemList->RecordCount();
-    UpdateCriteriaButton();
     const int limit = crit.PageNo * crit.PageSize;
+    // A long page is read as the grid shows it: its rows may carry sums over each item's history, which
+    // thousands of rows would pay for at once. The count of the criteria tells how many rows it holds.
+    int count = -1;
+    if (qryItemList->FetchTo(kRowsReadAtOnce)) {
+      count = CountItems();
+      n = std::min(std::max(count, qryItemList->FetchedCount()), limit);
+    } else {
+      n = qryItemList->RecordCount();
+    }
+    listed_ = n;
+    UpdateCriteriaButton();
     bool more = false;
     if (n == limit) {
-      itemCount_ = CountItems();
+      itemCount_ = count >= 0 ? count : CountItems();
       more = itemCount_ > limit;
     } else {
       itemCount_ = n;
@@ -348,7 +360,10 @@ std::string TFrmItemList::GetSelectedItemCode() const {
   return field ? field->AsString() : std::string();
 }
 
-int TFrmItemList::RecordCount() const { return qryItemList->Active() ? qryItemList->RecordCount() : 0; }
+int TFrmItemList::RecordCount() const {
+  if (!qryItemList->Active()) return 0;
+  return qryItemList->AllFetched() ? qryItemList->RecordCount() : listed_;
+}
 
 bool TFrmItemList::LocateItem(const std::string& itemCode) {
   if (!qryItemList->Active()) return false;

@@ -120,6 +120,7 @@ class TFrmItemList : public ui::TForm {
 
  private:
   int itemCount_ = 0;
+  int listed_ = 0;  // rows of the page, known before they are all read
 };
 
 // The list whose columns are the ITEM master pick list's, item code first.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -200,6 +201,45 @@ TEST_F(ItemListVariants, CharCountCountsTheItemsCharacteristicRowsAndIsZeroWitho
   list->CloseList();
   EXPECT_EQ(list->GetCharCount(), 0);
   EXPECT_EQ(MakeList<TFrmAdjustItemList>(false)->GetCharCount(), 0);
+}
+
+// A page longer than what is read at once shows the same rows, order, count and sums as one read whole, and
+// reads its rows as they are shown rather than every item's history when it opens.
+TEST_F(ItemListVariants, ALongPageIsReadAsShownWithTheCountAndSumsOfTheWholePage) {
+  SetItemPickList("\"ITEMCODE;Item;\",\"QTYONHAND;On Hand;\"");
+  std::vector<std::pair<std::string, double>> items;
+  for (int i = 0; i < 260; ++i) {
+    char code[8];
+    std::snprintf(code, sizeof code, "L%03d", i);
+    AddItem(code);
+    double sum = 0;
+    for (int k = 0; k < i % 3; ++k) {
+      AddStock(code, i + k);
+      sum += i + k;
+    }
+    items.emplace_back(code, sum);
+  }
+  TFrmAdjustItemList* list = MakeList<TFrmAdjustItemList>(false);
+  list->Criteria().PageSize = 250;
+  list->Search();
+  EXPECT_EQ(list->lblCount->Caption(), " 250 of 260");
+  EXPECT_TRUE(list->btnNextChunk->Visible());
+  EXPECT_EQ(list->RecordCount(), 250);
+  EXPECT_LT(list->qryItemList->RowsRead(), 250);
+  db::TDataSet& rows = *list->qryItemList;
+  for (int r = 0; r < 250; ++r) {
+    ASSERT_TRUE(rows.FetchTo(r)) << r;
+    EXPECT_EQ(rows.ValueAt(r, list->FieldByName("ITEMCODE")).AsString(), items[r].first);
+    const base::Variant qty = rows.ValueAt(r, list->FieldByName("QTYONHAND"));
+    EXPECT_EQ(qty.IsNull() ? -1 : qty.AsFloat(), items[r].second == 0 ? -1 : items[r].second) << items[r].first;
+  }
+  EXPECT_FALSE(rows.FetchTo(250));
+  EXPECT_EQ(list->RecordCount(), 250);
+  EXPECT_EQ(FieldText(*list, "L248", "QTYONHAND"), "497");
+  list->btnNextChunk->Click();
+  EXPECT_EQ(list->lblCount->Caption(), " 260");
+  EXPECT_FALSE(list->btnNextChunk->Visible());
+  EXPECT_EQ(list->RecordCount(), 260);
 }
 
 // The buttons follow the focused row however it moves, not only when the user presses them.
