@@ -70,8 +70,9 @@ TEST_F(ShopCalendarTest, InvalidEntriesStopTheSaveWithTheirMessage) {
     c.edit(*e);
     EXPECT_TRUE(e->btnUpdate->Enabled());
     e->btnUpdateClick();
-    if (std::string(c.message).rfind("Vacation", 0) == 0 || std::string(c.message).rfind("A vacation", 0) == 0)
+    if (std::string(c.message).rfind("Vacation", 0) == 0 || std::string(c.message).rfind("A vacation", 0) == 0) {
       EXPECT_TRUE(dialogs.WasShown("Sorry, there is an error with Vacation Dates"));
+    }
     EXPECT_EQ(Week(), "FTTTTTF");
     EXPECT_EQ(Vacations(), "Summer 2030-01-14-2030-01-18;");
     e->Free();

@@ -203,7 +203,7 @@ TfrmPickingManager::TfrmPickingManager(ui::TComponent* owner)
     if (field == "EARLIEST_REQDATE") {
       const bool late = !info.Value.IsNull() && info.Value.AsDateTime().value <= ServerDate.value;
       info.FontColor = late ? ui::clRed : ui::clWindowText;
-      info.FontStyle = late ? ui::fsBold : 0;
+      info.FontStyle = late ? ui::TFontStyles{ui::fsBold} : 0u;
     } else if (info.ValueOf("MATALLOC_IMG_IDX").AsInteger() == 1) {
       info.FontColor = kGreen;
       info.FontStyle |= ui::fsBold;
