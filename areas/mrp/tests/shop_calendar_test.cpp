@@ -231,8 +231,6 @@ std::string GridRows(TfrmShopCalEdit& e) {
   return got;
 }
 
-}  // namespace
-
 TEST_F(ShopCalendarTest, TheGridShowsAndEditsTheUnsavedVacations) {
   Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   TfrmShopCalEdit* e = Editor();
@@ -292,3 +290,5 @@ TEST_F(ShopCalendarTest, AVacationDeletedInTheGridGoesOnSaveAndAHiddenOneStays) 
   EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM VACATIONS ORDER BY DESCRIPT)"),
             "Running,Spring,Winter");
 }
+
+}  // namespace

@@ -211,8 +211,8 @@ TfrmPickingManager::TfrmPickingManager(ui::TComponent* owner)
     if (field == "JOBNO" || field == "JOBNAME" || field == "CUSTNAME") info.FontStyle |= ui::fsBold;
     if (info.Selected) info.FontColor = ui::clHighlightText;
   };
-  gridMast_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
-    if (button != ui::TMouseButton::mbLeft) return;
+  gridMast_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton mouse, ui::TShiftState, int x, int y) {
+    if (mouse != ui::TMouseButton::mbLeft) return;
     int row = -1;
     ui::TGridColumn* column = nullptr;
     if (gridMast_->CellAt(x, y, row, column) && column) CellClick(column->FieldName());
