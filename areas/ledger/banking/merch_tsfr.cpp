@@ -242,8 +242,8 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
     amount->DisplayFormat = money;
     amount->FooterFormat = money;
   }
-  for (ui::TCurrencyEdit* edit : {edtGROSS_AMOUNT, edtFEES_AMOUNT, edtTOTAL_AMOUNT})
-    core::LoadDecimalSettings().SetHomeCurrencyFormat(edit);
+  for (ui::TCurrencyEdit* box : {edtGROSS_AMOUNT, edtFEES_AMOUNT, edtTOTAL_AMOUNT})
+    core::LoadDecimalSettings().SetHomeCurrencyFormat(box);
   // Opened once the grid has its columns, so that it makes none of its own.
   memDetail_.CreateDataSet();
   HookDetailFields();
