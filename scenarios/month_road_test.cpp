@@ -190,7 +190,7 @@ class MonthRoadTest : public MonthTest {
     purchasing::TFrmPOReceipts::ShowReceipts(poNo, 0);
     auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
     EXPECT_NE(form, nullptr);
-    if (form) EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(line)));
+    if (form) { EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(line))); }
     return form;
   }
   // The PO's line received over two locations in one receipt.
@@ -222,7 +222,7 @@ class MonthRoadTest : public MonthTest {
     ledger::TGenerateGL gl;
     gl.Open();
     EXPECT_TRUE(gl.PreProcess()) << gl.Message;
-    if (!gl.NothingToPost) EXPECT_TRUE(gl.Post()) << gl.Message;
+    if (!gl.NothingToPost) { EXPECT_TRUE(gl.Post()) << gl.Message; }
     return gl;
   }
   // The opened PO printed by number, to the preview: the order is then "Printed".

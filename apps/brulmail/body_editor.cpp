@@ -198,8 +198,9 @@ bool TfrmVyxHTMLEditor::Exec(int command) {
       ui::TFontDialog dialog;
       if (!edtHtml->CurrentFontName().empty()) dialog.Font.Name = edtHtml->CurrentFontName();
       if (edtHtml->CurrentFontSize() > 0) dialog.Font.Size = edtHtml->CurrentFontSize();
-      dialog.Font.Style = (edtHtml->IsBold() ? ui::fsBold : 0) | (edtHtml->IsItalic() ? ui::fsItalic : 0) |
-                          (edtHtml->IsUnderline() ? ui::fsUnderline : 0);
+      dialog.Font.Style = (edtHtml->IsBold() ? ui::TFontStyles{ui::fsBold} : 0u) |
+                          (edtHtml->IsItalic() ? ui::TFontStyles{ui::fsItalic} : 0u) |
+                          (edtHtml->IsUnderline() ? ui::TFontStyles{ui::fsUnderline} : 0u);
       if (!dialog.Execute() || base::Trim(dialog.Font.Name).empty()) return false;
       edtHtml->SetFontName(base::Trim(dialog.Font.Name));
       if (dialog.Font.Size > 0) edtHtml->SetFontSize(dialog.Font.Size);

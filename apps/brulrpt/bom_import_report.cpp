@@ -20,10 +20,8 @@ using coreui::layout::Field;
 using coreui::layout::Label;
 using coreui::layout::Put;
 
-namespace {
-
 // One report over a memory table of text rows: the report keeps its table and
-// pipeline.
+// pipeline. Not in the anonymous namespace, as the error report named in the header derives from it.
 struct TTextRowsReport {
   explicit TTextRowsReport(const std::vector<std::string>& fields) {
     for (const std::string& f : fields) Rows.FieldDefs.Add(f, db::TFieldType::ftString, 4000);
@@ -35,6 +33,8 @@ struct TTextRowsReport {
   rpt::TppDBPipeline Pipe{"plRows", &Rows};
   rpt::TppReport Report;
 };
+
+namespace {
 
 const char* const kOverviewLines[] = {
     "OVERVIEW",

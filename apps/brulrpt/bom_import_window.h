@@ -64,10 +64,10 @@ std::vector<TBomImportFieldRow> BomImportFieldRows(const std::string& mode);
 
 struct TBomImportError {
   int RecNo = 0;
-  std::string Parent, Revision, Component, Stage;
-  std::string EType;  // "E" error, "W" warning
+  std::string Parent{}, Revision{}, Component{}, Stage{};
+  std::string EType{};  // "E" error, "W" warning
   int ENum = 0;
-  std::string BadVal, BadFieldDesc;
+  std::string BadVal{}, BadFieldDesc{};
   int MaxLength = 0;
 };
 // The description the error report prints for an entry.

@@ -165,9 +165,9 @@ struct TDataSetListing {
 
 // A column of a listing: its heading, its field and place; a display format makes it a number, right-aligned.
 struct TListingColumn {
-  std::string Caption, Field;
+  std::string Caption{}, Field{};
   int Left = 0, Width = 0;
-  std::string Mask;
+  std::string Mask{};
   bool Visible = true;
 };
 // The headings at `top`, named the prefix, "Lbl" and the field.

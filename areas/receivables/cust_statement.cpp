@@ -492,8 +492,8 @@ void TfrmCustStNew::BuildStatementLayout() {
   f.mmHeight = 40000;
   f.SetEventName("BeforePrint", "ppGroupFooterCustBeforePrint");
   Label(f, "ppLblTotalDue", "Total Due ==>>", 115, 2, 35);
-  auto sum = [&](const std::string& name, const char* field, int left, int top) {
-    auto& s = Put<rpt::TppDBCalc>(f, name, left, top, 32);
+  auto sum = [&](const std::string& name, const char* field, int left, int y) {
+    auto& s = Put<rpt::TppDBCalc>(f, name, left, y, 32);
     s.DataPipeline = &ppStatementPipe;
     s.DataPipelineName = ppStatementPipe.Name;
     s.DataField = field;

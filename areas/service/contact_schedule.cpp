@@ -240,14 +240,14 @@ TfrmSchedule::TfrmSchedule(ui::TComponent* owner)
   SpeedButton1->OnClick = [this](ui::TComponent*) { SpeedButton1Click(); };
 
   OnShow = [this](ui::TComponent*) { FollowAction(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& closeAction) {
     closing_ = true;
     for (db::TQuery* q : {&tblSchedMain, &tblSchedFreq, &tblSchedFixed, &tblSchedNotes, &tblSchedLetters,
                           &qryContacts, &qryNoteTypes, &qryLetter}) {
       if (q->IsEditing()) q->Cancel();
       q->Close();
     }
-    action = ui::TCloseAction::caFree;
+    closeAction = ui::TCloseAction::caFree;
   };
   qryNoteTypes.Open();
   LoadContact();

@@ -161,8 +161,10 @@ ui::TFont TQtDialogs::ChosenFont(const QFont& chosen, const ui::TFont& before) {
   font.Name = FromQ(chosen.family());
   if (chosen.pointSize() > 0) font.Size = chosen.pointSize();
   else if (chosen.pixelSize() > 0) font.Size = std::max(1, chosen.pixelSize() * 72 / 96);
-  font.Style = (chosen.bold() ? ui::fsBold : 0) | (chosen.italic() ? ui::fsItalic : 0) |
-               (chosen.underline() ? ui::fsUnderline : 0) | (chosen.strikeOut() ? ui::fsStrikeOut : 0);
+  font.Style = (chosen.bold() ? ui::TFontStyles{ui::fsBold} : 0u) |
+               (chosen.italic() ? ui::TFontStyles{ui::fsItalic} : 0u) |
+               (chosen.underline() ? ui::TFontStyles{ui::fsUnderline} : 0u) |
+               (chosen.strikeOut() ? ui::TFontStyles{ui::fsStrikeOut} : 0u);
   return font;
 }
 

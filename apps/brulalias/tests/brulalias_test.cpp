@@ -96,8 +96,9 @@ TEST_F(BrulAlias, DbPathWritesThisComputerAndTheFolderAndRefusesMissingFolders) 
   std::string line = Read(folder_ + "/programs/DBPath.txt");
   // The temporary folder may itself lie on a network file system; the line then names that server.
   if (brulalias::DBPathLine(folder_ + "/data", brulalias::ParseMountInfo(Read("/proc/self/mountinfo")), "X") ==
-      "X:" + folder_ + "/data")
+      "X:" + folder_ + "/data") {
     EXPECT_EQ(line, core::LocalComputerName() + ":" + folder_ + "/data\n");
+  }
   EXPECT_EQ(line.back(), '\n');
 }
 

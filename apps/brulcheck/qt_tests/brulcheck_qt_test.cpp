@@ -24,7 +24,7 @@ TEST(BrulcheckQt, TheWindowListsTheUpdatesChecked) {
   qtui::TQtApplication::Flush();
   QImage grab = qtui::GrabForms(qtui::TQtApplication::Instance()->Renderer(), {form.get()});
   ASSERT_FALSE(grab.isNull());
-  if (const char* path = std::getenv("BRULCHECK_SHOT")) EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  if (const char* path = std::getenv("BRULCHECK_SHOT")) { EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG")); }
 }
 
 }  // namespace

@@ -536,7 +536,7 @@ TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
     EXPECT_EQ(os::ReadRegistryString(os::TRegistryRoot::LocalMachine, core::kUpdateCheckKey, "AppPath", appPath),
               sample)
         << c.flag;
-    if (sample) EXPECT_EQ(std::filesystem::path(appPath), std::filesystem::absolute(folder)) << appPath;
+    if (sample) { EXPECT_EQ(std::filesystem::path(appPath), std::filesystem::absolute(folder)) << appPath; }
     os::SetRegistryFolder("");
     {
       // The System database holds the shipped templates, each report form's default among them.

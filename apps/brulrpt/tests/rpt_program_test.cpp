@@ -178,8 +178,9 @@ TEST_F(ReportRunner, EveryReportCodeOpensItsOwnWindow) {
       EXPECT_EQ(window->ClassName(), known->WindowClass);
       EXPECT_EQ(window->lblNotice, nullptr);
       for (int i = 0; i < window->ComponentCount(); ++i)
-        if (auto* label = dynamic_cast<ui::TLabel*>(window->Components(i)))
+        if (auto* label = dynamic_cast<ui::TLabel*>(window->Components(i))) {
           EXPECT_EQ(label->Caption().find("not available"), std::string::npos) << label->Name();
+        }
     }
     ui::TApplication& app = ui::Application();
     while (app.FormCount() > 0) app.Forms(0)->Free();
@@ -310,7 +311,7 @@ TEST_F(ReportRunnerOnTheSample, StartedFromTheMainProgramItOpensItsWindowAndPrin
     std::string header(24, '\0');
     std::ifstream(picture, std::ios::binary).read(header.data(), 24);
     const int width = (static_cast<unsigned char>(header[18]) << 8) | static_cast<unsigned char>(header[19]);
-    if (std::string(screenshotSwitch) == "--screenshot-preview") EXPECT_GT(width, 500) << code;
+    if (std::string(screenshotSwitch) == "--screenshot-preview") { EXPECT_GT(width, 500) << code; }
   }
   EXPECT_EQ(core_test::SelectRows(Company(), "select COMPANY from SETUP"), "Vyx Sample Company");
 }

@@ -58,10 +58,10 @@ void TfrmImportCodeItemsBase::DefineCodeItems(const TKind& kind) {
         if (d.Eof()) return;
         const std::string first = f.GetAsString();
         for (; !d.Eof(); d.Next()) {
-          const std::string code = f.GetAsString();
-          if (code == first) continue;
+          const std::string next = f.GetAsString();
+          if (next == first) continue;
           TImportRuleResultRec r;
-          r.Fail("More than one " + what + " in file (" + first + ", " + code + ")");
+          r.Fail("More than one " + what + " in file (" + first + ", " + next + ")");
           r.FieldName = f.Caption;
           r.RecordNo = d.RecNo();
           d.ErrorList->Add(r);

@@ -36,7 +36,7 @@ namespace {
 // The grids of the module's active levels stop painting and the stage details let go of their source for a
 // scope, whatever way it is left.
 struct THoldRouting {
-  THoldRouting(TfrmBOM &form, TDmBom &dm, TFraStageDtlsBom *frame) : frame(frame) {
+  THoldRouting(TfrmBOM &form, TDmBom &dm, TFraStageDtlsBom *details) : frame(details) {
     coreui::TBdtEnumer e(dm.ActiveLevels());
     while (e.MoveNext())
       if (ui::TDBGrid *g = form.Grids[static_cast<size_t>(e.Current())]) {

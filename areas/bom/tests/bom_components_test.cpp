@@ -124,10 +124,10 @@ TEST_F(BomComponentsTest, NewLinesTakeTheNextTenAndOutputsTheNextHundred) {
     running = f.StageDialog().edtSequence->Text() + "/" + f.StageDialog().edtWorkCenter->Text();
     stages = f.dxStageLookup.RecordCount();
     offersItself = f.ItemList->LocateItem("P01");
-    for (const char *item : {"C4", "C1"}) {
+    for (const char *entry : {"C4", "C1"}) {
       f.dxEntries.Append();
-      f.dxEntries.FieldByName("ITEMCD").SetAsString(item);
-      f.dxEntries.FieldByName("DESCRIPTION").SetAsString(std::string("entry ") + item);
+      f.dxEntries.FieldByName("ITEMCD").SetAsString(entry);
+      f.dxEntries.FieldByName("DESCRIPTION").SetAsString(std::string("entry ") + entry);
       f.dxEntries.FieldByName("QTY").SetAsFloat(3);
       f.dxEntries.FieldByName("STAGEID").SetAsString("20");
       f.dxEntries.FieldByName("STAGEWC").SetAsString("WC2");

@@ -66,7 +66,7 @@ TEST_F(BomFormTest, TheBillsTypeDecidesTheTabsAndAHiddenActiveTabGoesToTheList) 
     std::set<std::string> expected = c.tabs;
     expected.insert(std::begin(all), std::end(all));
     EXPECT_EQ(VisibleTabs(form), expected) << c.type;
-    if (!c.tabs.contains("tbsComponent")) EXPECT_EQ(form.pgcBom->ActivePage(), form.tbsBomList) << c.type;
+    if (!c.tabs.contains("tbsComponent")) { EXPECT_EQ(form.pgcBom->ActivePage(), form.tbsBomList) << c.type; }
     if (std::string(c.type) == "C") {
       form.UpdateActions();
       EXPECT_FALSE(form.Action("actBomMasterAdd").Enabled());

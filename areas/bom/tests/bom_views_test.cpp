@@ -87,7 +87,9 @@ TEST_F(BomViewsTest, TheExplosionNumbersLinksAndMultipliesEveryLevel) {
     EXPECT_EQ(rows[i].level, expected[i].level) << i;
     EXPECT_EQ(rows[i].item, expected[i].item) << i;
     EXPECT_EQ(rows[i].parent.IsNullOrEmpty(), expected[i].parent.IsNullOrEmpty()) << i;
-    if (!expected[i].parent.IsNullOrEmpty()) EXPECT_EQ(rows[i].parent.AsInteger(), expected[i].parent.AsInteger()) << i;
+    if (!expected[i].parent.IsNullOrEmpty()) {
+      EXPECT_EQ(rows[i].parent.AsInteger(), expected[i].parent.AsInteger()) << i;
+    }
     EXPECT_DOUBLE_EQ(rows[i].usage, expected[i].usage) << i;
     EXPECT_EQ(rows[i].type, expected[i].type) << i;
     EXPECT_EQ(rows[i].image, expected[i].image) << i;

@@ -69,9 +69,9 @@ TEST_F(DmBomTest, EachLevelDefinesItsGridColumnsAndKey) {
     ASSERT_NE(def, nullptr) << c.field;
     EXPECT_EQ(def->Visible, c.visible) << c.field;
     EXPECT_EQ(def->CheckedValue(), c.checked) << c.field;
-    if (c.caption) EXPECT_EQ(def->Caption, c.caption);
+    if (c.caption) { EXPECT_EQ(def->Caption, c.caption); }
     const std::string expected = coreui::TBomUtils::GetFieldCaption(c.level, c.field);
-    if (!c.caption && !expected.empty()) EXPECT_EQ(def->Caption, expected) << c.field;
+    if (!c.caption && !expected.empty()) { EXPECT_EQ(def->Caption, expected) << c.field; }
   }
 }
 

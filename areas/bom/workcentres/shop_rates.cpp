@@ -277,10 +277,10 @@ void TFrmShopRatesCalc::BuildLayout() {
     c->FooterFormat = footer;
     c->SetWidth(110);
   }
-  grdAccounts->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
+  grdAccounts->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton mouse, ui::TShiftState, int x, int y) {
     int row = -1;
     ui::TGridColumn* column = nullptr;
-    if (button != ui::TMouseButton::mbLeft || !grdAccounts->CellAt(x, y, row, column) || !column) return;
+    if (mouse != ui::TMouseButton::mbLeft || !grdAccounts->CellAt(x, y, row, column) || !column) return;
     if (column->FieldName() != "LABOR" && column->FieldName() != "OVERHEAD") return;
     grdAccounts->SetFocusedRow(row);
     ToggleDesignation(column->FieldName() == "LABOR");

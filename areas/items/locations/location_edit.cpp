@@ -316,12 +316,12 @@ TFrmLocationEdit::~TFrmLocationEdit() {
 
 void TFrmLocationEdit::BuildLayout() {
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  coreui::TButtonColumn column(this, pnlButtons);
-  btnAdd = column.Add("btnAdd", "&Add", "");
-  btnDelete = column.Add("btnDelete", "&Delete", "");
-  btnSave = column.Add("btnSave", "&Save", "");
-  btnCancel = column.Add("btnCancel", "&Cancel", "");
-  btnInventory = column.Add("btnInventory", "&Inventory", "View Current Inventory at Location");
+  coreui::TButtonColumn buttons(this, pnlButtons);
+  btnAdd = buttons.Add("btnAdd", "&Add", "");
+  btnDelete = buttons.Add("btnDelete", "&Delete", "");
+  btnSave = buttons.Add("btnSave", "&Save", "");
+  btnCancel = buttons.Add("btnCancel", "&Cancel", "");
+  btnInventory = buttons.Add("btnInventory", "&Inventory", "View Current Inventory at Location");
   // Close sits where Cancel is and Edit where Add is.
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 8, btnCancel->Top());
   btnEdit = coreui::MakeButton(this, pnlButtons, "btnEdit", "&Edit", "Edit Item Locations", 8, btnAdd->Top());

@@ -41,7 +41,7 @@ TEST(SerCharFormat, ParsesOnlyValuesOfTheEntrysFormat) {
     double number = -1;
     EXPECT_EQ(TSerCharFormat::ParseSerial(c.value, Entry("SERIAL", c.length, c.prefix, c.suffix), number), c.parsed)
         << c.value;
-    if (c.parsed) EXPECT_EQ(number, c.number) << c.value;
+    if (c.parsed) { EXPECT_EQ(number, c.number) << c.value; }
   }
 }
 

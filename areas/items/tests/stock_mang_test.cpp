@@ -1136,7 +1136,7 @@ TEST_F(StockItemPages, RolledUpCostsReachTheListAndTheItemShown) {
     db::TQuery& list = *form_->qryItemList_;
     EXPECT_EQ(form_->CurrentItemCode(), "M2");
     EXPECT_DOUBLE_EQ(list.FieldByName("COST").AsFloat(), 1015);
-    if (c.editing) EXPECT_EQ(list.FieldByName("DESCRIPT").AsString(), "typed");
+    if (c.editing) { EXPECT_EQ(list.FieldByName("DESCRIPT").AsString(), "typed"); }
     Close();
   }
   // A closed screen no longer listens.

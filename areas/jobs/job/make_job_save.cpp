@@ -226,7 +226,8 @@ void TMakeJob::InsertJobHeader() {
     core::TDBUtils::ClearParamAsType(q.ParamByName("RELEDATE"), db::TFieldType::ftDateTime);
   q.ParamByName("FCURRENCY").SetAsString(currencyCode_);
   q.ParamByName("CURRATE").SetAsFloat(currencyRate_);
-  q.ParamByName("DATETYPE").SetAsString(kDateTypes[info_.DateType <= jdtLinked ? info_.DateType : jdtFloating]);
+  const unsigned dateType = info_.DateType <= jdtLinked ? info_.DateType : unsigned{jdtFloating};
+  q.ParamByName("DATETYPE").SetAsString(kDateTypes[dateType]);
   q.ParamByName("FIXORFLOAT").SetAsString("Floating");
   q.ParamByName("CUSTDISC").SetAsFloat(RunValue(runDefaults_, &TJobRunDefaults::CustDiscounts, customer_, [&] {
     return core::TCustUtils::GetDiscountFromCustOrType(customer_, custType);

@@ -482,8 +482,8 @@ void TFrmJobLnPickList::PrintList() {
     }
     return static_cast<int>(widest * 1000);
   };
-  auto place = [](rpt::TppComponent& component, int left, int w) {
-    component.mmLeft = left;
+  auto place = [](rpt::TppComponent& component, int from, int w) {
+    component.mmLeft = from;
     component.mmWidth = w;
   };
   int x = 0;

@@ -388,7 +388,7 @@ TEST_F(JobCtrlPnlTest, TheOverrideDialogOffersWhatThePostingsAndWarningsAllow) {
       EXPECT_EQ(form.pnlWarnings->Visible(), c.warnings);
       EXPECT_EQ(form.pnlExplanation->Visible(), c.explanation);
       const std::string plain = ui::TRichEdit::RtfToPlain(form.reWarnings->RichText());
-      if (*c.message) EXPECT_NE(plain.find(c.message), std::string::npos) << plain;
+      if (*c.message) { EXPECT_NE(plain.find(c.message), std::string::npos) << plain; }
       EXPECT_EQ(form.rbReleasedToNew->Checked(), c.newShown);
       form.btnOK->Click();
     });

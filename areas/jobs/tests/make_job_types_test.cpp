@@ -84,8 +84,9 @@ TEST_F(MakeJobTypes, ANewTypeRoutesSchedulesToStockAndIsActive) {
             "TFTFFFF/Make Jobs/To-Stock");
   base::TStringList defaults;
   core::TJobTypeUtils::GetJobtypeDefaultObjStrList("Make Jobs", defaults);
-  if (!defaults.IsEmpty())
+  if (!defaults.IsEmpty()) {
     EXPECT_EQ(base::Trim(Text("SELECT CTLFIL FROM JOBTYPE WHERE JOBTYPE = 'WELD'")), base::Trim(defaults.Text()));
+  }
   EXPECT_EQ(Screen().CurrentType(), "WELD") << "the list is reopened on the saved type";
 }
 

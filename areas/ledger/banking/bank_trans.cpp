@@ -58,17 +58,17 @@ TfrmBankTrans::TfrmBankTrans(ui::TComponent* owner, const std::string& name) : c
   SetName(name);
   SetCaption("Bank Account Transfer");
   SetBounds(0, 0, 460, 300);
-  auto edit = [&](const std::string& name, int top, int width, int maxLength) {
+  auto edit = [&](const std::string& controlName, int top, int width, int maxLength) {
     auto* e = new ui::TEdit(this);
-    e->SetName(name);
+    e->SetName(controlName);
     e->SetParent(this);
     e->SetBounds(170, top, width, 22);
     if (maxLength > 0) e->SetMaxLength(maxLength);
     return e;
   };
-  auto date = [&](const std::string& name, int left, int top) {
+  auto date = [&](const std::string& controlName, int left, int top) {
     auto* d = new ui::TDateTimePicker(this);
-    d->SetName(name);
+    d->SetName(controlName);
     d->SetParent(this);
     d->SetBounds(left, top, 110, 22);
     d->SetDate(base::Date());

@@ -238,12 +238,12 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   colSelected->Kind = ui::TColumnKind::ckCheck;
   // Amounts in the home currency's format, its symbol and two decimals.
   const std::string money = core::MakeCurrencyMask(2, true, core::TFXUtils::GetHomeCurrencySymbol());
-  for (ui::TGridColumn* column : {gross, colFees, colTotal}) {
-    column->DisplayFormat = money;
-    column->FooterFormat = money;
+  for (ui::TGridColumn* amount : {gross, colFees, colTotal}) {
+    amount->DisplayFormat = money;
+    amount->FooterFormat = money;
   }
-  for (ui::TCurrencyEdit* money : {edtGROSS_AMOUNT, edtFEES_AMOUNT, edtTOTAL_AMOUNT})
-    core::LoadDecimalSettings().SetHomeCurrencyFormat(money);
+  for (ui::TCurrencyEdit* box : {edtGROSS_AMOUNT, edtFEES_AMOUNT, edtTOTAL_AMOUNT})
+    core::LoadDecimalSettings().SetHomeCurrencyFormat(box);
   // Opened once the grid has its columns, so that it makes none of its own.
   memDetail_.CreateDataSet();
   HookDetailFields();

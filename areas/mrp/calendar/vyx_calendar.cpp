@@ -187,7 +187,7 @@ void TVyxCalendar::PaintDay(int index) {
     inMonth = parts.month == Month && parts.year == Year;
   }
   canvas.Font = Font;
-  canvas.Font.Style = inMonth ? ui::fsBold : 0;
+  canvas.Font.Style = inMonth ? ui::TFontStyles{ui::fsBold} : 0u;
   canvas.Font.Color = DayFontColor;
   canvas.Brush.Color = cell.Selected ? SelectedColor : DayColor;
   canvas.Rectangle(rect);

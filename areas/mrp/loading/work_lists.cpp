@@ -104,9 +104,9 @@ TfrmDailyWorkList::TfrmDailyWorkList(ui::TComponent* owner, const std::string& n
     edit->SetReadOnly(true);
     top += 28;
   }
-  auto memo = [this](const std::string& name, const std::string& caption, const std::string& field, int left) {
-    coreui::MakeLabel(this, tsDetail, "lbl" + name, caption, left, 12, 200);
-    auto* m = coreui::PlaceControl<ui::TDBMemo>(this, tsDetail, "mem" + name, left, 32, 250, 200);
+  auto memo = [this](const std::string& suffix, const std::string& title, const std::string& field, int left) {
+    coreui::MakeLabel(this, tsDetail, "lbl" + suffix, title, left, 12, 200);
+    auto* m = coreui::PlaceControl<ui::TDBMemo>(this, tsDetail, "mem" + suffix, left, 32, 250, 200);
     m->SetDataSource(&dsList);
     m->SetDataField(field);
     m->SetReadOnly(true);

@@ -35,11 +35,11 @@ TfrmMachineSchedule::TfrmMachineSchedule(ui::TComponent* owner, const std::strin
   JobStatuses = std::move(statuses.List);
   gbSeqStatus = SelectionGroup(this, this, "gbSeqStatus", " Sequence Status ", 8, 236, 548, 50);
   int left = 12;
-  for (auto [box, name, caption, on] :
+  for (auto [box, boxName, caption, on] :
        {std::tuple{&chkOpen, "chkOpen", "Open", true}, std::tuple{&chkStarted, "chkStarted", "Started", true},
         std::tuple{&chkNext, "chkNext", "Next", true}, std::tuple{&chkReady, "chkReady", "Ready", true},
         std::tuple{&chkNew, "chkNew", "New", false}}) {
-    *box = GroupCheck(this, gbSeqStatus, name, caption, left, 20, 90);
+    *box = GroupCheck(this, gbSeqStatus, boxName, caption, left, 20, 90);
     (*box)->SetChecked(on);
     left += 104;
   }

@@ -203,7 +203,7 @@ void TfrmSupplyTree::FillSingleLevel() {
   mdSingle.EmptyTable();
   const base::TDateTime todayLocal(std::floor(base::Now().value));
   const base::TDateTime supplyDay(std::floor(supplyDate_.value));
-  const base::TDateTime b = todayLocal > supplyDay ? todayLocal : supplyDay;
+  const base::TDateTime measuredOn = todayLocal > supplyDay ? todayLocal : supplyDay;
   for (int i = 0; i < alloc_->Records.Count(); ++i) {
     const TSupplyRec& r = *alloc_->Records[i];
     if (r.IsPO != isPO_ || r.HeaderRef != headerRef_ || r.SupplySortNo != line_ || r.ItemCode != itemCode_) continue;
@@ -221,7 +221,7 @@ void TfrmSupplyTree::FillSingleLevel() {
     mdSingle.FieldByName("DMDTYPE").SetAsString(group == "Sales Orders" ? "Sales Order" : "Job");
     mdSingle.FieldByName("REFNO").SetAsString(r.DemandJobNo);
     mdSingle.FieldByName("DMDDATE").SetAsDateTime(r.DemandDate);
-    mdSingle.FieldByName("DAYSPASTDMD").SetAsInteger(static_cast<int>(std::trunc(b - r.DemandDate)));
+    mdSingle.FieldByName("DAYSPASTDMD").SetAsInteger(static_cast<int>(std::trunc(measuredOn - r.DemandDate)));
     mdSingle.FieldByName("REFERENCE").SetAsString(reference);
     mdSingle.FieldByName("QTY").SetAsFloat(r.Qty);
     if (finish.value != 0) mdSingle.FieldByName("FINISHDATE").SetAsDateTime(finish);

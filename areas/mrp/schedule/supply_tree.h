@@ -40,11 +40,11 @@ class TfrmSupplyTree : public coreui::TVyxForm {
  private:
   struct Node {
     int id, parent;
-    std::string refNo, itemId;
+    std::string refNo{}, itemId{};
     double lineNo = -1, qty = -1, suppLn = -1;
     base::TDateTime reqDt{-1}, suppDt{-1};
     bool prune = false;
-    std::vector<size_t> children;
+    std::vector<size_t> children{};
   };
   struct TopDemand {
     std::string jobNo;

@@ -273,7 +273,6 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     ui::TGridColumn* column = grdSchedule->FocusedColumn();
     if (!column || mdSchedule.IsEmpty()) return;
     const std::string job = mdSchedule.FieldByName("JobNo").AsString();
-    using L = coreui::TVyxFormLinker;
     if (column->FieldName() == "SetupHrs" || column->FieldName() == "LaborHrs") {
       ShowHoursOfRow(column->FieldName() == "SetupHrs" ? THoursKind::Setup : THoursKind::Labor);
     } else if (column->FieldName() == "REMDAYS_IMG") {

@@ -129,8 +129,6 @@ TEST_F(JobDaysInqTest, APlanLineShowsThePlansJobDays) {
   EXPECT_EQ(shown, "3.25");
 }
 
-}  // namespace
-
 TEST_F(JobDaysInqTest, TheGridShowsTwoDecimalsAndGoesToTheGridOutput) {
   // The output window keeps its layouts in the registry of the system database.
   core_test::TConnectedSysDB sys(Dbs());
@@ -159,3 +157,5 @@ TEST_F(JobDaysInqTest, TheGridShowsTwoDecimalsAndGoesToTheGridOutput) {
                                                 "Seq Days", "Buffer Days", "Job Days", "Job Hrs / Day", "Setup Hrs",
                                                 "Labor Hours"}));
 }
+
+}  // namespace

@@ -70,8 +70,9 @@ TEST_F(ShopCalendarTest, InvalidEntriesStopTheSaveWithTheirMessage) {
     c.edit(*e);
     EXPECT_TRUE(e->btnUpdate->Enabled());
     e->btnUpdateClick();
-    if (std::string(c.message).rfind("Vacation", 0) == 0 || std::string(c.message).rfind("A vacation", 0) == 0)
+    if (std::string(c.message).rfind("Vacation", 0) == 0 || std::string(c.message).rfind("A vacation", 0) == 0) {
       EXPECT_TRUE(dialogs.WasShown("Sorry, there is an error with Vacation Dates"));
+    }
     EXPECT_EQ(Week(), "FTTTTTF");
     EXPECT_EQ(Vacations(), "Summer 2030-01-14-2030-01-18;");
     e->Free();
@@ -230,8 +231,6 @@ std::string GridRows(TfrmShopCalEdit& e) {
   return got;
 }
 
-}  // namespace
-
 TEST_F(ShopCalendarTest, TheGridShowsAndEditsTheUnsavedVacations) {
   Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   TfrmShopCalEdit* e = Editor();
@@ -291,3 +290,5 @@ TEST_F(ShopCalendarTest, AVacationDeletedInTheGridGoesOnSaveAndAHiddenOneStays) 
   EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM VACATIONS ORDER BY DESCRIPT)"),
             "Running,Spring,Winter");
 }
+
+}  // namespace

@@ -69,7 +69,7 @@ TEST_F(SupplyAllocTest, PegsStockAndSupplyToDemandByDate) {
   for (const Case& c : cases) EXPECT_EQ(Dump(alloc, c.item), c.records) << c.name;
   // A NEW job that should have started finishes its job days of work days from now.
   for (int i = 0; i < alloc.Records.Count(); ++i)
-    if (alloc.Records[i]->HeaderRef == "M6") EXPECT_GE(alloc.Records[i]->SupplyDate.value, today_.value) << "M6";
+    if (alloc.Records[i]->HeaderRef == "M6") { EXPECT_GE(alloc.Records[i]->SupplyDate.value, today_.value) << "M6"; }
 }
 
 // Lines open by more than 1 skip the comparing procedure; those at or under 1 are still compared at 6 decimals.

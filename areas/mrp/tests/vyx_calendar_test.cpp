@@ -116,8 +116,9 @@ TEST_F(VyxCalendarTest, SelectionRunsAndPainting) {
   canvas.Clear();
   cal.Paint();
   for (const ui::TCanvasCommand& c : canvas.Commands())
-    if (c.Op == ui::TCanvasOp::TextRect && c.Text == "30")
+    if (c.Op == ui::TCanvasOp::TextRect && c.Text == "30") {
       EXPECT_EQ(c.Font.Style, (c.Rect.Top < cal.Days[8].Rect.Top ? 0u : static_cast<unsigned>(ui::fsBold)));
+    }
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ base::TDateTime TypedDate(const std::string& text) {
   base::TDateTime d;
   return base::TryStrToDateTime(base::Trim(text), d) ? base::DateOf(d) : base::TDateTime();
 }
-bool Zero2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
 
 }  // namespace
 

@@ -223,8 +223,8 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   qrySuppDel->OnNewRecord = [this](db::TDataSet& data) {
     db::TQuery& s = *qrySupplier;
     data.FieldByName("SUPPDELID").SetAsFloat(shell::GetNextUniqueNo());
-    for (const char* column : {"SUPPNAME", "SUPPID", "CONTACT", "PHONE", "FAX", "TAXCODE"})
-      data.FieldByName(column).SetValue(s.FieldByName(column).Value());
+    for (const char* fieldName : {"SUPPNAME", "SUPPID", "CONTACT", "PHONE", "FAX", "TAXCODE"})
+      data.FieldByName(fieldName).SetValue(s.FieldByName(fieldName).Value());
   };
   qrySuppDel->BeforePost = [](db::TDataSet& data) {
     if (base::Trim(data.FieldByName("DELNAME").AsString()).empty())

@@ -216,7 +216,7 @@ TEST_F(POInvoiceTest, UpdateStoresTheInvoiceClosesLinesAndWritesThePayable) {
   TPOInvoiceEntry e = Entry();
   ASSERT_EQ(e.Lines.size(), 5u);
   for (size_t i = 0; i < e.Lines.size(); ++i)
-    if (e.Lines[i].UNO == 2) EXPECT_TRUE(e.EditLine(i, TPOInvoiceEntry::TField::SUPPINVQTY, 4));
+    if (e.Lines[i].UNO == 2) { EXPECT_TRUE(e.EditLine(i, TPOInvoiceEntry::TField::SUPPINVQTY, 4)); }
   MatchAll(e);
   ASSERT_TRUE(e.CanUpdate());
   dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);

@@ -270,7 +270,7 @@ TEST_F(SubconConvert, TheGridShowsMaterialPicturesAndPicksSuppliersFromItsLookup
   std::map<std::string, std::string> cells;
   for (int row = 0; row < grid.DataRowCount(); ++row) {
     const ui::TCellDrawInfo info = grid.DrawCell(row, material);
-    if (info.ImageIndex >= 0) EXPECT_FALSE(material->Images->Images(info.ImageIndex).Empty());
+    if (info.ImageIndex >= 0) { EXPECT_FALSE(material->Images->Images(info.ImageIndex).Empty()); }
     cells[grid.DrawCell(row, grid.ColumnByFieldName("refid")).Text] = info.Text + "/" + std::to_string(info.ImageIndex);
     // Fixed columns in the read-only colour; the descriptions take edits.
     EXPECT_EQ(grid.DrawCell(row, grid.ColumnByFieldName("JobNo")).Color, core::TVyxUtils::ReadOnlyColor);

@@ -389,7 +389,7 @@ TEST_F(SupplierScreen, TheListsCurrencyCellsFollowTheForeignCurrencyRule) {
     const ui::TCellDrawInfo info = grid.DrawCell(row, currency);
     const bool foreign = grid.DrawCell(row, name).Text == "Euro Parts";
     EXPECT_EQ(static_cast<bool>(info.FontStyle & ui::fsBold), foreign);
-    if (foreign) EXPECT_EQ(info.FontColor, info.Selected ? ui::clHighlightText : ui::TColor(0x006400));
+    if (foreign) { EXPECT_EQ(info.FontColor, info.Selected ? ui::clHighlightText : ui::TColor(0x006400)); }
   }
 }
 

@@ -151,9 +151,9 @@ void TfrmJobs::BuildHeaderControls() {
                                 {"SCUSTACODE", "Code"}, {"CUSTPHO", "Phone"}, {"CUSTFAX", "Fax"},
                                 {"CONTACT", "Contact"}, {"DELNAME", "Delivery Name"}, {"DELADD2", "Delivery Address"},
                                 {"DELADD3", ""}, {"DELACODE", "Code"}, {"DELSTATE", "State"}}) {
-    const int left = row < 6 ? 8 : 300, top = 4 + 28 * (row % 6);
-    if (*caption) coreui::MakeLabel(this, pgCustomer, std::string("lbl") + field, caption, left, top + 3, 100);
-    CustomerEdits.push_back(MakeJobsEdit(pgCustomer, std::string("dbe") + field, field, left + 104, top, 176));
+    const int left = row < 6 ? 8 : 300, rowTop = 4 + 28 * (row % 6);
+    if (*caption) coreui::MakeLabel(this, pgCustomer, std::string("lbl") + field, caption, left, rowTop + 3, 100);
+    CustomerEdits.push_back(MakeJobsEdit(pgCustomer, std::string("dbe") + field, field, left + 104, rowTop, 176));
     ++row;
   }
   CustomerEdits.push_back(edtAsset);

@@ -203,7 +203,7 @@ TfrmPickingManager::TfrmPickingManager(ui::TComponent* owner)
     if (field == "EARLIEST_REQDATE") {
       const bool late = !info.Value.IsNull() && info.Value.AsDateTime().value <= ServerDate.value;
       info.FontColor = late ? ui::clRed : ui::clWindowText;
-      info.FontStyle = late ? ui::fsBold : 0;
+      info.FontStyle = late ? ui::TFontStyles{ui::fsBold} : 0u;
     } else if (info.ValueOf("MATALLOC_IMG_IDX").AsInteger() == 1) {
       info.FontColor = kGreen;
       info.FontStyle |= ui::fsBold;
@@ -211,8 +211,8 @@ TfrmPickingManager::TfrmPickingManager(ui::TComponent* owner)
     if (field == "JOBNO" || field == "JOBNAME" || field == "CUSTNAME") info.FontStyle |= ui::fsBold;
     if (info.Selected) info.FontColor = ui::clHighlightText;
   };
-  gridMast_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
-    if (button != ui::TMouseButton::mbLeft) return;
+  gridMast_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton mouse, ui::TShiftState, int x, int y) {
+    if (mouse != ui::TMouseButton::mbLeft) return;
     int row = -1;
     ui::TGridColumn* column = nullptr;
     if (gridMast_->CellAt(x, y, row, column) && column) CellClick(column->FieldName());

@@ -74,8 +74,8 @@ TfrmCustTypeGroupPrice::TfrmCustTypeGroupPrice(ui::TComponent* owner, const TTyp
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 112);
   int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 12, top, 90);
+  auto button = [&](const std::string& buttonName, const std::string& caption, const std::string& hint) {
+    auto* b = coreui::MakeButton(this, pnlButtons, buttonName, caption, hint, 12, top, 90);
     top += 32;
     return b;
   };

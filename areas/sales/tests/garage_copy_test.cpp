@@ -184,10 +184,10 @@ TEST_F(LineCopyTest, ThePreviousJobDialogStartsAtThePrimaryOutputQuantity) {
   AddLine("M0", 1, 10, "Stock", "PUMP", 4, 0, "Output");
   AddJob("M1", "MJ", "NEW");
   AddLine("M1", 2, 10, "Stock", "PUMP", 5, 0, "Output");
-  ui::TOwned<TfrmJobCopyPreview> form(ui::Create<TfrmJobCopyPreview>(nullptr));
-  form->Load("M1", Operation("M1"));
-  EXPECT_EQ(form->quantity->Text(), "5");
-  EXPECT_EQ(form->qryTemplate_.RecordCount(), 2);
+  ui::TOwned<TfrmJobCopyPreview> preview(ui::Create<TfrmJobCopyPreview>(nullptr));
+  preview->Load("M1", Operation("M1"));
+  EXPECT_EQ(preview->quantity->Text(), "5");
+  EXPECT_EQ(preview->qryTemplate_.RecordCount(), 2);
 }
 
 // A kit of 2 x PUMP and 1 x LABOUR.
@@ -325,15 +325,15 @@ TEST_F(LineCopyTest, TheRequiredDatesSaveOnlyWhatDiffersFromTheLoadedValues) {
   core::TJobUtils::SetSOPromiseDays(3);
   core::TJobUtils::SetSOMTODays(2);
   core::TJobUtils::SetSOBTODays(1);
-  ui::TOwned<TfrmSalesOrderDefaults> form(ui::Create<TfrmSalesOrderDefaults>(nullptr));
-  EXPECT_FALSE(form->btnSave->Enabled());
-  form->speMTODays->SetValue(4);
-  EXPECT_TRUE(form->btnSave->Enabled());
-  form->speMTODays->SetValue(2);
-  EXPECT_FALSE(form->btnSave->Enabled());
-  form->speBTODays->SetValue(9);
+  ui::TOwned<TfrmSalesOrderDefaults> defaults(ui::Create<TfrmSalesOrderDefaults>(nullptr));
+  EXPECT_FALSE(defaults->btnSave->Enabled());
+  defaults->speMTODays->SetValue(4);
+  EXPECT_TRUE(defaults->btnSave->Enabled());
+  defaults->speMTODays->SetValue(2);
+  EXPECT_FALSE(defaults->btnSave->Enabled());
+  defaults->speBTODays->SetValue(9);
   Exec(Company(), "update SETUP set SO_PROMISEDAYS = 7");  // changed meanwhile: not the dialog's to overwrite
-  form->btnSaveClick();
+  defaults->btnSaveClick();
   EXPECT_EQ(core::TJobUtils::GetSOBTODays(), 9);
   EXPECT_EQ(core::TJobUtils::GetSOMTODays(), 2);
   EXPECT_EQ(core::TJobUtils::GetSOPromiseDays(), 7);

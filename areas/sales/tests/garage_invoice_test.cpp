@@ -548,8 +548,8 @@ TEST_F(ApplyDeposits, AnAmountTypedAboveTheRemainingIsRedBoldAtOnceAndTheTotalsF
     EXPECT_DOUBLE_EQ(dialog->edtBalance->Value(), 230 - k.toApply);
     // The editor over the cell shows the amount as the cell draws it; the focused row keeps its highlight.
     EXPECT_EQ(grid.InplaceEditor()->Font().Color, k.refused ? ui::clRed : ui::clWindowText);
-    EXPECT_EQ(grid.InplaceEditor()->Font().Style, k.refused ? ui::fsBold : 0);
-    EXPECT_EQ(grid.DrawCell(second, dialog->colQty).FontStyle, k.refused ? ui::fsBold : 0);
+    EXPECT_EQ(grid.InplaceEditor()->Font().Style, k.refused ? ui::TFontStyles{ui::fsBold} : 0u);
+    EXPECT_EQ(grid.DrawCell(second, dialog->colQty).FontStyle, k.refused ? ui::TFontStyles{ui::fsBold} : 0u);
   }
   EXPECT_TRUE(m.IsEditing()) << "nothing saved the row yet";
   EXPECT_FALSE(dialog->Pending());

@@ -42,7 +42,7 @@ TEST_F(CustomerSchedule, TheScheduleButtonOpensTheWindowForTheCustomerShown) {
     customers->btnSchedule->Click();
     auto* shown = coreui::TVyxForm::FindInstance<service::TfrmSchedule>();
     ASSERT_NE(shown, nullptr);
-    if (window) EXPECT_EQ(shown, window);  // the open window takes the new customer over
+    if (window) { EXPECT_EQ(shown, window); }  // the open window takes the new customer over
     window = shown;
     EXPECT_EQ(service::ScheduleKey(), customer);
     EXPECT_EQ(window->tblSchedMain.RecordCount(), schedules) << customer;

@@ -144,9 +144,10 @@ TEST_F(Help, AnAddressNoBrowserOpensIsReported) {
     if (c.reported) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.reported, ui::mrOk);
     ui::Application().ProcessMessages();
     ASSERT_EQ(dialogs.Texts().size(), c.reported ? 1u : 0u) << c.opener[0];
-    if (c.reported)
+    if (c.reported) {
       EXPECT_NE(dialogs.Texts()[0].find("The page https://help.test/f1tfrmactionlist could not be opened"),
                 std::string::npos);
+    }
   }
 }
 

@@ -125,11 +125,11 @@ TEST_F(StartupWizard, ANoteOfBlanksStoresNull) {
   shell::TStartupWizNote note;
   TStartupWiz::GetTaskNote(12, note);
   EXPECT_EQ(ui::TRichEdit::RtfToPlain(note.Note), "Balances {as of} March\r\nsecond line");
-  answer = [](shell::TfrmStartupWizNote& note) {
-    EXPECT_EQ(note.edtNote->Text(), "Balances {as of} March\r\nsecond line");
-    note.btnClear->Click();
-    note.edtNote->SetText("  ");
-    note.btnSave->Click();
+  answer = [](shell::TfrmStartupWizNote& form) {
+    EXPECT_EQ(form.edtNote->Text(), "Balances {as of} March\r\nsecond line");
+    form.btnClear->Click();
+    form.edtNote->SetText("  ");
+    form.btnSave->Click();
   };
   EXPECT_FALSE(shell::ShowTaskNote(12));
   EXPECT_EQ(Count(Company(), "select count(*) from IMPTASK where IMPTASK_NOTE is null"), 6);

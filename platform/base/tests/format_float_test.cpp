@@ -233,6 +233,6 @@ TEST(DecimalTextFromDouble, DigitsOfTheExactBinaryValue) {
     const base::DecimalText d = base::DecimalText::FromDouble(c.value, c.significant);
     EXPECT_EQ(d.negative, c.negative) << c.value;
     EXPECT_EQ(d.digits, c.digits) << c.value;
-    if (!d.digits.empty()) EXPECT_EQ(d.point, c.point) << c.value;
+    if (!d.digits.empty()) { EXPECT_EQ(d.point, c.point) << c.value; }
   }
 }

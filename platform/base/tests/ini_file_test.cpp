@@ -35,8 +35,6 @@ class IniFileTest : public ::testing::Test {
   std::string dir_, path_;
 };
 
-}  // namespace
-
 TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
   WriteFile("; top comment\n[Database]\nPath = /data/company.fdb \nUser=SYSDBA\n\n[Window]\nLeft=10\n");
   TIniFile ini(path_);
@@ -272,3 +270,5 @@ TEST_F(IniFileTest, MemIniFileIsTheSameClass) {
   EXPECT_EQ(ini.ReadString("a", "K", ""), "v");
   ini.UpdateFile();  // no file name: memory only
 }
+
+}  // namespace

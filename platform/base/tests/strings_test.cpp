@@ -150,12 +150,12 @@ TEST(Strings, FormatWrapsFmt) {
 }
 
 TEST(Strings, SplitStringKeepsEmptyPieces) {
-  using V = std::vector<std::string>;
-  EXPECT_EQ(SplitString("a,b;c", ",;"), (V{"a", "b", "c"}));
-  EXPECT_EQ(SplitString("a,,b,", ","), (V{"a", "", "b", ""}));
-  EXPECT_EQ(SplitString(",", ","), (V{"", ""}));
-  EXPECT_EQ(SplitString("abc", ","), (V{"abc"}));
-  EXPECT_EQ(SplitString("", ","), V{});
+  using Pieces = std::vector<std::string>;
+  EXPECT_EQ(SplitString("a,b;c", ",;"), (Pieces{"a", "b", "c"}));
+  EXPECT_EQ(SplitString("a,,b,", ","), (Pieces{"a", "", "b", ""}));
+  EXPECT_EQ(SplitString(",", ","), (Pieces{"", ""}));
+  EXPECT_EQ(SplitString("abc", ","), (Pieces{"abc"}));
+  EXPECT_EQ(SplitString("", ","), Pieces{});
 }
 
 TEST(Strings, TrimAndCase) {

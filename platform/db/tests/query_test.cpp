@@ -267,8 +267,6 @@ TEST_F(QueryTest, ReadOnlyQueryRefusesEdits) {
   EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
 }
 
-}  // namespace
-
 // A long-lived query must not run the statement it prepared on a database that was since replaced.
 TEST(QueryLifetime, StatementIsPreparedAgainOnAReplacedDatabase) {
   TQuery q;
@@ -434,3 +432,5 @@ TEST_F(QueryTest, ParametersFollowTheTextTheyBelongTo) {
   q.Open();
   EXPECT_EQ(q.Fields(0).AsString(), "one");
 }
+
+}  // namespace

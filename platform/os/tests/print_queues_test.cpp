@@ -46,7 +46,7 @@ TEST(PrintQueues, AStoredBinNameFindsTheQueuesBinByKeywordTextLettersOrStandardN
   for (const Case& c : cases) {
     const std::optional<TPaperBin> bin = os::MatchPaperBin(*c.bins, c.name);
     EXPECT_EQ(bin ? bin->Keyword : std::string(), c.keyword) << c.name;
-    if (bin) EXPECT_EQ(bin->Option, c.bins->front().Option) << c.name;
+    if (bin) { EXPECT_EQ(bin->Option, c.bins->front().Option) << c.name; }
   }
 }
 

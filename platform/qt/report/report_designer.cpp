@@ -32,16 +32,17 @@
 
 namespace qtui {
 
-namespace {
-
-constexpr int kBandCaption = 18;  // the strip naming a band, pixels
-constexpr int kHandle = 6;        // the sizing handle at a selected component's bottom-right corner
-
+// Not in the anonymous namespace, as the canvas named in the header captures it.
 struct TBandPlace {
   rpt::TppBand* Band;
   int Top;     // of the caption strip
   int Height;  // of the band's area below it
 };
+
+namespace {
+
+constexpr int kBandCaption = 18;  // the strip naming a band, pixels
+constexpr int kHandle = 6;        // the sizing handle at a selected component's bottom-right corner
 
 std::string BandCaption(const rpt::TppBand& band) {
   switch (band.BandType()) {

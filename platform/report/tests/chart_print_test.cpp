@@ -124,7 +124,7 @@ int Occurrences(const std::string& text, const std::string& what) {
   return n;
 }
 
-struct Collect : TppDevice {
+struct PageCollector : TppDevice {
   std::string DeviceName() const override { return "Collect"; }
   void ReceivePage(const TppPage& page) override { Pages.push_back(page); }
   std::vector<TppPage> Pages;
@@ -158,7 +158,7 @@ TEST_F(ChartPrintTest, TemplateChartsPrintToPdfWithTitlesLabelsAndMarks) {
                                "MATERIAL 31 %", "Other 3 %"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   EXPECT_EQ(text.find("TOOLING"), std::string::npos);
-  Collect pages;
+  PageCollector pages;
   r.PrintToDevice(pages);
   EXPECT_FALSE(HasNonNumber(pages.Pages));
   if (rpt_test::HaveTool("pdftoppm")) {
@@ -257,9 +257,9 @@ TEST_F(ChartPrintTest, ChartLinkPrintsTheScreensChartAndEmptyChartsStayWhole) {
   pie->Add(-3, "Credit");
   for (ui::TChart* c : {chart.get(), pieChart.get()}) {
     link.Component = c;
-    const std::vector<TppPage> pages = link.Pages();
-    EXPECT_FALSE(HasNonNumber(pages));
-    for (const auto& cmd : pages[0].Commands) EXPECT_FALSE(std::holds_alternative<TDrawPolygon>(cmd));
+    const std::vector<TppPage> printed = link.Pages();
+    EXPECT_FALSE(HasNonNumber(printed));
+    for (const auto& cmd : printed[0].Commands) EXPECT_FALSE(std::holds_alternative<TDrawPolygon>(cmd));
   }
   delete pie;
 }
@@ -333,7 +333,7 @@ struct CustomerLines {
     return chart;
   }
   // The item names each page's chart shows.
-  static std::vector<std::string> ItemsByPage(const Collect& out) {
+  static std::vector<std::string> ItemsByPage(const PageCollector& out) {
     std::vector<std::string> pages;
     for (const auto& p : out.Pages) {
       std::string items;
@@ -361,7 +361,7 @@ TEST(ChartRows, AChartInAGroupBandPlotsOnlyItsGroupsRows) {
     TppBand& band = footer ? static_cast<TppBand&>(g.FooterBand()) : g.HeaderBand();
     band.mmHeight = 90000;
     CustomerLines::AddChart(band, "plLines");
-    Collect out;
+    PageCollector out;
     r.PrintToDevice(out);
     EXPECT_EQ(CustomerLines::ItemsByPage(out), (std::vector<std::string>{"Bolt Nut", "Gear Shaft Cam"}))
         << (footer ? "footer" : "header");
@@ -379,7 +379,7 @@ TEST(ChartRows, AChartOverADetailPipelinePlotsTheCurrentMastersRows) {
   r.SetDataPipeline(&data.customerPipe);
   r.DetailBand().mmHeight = 250000;  // a page a customer
   CustomerLines::AddChart(r.DetailBand(), "plLines");
-  Collect out;
+  PageCollector out;
   r.PrintToDevice(out);
   EXPECT_EQ(CustomerLines::ItemsByPage(out), (std::vector<std::string>{"Bolt Nut", "Gear Shaft Cam"}));
 }

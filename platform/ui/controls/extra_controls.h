@@ -163,13 +163,14 @@ class TCurrencyEdit : public TCustomEdit {
 
 enum class TEditButtonKind { bkEllipsis, bkDown, bkGlyph, bkText };
 
+// Every member has a default, so a brace-init may stop after any of them.
 struct TEditButton {
-  std::string Caption;
+  std::string Caption{};
   TEditButtonKind Kind = TEditButtonKind::bkEllipsis;
   bool Visible = true, Enabled = true;
-  std::string Hint;
+  std::string Hint{};
   int ImageIndex = -1;
-  TPicture Glyph;  // the picture of a bkGlyph button; its caption (else hint) is its tooltip then
+  TPicture Glyph{};  // the picture of a bkGlyph button; its caption (else hint) is its tooltip then
 };
 
 // An edit with one or more buttons inside it.

@@ -92,7 +92,7 @@ TEST_F(JobHoursDefsTest, EachDefinitionShowsItsFieldsOverAStatementOfExactlyThei
         EXPECT_EQ(f.FormatKind, e.Format) << e.Name;
         const bool summed = e.Format != coreui::dfNone;
         EXPECT_EQ(f.SummaryKind, summed ? ui::TSummaryKind::skSum : ui::TSummaryKind::skNone) << e.Name;
-        if (e.Format == coreui::dfNumber) EXPECT_EQ(f.Decimals, 2) << e.Name;
+        if (e.Format == coreui::dfNumber) { EXPECT_EQ(f.Decimals, 2) << e.Name; }
         EXPECT_NE(g.qryDataView_.FindField(f.FieldName), nullptr) << f.FieldName;
       }
       g.btnClose->Click();

@@ -713,7 +713,7 @@ class JobHoursTest : public JobViewsTest {
     WorkCenter("W'C");
     Employee(7, "Smith", "Ann");
     // Five jobs, one output each; job "JB" has a backflushed routing row, "JC" none at all.
-    for (const std::string& out : {"A", "B", "C", "D", "O'RING"}) {
+    for (const std::string out : {"A", "B", "C", "D", "O'RING"}) {
       Item(out);
       Job("J" + out.substr(0, 1), "2026-06-20", "STARTED");
       Line(++uno_, "J" + out.substr(0, 1), "Output", "Stock", out, 1, 1);

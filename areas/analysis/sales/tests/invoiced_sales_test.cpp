@@ -203,8 +203,9 @@ TEST_F(InvoicedSales, ByCustomerScalesByNettAndPrintsOnlyCustomersWithSales) {
                                          {6, {1, 500, 0}}});
   // The line total is the stored price with its tax, also where the price is scaled.
   for (form->qryDetail.First(); !form->qryDetail.Eof(); form->qryDetail.Next())
-    if (form->qryDetail.FieldByName("ITEMHUNO").AsInteger() == 3)
+    if (form->qryDetail.FieldByName("ITEMHUNO").AsInteger() == 3) {
       EXPECT_DOUBLE_EQ(form->qryDetail.FieldByName("INVOICEPRICE").AsFloat(), 110.0);
+    }
   const Names texts = PrintedTexts(form->ppDetailReport);
   EXPECT_TRUE(Has(texts, "Sales Detail By Customer"));
   EXPECT_TRUE(Has(texts, "Acme"));

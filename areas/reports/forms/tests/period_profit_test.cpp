@@ -96,7 +96,7 @@ TEST_F(JobsProfit, LineCostsAndPricesOnBothBases) {
     line.Post();
     const TJobLineProfit p = JobLineProfit(line, c.actual);
     EXPECT_EQ(p.Cost.IsNullOrEmpty(), c.cost.IsNullOrEmpty());
-    if (!c.cost.IsNullOrEmpty()) EXPECT_DOUBLE_EQ(p.Cost.AsFloat(), c.cost.AsFloat());
+    if (!c.cost.IsNullOrEmpty()) { EXPECT_DOUBLE_EQ(p.Cost.AsFloat(), c.cost.AsFloat()); }
     EXPECT_DOUBLE_EQ(p.Price, c.extPrice);
   }
 }

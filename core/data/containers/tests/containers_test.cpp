@@ -17,7 +17,7 @@ namespace {
 // ---- tree -------------------------------------------------------------------------------------
 
 struct Keyed : TObject {
-  Keyed(int k, int* freed = nullptr) : key(k), freed(freed) {}
+  Keyed(int k, int* freedCount = nullptr) : key(k), freed(freedCount) {}
   ~Keyed() override {
     if (freed) ++*freed;
   }

@@ -124,8 +124,6 @@ TEST_F(JobStagesTest, TheSubcontractLineCarriesTheDefaultPurchaseTax) {
   EXPECT_DOUBLE_EQ(Number("SELECT POTAX FROM JOBDETL WHERE JOBDETNO = 7"), 15);  // on a cost of 100
 }
 
-}  // namespace
-
 TEST_F(JobStagesTest, SequenceStatusChoicesSetStatusShortAndManualFlags) {
   struct TCase {
     const char *choice, *expected;
@@ -141,3 +139,5 @@ TEST_F(JobStagesTest, SequenceStatusChoicesSetStatusShortAndManualFlags) {
         << c.choice;
   }
 }
+
+}  // namespace

@@ -397,7 +397,7 @@ TEST_F(PurchOrdTest, ANewOrderStartsFromTheDefaultPurchaseCodeAtItsRate) {
     TPurchOrd order;
     EXPECT_EQ(order.TaxCode, c.code) << c.code;
     EXPECT_DOUBLE_EQ(order.TaxRate, c.rate) << c.code;
-    if (*c.code) EXPECT_DOUBLE_EQ(order.TaxRate, TTaxObj::GetTaxCodeRate(c.code)) << c.code;
+    if (*c.code) { EXPECT_DOUBLE_EQ(order.TaxRate, TTaxObj::GetTaxCodeRate(c.code)) << c.code; }
   }
 }
 

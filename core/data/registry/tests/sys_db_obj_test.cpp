@@ -350,8 +350,6 @@ TEST_F(SysDBObj, UnregisteredCompanyDatabaseIsAnErrorNotIdZero) {
   EXPECT_EQ(obj->GetDBRegID(), 55);
 }
 
-}  // namespace
-
 TEST_F(SysDBObj, TheRegisterWalkReturnsEachRowOnceThenMinusOne) {
   TSysDBObj obj;
   std::string location = "unchanged", company = "unchanged";
@@ -377,3 +375,5 @@ TEST_F(SysDBObj, TheRegisterWalkReturnsEachRowOnceThenMinusOne) {
   EXPECT_EQ(obj.LoopDBReg(-1, location, id, company), 0);
   EXPECT_TRUE(location == "PC1:/d/a.fdb" || location == "/d/b.fdb") << location;
 }
+
+}  // namespace

@@ -55,7 +55,9 @@ TEST(RegionalFormatsTest, TheShortDateIsTheLocalesDateFormatAsAMask) {
     const char *locale, *mask;
   };
   for (const LocaleCase& c : {LocaleCase{"en_US.utf8", "mm/dd/yyyy"}, LocaleCase{"de_DE.utf8", "dd.mm.yyyy"}})
-    if (LocaleInstalled(c.locale)) EXPECT_EQ(core::ReadRegionalFormats(c.locale).ShortDateFormat, c.mask) << c.locale;
+    if (LocaleInstalled(c.locale)) {
+      EXPECT_EQ(core::ReadRegionalFormats(c.locale).ShortDateFormat, c.mask) << c.locale;
+    }
 }
 
 }  // namespace

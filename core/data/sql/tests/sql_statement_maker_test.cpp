@@ -309,7 +309,6 @@ void FillRow(TSQLStatementMaker& m, int key, double n, const std::string& text, 
   m.AddFloatDecimals("BI", 0, n * 1000);
   m.AddBooleanValue("J", key % 2 == 0);
 }
-}  // namespace
 
 TEST_F(MakersOnServer, PreparedRowsEqualTheRowsOfTheLiteralText) {
   struct Case {
@@ -378,3 +377,5 @@ TEST_F(MakersOnServer, AValueTooLongForItsColumnFailsPreparedAsItDoesAsText) {
   EXPECT_ANY_THROW(ExecuteMaker(Company(), prepared));
   EXPECT_EQ(Count(), 0);
 }
+
+}  // namespace
