@@ -264,21 +264,17 @@ std::string TfrmMRPHist::ListSql(core::TSqlParams& params) {
   const std::string jobLevels = "((ML.MRPLEVEL_STATUS = 0) or (ML.MRPLEVEL_STATUS = 1))";
   const std::string short_ =
       " and ((MRPPLAN_CONVERTED = 0) or ((MRPPLAN_CONVERTED = 1) and (MRPPLAN_ACTQTY < MRPPLAN_PLANQTY)))";
-  // The planned jobs and lines, and the short ones, are counted in one pass over each session's plans: a
-  // session plans a line for every item it buys.
-  auto planned = [](const std::string& where) { return "sum(iif(" + where + ", 1, 0))"; };
-  const std::string jobPlans = jobLevels + " and (MP.MRPPLAN_GROUPNO = 0)";
-  const std::string linePlans = "(ML.MRPLEVEL_STATUS = 2) and (MP.MRPPLAN_GROUPNO = 0)";
   std::string sql =
       "MB.MRPBATCH_ID, MB.MRPBATCH_USERID, MB.MRPBATCH_START, MB.MRPBATCH_FINISH, MB.MRPBATCH_CURRSTATUS, "
       "MB.MRPBATCH_CURRLEVEL, MB.MRPBATCH_INTERVAL, "
       "cast(cast(MB.MRPBATCH_START as date) as timestamp) START_DISPLAY, "
-      "cast(cast(MB.MRPBATCH_FINISH as date) as timestamp) FINISH_DISPLAY, "
-      "coalesce(PC.PLAN_JOB_COUNT, 0) PLAN_JOB_COUNT, " +
-      count("join JOBS J on J.JOBS_MRPPLAN_ID = MP.MRPPLAN_ID", jobLevels) + " JOB_COUNT, "
-      "coalesce(PC.SHORT_JOB_COUNT, 0) SHORT_JOB_COUNT, " +
-      count("join PODETL PD on PD.PODETL_MRPPLAN_ID = MP.MRPPLAN_ID", "(ML.MRPLEVEL_STATUS = 2)") + " POLINE_COUNT, "
-      "coalesce(PC.PLAN_POLINE_COUNT, 0) PLAN_POLINE_COUNT, coalesce(PC.SHORT_POLINE_COUNT, 0) SHORT_POLINE_COUNT, "
+      "cast(cast(MB.MRPBATCH_FINISH as date) as timestamp) FINISH_DISPLAY, " +
+      count("", jobLevels + " and (MP.MRPPLAN_GROUPNO = 0)") + " PLAN_JOB_COUNT, " +
+      count("join JOBS J on J.JOBS_MRPPLAN_ID = MP.MRPPLAN_ID", jobLevels) + " JOB_COUNT, " +
+      count("", jobLevels + " and (MP.MRPPLAN_GROUPNO = 0)" + short_) + " SHORT_JOB_COUNT, " +
+      count("join PODETL PD on PD.PODETL_MRPPLAN_ID = MP.MRPPLAN_ID", "(ML.MRPLEVEL_STATUS = 2)") + " POLINE_COUNT, " +
+      count("", "(ML.MRPLEVEL_STATUS = 2) and (MP.MRPPLAN_GROUPNO = 0)") + " PLAN_POLINE_COUNT, " +
+      count("", "(ML.MRPLEVEL_STATUS = 2) and (MP.MRPPLAN_GROUPNO = 0)" + short_) + " SHORT_POLINE_COUNT, "
       "(select first 1 case L.MRPLEVEL_STATUS when 0 then 'CTO' when 1 then 'Net Demand ' || coalesce(L.MRPLEVEL_LEVEL, 0) "
       "when 2 then 'PO' else 'unknown' end from MRPLEVEL L where L.MRPLEVEL_BATCHID = MB.MRPBATCH_ID "
       "and L.MRPLEVEL_FINISH is not null order by L.MRPLEVEL_ID desc) MAX_COMPLETED_LEVEL, "
@@ -286,15 +282,9 @@ std::string TfrmMRPHist::ListSql(core::TSqlParams& params) {
       "when 4 then (select first 1 N.MRPBATCH_START from MRPBATCH N where N.MRPBATCH_ID > MB.MRPBATCH_ID "
       "order by N.MRPBATCH_ID) - MB.MRPBATCH_START end SESSION_DAYS, "
       "(select U.LASTNAME || ', ' || U.FIRSTNAME from UNAMES U where U.UNAM_UNIQNO = MB.MRPBATCH_USERID) STARTED_BY "
-      "from MRPBATCH MB left join (select ML.MRPLEVEL_BATCHID BATCHID, " + planned(jobPlans) + " PLAN_JOB_COUNT, " +
-      planned(jobPlans + short_) + " SHORT_JOB_COUNT, " + planned(linePlans) + " PLAN_POLINE_COUNT, " +
-      planned(linePlans + short_) +
-      " SHORT_POLINE_COUNT from MRPLEVEL ML join MRPPLAN MP on MP.MRPPLAN_LEVELID = ML.MRPLEVEL_ID" +
-      (SessionFilter != 0 ? " where ML.MRPLEVEL_BATCHID = :PLANBATCHID" : "") +
-      " group by ML.MRPLEVEL_BATCHID) PC on PC.BATCHID = MB.MRPBATCH_ID where MB.MRPBATCH_CURRSTATUS in (3, 4)";
+      "from MRPBATCH MB where MB.MRPBATCH_CURRSTATUS in (3, 4)";
   if (SessionFilter != 0) {
     sql += " and MB.MRPBATCH_ID = :BATCHID";
-    params.emplace_back("PLANBATCHID", base::Variant(SessionFilter));
     params.emplace_back("BATCHID", base::Variant(SessionFilter));
   }
   return sql + " order by MB.MRPBATCH_ID desc";
