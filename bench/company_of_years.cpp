@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Raised whenever what the generator writes changes, so that a kept company of an older generator is made anew.
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;
 
 int Seed() {
   const char* text = std::getenv("BRUL_BENCH_SEED");
@@ -349,9 +349,10 @@ class TGenerator {
          "J = 'MJ' || (100000 + :I); IT = 10 * " + Pick(":I", 40, made) + "; AGE = 1826 - (1826 * :I) / " +
              N(s_.Jobs) + "; OD = " + Day(":AGE") + "; Q = 5 + " + Pick(":I", 41, 20) +
              "; ST = IIF(:AGE > 20, 'CLOSED', IIF(:AGE > 5, 'RELEASED', 'NEW')); "
-             "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, LOCATION, CRETDATE, STARDATE, "
-             "NEEDDATE, RELEDATE, FINIDATE, CLOSEDATE, FCURRENCY, CURRATE, JOBS_CREATETIME) VALUES (:J, 'Make ' || " +
-             ItemCode(":IT") + ", 'MJ', :ST, 'F', 'Vyx Sample Company', 'MAIN', :OD, :OD, DATEADD(10 DAY TO :OD), "
+             "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, LOCATION, CRETDATE, "
+             "STARDATE, NEEDDATE, RELEDATE, FINIDATE, CLOSEDATE, FCURRENCY, CURRATE, JOBS_CREATETIME) VALUES (:J, "
+             "'Make ' || " + ItemCode(":IT") + ", 'MJ', :ST, 'F', 'Vyx Sample Company', 'Vyx Sample Company', 'MAIN', "
+             ":OD, :OD, DATEADD(10 DAY TO :OD), "
              "IIF(:ST <> 'NEW', :OD, NULL), IIF(:ST = 'CLOSED', DATEADD(8 DAY TO :OD), NULL), IIF(:ST = 'CLOSED', "
              "DATEADD(10 DAY TO :OD), NULL), 'USD', 1, :OD); INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS, "
              "STARTDATE, ENDDATE) VALUES (" + Key(20, ":I") +
@@ -399,12 +400,13 @@ class TGenerator {
              "WHILE (N < 5) DO BEGIN IT = 10 * " + Pick(":I * 8 + :N", 51, (s_.Items + 9) / 10) + " + 1 + MOD(:N, 3); "
              "IT = MINVALUE(:IT, " + N(s_.Items - 1) + "); Q = 10 * (1 + " + Pick(":I * 8 + :N", 52, 10) +
              "); NETT = NETT + :Q * " + Cost(":IT") +
-             "; INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, DESCRIPT, QTY, QTYR, UNIT, SUPPUM, "
-             "MULTIPLIER, SUPPQTY, PRICE, EXTPRICE, TAXACTC, GST, TAXORIGIN_ID, FXPRICE, FXGST, FXEXTPRICE, FCURRENCY, "
-             "EXRATE, CLOSED, FINALDELI, ITEMGRP, PODETL_DUEDATE, PODETL_REQDATE, PODETL_CREATETIME, MATCHED) VALUES "
-             "(" + Key(30, ":I * 8 + :N") + ", :PO, 10 * (:N + 1), 'Stock', " + ItemCode(":IT") +
-             ", 'Item ' || :IT, :Q, IIF(:RECEIVED = 'T', :Q, 0), 'EA', 'EA', 1, :Q, " + Cost(":IT") + ", :Q * " +
-             Cost(":IT") + ", 'GST', :Q * " + Cost(":IT") + " * 0.15, 5, " + Cost(":IT") + ", :Q * " + Cost(":IT") +
+             "; INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, SUPPPARTNO, DESCRIPT, QTY, QTYR, UNIT, "
+             "SUPPUM, MULTIPLIER, SUPPQTY, PRICE, EXTPRICE, TAXACTC, GST, TAXORIGIN_ID, FXPRICE, FXGST, FXEXTPRICE, "
+             "FCURRENCY, EXRATE, CLOSED, FINALDELI, ITEMGRP, PODETL_DUEDATE, PODETL_REQDATE, PODETL_CREATETIME, "
+             "MATCHED) VALUES (" + Key(30, ":I * 8 + :N") + ", :PO, 10 * (:N + 1), 'Stock', " + ItemCode(":IT") +
+             ", " + ItemCode(":IT") + ", 'Item ' || :IT, :Q, IIF(:RECEIVED = 'T', :Q, 0), 'EA', 'EA', 1, :Q, " +
+             Cost(":IT") + ", :Q * " + Cost(":IT") + ", 'GST', :Q * " + Cost(":IT") + " * 0.15, 5, " + Cost(":IT") +
+             ", :Q * " + Cost(":IT") +
              " * 0.15, :Q * " + Cost(":IT") + ", 'USD', 1, :RECEIVED, :RECEIVED, 'STD', DATEADD(7 DAY TO :OD), "
              "DATEADD(7 DAY TO :OD), :OD, IIF(:AGE > 30, :Q, 0)); IF (:RECEIVED = 'T') THEN INSERT INTO PORECS (UNUM, "
              "UNIQU_, REFID, UNIQFORREC, PORECEIPTNO, PONUM, REFERENCE, PRICE, RDATE, QTYR, POSTED, LOCATION, "

@@ -657,6 +657,8 @@ CREATE TABLE LEDGERTRANS (
 CREATE INDEX IX_LEDGERTRANS_POSTINGUID ON LEDGERTRANS (POSTINGUID, UNID);
 CREATE INDEX IX_LEDGERTRANS_SOURCEID ON LEDGERTRANS (SOURCEID);
 CREATE INDEX IX_LEDGERTRANS_FULL_ACCOUNT ON LEDGERTRANS (FULL_ACCOUNT, UNID);
+-- The few unposted transactions among years of posted ones, which batch posting counts at each opening.
+CREATE INDEX IX_LEDGERTRANS_TRANSPOSTED ON LEDGERTRANS (TRANSPOSTED);
 
 -- Bank reconciliations; POST_REVERSALS_OLDWAY 'T' books reversals of reconciled payments through the old
 -- bank-clearing account.

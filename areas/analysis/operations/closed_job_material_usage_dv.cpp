@@ -189,6 +189,7 @@ TfrmClosedJobMaterialUsageDV::TfrmClosedJobMaterialUsageDV(ui::TComponent* owner
                                                        {"J.JOBNO", JobRec}}};
   ResetCriteria();
   RefillOutputs();
+  opened_ = true;
   UpdateCriteriaVisibility();
 }
 

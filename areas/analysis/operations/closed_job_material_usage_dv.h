@@ -28,7 +28,10 @@ class TfrmClosedJobMaterialUsageDV : public coreui::TVyxForm {
   void btnCloseClick() { Close(); }
   void RadioButtonClick() { UpdateCriteriaVisibility(); }
   void RBInOutClick();
-  void chkExclCustomClick() { RefillOutputs(); }
+  // Opening fills the lists once, for the reset dates: the reset's tick of the box does not fill them first.
+  void chkExclCustomClick() {
+    if (opened_) RefillOutputs();
+  }
   void gbDateExit();
   void gbOutputExit();
   void gbJobExit();
@@ -54,6 +57,7 @@ class TfrmClosedJobMaterialUsageDV : public coreui::TVyxForm {
   material_usage_dv::TfrmPopDrpOutputDVLook* outputLookup_ = nullptr;
   material_usage_dv::TfrmPopDrpJobnoDVLook* jobLookup_ = nullptr;
   material_usage_dv::TfrmPopDrpComponentDVLook* componentLookup_ = nullptr;
+  bool opened_ = false;
 };
 
 }  // namespace analysis

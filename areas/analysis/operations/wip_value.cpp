@@ -39,6 +39,10 @@ double Amount(const db::TField& field) {
 
 }  // namespace
 
+// The entries of the open jobs are reached from the jobs: the status index looks unselective to the engine, which
+// would read every entry of the years of closed jobs to find them.
+const char* const kOpenJobsIndex = "INDEX (JOBSTATUS, JOBSTATUS)";
+
 std::string WIPStatusWhere(const std::string& alias) {
   return " and " + alias + ".JOBSTATS in (" + core::SqlStr("RELEASED") + ", " + core::SqlStr("FINISHED") + ")";
 }
@@ -57,7 +61,8 @@ TWIPStatements WIPStatements(const std::string& statusWhere, const std::string& 
       "select A.Jobno, B.LINETYPE, B.INOUT, C.COST * C.QTY COST\n"
       "from jobs A, JOBDETL B, DETLENTR C, jobtype d\n"
       "where A.Jobno = B.jobno and C.JOBDETNO = B.JOBDETNO and d.jobtype = a.jobtype" +
-      statusWhere + JobAndTypeWhere(jobsIn, typesIn, "d") + "\norder by A.jobno, B.LINETYPE";
+      statusWhere + JobAndTypeWhere(jobsIn, typesIn, "d") + "\nPLAN SORT (JOIN (A " + kOpenJobsIndex +
+      ", D INDEX (JOBTYPE0), B INDEX (DJOBNUMBER), C INDEX (IX_DETLENTR_JOBDETNO)))\norder by A.jobno, B.LINETYPE";
   return sql;
 }
 
@@ -170,7 +175,8 @@ void TfrmWIPValue::LoadSelectionLists() {
       "select D.JOBNO from JOBS D, JOBDETL E, DETLENTR F\n"
       "where D.Jobno = E.jobno and F.JobDetno = E.JobDetNo" +
       JobListStatusWhere() + " and D.JOBTYPE in (" + typesIn +
-      ")\ngroup by D.JOBNO having sum(F.COST * F.QTY) > 0\n"
+      ")\ngroup by D.JOBNO having sum(F.COST * F.QTY) > 0\nPLAN SORT (JOIN (D " + kOpenJobsIndex +
+      ", E INDEX (DJOBNUMBER), F INDEX (IX_DETLENTR_JOBDETNO)))\n"
       "union\n"
       "select D.JOBNO from JOBS D where exists (select 1 from LABORENTRY E where D.JOBNO = E.JOBNO)" +
       JobListStatusWhere() + " and D.JOBTYPE in (" + typesIn + ")\norder by 1";

@@ -9,8 +9,9 @@ TOpenOrderForm::TOpenOrderForm(ui::TComponent* owner, const std::string& name, c
   // A larger window caption must not cut the criteria.
   coreui::FitFormHeightToCaption(this);
   OpenStatusList = kOpenStatusList;
+  // The pick lists read only the column they list: whole rows of years of orders and items take seconds.
   OpenList(QryJobs, dsJobs, kOpenSalesOrdersSql);
-  OpenList(qryCust, dsCust, "select * from cust order by custname");
+  OpenList(qryCust, dsCust, "select CUSTNAME from CUST order by CUSTNAME");
   OrderGroup =
       std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "OneItem", "SomeItem", "allItem"},
                                     "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
@@ -33,8 +34,8 @@ TOpenOrderLinesForm::TOpenOrderLinesForm(ui::TComponent* owner, const std::strin
                                          bool itemLookup)
     : TOpenOrderForm(owner, name, caption) {
   AddQuery(qryReport);
-  OpenList(qryItem, dsItem, "Select * from Item order by itemcode");
-  OpenList(qryDescript, dsDescript, "select * from descript order by ID");
+  OpenList(qryItem, dsItem, "select ITEMCODE from ITEM order by ITEMCODE");
+  OpenList(qryDescript, dsDescript, "select ID from DESCRIPT order by ID");
   ItemGroup = std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbItem", "ItemOne", "ItemSome", "ItemAll"},
                                             "Item ID", "dxLookupcustF", "dxLookupcustT", &dsItem, "ITEMCODE",
                                             itemLookup ? &kItemLookup : nullptr);

@@ -393,7 +393,7 @@ TfrmProfitMarginDetailByItem::TfrmProfitMarginDetailByItem(ui::TComponent* owner
   AddQuery(qryCustInv);
   AddQuery(qryMarginByItem);
   AddQuery(qryTotal);
-  MakeRangeGroup("Item ID", "Select *  from Item order by Itemcode", "ITEMCODE", &kItemLookup);
+  MakeRangeGroup("Item ID", "select ITEMCODE from ITEM order by ITEMCODE", "ITEMCODE", &kItemLookup);
   RangeGroup->rbAll->SetCaption("All");
   Choice->rbSummary->SetCaption("Summary  Ranking");
   Choice->rbSummary->SetWidth(130);

@@ -12,7 +12,7 @@ namespace analysis {
 const char* const kOpenStatusList = "'NEW','ORDERED','RELEASED','FINISHED','INVOICED'";
 
 const char* const kOpenSalesOrdersSql =
-    "select * from jobs\n"
+    "select JOBNO from jobs\n"
     "where JOBTYPE in (Select JOBTYPE from JOBTYPE where CLASSGROUP = 'Sales Orders') and JOBTYPE <> 'INCOME'\n"
     "  and JOBSTATS in ('NEW','ORDERED','RELEASED','FINISHED','INVOICED')\n"
     "order by jobno";

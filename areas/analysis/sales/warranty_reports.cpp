@@ -252,6 +252,14 @@ TfrmWarrantReport::TfrmWarrantReport(ui::TComponent* owner) : ui::TForm(owner) {
   dxDateEditto = date(dates, "dxDateEditto", 42);
   for (ui::TComboBox* c : {dxLookupEditcustfrom, dxLookupEditcustto})
     c->OnChange = [this](ui::TComponent*) { dxLookupEditcustfromChange(); };
+  // The job edits take their list when it is first wanted, dropped down or stepped through: years of jobs take
+  // a second to fill into the lists, and a job number is as often typed.
+  for (ui::TComboBox* c : {dxLookupEditJF, dxLookupEditJE}) {
+    c->OnDropDown = [this](ui::TComponent*) { FillJobEdits(); };
+    c->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+      if (key == ui::vk::Up || key == ui::vk::Down) FillJobEdits();
+    };
+  }
   dxDateEditto->OnChange = [this](ui::TComponent*) { dxDateEdittoDateChange(); };
   auto button = [&](const char* name, const char* caption, int left) {
     auto* b = ui::Create<ui::TButton>(this);
@@ -352,6 +360,12 @@ void TfrmWarrantReport::FormCreate() {
   qryJobs.Open();
   Fill(*dxLookupEditcustfrom, qryCust);
   Fill(*dxLookupEditcustto, qryCust);
+  jobsFilled_ = false;
+}
+
+void TfrmWarrantReport::FillJobEdits() {
+  if (jobsFilled_) return;
+  jobsFilled_ = true;
   Fill(*dxLookupEditJF, qryJobs);
   Fill(*dxLookupEditJE, qryJobs);
 }
@@ -372,8 +386,9 @@ void TfrmWarrantReport::dxLookupEditcustfromChange() {
   qryJobs.SQL = std::string("select JOBNO from JOBS ") + (any ? "where " + cust.Sql() + " " : "") + "order by JOBNO";
   if (any) cust.Bind(qryJobs);
   qryJobs.Open();
-  Fill(*dxLookupEditJF, qryJobs);
-  Fill(*dxLookupEditJE, qryJobs);
+  dxLookupEditJF->Items().Clear();
+  dxLookupEditJE->Items().Clear();
+  jobsFilled_ = false;
 }
 
 void TfrmWarrantReport::dxDateEdittoDateChange() {

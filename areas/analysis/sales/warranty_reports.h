@@ -58,7 +58,9 @@ class TfrmWarrantReport : public ui::TForm {
  private:
   void BuildLayout();
   void Fill(ui::TComboBox& edit, db::TQuery& query);
+  void FillJobEdits();
   bool loading_ = false;
+  bool jobsFilled_ = false;
 };
 
 void ShowWarrantReport();

@@ -110,10 +110,11 @@ bool IsGLAccountInUse(const std::string& account, bool includeChart, bool includ
       {"BANKACCS", "GLACCOUNT"},          {"BANKACCS", "GLACCT_INTEREST"},
       {"BANKACCS", "GLACCT_FEES"},        {"BANKACCS", "GLACCT_MERCHFEES"},
       {"CCARD_EXP_DTL", "CCED_FULL_ACCOUNT"}};
-  const std::string code = core::SqlStr(account);
+  // The account is a parameter: a chart of accounts checked one by one runs each statement prepared once.
+  const core::TSqlParams code{{"ACCOUNT", base::Variant(account)}};
   auto holds = [&](const TInUseTest& t) {
-    return core::RoutineHasRow(std::string("select first 1 ") + t.column + " from " + t.table + " where " + t.column +
-                               " = " + code);
+    return core::RoutineHasRow(
+        std::string("select first 1 ") + t.column + " from " + t.table + " where " + t.column + " = :ACCOUNT", code);
   };
   if (includeChart && holds({"GLSTRUCTURE", "FULL_ACCOUNT"})) return true;
   if (holds({"GLFILE", "ACCOTNO"})) return true;
@@ -122,8 +123,10 @@ bool IsGLAccountInUse(const std::string& account, bool includeChart, bool includ
       if (holds(t)) return true;
   for (const auto& t : kOthers)
     if (holds(t)) return true;
-  return core::RoutineHasRow("select first 1 ANALYSISID from GLANALSEL where (CODETYPE = 'Account') and (CODEFROM = " +
-                             code + " or CODETO = " + code + ")");
+  return core::RoutineHasRow(
+      "select first 1 ANALYSISID from GLANALSEL where (CODETYPE = 'Account') and (CODEFROM = :ACCOUNT or CODETO = "
+      ":ACCOUNT)",
+      code);
 }
 
 bool ReplaceGLAccount(bool renameChart, bool includeAssignments, const std::string& newAccount,

@@ -265,7 +265,10 @@ void ShowClearAccountBalances() {
     coreui::RestoreAndBringToFront(open);
     return;
   }
-  if (core::RoutineHasRow("select first 1 1 from LEDGERTRANS where TRANSPOSTED is null or TRANSPOSTED <> 'T'")) {
+  // Both sides of 'T' rather than "<> 'T'": the posted mark's index finds the few unposted rows among years of
+  // posted ones.
+  if (core::RoutineHasRow(
+          "select first 1 1 from LEDGERTRANS where TRANSPOSTED is null or TRANSPOSTED < 'T' or TRANSPOSTED > 'T'")) {
     Warn("Un-posted transactions exist and must be posted (using the Batch Posting screen)\rbefore you can access "
          "this screen.");
     return;

@@ -84,7 +84,7 @@ TEST_F(GLAccountRefs, EachColumnCountsAsInUseByItsFlags) {
 TEST_F(GLAccountRefs, AnalysisSelectionsCountOnlyForAccountRanges) {
   Exec("insert into GLANALSEL (UID, ANALYSISID, CODETYPE, CODEFROM, CODETO) values (1, 'AN', 'AcctClass', 'A', 'A')");
   EXPECT_FALSE(IsGLAccountInUse("A", true, true));
-  // A code with a quote reaches the statement as a literal.
+  // A code with a quote reaches the statement whole.
   Exec("insert into GLFILE (UNIQID, ACCOTNO) values (1, ?)", {"O'Brien"});
   EXPECT_TRUE(IsGLAccountInUse("O'Brien", false, false));
 }

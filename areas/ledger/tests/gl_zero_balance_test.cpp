@@ -187,16 +187,19 @@ TEST_F(ClearBalances, AnOutOfBalanceYearIsNamedAndNothingIsWritten) {
 }
 
 TEST_F(ClearBalances, TheScreenOpensOnlyWhenTheLedgerIsPostedAndHasRows) {
-  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT) values (1, 'SALES', 10)");
-  {
+  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, TRANSPOSTED) values (1, 'SALES', 10, 'T')");
+  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT) values (2, 'SALES', 10)");
+  // Any mark but 'T' is unposted, whichever side of it the mark sorts.
+  for (const std::string mark : {"null", "''", "'F'", "'Y'"}) {
+    Exec("update LEDGERTRANS set TRANSPOSTED = " + mark + " where UNID = 2");
     TScriptedDialogs dialogs;
     dialogs.Expect(TMsgDlgType::mtWarning,
                    "Un-posted transactions exist and must be posted (using the Batch Posting screen)\rbefore you can "
                    "access this screen.",
                    ui::mrOk);
     ShowClearAccountBalances();
+    EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmGLZeroBalance>(), nullptr) << "mark " << mark;
   }
-  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmGLZeroBalance>(), nullptr);
   Exec("update LEDGERTRANS set TRANSPOSTED = 'T'");
   Exec("delete from GLFILE");
   {

@@ -101,10 +101,10 @@ void LoadPeriods(db::TMemData& rows, base::TDateTime start, int units) {
                                     periods + " GROUP BY P.PERIODID");
     for (; !q->Eof(); q->Next()) transferred[base::Trim(q->Fields(0).AsString())] = q->Fields(1).AsInteger();
   }
+  // Each period counts its own rows: grouped after a join, a year of GL rows would be sorted first.
   auto q = core::OpenRoutineQuery(
-      "SELECT P.PERIODID, P.STARTDATE, P.ENDDATE, COUNT(G.UNIQID) TRANS_COUNT FROM GLPERIODS P LEFT JOIN GLFILE G ON "
-      "(" + inPeriod + ") WHERE" + periods +
-      " GROUP BY P.PERIODID, P.STARTDATE, P.ENDDATE ORDER BY P.PERIODID DESCENDING, P.STARTDATE DESCENDING");
+      "SELECT P.PERIODID, P.STARTDATE, P.ENDDATE, (SELECT COUNT(*) FROM GLFILE G WHERE " + inPeriod +
+      ") TRANS_COUNT FROM GLPERIODS P WHERE" + periods + " ORDER BY P.PERIODID DESCENDING, P.STARTDATE DESCENDING");
   for (; !q->Eof(); q->Next()) {
     const auto found = transferred.find(base::Trim(q->FieldByName("PERIODID").AsString()));
     AppendStatusRow(rows,

@@ -165,6 +165,30 @@ TEST_F(JobScheduleTest, TheSearchMatchesJobNumberNameAndOutputItemAndRowsGoByPla
   }
 }
 
+// A job an MRP session made names the session; the others were made by hand.
+TEST_F(JobScheduleTest, AJobMadeByAnMrpSessionNamesTheSessionAndOthersAreManual) {
+  MakeJob("N1", "NEW", 1);
+  MakeJob("N2", "NEW", 2);
+  MakeJob("R1", "RELEASED", 1);
+  Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (9, 3)");
+  Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS, MRPLEVEL_LEVEL) VALUES (91, 9, 1, 1)");
+  Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID) VALUES (901, 91, 'W')");
+  Exec("UPDATE JOBS SET JOBS_MRPPLAN_ID = 901 WHERE JOBNO IN ('N1', 'R1')");
+  TfrmRescheduleJobs& f = Open();
+  for (bool released : {false, true}) {
+    (released ? f.rbReleased : f.rbNew)->SetChecked(true);
+    f.btnRefresh->Click();
+    const std::vector<std::pair<const char*, const char*>> expected =
+        released ? std::vector<std::pair<const char*, const char*>>{{"R1", "9"}}
+                 : std::vector<std::pair<const char*, const char*>>{{"N1", "9"}, {"N2", "Manual"}};
+    ASSERT_EQ(Jobs(f).size(), expected.size());
+    for (const auto& [job, session] : expected) {
+      ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant(job))) << job;
+      EXPECT_EQ(f.memJob_.FieldByName("MRPBATCH").AsString(), session) << job;
+    }
+  }
+}
+
 TEST_F(JobScheduleTest, TravelersStartTheReportRunnerWithTheJobsAsOneCommaListArgument) {
   MakeJob("R1", "RELEASED");
   MakeJob("R2", "RELEASED", 1);

@@ -109,6 +109,46 @@ TEST_F(MRPHistoryTest, FinishedAndClosedSessionsAreListedNewestFirstWithTheirCou
   EXPECT_EQ(TfrmMRPHistJob::Instance(), nullptr);
 }
 
+// Each session counts its own plans: planned and short lines of its PO level, planned and short jobs of its job
+// levels, in its first group only, and the order lines made from them.
+TEST_F(MRPHistoryTest, EachSessionCountsItsOwnPlannedAndShortJobsAndLines) {
+  Stock("W", 0);
+  Session(7, 3, -3.0, -2.0);
+  Level(71, 7, 2, 0, true);
+  Level(72, 7, 1, 1, true);
+  Plan(701, 71, 5, 3, 1);  // converted below plan: short
+  Plan(702, 71, 2, 2, 1);
+  Plan(703, 71, 4, 0, 0);  // not converted: short
+  Plan(704, 71, 4, 0, 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_GROUPNO = 1 WHERE MRPPLAN_ID = 704");  // another group: not counted
+  Plan(721, 72, 1, 0, 0);
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, PODETL_MRPPLAN_ID) VALUES (1, 'P1', 701)");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, PODETL_MRPPLAN_ID) VALUES (2, 'P1', 702)");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, PODETL_MRPPLAN_ID) VALUES (3, 'P2', 702)");
+  Session(8, 3, -1.0, -0.5);  // nothing planned
+  Level(81, 8, 2, 0, true);
+  for (double filter : {0.0, 7.0}) {
+    TfrmMRPHist::ShowMRPHistory(filter);
+    TfrmMRPHist& f = *TfrmMRPHist::Instance();
+    ui::TDBGrid& g = *f.grdList;
+    const int row = filter == 0 ? 1 : 0;
+    ASSERT_EQ(f.RowCount, filter == 0 ? 2 : 1);
+    EXPECT_EQ(Text(g, row, "MRPBATCH_ID"), "7");
+    for (const auto& [field, value] : std::vector<std::pair<const char*, const char*>>{{"PLAN_POLINE_COUNT", "3"},
+                                                                                       {"SHORT_POLINE_COUNT", "2"},
+                                                                                       {"POLINE_COUNT", "3"},
+                                                                                       {"PLAN_JOB_COUNT", "1"},
+                                                                                       {"SHORT_JOB_COUNT", "1"},
+                                                                                       {"JOB_COUNT", "0"}})
+      EXPECT_EQ(Text(g, row, field), value) << field << " with filter " << filter;
+    if (filter == 0)
+      for (const char* field : {"PLAN_POLINE_COUNT", "SHORT_POLINE_COUNT", "POLINE_COUNT", "PLAN_JOB_COUNT"})
+        EXPECT_EQ(Text(g, 0, field), "0") << field;
+    f.Free();
+    ui::Application().ProcessMessages();
+  }
+}
+
 TEST_F(MRPHistoryTest, APickedLevelFiltersTheJobsAndAnUnreadableLevelShowsNone) {
   Stock("W", 0);
   Session(5, 3, -3.0, -2.0);

@@ -227,13 +227,18 @@ TEST_F(PurchaseScreen, LeavingTheHeaderChecksTheSupplier) {
 }
 
 TEST_F(PurchaseScreen, OpeningRepairsTheSupplierUnitsOfLines) {
+  // Line 7 has the empty values, line 8 none at all, line 9 its own supplier values, which stay.
   Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, REFERENCE, UNIT, QTY, SUPPUM, MULTIPLIER, SUPPPARTNO, SUPPQTY) "
-       "VALUES (7, 'P001', 1, 'BOLT', 'EA', 4, NULL, 0, '', 0)");
+       "VALUES (7, 'P001', 1, 'BOLT', 'EA', 4, '', 0, '', 0)");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, REFERENCE, UNIT, QTY) VALUES (8, 'P001', 2, 'NUT', 'BOX', 6)");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, REFERENCE, UNIT, QTY, SUPPUM, MULTIPLIER, SUPPPARTNO, SUPPQTY) "
+       "VALUES (9, 'P001', 3, 'PIN', 'EA', 10, 'PK', 5, 'S-PIN', 2)");
   Open();
-  EXPECT_EQ(Value("SELECT SUPPUM FROM PODETL"), "EA");
-  EXPECT_EQ(Value("SELECT SUPPPARTNO FROM PODETL"), "BOLT");
-  EXPECT_EQ(Count("SELECT CAST(MULTIPLIER AS INTEGER) FROM PODETL"), 1);
-  EXPECT_EQ(Count("SELECT CAST(SUPPQTY AS INTEGER) FROM PODETL"), 4);
+  const std::string columns = "SELECT SUPPUM || '/' || CAST(MULTIPLIER AS INTEGER) || '/' || SUPPPARTNO || '/' || "
+                              "CAST(SUPPQTY AS INTEGER) FROM PODETL WHERE UNIQU_ = ";
+  EXPECT_EQ(Value(columns + "7"), "EA/1/BOLT/4");
+  EXPECT_EQ(Value(columns + "8"), "BOX/1/NUT/6");
+  EXPECT_EQ(Value(columns + "9"), "PK/5/S-PIN/2");
 }
 
 }  // namespace

@@ -57,10 +57,12 @@ TfrmSalesOrderInquiry::TfrmSalesOrderInquiry(ui::TComponent* owner) : ui::TForm(
   Constraints.MinHeight = 420;
   SetBounds(0, 0, 1000, 640);
   qryJobs_.DatabaseName = core::GetDatabaseName();
+  // In number order straight from the key: left to itself the engine reads every order of the years through the
+  // type index and sorts them all before the first row.
   qryJobs_.SQL.SetText(
       "select J.JOBNO, J.CUSTNAME, J.JOBNAME, J.JOBSTATS, J.LOCATION, J.JOBTYPE, J.PONUMBER from JOBS J join JOBTYPE T "
       "on T.JOBTYPE = J.JOBTYPE where T.CLASSGROUP = 'Sales Orders' and UPPER(T.JOBTYPE) <> UPPER('Counter') and "
-      "UPPER(T.JOBTYPE) <> UPPER('INCOME') order by J.JOBNO");
+      "UPPER(T.JOBTYPE) <> UPPER('INCOME') PLAN JOIN (J ORDER JOBNOUNIQUE, T INDEX (JOBTYPE0)) order by J.JOBNO");
   dsJobs.SetDataSet(&qryJobs_);
 
   pnlHeader = coreui::MakePanel(this, this, "pnlHeader", ui::TAlign::alTop, 92);

@@ -52,7 +52,8 @@ std::string BuildJobListSql(const TJobListFilter& filter) {
   base::TStringList sql;
   const bool joined = filter.mode == "QuoteJobs" || filter.mode == "SalesJobs" || filter.mode == "MakeJobs";
   // Joined to its one type row a job lists once, in number order straight from the key: no sort before the first
-  // row. Without the join (no mode yet) the rows are made distinct.
+  // row. The status index picks the rows the walk reads, so years of closed jobs are passed over in the index
+  // alone. Without the join (no mode yet) the rows are made distinct.
   sql.Add(std::string(joined ? "SELECT" : "SELECT distinct") + " JOBNO, JOBNAME, JOBSTATS, CUSTDELNAME, CRETDATE, NEEDDATE, JOBS.JOBTYPE, PROJNO, TAXACTC, "
           "CONTRACT, UFIELD4, ASSETID, EVENTID, CUSTNAME, STARDATE, ENDDATE, ");
   sql.Add("ADFIELD1, ADDATE1, ADFIELD2, ADDATE2, ADFIELD3, ADDATE3, ADFIELD4, ADDATE4, ADFIELD5, ADDATE5, ADFIELD6, "
@@ -87,7 +88,11 @@ std::string BuildJobListSql(const TJobListFilter& filter) {
     sql.Add("And (JOBS.ISQUOTE = 'T')");
   else
     sql.Add("And (JOBS.ISQUOTE <> 'T' or JOBS.ISQUOTE is null )");
-  if (joined) sql.Add("PLAN JOIN (JOBS ORDER JOBNOUNIQUE, JOBTYPE INDEX (JOBTYPE0))");
+  if (joined) {
+    std::string statusIndex = "JOBSTATUS";
+    for (size_t i = 1; i < filter.statuses.size(); ++i) statusIndex += ", JOBSTATUS";
+    sql.Add("PLAN JOIN (JOBS ORDER JOBNOUNIQUE INDEX (" + statusIndex + "), JOBTYPE INDEX (JOBTYPE0))");
+  }
   sql.Add("ORDER BY JOBNO");
   std::string text;
   for (int i = 0; i < sql.Count(); ++i) text += (i ? "\n" : "") + sql[i];

@@ -88,6 +88,10 @@ TEST_F(GarageList, TheStatusesModeAndInternalTypesDecideWhatIsListed) {
       {"SalesJobs", {form->dbcOrdered, form->dbcInvoiced}, "N1,S1,S2"},
       {"QuoteJobs", {form->dbcOrdered, form->dbcQuoted}, "Q1,Q2"},
       {"MakeJobs", {form->dbcOrdered}, "M1"},
+      {"SalesJobs",
+       {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased, form->dbcInvoiced,
+        form->dbcFinished, form->dbcClosed},
+       "N1,S1,S2"},
   };
   for (const TCase& c : cases) {
     core::CurrentJobListMode = c.mode;

@@ -121,6 +121,10 @@ TEST_F(GarageSetup, TheFixesMendOldDataAndASecondStartChangesNothing) {
   Company().Execute("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('GEN', 'General Jobs')");
   Company().Execute("insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME) values "
                     "('Q1', 'SO', 'QUOTED', null, 'ACME')");
+  // Invoice 1 has no ship-to customer, 2 its own; 3 has neither.
+  Company().Execute("insert into INVOICE (REFNO, JOBNO, CUSTNAME, SCUSTNAME) values (1, 'Q1', 'ACME', null)");
+  Company().Execute("insert into INVOICE (REFNO, JOBNO, CUSTNAME, SCUSTNAME) values (2, 'Q1', 'ACME', 'DEPOT')");
+  Company().Execute("insert into INVOICE (REFNO, JOBNO, CUSTNAME, SCUSTNAME) values (3, 'Q1', null, null)");
   Company().Execute("insert into ITEMSTATUS (ISTATUS, DESCRIPT) values ('Obselete', 'old')");
   Company().Execute("insert into ITEM (ITEMCODE, ITEMSTATUS, OJOBDAYS) values ('OLD', 'Obselete', 1)");
   Company().Execute("insert into MODEL (UNIQID, MODELNAME, COSTPLUS) values (1, 'CHAIR', 'T')");
@@ -132,6 +136,9 @@ TEST_F(GarageSetup, TheFixesMendOldDataAndASecondStartChangesNothing) {
   EXPECT_EQ(Text("select CLASSGROUP from JOBTYPE where JOBTYPE = 'GEN'"), "Project Jobs");
   EXPECT_EQ(Text("select count(*) from GLACCOUNTCLASS where ACCOTTYPE = 'Cost of Sales'"), "1");
   EXPECT_EQ(Text("select ISQUOTE || SCUSTNAME from JOBS where JOBNO = 'Q1'"), "TACME");
+  EXPECT_EQ(Text("select list(cast(REFNO as integer) || '/' || coalesce(SCUSTNAME, ''), ',') from (select REFNO, SCUSTNAME from "
+                 "INVOICE order by REFNO)"),
+            "1/ACME,2/DEPOT,3/");
   EXPECT_EQ(Text("select COSTMETHOD || '/' || JOBCOSTMETHOD || '/' || COSTMETHODJ || '/' || DEFAULTWKC from SETUP"),
             "AVG/ACTUAL/AVG/DEFAULT");
   EXPECT_EQ(Text("select ITEMSTATUS from ITEM where ITEMCODE = 'OLD'"), "Obsolete");

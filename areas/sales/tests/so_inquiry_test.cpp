@@ -83,6 +83,21 @@ TEST_F(SOInquiryTest, OpenedOnAnOrderItStaysOnItUntilAnotherIsChosenByInvoice) {
   EXPECT_EQ(TfrmSalesOrderInquiry::Instance(), nullptr);
 }
 
+// Only sales orders are chosen from, in number order: no make job, counter sale or income entry.
+TEST_F(SOInquiryTest, TheOrdersToChooseFromAreTheSalesOrdersByNumber) {
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('counter', 'Sales Orders')");
+  Exec("UPDATE OR INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('INCOME', 'Sales Orders') MATCHING (JOBTYPE)");
+  Order("A1", "ACME", "ORDERED", "MAKE");
+  Order("C1", "ACME", "ORDERED", "counter");
+  Order("I1", "ACME", "ORDERED", "INCOME");
+  Order("Q1", "BAKER", "QUOTED");
+  TfrmSalesOrderInquiry* f = TfrmSalesOrderInquiry::ShowInquiry("");
+  EXPECT_EQ(Column(f->qryJobs_, "JOBNO"), "N1 Q1 S1 S2");
+  f->Close();
+  ui::Application().ProcessMessages();
+}
+
 TEST_F(SOInquiryTest, PagesFollowTheOrderTypeAndInvoicesLeaveOutReversals) {
   Invoice(1, "S1", 1, "", 110);
   Invoice(2, "S1", 2, "T", 50);   // reversed

@@ -997,6 +997,19 @@ TEST_F(MaterialUsageTest, TheListsFollowTheDatesAndKeepTheTicksStillListed) {
   EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "O'RING", "WIDGET"}));
 }
 
+// Opening fills the lists once for the reset dates; Reset ticking the box again refills them.
+TEST_F(MaterialUsageTest, ResetTicksExcludeCustomItemsAgainAndRefillsTheOutputs) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  EXPECT_TRUE(f->chkExclCustom->Checked());
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "WIDGET"}));
+  f->chkExclCustom->SetChecked(false);
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "O'RING", "WIDGET"}));
+  f->Buttons.btnReset->Click();
+  EXPECT_TRUE(f->chkExclCustom->Checked());
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "WIDGET"}));
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J1", "J2", "J5"}));
+}
+
 TEST_F(MaterialUsageTest, ChecksRunInOrderAndTheLastFailureShows) {
   auto f = Open<TfrmClosedJobMaterialUsageDV>();
   OnGrid();

@@ -153,6 +153,27 @@ TEST_F(OpenOrderReports, SummaryRangesAndListsApplyTogether) {
   delete form;
 }
 
+// The range edits offer the open sales orders, the customers, the items and the descriptors, each by its key.
+TEST_F(OpenOrderReports, TheRangeEditsListOpenOrdersCustomersItemsAndDescriptorsInKeyOrder) {
+  Exec({"insert into ITEM (ITEMCODE, DESCRIPT) values ('WIDGET', 'Widget')",
+        "insert into ITEM (ITEMCODE, DESCRIPT) values ('GADGET', 'Gadget')",
+        "insert into DESCRIPT (ID, DESCRIPT) values ('DSC2', 'Install')",
+        "insert into DESCRIPT (ID, DESCRIPT) values ('DSC1', 'Service')"});
+  auto* detail = ui::Create<TfrmSalesOrderDetail>(nullptr);
+  auto* listing = ui::Create<TfrmOpenItemsListing>(nullptr);
+  for (TOpenOrderLinesForm* form : std::vector<TOpenOrderLinesForm*>{detail, listing}) {
+    for (const TRangeGroup* g : {form->OrderGroup.get(), form->CustGroup.get(), form->ItemGroup.get(),
+                                 form->DescGroup.get()})
+      EXPECT_EQ(g->From->Items().ToVector(), g->Thru->Items().ToVector());
+    EXPECT_EQ(form->OrderGroup->From->Items().ToVector(), (Names{"S1", "S2", "S3", "S6"}));
+    EXPECT_EQ(form->CustGroup->From->Items().ToVector(), (Names{"Acme", "Beta", "Zeta"}));
+    EXPECT_EQ(form->ItemGroup->From->Items().ToVector(), (Names{"GADGET", "WIDGET"}));
+    EXPECT_EQ(form->DescGroup->From->Items().ToVector(), (Names{"DSC1", "DSC2"}));
+  }
+  delete detail;
+  delete listing;
+}
+
 TEST_F(OpenOrderReports, DetailItemAndDescriptorPartsAreJoinedByOr) {
   const struct {
     const char* itemMode;

@@ -217,6 +217,8 @@ TEST_F(ProfitMargin, ByItemRangeAndRankByPercentage) {
   // H at 90 % margin on a small sale ranks first by percentage, last by money.
   Exec({"update INVDETL set EXTCOST = 10 where ITEMHUNO = 9"});
   auto* form = ui::Create<TfrmProfitMarginDetailByItem>(nullptr);
+  for (const ui::TDBLookupComboBox* edit : {form->RangeGroup->From, form->RangeGroup->Thru})
+    EXPECT_EQ(edit->Items().ToVector(), (Names{"G", "H", "W", "Z", "Z0"}));
   form->SomeItemClick();
   form->RangeGroup->From->SetText("G");
   form->RangeGroup->Thru->SetText("H");

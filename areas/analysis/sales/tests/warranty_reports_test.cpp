@@ -137,15 +137,27 @@ TEST_F(Warranty, TheListingPrintsGroupedByCustomerWithTheWarrantyDescription) {
 TEST_F(Warranty, ChangingACustomerEmptiesTheJobEditsAndNarrowsTheJobList) {
   TfrmWarrantReport form;
   form.FormCreate();
-  EXPECT_EQ(form.dxLookupEditJF->Items().Count(), 3);
+  // Either job edit, dropped down, lists the jobs in both.
+  form.dxLookupEditJE->UserDropDown();
+  for (ui::TComboBox* edit : {form.dxLookupEditJF, form.dxLookupEditJE})
+    EXPECT_EQ(edit->Items().ToVector(), (Names{"J1", "J2", "J3"}));
+  form.dxLookupEditJE->UserCloseUp();
   form.dxLookupEditJF->SetText("J2");
   form.dxLookupEditcustfrom->UserReplaceText("Acme");
   form.dxLookupEditcustto->UserReplaceText("Acme");
   EXPECT_EQ(form.dxLookupEditJF->Text(), "");
   EXPECT_EQ(Column(form.qryJobs, "JOBNO"), (Names{"J1"}));
+  form.dxLookupEditJF->UserDropDown();
+  for (ui::TComboBox* edit : {form.dxLookupEditJF, form.dxLookupEditJE})
+    EXPECT_EQ(edit->Items().ToVector(), (Names{"J1"}));
+  form.dxLookupEditJF->UserCloseUp();
   form.dxLookupEditcustto->UserReplaceText("");
   form.dxLookupEditcustfrom->UserReplaceText("");
   EXPECT_EQ(Column(form.qryJobs, "JOBNO"), (Names{"J1", "J2", "J3"}));
+  // Stepping with the Down key through the closed edit goes through the jobs as well.
+  form.dxLookupEditJF->UserKey(ui::vk::Down);
+  EXPECT_EQ(form.dxLookupEditJF->Text(), "J1");
+  EXPECT_EQ(form.dxLookupEditJE->Items().ToVector(), (Names{"J1", "J2", "J3"}));
   form.FormClose();
 }
 
