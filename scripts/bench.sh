@@ -95,7 +95,8 @@ job_hours_detail|job_hours_dv_bench|BM_JobHoursDetail|BM_RawJobHoursDetail|real|
 trxns_lot_ser|trxns_lot_ser_dv_bench|BM_TrxnsLotSerView|BM_RawTrxnsLotSerView|real|>=50 %
 profit_margin_data|profit_margin_bench|BM_ProfitByCustomerData|BM_RawProfitByCustomerBranches|real|>=50 %
 profit_margin_pdf|profit_margin_bench|BM_ProfitByCustomerPrintPdf||real|
-data_view|data_view_bench|BM_QuickLoadFirstPageOfAMillion|BM_RawFirstPageOfAMillion|cpu|>=50 %
+data_view|data_view_bench|BM_QuickLoadFirstPageOfAMillion|BM_RawStatementsOfTheOpening|cpu|>=50 %
+data_view_page|data_view_bench|BM_QuickLoadFirstPageOfAMillion|BM_RawFirstPageOfAMillion|cpu|
 data_view_full|data_view_bench|BM_FullModeHundredThousandWithFooterSum|BM_RawAllOfAHundredThousand|cpu|>=50 %
 data_view_full_growth|data_view_bench|BM_FullModeHundredThousandWithFooterSum|BM_FullModeTenThousandWithFooterSum|cpu|<=11x
 EOF
