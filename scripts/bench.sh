@@ -11,6 +11,8 @@
 #
 # BUILD_DIR (default build) is the build folder; it must be an optimised build (RelWithDebInfo or Release).
 # A figure whose goal is "<=11x" is a road at two sizes ten times apart: measured the larger, raw the smaller.
+# SKIP names programs (space-separated) a run with no names leaves out, e.g. one whose data the disk cannot hold.
+# Every benchmark a figure does not name gets a row of its own after the program's figures.
 # REPEAT (default 1) runs each program that many times and keeps, per figure, the run of the lowest CPU time.
 # Figures are CPU time where the benchmark pauses its set-up, wall time where a goal names wall time; the
 # machine's load is printed first, as each figure depends on it.
@@ -106,7 +108,8 @@ programs=()
 if [ $# -eq 0 ]; then
   # Every program but brul_bench itself, which would run them all in one process.
   for f in "$build"/bench/*_bench; do
-    [ -x "$f" ] && [ "$(basename "$f")" != brul_bench ] && programs+=("$(basename "$f")")
+    name=$(basename "$f")
+    [ -x "$f" ] && [ "$name" != brul_bench ] && [[ " ${SKIP:-} " != *" $name "* ]] && programs+=("$name")
   done
   [ ${#programs[@]} -gt 0 ] || { echo "no benchmark programs in $build/bench (ninja -C $build brul_bench)" >&2; exit 2; }
 else
@@ -232,17 +235,25 @@ for prog in programs:
         print('| `%s` | not run | | | | |' % prog)
         continue
     mine = [f for f in figures if f[1] == prog]
+    # A benchmark no figure names gets a row of its own: its lowest CPU time (or its error).
+    named = {spec.partition(':')[0] for f in mine for spec in f[2:4] if spec}
+    best, failed = {}, {}
+    for run in rs:
+        for b in run:
+            n = short(b['name'])
+            if n.split('/')[0] in named:
+                continue
+            if b.get('error_occurred'):
+                failed.setdefault(n, b.get('error_message', 'error'))
+                continue
+            s = seconds(b, 'cpu')
+            if n not in best or s < best[n]:
+                best[n] = s
+    others = ['| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)) for name, s in best.items()]
+    others += ['| `%s` %s | %s | | | | |' % (prog, name, e) for name, e in failed.items() if name not in best]
     if not mine:
-        best = {}
-        for run in rs:
-            for b in run:
-                if b.get('error_occurred'):
-                    continue
-                s, n = seconds(b, 'cpu'), short(b['name'])
-                if n not in best or s < best[n]:
-                    best[n] = s
-        for name, s in best.items():
-            print('| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)))
+        for row in others:
+            print(row)
         continue
     for figure, _, measured, raw, clock, goal in mine:
         # The run of the lowest measured CPU time stands for the figure.
@@ -276,4 +287,6 @@ for prog in programs:
         if clock == 'real':
             shown += ' (%s CPU)' % text(chosen_cpu)
         print('| `%s` %s | %s | %s | %s | %s | %s |' % (prog, figure, shown, text(r) if raw else '', ratio, goal, verdict))
+    for row in others:
+        print(row)
 PY
