@@ -180,7 +180,11 @@ for prog in "${programs[@]}"; do
   [ -x "$exe" ] || { echo "$prog: not built (ninja -C $build $prog)" >&2; continue; }
   for ((r = 1; r <= repeat; r++)); do
     "$exe" --benchmark_format=json --benchmark_out="$out/$prog.$r.json" --benchmark_out_format=json \
-      >/dev/null 2>"$out/$prog.$r.err" || { echo "$prog: failed (run $r)" >&2; sed -n 1,20p "$out/$prog.$r.err" >&2; }
+      >/dev/null 2>"$out/$prog.$r.err" || {
+      echo "$prog: failed (run $r)" >&2
+      sed -n 1,20p "$out/$prog.$r.err" >&2
+      touch "$out/$prog.$r.failed"
+    }
   done
 done
 
@@ -225,6 +229,8 @@ def find(run, spec, clock):
 def text(s):
     if s is None:
         return '-'
+    if s < 1e-6:
+        return '%.1f ns' % (s * 1e9)
     return '%.2f s' % s if s >= 1 else '%.1f ms' % (s * 1000) if s >= 0.001 else '%.3f ms' % (s * 1000)
 
 print('| benchmark | measured | raw | ratio | goal | met |')
@@ -232,7 +238,13 @@ print('|---|---|---|---|---|---|')
 for prog in programs:
     rs = runs(prog)
     if not rs:
-        print('| `%s` | not run | | | | |' % prog)
+        # A program that aborted leaves no readable results: the first line of what it said instead.
+        said = ''
+        for path in sorted(glob.glob(os.path.join(out, prog + '.*.failed'))):
+            with open(path[:-len('failed')] + 'err', errors='replace') as f:
+                said = said or next((l.strip() for l in f if l.strip()), '')
+        failed = glob.glob(os.path.join(out, prog + '.*.failed'))
+        print('| `%s` | %s | | | | |' % (prog, ('failed: ' + said.replace('|', '/')) if failed else 'not run'))
         continue
     mine = [f for f in figures if f[1] == prog]
     # A benchmark no figure names gets a row of its own: its lowest CPU time (or its error).
