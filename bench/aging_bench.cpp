@@ -1,6 +1,6 @@
 // The ageing procedures over 200,000 open invoices each: AR_AGING_DETAIL over customer invoices with a part
 // payment on every fourth, AP_AGING_DETAIL over supplier invoices likewise, all parties, by due date, every row
-// read (goal 2 s each); beside them each procedure's own select of the open items run bare. Each procedure again
+// read (goal 2 s each); beside them the two statements each procedure runs, bare. Each procedure again
 // over a tenth of the invoices and parties, for how its cost grows with the company (goal: ten times the
 // invoices in at most eleven times the time).
 
@@ -78,25 +78,43 @@ BRUL_BENCHMARK(BM_ARAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_APAgingDetail(benchmark::State& state) { ReadAll(state, "AP_AGING_DETAIL"); }
 BRUL_BENCHMARK(BM_APAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The procedures' own select of the open items, run bare: what the rows cost before the ageing of each.
+// The statements each procedure runs, bare and read to their ends: its open items with their party in number order,
+// and the paid sums grouped by invoice, which it merges with them.
+void ReadStatements(benchmark::State& state, const std::string& items, const std::string& paid) {
+  Environment();
+  int rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    for (const std::string* sql : {&paid, &items}) {
+      db::TQuery q;
+      q.SQL = *sql;
+      for (q.Open(); !q.Eof(); q.Next()) ++rows;
+    }
+  }
+  state.counters["rows"] = rows;
+}
+
 void BM_ARSelectBare(benchmark::State& state) {
-  ReadRows(state,
-           "SELECT I.REFNO, I.CUSTNAME, COALESCE(NULLIF(TRIM(I.INVUNINO), ''), TRIM(I.JOBNO) || "
-           "IIF(COALESCE(TRIM(I.SUBNO), '') = '', '', '-' || TRIM(I.SUBNO))), I.INVDATE, I.DUEDATE, "
-           "COALESCE(I.AMOUNT, 0), COALESCE((SELECT SUM(P.AMOUNT) FROM PAYMENT P WHERE P.REFNO = I.REFNO AND "
-           "P.PAYDATE <= CURRENT_DATE), 0), I.TERMSDESC, C.PHONE, C.TRADINGNAME FROM INVOICE I "
-           "LEFT JOIN CUST C ON C.CUSTNAME = I.CUSTNAME "
-           "WHERE I.STATUS IN ('Printed', 'Credited') AND I.INVDATE + 0 <= CURRENT_DATE");
+  ReadStatements(state,
+                 "SELECT I.REFNO, I.JOBNO, I.CUSTNAME, IIF(I.INVUNINO <> '', TRIM(I.INVUNINO), TRIM(I.JOBNO) || "
+                 "IIF(I.SUBNO <> '', '-' || TRIM(I.SUBNO), '')), I.INVDATE, I.DUEDATE, COALESCE(I.AMOUNT, 0), "
+                 "I.TERMSDESC, C.PHONE, C.TRADINGNAME FROM INVOICE I LEFT JOIN CUST C ON C.CUSTNAME = I.CUSTNAME "
+                 "WHERE I.STATUS IN ('Printed', 'Credited') AND I.INVDATE + 0 <= CURRENT_DATE ORDER BY I.REFNO",
+                 "SELECT P.REFNO, SUM(P.AMOUNT) AS PAID FROM PAYMENT P WHERE P.REFNO IS NOT NULL AND "
+                 "P.PAYDATE <= CURRENT_DATE GROUP BY P.REFNO ORDER BY P.REFNO");
 }
 BRUL_BENCHMARK(BM_ARSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_APSelectBare(benchmark::State& state) {
-  ReadRows(state,
-           "SELECT H.EXPENSENO, H.SUPPLIER, H.SINVOICENO, CAST(H.ORDDATE AS DATE), CAST(H.DUEDATE AS DATE), "
-           "COALESCE(H.TOTAL, 0), COALESCE((SELECT SUM(COALESCE(P.TOTAL, 0) + COALESCE(P.PDISCOUNT, 0)) FROM "
-           "EXPENSEPAID P WHERE P.EXPENSEHEADNO = H.EXPENSENO AND P.PAID = 'T' AND (P.REVERSED IS NULL OR "
-           "P.REVERSED <> 'T') AND P.PDDATE < CURRENT_DATE + 1), 0), H.TERMSDESC, S.PHONE, S.TRADINGNAME FROM "
-           "EXPENSEHEAD H LEFT JOIN SUPPLIER S ON S.SUPPNAME = H.SUPPLIER WHERE H.ORDDATE + 0 < CURRENT_DATE + 1");
+  ReadStatements(state,
+                 "SELECT H.EXPENSENO, H.SUPPLIER, H.SINVOICENO, CAST(H.ORDDATE AS DATE), CAST(H.DUEDATE AS DATE), "
+                 "COALESCE(H.TOTAL, 0), H.TERMSDESC, S.PHONE, S.TRADINGNAME FROM EXPENSEHEAD H "
+                 "LEFT JOIN SUPPLIER S ON S.SUPPNAME = H.SUPPLIER WHERE H.ORDDATE + 0 < CURRENT_DATE + 1 "
+                 "ORDER BY H.EXPENSENO",
+                 "SELECT P.EXPENSEHEADNO, SUM(COALESCE(P.TOTAL, 0) + COALESCE(P.PDISCOUNT, 0)) AS PAID FROM "
+                 "EXPENSEPAID P WHERE P.EXPENSEHEADNO IS NOT NULL AND P.PAID = 'T' AND (P.REVERSED IS NULL OR "
+                 "P.REVERSED <> 'T') AND P.PDDATE < CURRENT_DATE + 1 GROUP BY P.EXPENSEHEADNO ORDER BY "
+                 "P.EXPENSEHEADNO");
 }
 BRUL_BENCHMARK(BM_APSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -116,6 +116,39 @@ void BM_RawFirstPageOfAMillion(benchmark::State& state) {
 }
 BRUL_BENCHMARK(BM_RawFirstPageOfAMillion)->Unit(benchmark::kMillisecond);
 
+// The three statements a quick load cannot leave out, bare: the layout list, the chosen layout with its texts and
+// the first page.
+void BM_RawStatementsOfTheOpening(benchmark::State& state) {
+  Environment();
+  for (auto _ : state) {
+    db::TQuery list;
+    list.DatabaseName = "SystemDB";
+    list.SQL = "select ANALYSIS_NAME, case when (ANALYSIS_SYSTEM = 'T') then 'System' else 'User' end SYSTEM, "
+               "ANALYSIS_DEFAULT, ANALYSIS_SYSTEM from ANALYSIS where ANALYSIS_TYPE = :TYPE order by "
+               "ANALYSIS_DEFAULT desc, ANALYSIS_SYSTEM desc, ANALYSIS_NAME asc";
+    list.ParamByName("TYPE").SetAsString("BenchQuick");
+    list.Open();
+    const std::string name = list.FieldByName("ANALYSIS_NAME").AsString();
+    list.Close();
+    db::TQuery layout;
+    layout.DatabaseName = "SystemDB";
+    layout.SQL = "select * from ANALYSIS where ANALYSIS_TYPE = :TYPE and ANALYSIS_NAME = :NAME and "
+                 "ANALYSIS_SYSTEM = :SYSTEM";
+    layout.ParamByName("TYPE").SetAsString("BenchQuick");
+    layout.ParamByName("NAME").SetAsString(name);
+    layout.ParamByName("SYSTEM").SetAsString("T");
+    layout.Open();
+    benchmark::DoNotOptimize(layout.FieldByName("ANALYSIS_TEMPLATE").AsString().size() +
+                             layout.FieldByName("ANALYSIS_DATA").AsString().size());
+    layout.Close();
+    db::TQuery page;
+    page.SQL = Select(MillionFrom);
+    page.Open();
+    benchmark::DoNotOptimize(page.FetchTo(29));
+  }
+}
+BRUL_BENCHMARK(BM_RawStatementsOfTheOpening)->Unit(benchmark::kMillisecond);
+
 void BM_FullModeHundredThousandWithFooterSum(benchmark::State& state) {
   OpenView(state, "BenchFull", HundredThousandFrom);
 }

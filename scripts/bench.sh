@@ -11,6 +11,8 @@
 #
 # BUILD_DIR (default build) is the build folder; it must be an optimised build (RelWithDebInfo or Release).
 # A figure whose goal is "<=11x" is a road at two sizes ten times apart: measured the larger, raw the smaller.
+# SKIP names programs (space-separated) a run with no names leaves out, e.g. one whose data the disk cannot hold.
+# Every benchmark a figure does not name gets a row of its own after the program's figures.
 # REPEAT (default 1) runs each program that many times and keeps, per figure, the run of the lowest CPU time.
 # Figures are CPU time where the benchmark pauses its set-up, wall time where a goal names wall time; the
 # machine's load is printed first, as each figure depends on it.
@@ -95,7 +97,8 @@ job_hours_detail|job_hours_dv_bench|BM_JobHoursDetail|BM_RawJobHoursDetail|real|
 trxns_lot_ser|trxns_lot_ser_dv_bench|BM_TrxnsLotSerView|BM_RawTrxnsLotSerView|real|>=50 %
 profit_margin_data|profit_margin_bench|BM_ProfitByCustomerData|BM_RawProfitByCustomerBranches|real|>=50 %
 profit_margin_pdf|profit_margin_bench|BM_ProfitByCustomerPrintPdf||real|
-data_view|data_view_bench|BM_QuickLoadFirstPageOfAMillion|BM_RawFirstPageOfAMillion|cpu|>=50 %
+data_view|data_view_bench|BM_QuickLoadFirstPageOfAMillion|BM_RawStatementsOfTheOpening|cpu|>=50 %
+data_view_page|data_view_bench|BM_QuickLoadFirstPageOfAMillion|BM_RawFirstPageOfAMillion|cpu|
 data_view_full|data_view_bench|BM_FullModeHundredThousandWithFooterSum|BM_RawAllOfAHundredThousand|cpu|>=50 %
 data_view_full_growth|data_view_bench|BM_FullModeHundredThousandWithFooterSum|BM_FullModeTenThousandWithFooterSum|cpu|<=11x
 EOF
@@ -105,7 +108,8 @@ programs=()
 if [ $# -eq 0 ]; then
   # Every program but brul_bench itself, which would run them all in one process.
   for f in "$build"/bench/*_bench; do
-    [ -x "$f" ] && [ "$(basename "$f")" != brul_bench ] && programs+=("$(basename "$f")")
+    name=$(basename "$f")
+    [ -x "$f" ] && [ "$name" != brul_bench ] && [[ " ${SKIP:-} " != *" $name "* ]] && programs+=("$name")
   done
   [ ${#programs[@]} -gt 0 ] || { echo "no benchmark programs in $build/bench (ninja -C $build brul_bench)" >&2; exit 2; }
 else
@@ -176,7 +180,11 @@ for prog in "${programs[@]}"; do
   [ -x "$exe" ] || { echo "$prog: not built (ninja -C $build $prog)" >&2; continue; }
   for ((r = 1; r <= repeat; r++)); do
     "$exe" --benchmark_format=json --benchmark_out="$out/$prog.$r.json" --benchmark_out_format=json \
-      >/dev/null 2>"$out/$prog.$r.err" || { echo "$prog: failed (run $r)" >&2; sed -n 1,20p "$out/$prog.$r.err" >&2; }
+      >/dev/null 2>"$out/$prog.$r.err" || {
+      echo "$prog: failed (run $r)" >&2
+      sed -n 1,20p "$out/$prog.$r.err" >&2
+      touch "$out/$prog.$r.failed"
+    }
   done
 done
 
@@ -221,6 +229,8 @@ def find(run, spec, clock):
 def text(s):
     if s is None:
         return '-'
+    if s < 1e-6:
+        return '%.1f ns' % (s * 1e9)
     return '%.2f s' % s if s >= 1 else '%.1f ms' % (s * 1000) if s >= 0.001 else '%.3f ms' % (s * 1000)
 
 print('| benchmark | measured | raw | ratio | goal | met |')
@@ -228,20 +238,34 @@ print('|---|---|---|---|---|---|')
 for prog in programs:
     rs = runs(prog)
     if not rs:
-        print('| `%s` | not run | | | | |' % prog)
+        # A program that aborted leaves no readable results: the first line of what it said instead.
+        said = ''
+        for path in sorted(glob.glob(os.path.join(out, prog + '.*.failed'))):
+            with open(path[:-len('failed')] + 'err', errors='replace') as f:
+                said = said or next((l.strip() for l in f if l.strip()), '')
+        failed = glob.glob(os.path.join(out, prog + '.*.failed'))
+        print('| `%s` | %s | | | | |' % (prog, ('failed: ' + said.replace('|', '/')) if failed else 'not run'))
         continue
     mine = [f for f in figures if f[1] == prog]
+    # A benchmark no figure names gets a row of its own: its lowest CPU time (or its error).
+    named = {spec.partition(':')[0] for f in mine for spec in f[2:4] if spec}
+    best, failed = {}, {}
+    for run in rs:
+        for b in run:
+            n = short(b['name'])
+            if n.split('/')[0] in named:
+                continue
+            if b.get('error_occurred'):
+                failed.setdefault(n, b.get('error_message', 'error'))
+                continue
+            s = seconds(b, 'cpu')
+            if n not in best or s < best[n]:
+                best[n] = s
+    others = ['| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)) for name, s in best.items()]
+    others += ['| `%s` %s | %s | | | | |' % (prog, name, e) for name, e in failed.items() if name not in best]
     if not mine:
-        best = {}
-        for run in rs:
-            for b in run:
-                if b.get('error_occurred'):
-                    continue
-                s, n = seconds(b, 'cpu'), short(b['name'])
-                if n not in best or s < best[n]:
-                    best[n] = s
-        for name, s in best.items():
-            print('| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)))
+        for row in others:
+            print(row)
         continue
     for figure, _, measured, raw, clock, goal in mine:
         # The run of the lowest measured CPU time stands for the figure.
@@ -275,4 +299,6 @@ for prog in programs:
         if clock == 'real':
             shown += ' (%s CPU)' % text(chosen_cpu)
         print('| `%s` %s | %s | %s | %s | %s | %s |' % (prog, figure, shown, text(r) if raw else '', ratio, goal, verdict))
+    for row in others:
+        print(row)
 PY
