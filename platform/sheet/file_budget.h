@@ -19,7 +19,7 @@ struct EBadFile : std::runtime_error {
 // thousands of cells, a cell in the last column of many rows (a row keeps a place for every column up to its
 // last cell). What the book is to hold is counted as it is made, before the memory is taken, and a file that
 // would take more than a desktop book needs is refused.
-constexpr size_t kMaxBookBytes = size_t(128) << 20;
+constexpr size_t kMaxBookBytes = size_t(512) << 20;
 
 class TBuildBudget {
  public:

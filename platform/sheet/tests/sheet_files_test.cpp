@@ -210,6 +210,12 @@ with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED
                         f.write(chunk)
                     f.write(data[len(head):])  # well-formed: only its size is wrong
                 continue
+            if kind.startswith("farout:"):  # a cell in the last column of many rows, made here: too long for a command
+                rows = "".join('<row r="%d"><c r="XFD%d"><v>1</v></c></row>' % (r, r)
+                               for r in range(10, 10 + int(kind[7:])))
+                data = data.replace(b"</sheetData>", rows.encode() + b"</sheetData>", 1)
+                zout.writestr(item, data)
+                continue
             old, new = kind.split("=>")
             assert old.encode() in data, old
             data = data.replace(old.encode(), new.encode(), 1)
@@ -281,9 +287,6 @@ TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) 
   good.SaveToFile(base);
 
   const std::string deep = "(" + std::string(200, '(') + "1" + std::string(200, ')') + ")";
-  // Few bytes, but a cell in the last column of many rows.
-  std::string farOut;
-  for (int r = 10; r < 1110; ++r) farOut += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
   struct TCase {
     const char* Name;
     std::string Part, Kind;
@@ -309,8 +312,8 @@ TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) 
        "sheet \"Sheet1\": malformed XML in xl/worksheets/sheet1.xml"},
       {"sheet without its part", "xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml=>worksheets/gone.xml",
        "sheet \"Sheet1\": missing part xl/worksheets/gone.xml"},
-      {"cells far out on many rows", "xl/worksheets/sheet1.xml", "</sheetData>=>" + farOut + "</sheetData>",
-       "sheet \"Sheet1\": the book would take more than 128 MB of memory"},
+      {"cells far out on many rows", "xl/worksheets/sheet1.xml", "farout:4400",
+       "sheet \"Sheet1\": the book would take more than 512 MB of memory"},
   };
   const std::string mutate = Write("mutate.py", kMutateScript);
   for (const auto& c : cases) {

@@ -106,7 +106,7 @@ TEST_F(SheetLimits, CopiesOfSharedStringsAndFormulasAreCountedBeforeTheyAreMade)
   for (const std::string& file : {strings, formulas}) {
     TBook book;
     EXPECT_EQ(LoadError(file, book), "Invalid data in file " + file +
-                                         ": sheet \"Data\": the book would take more than 128 MB of memory");
+                                         ": sheet \"Data\": the book would take more than 512 MB of memory");
   }
   // The same string in a few cells, and the formula in a few, are read.
   TBook book;
@@ -141,12 +141,34 @@ TEST_F(SheetLimits, ColumnRangesCostTheirColumnsOnceWhateverTheirNumber) {
   EXPECT_EQ(s.Data().ColumnWidths.size(), 16384u);
 }
 
+TEST_F(SheetLimits, ABookOfAHundredThousandRowsAsTheProgramSavesOneIsReadBack) {
+  // A clerk's long list: 100,000 rows of ten columns with a formula column takes more than 128 MB once read.
+  const std::string file = folder_ + "/long.xlsx";
+  {
+    TBook book;
+    TSheet& s = book.Sheet(0);
+    book.BeginUpdate();
+    for (int r = 0; r < 100000; ++r) {
+      s.SetCellText(0, r, "ITEM-" + std::to_string(r));
+      s.SetCellText(1, r, "Description of line " + std::to_string(r));
+      for (int c = 2; c < 9; ++c) s.SetValue(c, r, TValue::Num(r * 0.25 + c));
+      s.SetCellText(9, r, "=C" + std::to_string(r + 1) + "*D" + std::to_string(r + 1));
+    }
+    book.EndUpdate();
+    book.SaveToFile(file);
+  }
+  TBook book;
+  ASSERT_EQ(LoadError(file, book), "loaded");
+  EXPECT_EQ(book.Sheet(0).CellText(0, 99999), "ITEM-99999");
+  EXPECT_EQ(book.Sheet(0).Value(9, 99999), TValue::Num((99999 * 0.25 + 2) * (99999 * 0.25 + 3)));
+}
+
 TEST_F(SheetLimits, CellsFarOutAreRefusedBeforeTheirRowsAreMade) {
-  // 9 KB: a cell in the last column of 1,021 rows; every row keeps a place for 16,384 cells.
-  const std::string far = Xlsx("far", Rows(1021, [](int r) { return "<c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c>"; }));
+  // 37 KB: a cell in the last column of 4,084 rows; every row keeps a place for 16,384 cells.
+  const std::string far = Xlsx("far", Rows(4084, [](int r) { return "<c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c>"; }));
   TBook book;
   EXPECT_EQ(LoadError(far, book),
-            "Invalid data in file " + far + ": sheet \"Data\": the book would take more than 128 MB of memory");
+            "Invalid data in file " + far + ": sheet \"Data\": the book would take more than 512 MB of memory");
   // Far out on a few rows is read.
   book.LoadFromFile(Xlsx("few far", Rows(50, [](int r) { return "<c r=\"XFD" + std::to_string(r) + "\"><v>2</v></c>"; })));
   EXPECT_EQ(book.Sheet(0).Value(kMaxColumns - 1, 49), TValue::Num(2));
