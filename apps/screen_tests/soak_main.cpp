@@ -6,6 +6,10 @@
 // more files or statements open than after the first. scripts/soak.sh makes the company and runs it.
 #include <malloc.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,8 @@
 #include "core/ui/lookups/form_linker.h"
 #include "platform/db/statement.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/report/report_designer.h"
+#include "platform/qt/report/report_preview.h"
 #include "testing/ui/declining_dialogs.h"
 
 namespace {
@@ -46,10 +52,39 @@ TFigures Measure() {
   return {ResidentMb(), OpenFiles(), db::LiveStatements()};
 }
 
+// Windows of brulmain's own that run their own modal loop outside the screen layer's forms: the report designer,
+// the preview and the print dialog (the commands that design or preview a report open them). A clerk closes them
+// as Escape does; the walk's forms and messages are answered by the walk.
+class TWindowCloser {
+ public:
+  TWindowCloser() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+    poll_.start(100);
+  }
+
+ private:
+  void Look() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool ours = dynamic_cast<qtui::TDesignerWindow*>(dialog) || dynamic_cast<qtui::TPreviewWindow*>(dialog) ||
+                      qobject_cast<QPrintDialog*>(dialog);
+    // Closed on the second look, once the window's own start (queued when it opened) has run.
+    if (ours && dialog == seen_) {
+      seen_ = nullptr;
+      dialog->reject();
+    } else {
+      seen_ = ours ? dialog : nullptr;
+    }
+  }
+
+  QTimer poll_;
+  QPointer<QDialog> seen_;
+};
+
 int Soak() {
   const char* env = std::getenv("BRUL_SOAK_PASSES");
   const int passes = env && std::atoi(env) > 0 ? std::atoi(env) : 20;
   testing_support::TDecliningDialogs dialogs;
+  TWindowCloser closer;
   coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
   screen_tests::TScreenWalk walk(qtui::TQtApplication::Instance()->Renderer());
   const TFigures start = Measure();
