@@ -177,11 +177,15 @@ void TScreenWalk::Open(const std::string& what, const std::function<void()>& ope
 }
 
 void TScreenWalk::OpenEveryScreen() {
+  const auto open = [this](const std::string& what, const std::function<void()>& show) {
+    Open(what, show);
+    if (AfterEachScreen) AfterEachScreen();
+  };
   for (const std::string& name : shell::MenuCommandNames())
-    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name)) Open(name, [&] { (*command)(nullptr); });
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name)) open(name, [&] { (*command)(nullptr); });
   for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
     if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
-      Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+      open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
 }
 
 void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) {

@@ -42,6 +42,8 @@ class TScreenWalk {
   int MaxDepth = 2;
   // The screen's own New and Edit buttons are pressed (the dialogs they open are worked).
   bool PressNewAndEdit = true;
+  // Run by OpenEveryScreen after each screen it opened and put away.
+  std::function<void()> AfterEachScreen;
 
  private:
   class TAlive;
