@@ -184,20 +184,8 @@ bool TMenuMirror::UpdateInPlace(const ui::TMenuItem& item, ui::TProp prop) {
   return true;
 }
 
-namespace {
-// clear() takes the entries away but leaves the submenus addMenu made, children of the bar or menu for as
-// long as it lives: a menu rebuilt again and again as the program runs would gather them. None is open here
-// (a rebuild waits until the menus close; a menu filled as it opens has its own submenus closed).
-template <class TMenuWidget>
-void ClearMenu(TMenuWidget* widget) {
-  for (QAction* a : widget->actions())
-    if (QMenu* sub = a->menu(); sub && sub->parent() == widget) delete sub;
-  widget->clear();
-}
-}  // namespace
-
 void TMenuMirror::Fill(QMenuBar* bar) {
-  ClearMenu(bar);
+  bar->clear();
   if (!menu_) return;
   ui::TMenuItem* root = menu_->Items();
   for (int i = 0; i < root->Count(); ++i) {
@@ -220,7 +208,7 @@ void TMenuMirror::Fill(QMenuBar* bar) {
 }
 
 void TMenuMirror::Fill(QMenu* menu, ui::TMenuItem* parent) {
-  ClearMenu(menu);
+  menu->clear();
   for (int i = 0; i < parent->Count(); ++i) {
     ui::TMenuItem* item = parent->Items(i);
     if (!item->Visible()) continue;

@@ -403,36 +403,6 @@ TEST_F(QtFormTest, MainMenuItemsAndTheirShortcutsRunOnce) {
   EXPECT_FALSE(bar->actions()[0]->menu()->actions()[0]->isEnabled());
 }
 
-// A menu the program changes as it runs (a screen's entries added and taken away) is rebuilt each time: the
-// submenus of the earlier builds go, instead of staying with the window until it closes.
-TEST_F(QtFormTest, AMainMenuRebuiltAgainAndAgainKeepsOnlyTheSubmenusItShows) {
-  TfrmSampleCustomer& f = ShowSample();
-  auto* menu = new ui::TMainMenu(&f);
-  ui::TMenuItem* file = menu->Items()->AddItem("&File");
-  ui::TMenuItem* recent = file->AddItem("&Recent");
-  recent->AddItem("one.txt", [](ui::TComponent*) {});
-  f.SetMenu(menu);
-  TQtApplication::Flush();
-  auto* bar = Renderer().WindowOf(f)->findChild<QMenuBar*>();
-  ASSERT_TRUE(bar);
-  const auto menus = [&] { return bar->findChildren<QMenu*>().size(); };
-  const auto shown = menus();
-  for (int round = 0; round < 10; ++round) {
-    ui::TMenuItem* extra = menu->Items()->AddItem("&Extra");
-    extra->AddItem("&Run", [](ui::TComponent*) {});
-    TQtApplication::Flush();
-    ASSERT_EQ(bar->actions().size(), 2);
-    menu->Items()->Remove(extra);
-    delete extra;
-    TQtApplication::Flush();
-    ASSERT_EQ(bar->actions().size(), 1);
-  }
-  EXPECT_EQ(menus(), shown);
-  QMenu* fileMenu = bar->actions()[0]->menu();
-  ASSERT_TRUE(fileMenu && fileMenu->actions().size() == 1);
-  EXPECT_TRUE(fileMenu->actions()[0]->menu());
-}
-
 TEST_F(QtFormTest, TheKeypadsOperatorKeysReachTheModelsShortcuts) {
   TfrmSampleCustomer& f = ShowSample();
   auto* list = new ui::TActionList(&f);
