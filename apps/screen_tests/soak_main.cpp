@@ -1,9 +1,10 @@
 // brulmain on a company with a driver that, once the administrator is logged in, opens and closes every screen of
 // the main menu and the job-module launcher through the screen walk, BRUL_SOAK_PASSES times over (default 20),
 // as a clerk's day in the program would. After each pass it prints the resident memory (once the allocator has
-// given back what it keeps free), the open files and the statements prepared on the engine (the statement
-// cache's included). The run fails when the last pass ends more than 5 % or 20 MB above the first, or with
-// more files or statements open than after the first. scripts/soak.sh makes the company and runs it.
+// given back what it keeps free), the open files, the statements prepared on the engine (the statement
+// cache's included) and the forms and widgets alive. The run fails when the last pass ends more than 5 % or
+// 20 MB above the first, or with more files or statements open than after the first. scripts/soak.sh makes the
+// company and runs it.
 #include <malloc.h>
 
 #include <QApplication>
@@ -111,8 +112,9 @@ int Soak() {
     last = Measure();
     if (pass == 1) first = last;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("pass %d: %.1f MB resident, %ld files, %lld statements, %d forms, %lld widgets (%.0f s)\n", pass, last.residentMb,
-                last.files, static_cast<long long>(last.statements), last.FormCount(), (long long)QApplication::allWidgets().size(), seconds);
+    std::printf("pass %d: %.1f MB resident, %ld files, %lld statements, %d forms, %lld widgets (%.0f s)\n", pass,
+                last.residentMb, last.files, static_cast<long long>(last.statements), last.FormCount(),
+                static_cast<long long>(QApplication::allWidgets().size()), seconds);
     std::fflush(stdout);
   }
   const double grown = last.residentMb - first.residentMb;
