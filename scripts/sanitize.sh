@@ -31,8 +31,8 @@ fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/sanitize-leaks.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-# QT_QPA_PLATFORM is left as the caller has it: each test program picks its own offscreen screen when it is unset
-# (the screen tests one of a desktop's size), as in the plain suite.
+# QT_QPA_PLATFORM is left as it is: each Qt test program picks the offscreen screen it is written for (the walk of
+# every screen a desktop's 1280 x 900, not the plain offscreen 800 x 600).
 
 bash scripts/install-deps.sh
 dirs=${SANITIZE_DIRS:-}

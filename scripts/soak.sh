@@ -16,7 +16,12 @@ cmake --build "$build" --target brulmain_soak brulmain brul_make_company templat
 data=$(mktemp -d "${TMPDIR:-/tmp}/brul-soak-XXXXXX")
 trap 'rm -rf "$data"' EXIT
 programs="$root/$build/apps/brulmain"
-export BRUL_ALIASES=$data/aliases.ini
+# A configuration and a runtime folder of the run's own, as bench/startup_time.sh has them: the user's own
+# settings would name another System database, and any other brulmain of this user would count as a second
+# session and be asked about before the logon.
+mkdir -m 0700 "$data/runtime"
+touch "$data/brul.ini"
+export BRUL_ALIASES=$data/aliases.ini BRUL_CONFIG=$data/brul.ini XDG_RUNTIME_DIR=$data/runtime
 # The administrator's password of this run only.
 BRUL_ADMIN_PASSWORD=$(head -c 64 /dev/urandom | tr -dc 'A-Z0-9' | head -c 16)
 export BRUL_ADMIN_PASSWORD
@@ -25,7 +30,7 @@ printf '%s\n' "$BRUL_ADMIN_PASSWORD" | "$programs/brul_make_company" --data "$da
   --sysdef "$root/$build/apps/bruldbupd" --sample --admin-password-stdin >/dev/null
 export BRUL_SOAK_PASSES=${PASSES:-20}
 cd "$data"
-QT_QPA_PLATFORM=offscreen "$root/$build/apps/screen_tests/brulmain_soak" 2> "$data/soak.log" || {
+QT_QPA_PLATFORM=offscreen "$programs/brulmain_soak" 2> "$data/soak.log" || {
   status=$?
   tail -n 20 "$data/soak.log" >&2
   exit "$status"

@@ -15,6 +15,7 @@
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -101,6 +102,20 @@ TScreenWalk::~TScreenWalk() {
 void TScreenWalk::RunModal(ui::TForm& form) {
   // The form runs in the program's own modal loop; the walk starts once that loop has taken over.
   std::erase_if(modalsRun_, [](const auto& run) { return !*run.second; });
+  // The confirmation of a close the walk insists on may come as a form of its own, not a message: its Lose
+  // button is pressed, as a person leaving the changes would; cancelled, it would be asked again and again.
+  auto* ask = dynamic_cast<coreui::TDlgSaveLoseCanc*>(&form);
+  if (ask && insistOn_ && *insistAlive_ && insistOn_->Visible() && ask->btnLose->Visible()) {
+    insistOn_ = nullptr;
+    QTimer::singleShot(0, [this, ask, alive = AliveFlag(form)] {
+      if (!*alive || ask->ModalResult() != ui::mrNone) return;
+      if (qtui::TPeer* lose = renderer_.PeerOf(ask->btnLose); lose && Usable(lose->Widget()))
+        QTest::mouseClick(lose->Widget(), Qt::LeftButton);
+      if (*alive && ask->ModalResult() == ui::mrNone) ask->SetModalResult(ui::mrNo);
+    });
+    previousRunner_(form);
+    return;
+  }
   for (const auto& [run, runAlive] : modalsRun_) {
     if (run != &form) continue;
     // Back in its loop: the form refused the close the walk asked for (a confirmation it declined). Cancelled
@@ -162,11 +177,15 @@ void TScreenWalk::Open(const std::string& what, const std::function<void()>& ope
 }
 
 void TScreenWalk::OpenEveryScreen() {
+  const auto open = [this](const std::string& what, const std::function<void()>& show) {
+    Open(what, show);
+    if (AfterEachScreen) AfterEachScreen();
+  };
   for (const std::string& name : shell::MenuCommandNames())
-    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name)) Open(name, [&] { (*command)(nullptr); });
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name)) open(name, [&] { (*command)(nullptr); });
   for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
     if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
-      Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+      open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
 }
 
 void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) {

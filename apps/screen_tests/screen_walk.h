@@ -44,6 +44,8 @@ class TScreenWalk {
   bool PressNewAndEdit = true;
   // Called with the form on each page the walk opened and after each New or Edit it pressed, while it shows so.
   std::function<void(ui::TForm&)> OnShown;
+  // Run by OpenEveryScreen after each screen it opened and put away.
+  std::function<void()> AfterEachScreen;
 
  private:
   class TAlive;

@@ -22,6 +22,7 @@
 #include "apps/screen_tests/screen_walk.h"
 #include "platform/qt/layout_check.h"
 #include "areas/items/master/new_stock_item.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
@@ -157,6 +158,27 @@ TEST_F(ScreenWalkQt, AWizardThatConfirmsItsCloseIsLeftOnceTheWalkInsists) {
   std::string errors;
   for (const std::string& e : walk.Errors) errors += "\n  " + e;
   EXPECT_TRUE(walk.Errors.empty()) << errors;
+  EXPECT_TRUE(ShownForms() == before);
+}
+
+// A form with changes asks in a lose-or-cancel form of its own, not a message, before it is left: the walk,
+// insisting, presses Lose on the second asking instead of cancelling the question for ever.
+TEST_F(ScreenWalkQt, AFormThatAsksToLoseItsChangesIsLeftOnceTheWalkInsists) {
+  TDecliningDialogs dialogs;
+  const std::vector<ui::TForm*> before = ShownForms();
+  ui::TForm form(nullptr);
+  form.SetCaption("Location");
+  int asked = 0;
+  form.OnCloseQuery = [&](ui::TComponent*, bool& canClose) {
+    // Past a few askings it lets go, so that the fault fails the test instead of hanging it.
+    canClose = ++asked > 5 || coreui::TDlgSaveLoseCanc::AskLoseCancel("Lose your changes?", ui::TMsgDlgType::mtWarning,
+                                                                      "Close") == ui::mrNo;
+  };
+  TScreenWalk walk(Renderer());
+  walk.Open("a form with changes", [&] { form.ShowModal(); });
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(walk.Forms.count("TDlgSaveLoseCanc"));
+  EXPECT_FALSE(form.Visible());
   EXPECT_TRUE(ShownForms() == before);
 }
 

@@ -1,23 +1,32 @@
 // brulmain on a company with a driver that, once the administrator is logged in, opens and closes every screen of
 // the main menu and the job-module launcher through the screen walk, BRUL_SOAK_PASSES times over (default 20),
 // as a clerk's day in the program would. After each pass it prints the resident memory (once the allocator has
-// given back what it keeps free), the open files and the statements prepared on the engine (the statement
-// cache's included). The run fails when the last pass ends more than 5 % or 20 MB above the first, or with
-// more files or statements open than after the first. scripts/soak.sh makes the company and runs it.
+// given back what it keeps free), the open files, the statements prepared on the engine (the statement
+// cache's included) and the forms and widgets alive. The run fails when the last pass ends more than 5 % or
+// 20 MB above the first, or with more files or statements open than after the first. scripts/soak.sh makes the
+// company and runs it.
 #include <malloc.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "apps/brulmain/main_program_body.h"
 #include "apps/screen_tests/screen_walk.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/db/statement.h"
+#include "platform/ui/model/application.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/report/report_designer.h"
+#include "platform/qt/report/report_preview.h"
 #include "testing/ui/declining_dialogs.h"
 
 namespace {
@@ -26,6 +35,13 @@ struct TFigures {
   double residentMb = 0;
   long files = 0;
   int64_t statements = 0;
+  // Forms alive by class: what a growth of the memory is made of, when it is forms left behind.
+  std::map<std::string, int> forms;
+  int FormCount() const {
+    int n = 0;
+    for (const auto& [name, count] : forms) n += count;
+    return n;
+  }
 };
 
 double ResidentMb() {
@@ -43,15 +59,49 @@ long OpenFiles() {
 
 TFigures Measure() {
   malloc_trim(0);
-  return {ResidentMb(), OpenFiles(), db::LiveStatements()};
+  TFigures figures{ResidentMb(), OpenFiles(), db::LiveStatements(), {}};
+  for (int i = 0; i < ui::Application().FormCount(); ++i) ++figures.forms[ui::Application().Forms(i)->ClassName()];
+  return figures;
 }
+
+// Windows of brulmain's own that run their own modal loop outside the screen layer's forms: the report designer,
+// the preview and the print dialog (the commands that design or preview a report open them). A clerk closes them
+// as Escape does; the walk's forms and messages are answered by the walk.
+class TWindowCloser {
+ public:
+  TWindowCloser() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Look(); });
+    poll_.start(100);
+  }
+
+ private:
+  void Look() {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    const bool ours = dynamic_cast<qtui::TDesignerWindow*>(dialog) || dynamic_cast<qtui::TPreviewWindow*>(dialog) ||
+                      qobject_cast<QPrintDialog*>(dialog);
+    // Closed on the second look, once the window's own start (queued when it opened) has run.
+    if (ours && dialog == seen_) {
+      seen_ = nullptr;
+      dialog->reject();
+    } else {
+      seen_ = ours ? dialog : nullptr;
+    }
+  }
+
+  QTimer poll_;
+  QPointer<QDialog> seen_;
+};
 
 int Soak() {
   const char* env = std::getenv("BRUL_SOAK_PASSES");
   const int passes = env && std::atoi(env) > 0 ? std::atoi(env) : 20;
   testing_support::TDecliningDialogs dialogs;
+  TWindowCloser closer;
   coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
   screen_tests::TScreenWalk walk(qtui::TQtApplication::Instance()->Renderer());
+  // The whole run is one turn of the program's loop, inside which Qt deletes nothing put away for later: a
+  // clerk's commands each end their own turn, and the windows they closed go then. So they go after each screen.
+  walk.AfterEachScreen = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
   const TFigures start = Measure();
   std::printf("logged in: %.1f MB resident, %ld files, %lld statements\n", start.residentMb, start.files,
               static_cast<long long>(start.statements));
@@ -62,13 +112,17 @@ int Soak() {
     last = Measure();
     if (pass == 1) first = last;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("pass %d: %.1f MB resident, %ld files, %lld statements (%.0f s)\n", pass, last.residentMb, last.files,
-                static_cast<long long>(last.statements), seconds);
+    std::printf("pass %d: %.1f MB resident, %ld files, %lld statements, %d forms, %lld widgets (%.0f s)\n", pass,
+                last.residentMb, last.files, static_cast<long long>(last.statements), last.FormCount(),
+                static_cast<long long>(QApplication::allWidgets().size()), seconds);
     std::fflush(stdout);
   }
   const double grown = last.residentMb - first.residentMb;
   const double percent = first.residentMb > 0 ? 100.0 * grown / first.residentMb : 0;
   std::printf("%zu forms walked, %zu errors the screens raised\n", walk.Forms.size(), walk.Errors.size());
+  for (const auto& [name, count] : last.forms)
+    if (const auto was = first.forms.find(name); count > (was == first.forms.end() ? 0 : was->second))
+      std::printf("  more %s forms than after pass 1: %d\n", name.c_str(), count);
   std::printf("after pass %d against pass 1: %+.1f MB (%+.1f %%), %+ld files, %+lld statements\n", passes, grown,
               percent, last.files - first.files, static_cast<long long>(last.statements - first.statements));
   const bool within = percent <= 5 && grown <= 20 && last.files <= first.files && last.statements <= first.statements;

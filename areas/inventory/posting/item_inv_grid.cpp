@@ -21,13 +21,8 @@ struct TInvGridBinding {
   ui::TDBGrid* grid = nullptr;
   ui::TGridColumn *qty = nullptr, *stock = nullptr, *onHand = nullptr, *cost = nullptr, *transitory = nullptr,
                   *location = nullptr, *reference = nullptr;
-  coreui::TFrmPopDrpItemLocLook* lookup = nullptr;  // has no owner: goes with the binding
-  TInvGridBinding() = default;
-  TInvGridBinding(const TInvGridBinding&) = delete;
-  TInvGridBinding& operator=(const TInvGridBinding&) = delete;
-  ~TInvGridBinding() {
-    if (lookup) lookup->Free();
-  }
+  // The location column's drop-down, made with the first grid and freed with the module.
+  ui::TOwned<coreui::TFrmPopDrpItemLocLook> lookup;
   void ForgetColumns() { qty = stock = onHand = cost = transitory = location = reference = nullptr; }
 };
 
@@ -229,7 +224,7 @@ void TDmItemInv::BuildGridColumns() {
     b.location = add("ITEMLOC", "Location", true);
     if (b.location) {
       if (!b.lookup) {
-        b.lookup = ui::Create<coreui::TFrmPopDrpItemLocLook>(nullptr);
+        b.lookup.reset(ui::Create<coreui::TFrmPopDrpItemLocLook>(nullptr));
         b.lookup->SetDropDownOnNoMatch(true);
       }
       b.lookup->SetItemCode(itemCode_);

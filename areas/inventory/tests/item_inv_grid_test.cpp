@@ -136,6 +136,19 @@ TEST_F(ItemInvGridTest, SpinQuantityRefusesValuesAboveItsMaximum) {
   EXPECT_DOUBLE_EQ(inv_->LineValue("TRXN_QTY"), 12);
 }
 
+// The location column's drop-down is a form of the module's own: it goes with the module, and the grid that
+// stays behind no longer leads to it.
+TEST_F(ItemInvGridTest, TheLocationDropDownGoesWithTheModuleAndTheGridThatStaysLetsGoOfIt) {
+  AddStock("GEAR", "MAIN", 5);
+  Bind(1, true);
+  ui::TGridColumn* location = grid_->ColumnByFieldName("ITEMLOC");
+  ASSERT_NE(location, nullptr);
+  ASSERT_NE(ui::Application().FindForm("TFrmPopDrpItemLocLook"), nullptr);
+  inv_.reset();
+  EXPECT_EQ(ui::Application().FindForm("TFrmPopDrpItemLocLook"), nullptr);
+  EXPECT_FALSE(location->OnButtonClick);
+}
+
 TEST_F(ItemInvGridTest, BindingASecondGridLeavesTheFirstWithoutHandlers) {
   AddStock("GEAR", "MAIN", 5);
   Bind(0, true);

@@ -100,6 +100,16 @@ bool BindLookupEditToTable(const std::string& table, const std::string& columns,
   if (!slot.query) {
     slot.query = std::make_unique<db::TQuery>();
     slot.query->DatabaseName = GetDatabaseName();
+    // The query and its source go with the edit: a screen opened again brings new edits, and a program open
+    // all day would keep a statement open for each edit of each opening.
+    lookupEdit.Subscribe([tag = static_cast<size_t>(lookupEdit.Tag)](ui::TComponent& edit, const ui::TChange& change) {
+      if (change.prop != ui::TProp::Destroying) return;
+      auto& all = LookupEditSources();
+      if (tag >= all.size()) return;
+      static_cast<ui::TDBLookupComboBox&>(edit).SetListSource(nullptr);
+      all[tag].source.reset();
+      all[tag].query.reset();
+    });
   }
   if (!slot.source) slot.source = std::make_unique<db::TDataSource>();
 

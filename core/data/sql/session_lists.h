@@ -28,7 +28,7 @@ void FillCheckListFromTable(const std::string& table, const std::string& column,
 // The same for the rows of CLASSGROUP 'Make Jobs'.
 void FillMakeJobTypeList(const std::string& table, const std::string& column, ui::TItems& list);
 // "Select distinct <columns> from <table> [extraSql] order by <keyField>" as the edit's list; the edit's Tag
-// numbers its query and data source, which live for the program. False when the query cannot be opened.
+// numbers its query and data source, which live as long as the edit. False when the query cannot be opened.
 // Table, column and extra SQL texts are the caller's program constants.
 bool BindLookupEditToTable(const std::string& table, const std::string& columns, const std::string& keyField,
                            const std::string& listFields, const std::string& extraSql,

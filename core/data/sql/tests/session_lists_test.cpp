@@ -4,6 +4,7 @@
 
 #include "core/data/tests/codes_fixture.h"
 #include "platform/db/query.h"
+#include "platform/db/statement.h"
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/controls/list_controls.h"
 
@@ -100,6 +101,22 @@ TEST_F(SessionListsTest, BindingTheSameEditTwiceReusesItsSlot) {
   ASSERT_TRUE(BindLookupEditToTable("ICATEG", "CATEGORY", "CATEGORY", "CATEGORY", "", other, false));
   EXPECT_EQ(other.Tag, tag + 1);
   EXPECT_FALSE(BindLookupEditToTable("NO_SUCH_TABLE", "X", "X", "X", "", other, false));
+}
+
+// The edit's query and source go with it, as a screen's edits go each time the screen closes: opened again and
+// again, the screen keeps no more statements than after its first time.
+TEST_F(SessionListsTest, AnEditsListQueryGoesWithTheEdit) {
+  Exec("INSERT INTO ICATEG (CATEGORY, DESCRIPT) VALUES ('A', 'Ay')");
+  int64_t afterFirst = 0;
+  for (int round = 0; round < 4; ++round) {
+    {
+      ui::TDBLookupComboBox edit;
+      ASSERT_TRUE(BindLookupEditToTable("ICATEG", "CATEGORY,DESCRIPT", "CATEGORY", "CATEGORY;DESCRIPT", "", edit, true));
+      EXPECT_EQ(edit.KeyValue().AsString(), "A");
+    }
+    if (round == 0) afterFirst = db::LiveStatements();
+  }
+  EXPECT_EQ(db::LiveStatements(), afterFirst);
 }
 
 }  // namespace
