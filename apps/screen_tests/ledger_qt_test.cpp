@@ -11,6 +11,8 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/shell/mainwin/app_main.h"
+#include "platform/qt/form_peer.h"
+#include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/report/preview.h"
 
@@ -118,6 +120,35 @@ TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
   EXPECT_EQ(Previews, 1);
   for (const char* expected : {"Summary Trial Balance", "Totals:", "1000", "Bank", "6100", "Bank charges"})
     EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end()) << expected;
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Over the main window the trial balance's preview opens where the screens open: maximised as the sample's
+// print settings say, it fills the main window's work area and leaves its menu bar and tool bar uncovered; not
+// maximised, it lies inside that area.
+TEST_F(LedgerQt, TheTrialBalancesPreviewKeepsClearOfTheMainWindowsMenuAndToolBar) {
+  ASSERT_TRUE(coreui::ReportPrintSettings().MaximizePreview);
+  ShowMainWindow();
+  for (const bool maximised : {true, false}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    coreui::ReportPrintSettings().MaximizePreview = maximised;
+    const int before = Previews;
+    Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+      OnPreview([&](qtui::TPreviewWindow& window) {
+        EXPECT_EQ(qtui::CoveredMainWindowBars(Renderer(), window), "");
+        const QRect work = qtui::MainWindowWorkArea(Renderer());
+        ASSERT_TRUE(work.isValid());
+        EXPECT_TRUE(work.contains(window.frameGeometry()));
+        EXPECT_FALSE(window.isMaximized());
+        if (maximised) EXPECT_EQ(window.frameGeometry(), work);
+      });
+      Click(form.ckInclZero);
+      Click(form.btnOk);
+    };
+    ledger::ShowTrialBalance();
+    EXPECT_EQ(Previews, before + 1);
+  }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
