@@ -263,6 +263,11 @@ void TFormPeer::PlaceOnFirstShow() {
       // at the desktop's corner (a designed 0,0) would cover the main menu and tool bar.
       QPoint at(f.Left(), f.Top());
       const QRect work = MainWorkArea();
+      // A dialog asked for over the screens, left at the corner it was made at, comes up in their midst.
+      if (work.isValid() && f.IsModal() && at.isNull()) {
+        centreOn(work);
+        break;
+      }
       if (work.isValid()) {
         at.setX(std::max(at.x(), work.left()));
         at.setY(std::max(at.y(), work.top()));
