@@ -11,6 +11,7 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/shell/mainwin/app_main.h"
+#include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
@@ -82,11 +83,21 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
 }
 
 // Ok on the trial balance prints it, to its preview as the sample's print settings say, for the periods the
-// choosers offer up to today's.
+// choosers offer up to today's; its heading gives the range's dates in the regional short date form.
 TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
   ASSERT_TRUE(coreui::ReportPrintSettings().ShowPreview);
   const std::string current = Text("select PERIODID from GLPERIODS where CURRENT_DATE between STARTDATE and ENDDATE");
   ASSERT_FALSE(current.empty());
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
+  // From the last completed period's first day to the end of today's.
+  const std::string range = Text(
+      "select 'For the period ' || extract(month from F.STARTDATE) || '/' || extract(day from F.STARTDATE) || '/' || "
+      "extract(year from F.STARTDATE) || ' - ' || extract(month from T.ENDDATE) || '/' || extract(day from T.ENDDATE) "
+      "|| '/' || extract(year from T.ENDDATE) from GLPERIODS F, GLPERIODS T where T.PERIODID = '" + current + "' and "
+      "F.PERIODID = (select max(PERIODID) from GLPERIODS where ENDDATE < CURRENT_DATE)");
   std::vector<std::string> pages;
   bool worked = false;
   Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
@@ -118,8 +129,10 @@ TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
   ledger::ShowTrialBalance();
   ASSERT_TRUE(worked);
   EXPECT_EQ(Previews, 1);
-  for (const char* expected : {"Summary Trial Balance", "Totals:", "1000", "Bank", "6100", "Bank charges"})
-    EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end()) << expected;
+  for (const std::string& expected : {std::string("Summary Trial Balance"), std::string("Totals:"), std::string("1000"),
+                                      std::string("Bank"), std::string("6100"), std::string("Bank charges"), range})
+    EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end())
+        << expected << " is not among: " << ::testing::PrintToString(pages);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
