@@ -11,6 +11,9 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/shell/mainwin/app_main.h"
+#include "platform/base/date_text.h"
+#include "platform/qt/form_peer.h"
+#include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/report/preview.h"
 
@@ -80,11 +83,21 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
 }
 
 // Ok on the trial balance prints it, to its preview as the sample's print settings say, for the periods the
-// choosers offer up to today's.
+// choosers offer up to today's; its heading gives the range's dates in the regional short date form.
 TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
   ASSERT_TRUE(coreui::ReportPrintSettings().ShowPreview);
   const std::string current = Text("select PERIODID from GLPERIODS where CURRENT_DATE between STARTDATE and ENDDATE");
   ASSERT_FALSE(current.empty());
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
+  // From the last completed period's first day to the end of today's.
+  const std::string range = Text(
+      "select 'For the period ' || extract(month from F.STARTDATE) || '/' || extract(day from F.STARTDATE) || '/' || "
+      "extract(year from F.STARTDATE) || ' - ' || extract(month from T.ENDDATE) || '/' || extract(day from T.ENDDATE) "
+      "|| '/' || extract(year from T.ENDDATE) from GLPERIODS F, GLPERIODS T where T.PERIODID = '" + current + "' and "
+      "F.PERIODID = (select max(PERIODID) from GLPERIODS where ENDDATE < CURRENT_DATE)");
   std::vector<std::string> pages;
   bool worked = false;
   Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
@@ -116,8 +129,39 @@ TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
   ledger::ShowTrialBalance();
   ASSERT_TRUE(worked);
   EXPECT_EQ(Previews, 1);
-  for (const char* expected : {"Summary Trial Balance", "Totals:", "1000", "Bank", "6100", "Bank charges"})
-    EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end()) << expected;
+  for (const std::string& expected : {std::string("Summary Trial Balance"), std::string("Totals:"), std::string("1000"),
+                                      std::string("Bank"), std::string("6100"), std::string("Bank charges"), range})
+    EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end())
+        << expected << " is not among: " << ::testing::PrintToString(pages);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Over the main window the trial balance's preview opens where the screens open: maximised as the sample's
+// print settings say, it fills the main window's work area and leaves its menu bar and tool bar uncovered; not
+// maximised, it lies inside that area.
+TEST_F(LedgerQt, TheTrialBalancesPreviewKeepsClearOfTheMainWindowsMenuAndToolBar) {
+  ASSERT_TRUE(coreui::ReportPrintSettings().MaximizePreview);
+  ShowMainWindow();
+  for (const bool maximised : {true, false}) {
+    SCOPED_TRACE(maximised ? "maximised" : "normal");
+    coreui::ReportPrintSettings().MaximizePreview = maximised;
+    const int before = Previews;
+    Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+      auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+      OnPreview([&](qtui::TPreviewWindow& window) {
+        EXPECT_EQ(qtui::CoveredMainWindowBars(Renderer(), window), "");
+        const QRect work = qtui::MainWindowWorkArea(Renderer());
+        ASSERT_TRUE(work.isValid());
+        EXPECT_TRUE(work.contains(window.frameGeometry()));
+        EXPECT_FALSE(window.isMaximized());
+        if (maximised) EXPECT_EQ(window.frameGeometry(), work);
+      });
+      Click(form.ckInclZero);
+      Click(form.btnOk);
+    };
+    ledger::ShowTrialBalance();
+    EXPECT_EQ(Previews, before + 1);
+  }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -5,9 +5,13 @@
 
 #include "apps/screen_tests/payables_steps.h"
 #include "areas/purchasing/invoices/po_invoice_screen.h"
+#include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/cheque_run2.h"
+#include "areas/purchasing/payables/check_run.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/payables/supp_expense_entry.h"
 #include "areas/purchasing/tests/receive_line.h"
+#include "platform/base/date_text.h"
 #include "platform/qt/report/report_preview.h"
 
 namespace {
@@ -60,13 +64,19 @@ TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
 }
 
 // A supplier invoice without an order, its only GL line typed: the account takes its description, the amount
-// its tax and total, the header nothing left unmatched, and Update saves the invoice.
+// its tax and total, the header nothing left unmatched, and Update saves the invoice. Its dates read in the
+// regional short date form and are saved as they read.
 TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
   bool worked = false;
   Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
     auto& form = dynamic_cast<purchasing::TfrmSuppExpense&>(screen);
     worked = true;
     TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-77", "210", "31.50");
+    EXPECT_EQ(form.edtOrdDate->Text(), base::FormatDateMask("m/d/yyyy", base::Date()));
     EXPECT_EQ(form.Entry.Header.SUPPLIER, "Acme Bearings");
     EXPECT_EQ(form.edtTotal->Text(), "241.50");
     EXPECT_NE(form.lblUnmatched->Caption().find("Unmatched 241.50"), std::string::npos) << form.lblUnmatched->Caption();
@@ -93,7 +103,7 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
   purchasing::TfrmSuppExpense::ShowSupplierInvoices(0);
   ASSERT_TRUE(worked);
   EXPECT_EQ(Text("select count(*) from EXPENSEHEAD where SINVOICENO = 'AB-INV-77' and SUPPLIER = 'Acme Bearings' "
-                 "and abs(TOTAL - 241.5) < 0.005"),
+                 "and abs(TOTAL - 241.5) < 0.005 and cast(ORDDATE as date) = CURRENT_DATE"),
             "1");
   EXPECT_EQ(Text("select FULL_ACCOUNT from EXPENSEDETL d join EXPENSEHEAD h on h.EXPENSENO = d.EXPENSEHEADNO where "
                  "h.SINVOICENO = 'AB-INV-77'"),
@@ -104,8 +114,15 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
 // The supplier invoice paid as the month's road pays it: ticked for payment in Payment Processing, Pay, then
 // the check run -- "Preview Payments", "Pay Date & Starting Check No", "Print Checks" (looked at in its preview)
 // and "Post Checks" -- each worked through its widgets.
+// The dates on the way read in the regional short date form the program sets, as the rest of its screens show
+// them, and the payment date typed in that form is the one paid on.
 TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
   ShipChequeLayout();
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
+  const std::string today = base::FormatDateMask("m/d/yyyy", base::Date());
   {
     purchasing::TSuppExpenseEntry invoice;
     invoice.NewInvoice();
@@ -130,6 +147,7 @@ TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
     EXPECT_EQ(form.memExpense.FieldByName("SELECT").AsString(), "T");
     EXPECT_FALSE(form.memExpense.IsEditing());
     EXPECT_NE(form.SelectAmount->Text().find("241.50"), std::string::npos) << form.SelectAmount->Text();
+    EXPECT_EQ(form.PaymentDate->Text(), today);
     Click(form.btnUpDatePay);
   };
   AnswerTheCheckRun(steps, [&](qtui::TPreviewWindow& window) {
@@ -137,11 +155,18 @@ TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
     for (const rpt::TppPage& p : window.Preview().Pages())
       for (const std::string& t : p.Texts()) check.push_back(t);
   });
-  CheckBefore("TfrmChequeProduce", [](ui::TForm& screen) {
-    EXPECT_EQ(dynamic_cast<purchasing::TfrmChequeProduce&>(screen).memPayments.RecordCount(), 1);
+  CheckBefore("TfrmChequeProduce", [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmChequeProduce&>(screen);
+    EXPECT_EQ(form.memPayments.RecordCount(), 1);
+    EXPECT_EQ(form.edtPayDate->Text(), today);
   });
-  CheckBefore("TfrmCheckRun", [](ui::TForm& screen) {
-    EXPECT_EQ(dynamic_cast<purchasing::TfrmCheckRun&>(screen).edtStartNo->Text(), "1001");
+  CheckBefore("TfrmCheckRun", [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmCheckRun&>(screen);
+    EXPECT_EQ(form.edtStartNo->Text(), "1001");
+    EXPECT_EQ(form.edtPrintDate->Text(), today);
+  });
+  CheckBefore("TfrmChequeRun2", [&](ui::TForm& screen) {
+    EXPECT_EQ(dynamic_cast<purchasing::TfrmChequeRun2&>(screen).edtPrintDate->Text(), today);
   });
   dialogs.ExpectShowMessage("Checks posted successfully");
   purchasing::TfrmSuppExpPay::ShowPaymentProcessing();
@@ -154,6 +179,8 @@ TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
                  "EXPENSEPAID where SUPPLIER = 'Acme Bearings'"),
             "24150 1001");
   EXPECT_EQ(Text("select cast(AMOUNTPAID * 100 as integer) from EXPENSEHEAD where SINVOICENO = 'AB-INV-77'"), "24150");
+  EXPECT_EQ(Text("select count(*) from EXPENSEPAID where SUPPLIER = 'Acme Bearings' and cast(PDDATE as date) = CURRENT_DATE"), "1")
+      << "paid on the day the payment date shows";
   EXPECT_EQ(Text("select cast(CHEQUENO as integer) from BANKACCS where BANKCODE = 'CHEQUE'"), "1002");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }

@@ -21,6 +21,7 @@
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "areas/items/master/new_stock_item.h"
+#include "areas/jobs/control/jcp_status_popup.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job/make_job.h"
@@ -290,15 +291,16 @@ class ShopRoadQt : public screen_tests::TScreenCompanyTest {
   std::string Status(const std::string& job) {
     return base::Trim(Text("select JOBSTATS from JOBS where JOBNO = :P1", {job}));
   }
-  // The panel's "Close Jobs" action clicked: the finished jobs are listed.
-  void ClickCloseJobs(jobs::TFrmJobCtrlPnl& panel) {
+  // The panel's action of the caption clicked ("Close Jobs" lists the finished jobs).
+  void ClickAction(jobs::TFrmJobCtrlPnl& panel, const std::string& caption) {
     QList<QRadioButton*> actions = WidgetOf(panel.rgpAction)->findChildren<QRadioButton*>();
-    auto close =
-        std::find_if(actions.begin(), actions.end(), [](QRadioButton* b) { return b->text() == "Close Jobs"; });
-    ASSERT_NE(close, actions.end());
-    QTest::mouseClick(*close, Qt::LeftButton);
+    auto button = std::find_if(actions.begin(), actions.end(),
+                               [&](QRadioButton* b) { return b->text().toStdString() == caption; });
+    ASSERT_NE(button, actions.end()) << caption;
+    QTest::mouseClick(*button, Qt::LeftButton);
     Flush();
   }
+  void ClickCloseJobs(jobs::TFrmJobCtrlPnl& panel) { ClickAction(panel, "Close Jobs"); }
 
  private:
   std::function<void(ui::TComponent*, const std::exception&)> previousException_;
@@ -520,6 +522,73 @@ TEST_F(ShopRoadQt, AShortJobTickedForClosingIsClosedByTheOneUpdateAfterYes) {
   }
   EXPECT_EQ(Status(job), "CLOSED");
   EXPECT_EQ(RowShowing(panel->grdFinishedJobs, "JOBNO", job), -1);
+}
+
+// The person's way to a short job's close: one belt issued, the released job finished by hand from the Work in
+// Process page's status flag ("Finish Incomplete"), then on the same panel ticked under Close Jobs, Yes to the
+// short lines, and the one Update with its Yes closes it.
+TEST_F(ShopRoadQt, AJobFinishedByHandOnThePanelIsClosedThereByTheOneUpdateAfterYes) {
+  const std::string job = MakeJob("CONV-1M", 1);
+  // The panel stays open behind the other screens, as the person left it.
+  jobs::TFrmJobCtrlPnl::ShowPanel("");
+  jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+  ASSERT_NE(panel, nullptr);
+  {
+    TAnswerModal<jobs::TfrmJobReleaseWarning> warning([](jobs::TfrmJobReleaseWarning& form) {
+      Click(form.rbRelease);
+      Click(form.btnOK);
+    });
+    ClickCell(panel->grdNewJobs, RowShowing(panel->grdNewJobs, "JOBNO", job), "CHANGE_STATUS");
+    TAnswerMessageBoxes answers({{"print a traveler", QMessageBox::No}});
+    Click(panel->btnUpdateNew);
+  }
+  ASSERT_EQ(Status(job), "RELEASED");
+  {
+    jobs::TFrmJobIssues::ShowIssues(job);
+    jobs::TFrmJobIssues& issues = jobs::TFrmJobIssues::Instance();
+    const int belt = RowShowing(issues.grdLines, "REFID", "BELT-50");
+    ASSERT_GE(belt, 0);
+    TypeInCell(issues.grdLines, belt, "PICKED_QTY", "1");
+    TScriptedDialogs none;
+    Click(issues.btnUpdate);
+  }
+  {
+    jobs::TFrmJobReceipts::ShowReceipts(job);
+    jobs::TFrmJobReceipts* receipts = jobs::TFrmJobReceipts::Instance();
+    ASSERT_NE(receipts, nullptr);
+    EnterInto(receipts->edtReceiptQty, "1");
+    TScriptedDialogs none;
+    Click(receipts->btnUpdate);
+  }
+  ASSERT_EQ(Status(job), "RELEASED") << "its sequences are still open";
+  ClickAction(*panel, "Work in Process");
+  Click(panel->btnRefreshReleased);
+  const int released = RowShowing(panel->grdReleasedJobs, "JOBNO", job);
+  ASSERT_GE(released, 0);
+  {
+    TAnswerModal<jobs::TfrmJCPJobStatusChangePopup> override([](jobs::TfrmJCPJobStatusChangePopup& dialog) {
+      EXPECT_EQ(dialog.rbReleasedToFinished->Caption(), "Finish Incomplete (not recommended)");
+      Click(dialog.btnOK);
+    });
+    ClickCell(panel->grdReleasedJobs, released, "STATUSOVERRIDE");
+    EXPECT_EQ(override.Shown, 1);
+  }
+  ASSERT_EQ(Status(job), "FINISHED");
+  ClickCloseJobs(*panel);
+  const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
+  ASSERT_GE(row, 0);
+  {
+    TAnswerMessageBoxes answers(
+        {{"There are Job lines where the Act Qty is less than the Order Qty", QMessageBox::Yes}});
+    ClickCell(panel->grdFinishedJobs, row, "CHANGE_STATUS");
+  }
+  {
+    TAnswerMessageBoxes answers({{"Are you sure you wish to Close the selected jobs?", QMessageBox::Yes}});
+    Click(panel->btnUpdateFinished);
+  }
+  EXPECT_EQ(Status(job), "CLOSED");
+  EXPECT_EQ(RowShowing(panel->grdFinishedJobs, "JOBNO", job), -1);
+  EXPECT_TRUE(panel->ActionsEnabled());
 }
 
 // New Stock Item on the sample company: a purchased item's Default Supplier drops down the company's suppliers

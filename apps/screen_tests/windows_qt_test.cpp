@@ -10,16 +10,20 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/ledger/currency/fx_lists.h"
+#include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "platform/qt/form_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
@@ -165,6 +169,29 @@ TEST_F(WindowsQt, TheSqlBoxOfTheQueryBuilderTakesBackspaceAndSelectAll) {
   QTest::keyClicks(box, "select 1 from RDB$DATABASE");
   qtui::TQtApplication::Flush();
   EXPECT_EQ(builder->memSQL->Text(), "select 1 from RDB$DATABASE");
+}
+
+// The customer pick of a new payment, a small dialog, opens over the main window clear of its menu bar and tool
+// bar, in the middle of the work area rather than at a corner.
+TEST_F(WindowsQt, TheCustomerPickOfANewPaymentOpensInTheMiddleOfTheWorkArea) {
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    receivables::TfrmSelectARCustomer* pick = nullptr;
+    for (ui::TForm* form : ShownForms())
+      if (auto* p = dynamic_cast<receivables::TfrmSelectARCustomer*>(form)) pick = p;
+    if (!pick) return ADD_FAILURE() << "the customer pick is not up";
+    looked = true;
+    EXPECT_EQ(qtui::CoveredMainWindowBars(Renderer(), *pick), "");
+    const QRect work = qtui::MainWindowWorkArea(Renderer());
+    const QRect placed = Renderer().WindowOf(*pick)->frameGeometry();
+    EXPECT_LE(std::abs(placed.center().x() - work.center().x()), 1) << "work area " << work.left() << "," << work.top()
+                                                                    << " placed " << placed.left() << "," << placed.top();
+    EXPECT_LE(std::abs(placed.center().y() - work.center().y()), 1);
+    pick->btnCancel->Click();
+  });
+  EXPECT_EQ(receivables::SelectARCustomer(), "");
+  EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -263,6 +263,11 @@ void TFormPeer::PlaceOnFirstShow() {
       // at the desktop's corner (a designed 0,0) would cover the main menu and tool bar.
       QPoint at(f.Left(), f.Top());
       const QRect work = MainWorkArea();
+      // A dialog asked for over the screens, left at the corner it was made at, comes up in their midst.
+      if (work.isValid() && f.IsModal() && at.isNull()) {
+        centreOn(work);
+        break;
+      }
       if (work.isValid()) {
         at.setX(std::max(at.x(), work.left()));
         at.setY(std::max(at.y(), work.top()));
@@ -291,7 +296,41 @@ QMargins FrameOf(const QWidget* window) {
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
           outer.bottom() - inner.bottom()};
 }
+
+// The window inside the work area, frame and all: a sizeable one no larger than it (or as large, to fill it), and
+// moved in. Before it shows, the window's frame is taken to be the main window's.
+void FitInArea(const TRenderer& renderer, QWidget& window, const QRect& work, bool sizeable, bool fill) {
+  if (!work.isValid()) return;
+  QMargins frame = FrameOf(&window);
+  if (frame.isNull())
+    if (ui::TForm* main = ui::Application().MainForm()) frame = FrameOf(renderer.WindowOf(*main));
+  const int extraW = frame.left() + frame.right(), extraH = frame.top() + frame.bottom();
+  if (sizeable) {
+    const QSize most(std::max(window.minimumWidth(), work.width() - extraW),
+                     std::max(window.minimumHeight(), work.height() - extraH));
+    const QSize fitted = fill ? most : window.size().boundedTo(most);
+    if (fitted != window.size()) window.resize(fitted);
+  }
+  const QSize outer = window.size() + QSize(extraW, extraH);
+  QPoint at = fill ? work.topLeft() : window.pos();
+  at.setX(std::max(work.left(), std::min(at.x(), work.right() + 1 - outer.width())));
+  at.setY(std::max(work.top(), std::min(at.y(), work.bottom() + 1 - outer.height())));
+  if (at != window.pos()) window.move(at);
+}
 }  // namespace
+
+void PlaceInMainWorkArea(const TRenderer& renderer, QWidget& window, bool fill) {
+  const QRect work = MainWindowWorkArea(renderer);
+  if (!work.isValid()) return;
+  if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+  if (!fill) {
+    // Centred on the work area, as the screens there open.
+    const QSize size = window.frameGeometry().size().expandedTo(window.size());
+    window.move(work.center() - QPoint(size.width() / 2, size.height() / 2));
+  }
+  FitInArea(renderer, window, work, true, fill);
+}
 
 // The screens the program opens stay inside the main window's work area, frame and all: never over its menu
 // bar or tool bars, never wider or taller than that area (a sizeable window is made smaller, any window moved).
@@ -301,25 +340,8 @@ void TFormPeer::KeepInWorkArea() {
   if (embedded_ || !window_ || f.BorderStyle() == ui::TFormBorderStyle::bsNone || ui::Application().MainForm() == &f ||
       (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
     return;
-  const QRect work = MainWorkArea();
-  if (!work.isValid()) return;
-  // Before it shows, the window's frame is taken to be the main window's.
-  QMargins frame = FrameOf(window_);
-  if (frame.isNull())
-    if (ui::TForm* main = ui::Application().MainForm()) frame = FrameOf(renderer_.WindowOf(*main));
-  const int extraW = frame.left() + frame.right(), extraH = frame.top() + frame.bottom();
   const bool sizeable = f.BorderStyle() != ui::TFormBorderStyle::bsDialog && f.BorderStyle() != ui::TFormBorderStyle::bsSingle;
-  if (sizeable) {
-    const QSize most(std::max(window_->minimumWidth(), work.width() - extraW),
-                     std::max(window_->minimumHeight(), work.height() - extraH));
-    const QSize fitted = window_->size().boundedTo(most);
-    if (fitted != window_->size()) window_->resize(fitted);
-  }
-  const QSize outer = window_->size() + QSize(extraW, extraH);
-  QPoint at = window_->pos();
-  at.setX(std::max(work.left(), std::min(at.x(), work.right() + 1 - outer.width())));
-  at.setY(std::max(work.top(), std::min(at.y(), work.bottom() + 1 - outer.height())));
-  if (at != window_->pos()) window_->move(at);
+  FitInArea(renderer_, *window_, MainWorkArea(), sizeable, false);
 }
 
 // A screen the program opens stays above its main window, as a window it owns does: a click on the main
@@ -335,18 +357,16 @@ void TFormPeer::KeepAboveMainWindow() {
     handle->setTransientParent(mainWindow->windowHandle());
 }
 
-// The main window's client area less the tool bars, panels and status bars along its edges, on the screen;
-// empty when this is the main form or no main window shows.
-QRect TFormPeer::MainWorkArea() const {
+QRect MainWindowWorkArea(const TRenderer& renderer) {
   ui::TForm* main = ui::Application().MainForm();
-  if (!main || main == &Form()) return {};
-  auto* peer = dynamic_cast<TFormPeer*>(renderer_.PeerOf(main));
+  if (!main) return {};
+  auto* peer = dynamic_cast<TFormPeer*>(renderer.PeerOf(main));
   QWidget* client = peer ? peer->ChildHost() : nullptr;
   if (!client || !client->isVisible()) return {};
   QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
   for (int i = 0; i < main->ControlCount(); ++i) {
     ui::TControl* c = main->Controls(i);
-    QWidget* w = renderer_.WidgetOf(c);
+    QWidget* w = renderer.WidgetOf(c);
     const bool bar = dynamic_cast<ui::TPanel*>(c) || dynamic_cast<ui::TToolBar*>(c) || dynamic_cast<ui::TStatusBar*>(c);
     if (!bar || !c->Visible() || !w) continue;
     switch (c->Align()) {
@@ -358,6 +378,11 @@ QRect TFormPeer::MainWorkArea() const {
     }
   }
   return area;
+}
+
+// Empty for the main form itself.
+QRect TFormPeer::MainWorkArea() const {
+  return ui::Application().MainForm() == &Form() ? QRect() : MainWindowWorkArea(renderer_);
 }
 
 void TFormPeer::ApplyVisible() {

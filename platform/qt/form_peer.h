@@ -23,6 +23,14 @@ Qt::WindowFlags WindowFlagsOf(const ui::TForm& form);
 // one, else by the application's title, never by the program's file name.
 std::string WindowTitleOf(const ui::TForm& form);
 
+// The main window's client area less the tool bars, panels and status bars along its edges, on the screen;
+// empty while no main window shows.
+QRect MainWindowWorkArea(const TRenderer& renderer);
+// Puts a window of its own (one the screen layer makes, not a form's: a report preview) where the program's
+// screens go: inside the main window's work area, frame and all, filling it when it is to be maximised, and
+// never over the main window's menu bar or tool bar. Nothing is moved while no main window shows.
+void PlaceInMainWorkArea(const TRenderer& renderer, QWidget& window, bool fill);
+
 class TFormPeer : public TPeer {
  public:
   TFormPeer(TRenderer& renderer, ui::TForm& form);

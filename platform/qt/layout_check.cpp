@@ -523,12 +523,16 @@ std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& f
 
 std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& form) {
   ui::TForm* main = ui::Application().MainForm();
-  QWidget* mainWindow = main && main != &form ? renderer.WindowOf(*main) : nullptr;
   QWidget* window = renderer.WindowOf(form);
-  if (!mainWindow || !mainWindow->isVisible() || !window || !window->isVisible() || form.Parent() ||
-      form.BorderStyle() == ui::TFormBorderStyle::bsNone)
-    return {};
-  const QRect placed = window->frameGeometry();
+  if (main == &form || !window || form.Parent() || form.BorderStyle() == ui::TFormBorderStyle::bsNone) return {};
+  return CoveredMainWindowBars(renderer, *window);
+}
+
+std::string CoveredMainWindowBars(const TRenderer& renderer, const QWidget& window) {
+  ui::TForm* main = ui::Application().MainForm();
+  QWidget* mainWindow = main ? renderer.WindowOf(*main) : nullptr;
+  if (!mainWindow || !mainWindow->isVisible() || mainWindow == &window || !window.isVisible()) return {};
+  const QRect placed = window.frameGeometry();
   auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
   std::string covered;
   auto note = [&](const std::string& what) { covered += (covered.empty() ? "" : ", ") + what; };

@@ -7,6 +7,8 @@
 
 #include "platform/ui/model/form.h"
 
+class QWidget;
+
 namespace qtui {
 
 class TRenderer;
@@ -47,6 +49,8 @@ bool IsRawFieldName(const std::string& text);
 // and panels along its top, or how far it is wider or taller than the main window's work area below them; empty
 // when it keeps clear (and for the main window itself, frameless pop-ups, or while no main window shows).
 std::string CoveredMainWindowBars(const TRenderer& renderer, const ui::TForm& form);
+// The same for a shown window of its own that the screen layer makes (a report preview).
+std::string CoveredMainWindowBars(const TRenderer& renderer, const QWidget& window);
 
 // What a shown top-level form's window is wrongly titled by: nothing (the window system then shows the program's
 // file name) or the program's file name itself; empty when it has a title of its own.

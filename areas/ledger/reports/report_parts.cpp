@@ -4,6 +4,7 @@
 #include "core/data/ledger/ledger_settings.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/data/settings/number_display_formats.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/report/components.h"
@@ -92,7 +93,7 @@ bool CheckChosenPeriod(ui::TComboBox* chooser, bool starting, TGLPeriod& period)
 }
 
 std::string PeriodRangeText(base::TDateTime start, base::TDateTime end) {
-  return "For the period " + base::DateToStr(start) + " - " + base::DateToStr(end);
+  return "For the period " + base::ShortDateText(start) + " - " + base::ShortDateText(end);
 }
 
 void ApplyHomeMoneyFormat(rpt::TppReport& report, const std::vector<std::string>& components) {

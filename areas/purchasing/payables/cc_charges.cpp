@@ -15,6 +15,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -247,7 +248,7 @@ bool TfrmCreditCardCharges::OpenBatch() {
   edtStatus->SetText(reversed ? "Reversed" : "Posted");
   lblReversalDate->SetVisible(reversed);
   edtReversalDate->SetVisible(reversed);
-  edtReversalDate->SetText(reversed ? base::DateToStr(h->FieldByName("CCEH_REVERSAL_DATE").AsDateTime()) : "");
+  edtReversalDate->SetText(reversed ? base::ShortDateText(h->FieldByName("CCEH_REVERSAL_DATE").AsDateTime()) : "");
   charges_ = core::RoutineFirstFloat("select CRCARD_EXP_TOTAL from BK_CRCARDEXP_TOTAL(:NO)", {{"NO", tranNo}});
   h->Close();
   loading_ = true;
@@ -394,7 +395,7 @@ bool TfrmCreditCardCharges::btnUpdateClick() {
                   amount);
     if (!message.empty())
       return fail(message + "\r\n\r\nTransaction Details:\r\n\r\nDate: " +
-                      (date.IsNull() ? std::string() : base::DateToStr(date.AsDateTime())) +
+                      (date.IsNull() ? std::string() : base::ShortDateText(date.AsDateTime())) +
                       "\r\nGL Account: " + account + "\r\nPayee: " + payee + "\r\nAmount: " + ChargeText(amount),
                   grdCharges);
   }

@@ -3,6 +3,7 @@
 #include "areas/purchasing/invoices/amount_text.h"
 #include "areas/purchasing/payables/cheque_run2.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -38,7 +39,7 @@ void TfrmCheckRun::ShowCheckRun(const TCheckRunValues& run, int startingCheckNo)
 void TfrmCheckRun::Setup(const TCheckRunValues& run, int startingCheckNo) {
   Run = run;
   edtBankAcct->SetText(run.BankCode);
-  edtPrintDate->SetText(base::DateToStr(run.PayDate));
+  edtPrintDate->SetText(base::ShortDateText(run.PayDate));
   edtStartNo->SetText(std::to_string(startingCheckNo));
 }
 

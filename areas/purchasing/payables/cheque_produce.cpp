@@ -8,6 +8,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 
 namespace purchasing {
@@ -96,7 +97,7 @@ void TfrmChequeProduce::Setup(const TCheckRunValues& run) {
   Run = run;
   edtMethod->SetText(run.Method);
   edtPayType->SetText(run.PayType);
-  edtPayDate->SetText(base::DateToStr(run.PayDate));
+  edtPayDate->SetText(base::ShortDateText(run.PayDate));
   btnPrintChecks->SetCaption(run.Printing() ? "&Print Checks" : "Pay");
   ShowBankRow();
   LoadList();

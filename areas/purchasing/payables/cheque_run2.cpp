@@ -9,6 +9,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -83,7 +84,7 @@ void TfrmChequeRun2::Setup(const TCheckRunValues& run) {
   const std::string format = MoneyFormat(Print.CurrencySymbol);
   dxDBGrid1->ColumnByFieldName("PayAmount")->DisplayFormat = format;
   edtBankAcct->SetText(run.BankCode);
-  edtPrintDate->SetText(base::DateToStr(run.PayDate));
+  edtPrintDate->SetText(base::ShortDateText(run.PayDate));
   edtStartNo->SetText(base::FormatFloat("0", run.FirstCheckNo));
   const bool printing = run.Printing();
   SetCaption(printing ? "Print Checks" : "Process Payments");

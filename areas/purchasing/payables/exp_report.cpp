@@ -6,6 +6,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -26,7 +27,7 @@ std::string GLWhere(const TExpReportRange& range, const std::string& column) {
 
 bool TypedDate(ui::TEdit* edit, base::TDateTime& date) {
   base::TDateTime d;
-  if (base::Trim(edit->Text()).empty() || !base::TryStrToDateTime(base::Trim(edit->Text()), d)) return false;
+  if (base::Trim(edit->Text()).empty() || !base::TryShortDateTextToDateTime(base::Trim(edit->Text()), d)) return false;
   date = base::DateOf(d);
   return true;
 }
@@ -74,10 +75,10 @@ TfrmExpReport::TfrmExpReport(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetBounds(0, 0, 480, 260);
   coreui::MakeLabel(this, this, "lblDateFrom", "Date From", 8, 12, 90);
   edtDateFrom = MakeTextEdit(this, "edtDateFrom", 104, 8, 110);
-  edtDateFrom->SetText(base::DateToStr(base::IncMonth(base::Date(), -1)));
+  edtDateFrom->SetText(base::ShortDateText(base::IncMonth(base::Date(), -1)));
   coreui::MakeLabel(this, this, "lblDateTo", "Date To", 240, 12, 60);
   edtDateTo = MakeTextEdit(this, "edtDateTo", 304, 8, 110);
-  edtDateTo->SetText(base::DateToStr(base::Date()));
+  edtDateTo->SetText(base::ShortDateText(base::Date()));
   coreui::MakeLabel(this, this, "lblGLFrom", "GL Acct From", 8, 44, 90);
   edtGLFrom = MakeTextEdit(this, "edtGLFrom", 104, 40, 110);
   coreui::MakeLabel(this, this, "lblGLTo", "GL Acct To", 240, 44, 60);
@@ -121,10 +122,10 @@ void TfrmExpReport::BuildLayout(rpt::TppReport& report, rpt::TppDBPipeline& pipe
   report.PrintSetup.SetPaperName("Letter");
   report.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
   report.Handlers.Register("ppDateFromPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& s) {
-    if (auto* l = dynamic_cast<rpt::TppLabel*>(&s)) l->Caption = base::DateToStr(range_.From);
+    if (auto* l = dynamic_cast<rpt::TppLabel*>(&s)) l->Caption = base::ShortDateText(range_.From);
   }));
   report.Handlers.Register("ppDateToPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& s) {
-    if (auto* l = dynamic_cast<rpt::TppLabel*>(&s)) l->Caption = base::DateToStr(range_.To);
+    if (auto* l = dynamic_cast<rpt::TppLabel*>(&s)) l->Caption = base::ShortDateText(range_.To);
   }));
   const char* money = "$#,0.00;-$#,0.00";
   rpt::TppBand& h = report.HeaderBand();

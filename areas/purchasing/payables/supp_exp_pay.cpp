@@ -27,6 +27,7 @@
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -102,7 +103,7 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   ckDiscount->OnClick = [this](ui::TComponent*) { ckDiscountClick(); };
   coreui::MakeLabel(this, top, "lblPaymentDate", "Payment Date", 500, 8, 90);
   PaymentDate = MakeTextEdit(top, "PaymentDate", 600, 4, 100);
-  PaymentDate->SetText(base::DateToStr(base::Date()));
+  PaymentDate->SetText(base::ShortDateText(base::Date()));
   PaymentDate->OnExit = [this](ui::TComponent*) { PaymentDateChanged(); };
   coreui::MakeLabel(this, top, "lblPaymentType", "Payment Type", 500, 38, 90);
   PaymentType = MakeTextEdit(top, "PaymentType", 600, 34, 140);
@@ -248,12 +249,12 @@ void TfrmSuppExpPay::ApplyMode() {
 
 base::TDateTime TfrmSuppExpPay::PayDate() const {
   base::TDateTime d;
-  return base::TryStrToDateTime(base::Trim(PaymentDate->Text()), d) ? base::DateOf(d) : base::TDateTime();
+  return base::TryShortDateTextToDateTime(base::Trim(PaymentDate->Text()), d) ? base::DateOf(d) : base::TDateTime();
 }
 
 bool TfrmSuppExpPay::HasDueCutoff(base::TDateTime& cutoff) const {
   base::TDateTime d;
-  if (base::Trim(DueDate->Text()).empty() || !base::TryStrToDateTime(base::Trim(DueDate->Text()), d)) return false;
+  if (base::Trim(DueDate->Text()).empty() || !base::TryShortDateTextToDateTime(base::Trim(DueDate->Text()), d)) return false;
   cutoff = base::DateOf(d);
   return true;
 }

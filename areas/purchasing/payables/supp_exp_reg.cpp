@@ -13,6 +13,7 @@
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -25,7 +26,7 @@ const char* const kAllAccounts = "<All accounts>";
 
 bool ParseDate(const std::string& text, base::TDateTime& date) {
   base::TDateTime d;
-  if (base::Trim(text).empty() || !base::TryStrToDateTime(base::Trim(text), d)) return false;
+  if (base::Trim(text).empty() || !base::TryShortDateTextToDateTime(base::Trim(text), d)) return false;
   date = base::DateOf(d);
   return true;
 }
@@ -40,7 +41,7 @@ TfrmSuppExpReg::TfrmSuppExpReg(ui::TComponent* owner) : coreui::TVyxForm(owner),
   coreui::MakeLabel(this, top, "lblPayDates", "Pay Dates", 8, 10, 70);
   coreui::MakeLabel(this, top, "lblFrom", "(From)", 80, 10, 44);
   edtFrom = MakeTextEdit(top, "edtFrom", 126, 6, 96);
-  edtFrom->SetText(base::DateToStr(base::IncMonth(base::Date(), -12)));
+  edtFrom->SetText(base::ShortDateText(base::IncMonth(base::Date(), -12)));
   coreui::MakeLabel(this, top, "lblThru", "(Thru)", 80, 40, 44);
   edtThru = MakeTextEdit(top, "edtThru", 126, 36, 96);
   coreui::MakeLabel(this, top, "lblBankAcct", "Banking Account", 240, 10, 104);
@@ -63,7 +64,7 @@ TfrmSuppExpReg::TfrmSuppExpReg(ui::TComponent* owner) : coreui::TVyxForm(owner),
   btnRefresh->OnClick = [this](ui::TComponent*) { LoadList(); };
   coreui::MakeLabel(this, top, "lblTransDate", "Transaction date for voided items ", 670, 10, 200);
   edtTransDate = MakeTextEdit(top, "edtTransDate", 874, 6, 100);
-  edtTransDate->SetText(base::DateToStr(base::Date()));
+  edtTransDate->SetText(base::ShortDateText(base::Date()));
   for (ui::TEdit* e : {edtFrom, edtThru}) e->OnChange = [this](ui::TComponent*) { OptionChanged(); };
   cbBankAcct->OnChange = [this](ui::TComponent*) { OptionChanged(); };
 

@@ -24,6 +24,7 @@
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -31,10 +32,10 @@ namespace purchasing {
 
 namespace {
 
-std::string DateText(base::TDateTime d) { return d.value == 0 ? std::string() : base::DateToStr(d); }
+std::string DateText(base::TDateTime d) { return d.value == 0 ? std::string() : base::ShortDateText(d); }
 base::TDateTime TypedDate(const std::string& text) {
   base::TDateTime d;
-  return base::TryStrToDateTime(base::Trim(text), d) ? base::DateOf(d) : base::TDateTime();
+  return base::TryShortDateTextToDateTime(base::Trim(text), d) ? base::DateOf(d) : base::TDateTime();
 }
 
 }  // namespace

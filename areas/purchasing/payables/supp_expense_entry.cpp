@@ -10,6 +10,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -532,7 +533,7 @@ bool TSuppExpenseEntry::Reverse(double expenseNo, bool begBalScreen) {
       const base::TDateTime date = posted.AsDateTime();
       const std::string reason = GlDateReason(date);
       if (!reason.empty()) {
-        ui::ErrorBox("The GL Posting Date of this invoice (" + base::DateToStr(date) + ") is not valid: " + reason +
+        ui::ErrorBox("The GL Posting Date of this invoice (" + base::ShortDateText(date) + ") is not valid: " + reason +
                   "\r\rThis invoice cannot be reversed.");
         return false;
       }

@@ -3,6 +3,7 @@
 
 #include "areas/purchasing/payables/exp_report.h"
 #include "areas/purchasing/tests/payables_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/report/preview.h"
@@ -56,6 +57,16 @@ class ExpenseReportTest : public purch_test::PayablesTest {
   }
 };
 
+// The texts of the payment-basis report's pages, each followed by "|".
+std::string PaidReportTexts(TfrmExpReport& f) {
+  if (!f.ppExpPaid.Preview()) return {};
+  f.ppExpPaid.Preview()->MakeAllPages();
+  std::string all;
+  for (const rpt::TppPage& page : f.ppExpPaid.Preview()->Pages())
+    for (const std::string& t : page.Texts()) all += t + "|";
+  return all;
+}
+
 TEST_F(ExpenseReportTest, ThePaymentBasisProratesEachLineAndLeavesVoidsAndReversedCardsOut) {
   EXPECT_EQ(Rows(true), (std::vector<std::string>{"5000:24:Part", "6000:25:Fuel Co", "6000:16:Part"}));
   EXPECT_EQ(Rows(false), (std::vector<std::string>{"5000:60:Acme", "6000:40:Acme", "6000:25:Fuel Co"}));
@@ -80,13 +91,28 @@ TEST_F(ExpenseReportTest, TheRangeIsCheckedAndTheReportPrints) {
   f->edtGLTo->SetText("");
   f->rgBasis->SetItemIndex(1);
   ASSERT_TRUE(f->btnOkClick());
-  ASSERT_NE(f->ppExpPaid.Preview(), nullptr);
-  f->ppExpPaid.Preview()->MakeAllPages();
-  std::string all;
-  for (const rpt::TppPage& page : f->ppExpPaid.Preview()->Pages())
-    for (const std::string& t : page.Texts()) all += t + "|";
+  const std::string all = PaidReportTexts(*f);
   EXPECT_NE(all.find("Expense Detail Report|"), std::string::npos) << all;
   EXPECT_NE(all.find("$41.00|"), std::string::npos) << all;  // the 6000 account's total
+  f->Release();
+}
+
+// Where the user's regional form is day first, the range opens, is typed and prints in it.
+TEST_F(ExpenseReportTest, TheRangeReadsInTheRegionalDateForm) {
+  base::SetShortDateMask("dd/mm/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
+  auto* f = coreui::TVyxForm::CreateSingleInstance<TfrmExpReport>();
+  EXPECT_EQ(f->edtDateTo->Text(), base::FormatDateMask("dd/mm/yyyy", base::Date()));
+  f->edtDateFrom->SetText("01/03/2025");
+  f->edtDateTo->SetText("31/03/2025");
+  f->rgBasis->SetItemIndex(1);
+  ASSERT_TRUE(f->btnOkClick());
+  const std::string all = PaidReportTexts(*f);
+  EXPECT_NE(all.find("01/03/2025|"), std::string::npos) << all;
+  EXPECT_NE(all.find("31/03/2025|"), std::string::npos) << all;
+  EXPECT_NE(all.find("$41.00|"), std::string::npos) << all;
   f->Release();
 }
 

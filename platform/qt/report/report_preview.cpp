@@ -19,6 +19,8 @@
 #include <cmath>
 
 #include "platform/base/strings.h"
+#include "platform/qt/form_peer.h"
+#include "platform/qt/qt_application.h"
 #include "platform/qt/report/page_painter.h"
 #include "platform/qt/report/report_printer.h"
 #include "platform/report/report.h"
@@ -407,6 +409,9 @@ void TQtScreenDevice::Present(rpt::TppReport& report) {
   {
     TPreviewWindow window(preview, QApplication::activeWindow());
     window.setModal(true);
+    // Over the main window it opens where the screens open, maximised or not, clear of the menu and tool bar.
+    if (TQtApplication* app = TQtApplication::Instance())
+      PlaceInMainWorkArea(app->Renderer(), window, preview.WindowState == rpt::TppWindowState::wsMaximized);
     window.exec();
   }
   // The data may change once Print returns: pages not made by now are not made.
