@@ -73,6 +73,15 @@ std::vector<std::string> BookFaults(db::TDatabase& company, const TExpectedStock
   faults.Near(Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
               supplierInvoices - supplierPayments, 0.005, "the suppliers' balances");
 
+  // Each supplier payment reaches the ledger rows batch posting takes: a live one at its cash, tax and discount, a
+  // voided one netted to nothing.
+  faults.Zero(Number("select count(*) from EXPENSEPAID P where abs(iif(P.PAID = 'T' and coalesce(P.REVERSED, 'F') <> "
+                     "'T', coalesce(P.NETT, 0) + coalesce(P.TAX, 0) + coalesce(P.PDISCOUNT, 0), 0) - (select "
+                     "coalesce(sum(L.AMOUNT), 0) from LEDGERTRANS L where L.SOURCEID = P.EXPENSENO and L.TRANSTYPE in "
+                     "('PurchasingPayments', 'MiscExpPayments', 'PurchasingPaymentTax', 'MiscExpPaymentTax', "
+                     "'PurchPaymentDiscount', 'PurchPaymentDiscTax'))) > 0.005"),
+              "a supplier payment differs from its ledger rows");
+
   // Receivables: each invoice's paid amount is the sum of the payments written against it.
   faults.Zero(Number("select count(*) from INVOICE I where abs(coalesce(I.PAIDAMOUNT, 0) - (select "
                      "coalesce(sum(P.AMOUNT), 0) from PAYMENT P where P.REFNO = I.REFNO)) > 0.005"),

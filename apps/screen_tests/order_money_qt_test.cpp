@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -132,12 +134,19 @@ class OrderMoneyQt : public sales_test::GarageSampleOrderTest {
     return view ? view->model()->rowCount() : -1;
   }
 
-  // Watches for the preview window once it is up in its loop: its texts go to `texts`, then it is closed.
-  static void WatchPreview(QTimer& watch, std::vector<std::string>& texts) {
-    QObject::connect(&watch, &QTimer::timeout, [&watch, &texts] {
+  // Watches for the preview window once it is up in its loop: its texts go to `texts`, whether it offers to print
+  // or save to `output`, then it is closed.
+  static void WatchPreview(QTimer& watch, std::vector<std::string>& texts, std::vector<std::string>* output = nullptr) {
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &texts, output] {
       auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
       if (!window) return;
       watch.stop();
+      if (output) {
+        for (QAction* a : window->ToolBar()->actions())
+          if (a->isEnabled() && a->isVisible() && a->text() == "Print") output->push_back("Print");
+        for (QToolButton* b : window->ToolBar()->findChildren<QToolButton*>())
+          if (b->isEnabled() && b->isVisible() && b->text() == "Save As") output->push_back("Save As");
+      }
       window->Preview().MakeAllPages();
       for (const rpt::TppPage& page : window->Preview().Pages())
         for (const std::string& text : page.Texts()) texts.push_back(text);
@@ -236,12 +245,13 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   ASSERT_NE(orderTotal, nullptr);
   EXPECT_EQ(orderTotal->text(), "$3,174.00");
 
-  // The preview link shows the invoice on the screen, and numbers nothing.
-  std::vector<std::string> previewed;
+  // The preview link shows the invoice on the screen, and numbers nothing: so it can neither print nor save it.
+  std::vector<std::string> previewed, offered;
   QTimer watch;
-  WatchPreview(watch, previewed);
+  WatchPreview(watch, previewed, &offered);
   Click(form->LabelPreview);
   watch.stop();
+  EXPECT_TRUE(offered.empty()) << ::testing::PrintToString(offered);
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "Harbour Marine Ltd"), previewed.end())
       << ::testing::PrintToString(previewed);
   EXPECT_EQ(Text("select coalesce(STATUS, '') || '/' || coalesce(INVUNINO, '') from INVOICE where JOBNO = 'SO1001'"),

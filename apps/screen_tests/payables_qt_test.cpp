@@ -13,6 +13,7 @@
 #include "areas/purchasing/tests/receive_line.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/report/report_preview.h"
+#include "scenarios/books.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ class PayablesQt : public screen_tests::TPayablesQtTest {
     Settle();
   }
   std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
+  // Whether the check cell of a view row shows its tick.
+  static bool TickShown(ui::TDBGrid* grid, int viewRow, ui::TGridColumn* column) {
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(View(grid)->model());
+    return model->index(viewRow, model->ColumnSection(column)).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  }
   testing_support::TScriptedDialogs dialogs;
 };
 
@@ -168,8 +174,23 @@ TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
   CheckBefore("TfrmChequeRun2", [&](ui::TForm& screen) {
     EXPECT_EQ(dynamic_cast<purchasing::TfrmChequeRun2&>(screen).edtPrintDate->Text(), today);
   });
+  // The printed cheque shows its Post? tick, and a click takes it off and puts it back as the person sees it.
+  std::vector<bool> ticks;
+  Modals["TfrmChequeRun3"] = [this, &steps, &ticks](ui::TForm& screen) {
+    auto& form = dynamic_cast<purchasing::TfrmChequeRun3&>(screen);
+    steps.push_back(form.Caption());
+    ui::TGridColumn* post = form.dxDBGrid1->ColumnByFieldName("posted");
+    auto ticked = [&] { return TickShown(form.dxDBGrid1, 0, post); };
+    ticks.push_back(ticked());
+    ClickCell(form.dxDBGrid1, 0, post);
+    ticks.push_back(ticked());
+    ClickCell(form.dxDBGrid1, 0, post);
+    ticks.push_back(ticked());
+    Click(form.btnPostChecks);
+  };
   dialogs.ExpectShowMessage("Checks posted successfully");
   purchasing::TfrmSuppExpPay::ShowPaymentProcessing();
+  EXPECT_EQ(ticks, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(steps, (std::vector<std::string>{"Payment Processing", "Preview Payments", "Pay Date & Starting Check No",
                                              "Print Checks", "Post Checks"}));
   EXPECT_EQ(Previews, 1);
@@ -182,6 +203,12 @@ TEST_F(PayablesQt, ASupplierInvoiceIsPaidByPaymentProcessingAndTheCheckRun) {
   EXPECT_EQ(Text("select count(*) from EXPENSEPAID where SUPPLIER = 'Acme Bearings' and cast(PDDATE as date) = CURRENT_DATE"), "1")
       << "paid on the day the payment date shows";
   EXPECT_EQ(Text("select cast(CHEQUENO as integer) from BANKACCS where BANKCODE = 'CHEQUE'"), "1002");
+  // The cheque reaches the ledger rows batch posting takes: its nett and its tax out of the cheque's bank.
+  EXPECT_EQ(Text("select list(L.TRANSTYPE || ' ' || cast(L.AMOUNT * 100 as integer) || ' ' || L.BANKCODE, ', ') from "
+                 "LEDGERTRANS L join EXPENSEPAID P on P.EXPENSENO = L.SOURCEID where P.SINVOICENO = 'AB-INV-77' and "
+                 "coalesce(L.TRANSPOSTED, 'F') <> 'T'"),
+            "MiscExpPayments 21000 CHEQUE, MiscExpPaymentTax 3150 CHEQUE");
+  EXPECT_TRUE(scenarios::BookFaults(Company()).empty()) << ::testing::PrintToString(scenarios::BookFaults(Company()));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -443,9 +443,11 @@ void TfrmInvoicePrint::Print(bool design, const std::string& jobNo, bool isMail,
   OpenLines();
   if (auto* title = dynamic_cast<rpt::TppLabel*>(report.FindComponent("ppLblTitle"))) title->Caption = Title();
   const std::string templateName = TemplateName();
-  // The preview link shows the invoice on the screen whatever the print settings send prints to.
+  // The preview link shows the invoice on the screen whatever the print settings send prints to. It only shows:
+  // the invoice is numbered by its first print from the Invoice button, so a preview cannot issue it.
   const coreui::TReportHook hook = [this, preview](ui::TForm*, rpt::TppReport& r) {
     FormattingHook(r);
+    r.PreviewCanOutput = !preview;
     if (!preview) return;
     r.DeviceType = "Screen";
     r.ShowPrintDialog = false;

@@ -60,7 +60,7 @@ QVariant TGridTableModel::InsertData(int section, int role) const {
     case Qt::EditRole: return ToQ(field->AsString());
     case Qt::CheckStateRole:
       if (column->Kind != ui::TColumnKind::ckCheck) return {};
-      return field->AsString() == column->CheckedValue ? Qt::Checked : Qt::Unchecked;
+      return column->IsChecked(field->Value()) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
       return int((column->Alignment == ui::TAlignment::taRightJustify ? Qt::AlignRight
                   : column->Alignment == ui::TAlignment::taCenter    ? Qt::AlignHCenter
@@ -141,8 +141,7 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return pending ? ToQ(field->AsString()) : ToQ(cell.Text);
     case Qt::CheckStateRole: {
       if (!column || column->Kind != ui::TColumnKind::ckCheck) return {};
-      std::string value = pending ? field->AsString() : cell.Value.AsString();
-      return value == column->CheckedValue ? Qt::Checked : Qt::Unchecked;
+      return column->IsChecked(pending ? field->Value() : cell.Value) ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::BackgroundRole:
       if (cell.Color == ui::clWindow) return {};

@@ -134,6 +134,8 @@ class TppReport : public TppCustomReport {
   // the PDF device into this file instead of to the printer, and the name is cleared again.
   std::string PrintToFileName;
   bool ShowPrintDialog = false;
+  // Off: the screen preview only shows the pages, offering neither print nor file (a document not yet issued).
+  bool PreviewCanOutput = true;
   bool ShowCancelDialog = true;
   bool CachePages = false;
   int PassSetting = 0;  // TppPassSetting

@@ -94,7 +94,10 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   toolBar_->setIconSize(QSize(16, 16));
   const auto glyph = [](ui::TStockGlyph g) { return QIcon::fromTheme(ui::StockIconName(g)); };
-  toolBar_->addAction(glyph(ui::TStockGlyph::Print), "Print", [this] { Print(); })->setToolTip("Print (Ctrl+P)");
+  const bool output = CanOutput();
+  QAction* print = toolBar_->addAction(glyph(ui::TStockGlyph::Print), "Print", [this] { Print(); });
+  print->setToolTip("Print (Ctrl+P)");
+  print->setEnabled(output);
   auto* save = new QToolButton(toolBar_);
   save->setText("Save As");
   save->setIcon(glyph(ui::TStockGlyph::Save));
@@ -106,6 +109,7 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
     menu->addAction(k.Caption, [this, device] { SaveAs(device); });
   }
   save->setMenu(menu);
+  save->setEnabled(output);
   toolBar_->addWidget(save);
   toolBar_->addSeparator();
   zoomBox_ = new QComboBox(toolBar_);
@@ -280,7 +284,13 @@ void TPreviewWindow::ShowZoomPercent() {
 // A person who asks a preview to print chooses the printer, the pages and the copies: the print dialog opens
 // whatever the report's own switch says (that one is for printing without a preview). With no printer set up,
 // the pages are offered as a PDF file, which then counts as their print.
+bool TPreviewWindow::CanOutput() const {
+  const rpt::TppReport* report = preview_.Report();
+  return !report || report->PreviewCanOutput;
+}
+
 void TPreviewWindow::Print() {
+  if (!CanOutput()) return;
   rpt::TppReport* report = preview_.Report();
   const std::string range = report ? report->PrintSetup.PageRange : "";
   try {
@@ -303,6 +313,7 @@ void TPreviewWindow::Print() {
 }
 
 bool TPreviewWindow::SaveAs(const std::string& deviceName) {
+  if (!CanOutput()) return false;
   const TFileKind* kind = nullptr;
   for (const TFileKind& k : kFileKinds)
     if (base::SameText(k.Device, deviceName)) kind = &k;

@@ -36,6 +36,8 @@ class TPreviewWindow : public QDialog {
   void ZoomPageWidth();
   void ZoomPercent(int percent);
   void Print();
+  // Whether the report lets its preview be printed or saved.
+  bool CanOutput() const;
   // Asks for a file name and exports there; false when the person cancelled or the export failed (said so).
   bool SaveAs(const std::string& deviceName);
   // The next page (from the current one) that holds the text, without regard to case; false when none.

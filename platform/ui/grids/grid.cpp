@@ -106,6 +106,12 @@ std::string TGridColumn::DisplayCaption() const {
   return fieldName_;
 }
 
+bool TGridColumn::IsChecked(const base::Variant& value) const {
+  if (value.IsNullOrEmpty()) return false;
+  if (value.Type() == base::VarType::Boolean) return value.AsBoolean();
+  return base::SameText(base::Trim(value.AsString()), CheckedValue);
+}
+
 int TGridColumn::Width() const {
   if (!grid_ || !grid_->ShowHeader) return width_;
   return std::max(width_, grid_->CaptionWidth(*this));
@@ -1715,8 +1721,7 @@ void TDBGrid::UserToggleCheck() {
       if (!ds->IsEditing()) ds->Edit();
       f->SetAsBoolean(!(v.IsNullOrEmpty() ? false : v.AsBoolean()));
     } else {
-      bool checked = !v.IsNullOrEmpty() && base::SameText(base::Trim(v.AsString()), column->CheckedValue);
-      UserEditCell(checked ? column->UncheckedValue : column->CheckedValue);
+      UserEditCell(column->IsChecked(v) ? column->UncheckedValue : column->CheckedValue);
     }
     // A tick is the whole edit of its cell: the row takes it at once.
     PostEditedRow(false);

@@ -59,6 +59,8 @@ class TGridColumn : public TComponent {
   std::string DisplayFormat;
   TColumnKind Kind = TColumnKind::ckText;
   std::string CheckedValue = "T", UncheckedValue = "F";  // check columns: what the field stores
+  // Whether a check column's value shows ticked: a boolean by its truth, any other by CheckedValue.
+  bool IsChecked(const base::Variant& value) const;
   std::vector<std::string> PickList;
   std::vector<TEditButton> Buttons;
   double MinValue = 0, MaxValue = 0;  // spin columns
