@@ -446,12 +446,33 @@ class TCaptionFinder {
       if (Page(*label) != page) continue;
       const QRect r = RectIn(lw, window);
       const bool besideLeft = r.right() <= edit.left() + 4 && edit.left() - r.right() <= 400 &&
-                              r.center().y() >= edit.top() - 6 && r.center().y() <= edit.bottom() + 6;
+                              r.center().y() >= edit.top() - 6 && r.center().y() <= edit.bottom() + 6 &&
+                              RowJoins(r, edit, page, window);
       const bool above = r.bottom() <= edit.top() + 4 && edit.top() - r.bottom() <= 24 &&
                          r.left() >= edit.left() - 40 && r.left() < edit.right();
       if (besideLeft || above) return true;
     }
     return false;
+  }
+
+  // A caption reaches a box along its row only over boxes standing close together: across a wide empty stretch
+  // a person reads it as another box's caption, or as the caption of a box that is missing.
+  bool RowJoins(const QRect &caption, const QRect &edit, const ui::TControl *page, QWidget *window) const {
+    constexpr int kWidestGap = 160;
+    std::vector<std::pair<int, int>> between;
+    for (const auto &[other, ow] : values_) {
+      if (Page(*other) != page) continue;
+      const QRect o = RectIn(ow, window);
+      if (o.right() > caption.right() && o.left() < edit.left() && o.bottom() >= edit.top() && o.top() <= edit.bottom())
+        between.emplace_back(o.left(), o.right());
+    }
+    std::sort(between.begin(), between.end());
+    int reached = caption.right();
+    for (const auto &[left, right] : between) {
+      if (left - reached > kWidestGap) return false;
+      reached = std::max(reached, right);
+    }
+    return edit.left() - reached <= kWidestGap;
   }
 
   void CheckColumns(const ui::TDBGrid &grid) {
