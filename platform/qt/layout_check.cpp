@@ -77,6 +77,13 @@ class TCutFinder {
     if (text.trimmed().isEmpty() || width <= room) return;
     Cuts.push_back({Name(control), FromQ(text), width, room, {}, TCutKind::Room});
   }
+  // A check box or radio button laid out lower than its box draws the box clipped, as a bare "( )".
+  void AddHeight(const ui::TControl& control, const QAbstractButton* b) {
+    const int needs = b->style()->pixelMetric(
+        qobject_cast<const QCheckBox*>(b) ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight, nullptr, b);
+    if (!b->text().trimmed().isEmpty() && b->height() < needs)
+      Cuts.push_back({Name(control), FromQ(ShownText(b->text())), needs, b->height(), {}, TCutKind::Squeezed});
+  }
   static std::string Name(const ui::TControl& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
 
   void Check(const ui::TControl& control, QWidget* w) {
@@ -111,6 +118,7 @@ class TCutFinder {
           check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, box);
       const QString text = ShownText(box->text());
       Add(control, text, fm.horizontalAdvance(text), room.width());
+      AddHeight(control, box);
     } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
       if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty()) return;
       const QString text = ShownText(tool->text());
@@ -129,6 +137,7 @@ class TCutFinder {
         bo.text = b->text();
         const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &bo, b);
         Add(control, ShownText(b->text()), b->fontMetrics().horizontalAdvance(ShownText(b->text())), room.width());
+        AddHeight(control, b);
       }
     }
     // A grid's headers are found from it and from every control around it: each is checked once.
@@ -589,6 +598,8 @@ std::string Describe(const TCutText& cut) {
   switch (cut.Kind) {
     case TCutKind::Wrapped:
       return head + sizes + "high wrapped in " + std::to_string(cut.Room) + " px";
+    case TCutKind::Squeezed:
+      return head + sizes + "high squeezed into " + std::to_string(cut.Room) + " px";
     case TCutKind::Edge:
       return head + std::to_string(cut.Room) + " px of " + sizes + "show inside " + cut.By;
     case TCutKind::Overlap:

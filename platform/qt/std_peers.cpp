@@ -667,7 +667,11 @@ bool TListBoxPeer::eventFilter(QObject* watched, QEvent* event) {
 
 QWidget* TRadioGroupPeer::CreateWidget(QWidget* parent) {
   auto* box = new QGroupBox(parent);
-  new QGridLayout(box);
+  // The items share the group's height as the designed screens give it, a row of them in a bar of a group's
+  // height alone: the style's own margins and spacing would leave a button too little to draw its circle.
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(6, 0, 6, 0);
+  grid->setVerticalSpacing(0);
   group_ = new QButtonGroup(box);
   group_->setExclusive(false);
   QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
