@@ -76,6 +76,9 @@ void TEditPeer::ApplyText() {
   QString text = ToQ(e.DisplayText());
   if (line->text() != text) line->setText(text);
   if (e.SelLength() > 0) line->setSelection(e.SelStart(), e.SelLength());
+  // A box that only shows a value is read from its start: a caret at the end would scroll a long text's first
+  // letters away.
+  else if (e.ReadOnly() && !line->hasFocus()) line->setCursorPosition(0);
   else line->setCursorPosition(e.SelStart());
 }
 
