@@ -83,6 +83,23 @@ TEST_F(JobReceiptsQt, ALongJobNameShowsItsStart) {
   EXPECT_EQ(box->cursorPosition(), 0) << "the box scrolled to the name's end";
 }
 
+// With a receipt typed both the WIP Balance and the Over/Under box show: each clear of the other.
+TEST_F(JobReceiptsQt, TheWipBalanceStandsClearOfTheOverUnderBox) {
+  ReceiptEntered();
+  ASSERT_FALSE(HasFatalFailure());
+  form_->Show();
+  form_->edtOverUnder->SetVisible(true);
+  form_->pnlWipBalance->SetVisible(true);
+  qtui::TQtApplication::Flush();
+  const qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
+  QWidget* window = renderer.WindowOf(*form_);
+  auto placed = [&](ui::TControl* c) {
+    QWidget* w = renderer.WidgetOf(c);
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+  };
+  EXPECT_FALSE(placed(form_->pnlWipBalance).intersects(placed(form_->edtOverUnder)));
+}
+
 // The close box of a screen with a receipt entered and not updated asks first: kept while the person does not
 // close, closed once the changes are to go.
 TEST_F(JobReceiptsQt, TheCloseBoxAsksBeforeAReceiptNotUpdatedIsLost) {
