@@ -15,6 +15,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "testing/ui/ui_script.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 #include <string>
@@ -66,6 +67,37 @@ TEST_F(JobReceiptsQt, TwoOutputsWithAReceiptOnTheDetailsTab) {
   if (const char* path = std::getenv("BRUL_JOB_RECEIPTS_SHOT")) {
     EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
   }
+}
+
+// A job name longer than its box shows from its first letter, as a person reads it.
+TEST_F(JobReceiptsQt, ALongJobNameShowsItsStart) {
+  ReceiptEntered();
+  ASSERT_FALSE(HasFatalFailure());
+  Exec("update JOBS set JOBNAME = 'CONV-1M - 1 m conveyor with rollers and brackets' where JOBNO = 'J1'");
+  form_->Show();
+  ASSERT_TRUE(form_->LoadJob("J1"));
+  qtui::TQtApplication::Flush();
+  auto* box = qobject_cast<QLineEdit*>(qtui::TQtApplication::Instance()->Renderer().WidgetOf(form_->edtJobName));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(box->text().startsWith("CONV-1M"));
+  EXPECT_EQ(box->cursorPosition(), 0) << "the box scrolled to the name's end";
+}
+
+// With a receipt typed both the WIP Balance and the Over/Under box show: each clear of the other.
+TEST_F(JobReceiptsQt, TheWipBalanceStandsClearOfTheOverUnderBox) {
+  ReceiptEntered();
+  ASSERT_FALSE(HasFatalFailure());
+  form_->Show();
+  form_->edtOverUnder->SetVisible(true);
+  form_->pnlWipBalance->SetVisible(true);
+  qtui::TQtApplication::Flush();
+  const qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
+  QWidget* window = renderer.WindowOf(*form_);
+  auto placed = [&](ui::TControl* c) {
+    QWidget* w = renderer.WidgetOf(c);
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+  };
+  EXPECT_FALSE(placed(form_->pnlWipBalance).intersects(placed(form_->edtOverUnder)));
 }
 
 // The close box of a screen with a receipt entered and not updated asks first: kept while the person does not

@@ -129,6 +129,15 @@ class OrderMoneyQt : public sales_test::GarageSampleOrderTest {
     if (section < 0 || row >= model->rowCount()) return "(no cell)";
     return model->index(row, section).data(Qt::DisplayRole).toString().toStdString();
   }
+  // The tick the grid's view draws in a row of the column with the field; none as -1.
+  int ShownTick(ui::TDBGrid* grid, int row, const std::string& field) {
+    QTableView* view = qtui::testing_qt::ViewOf(grid);
+    auto* model = view ? dynamic_cast<qtui::TGridTableModel*>(view->model()) : nullptr;
+    const int section = model ? model->ColumnSection(grid->ColumnByFieldName(field)) : -1;
+    if (section < 0 || row >= model->rowCount()) return -1;
+    const QVariant tick = model->index(row, section).data(Qt::CheckStateRole);
+    return tick.isValid() ? tick.toInt() : -1;
+  }
   int ShownRows(ui::TDBGrid* grid) {
     QTableView* view = qtui::testing_qt::ViewOf(grid);
     return view ? view->model()->rowCount() : -1;
@@ -229,6 +238,9 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   ClickTab(form->tbsInvoice);
   Click(form->BitBtn1);
   ASSERT_EQ(Text("select count(*) from SHIPMASTER where JOBNO = 'SO1001'"), "1") << "New Shipment ships the order";
+  // Whether the shipment is invoiced shows as a tick, not as the stored flag.
+  EXPECT_EQ(Shown(form->dxDBGrid3, 0, "SHIPPED"), "");
+  EXPECT_EQ(ShownTick(form->dxDBGrid3, 0, "SHIPPED"), Qt::Unchecked);
 
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrYes);
   OnModal<sales::TfrmActualInvoice>([&](sales::TfrmActualInvoice& d) { Click(d.btnCreate); });

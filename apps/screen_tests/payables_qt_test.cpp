@@ -12,6 +12,7 @@
 #include "areas/purchasing/payables/supp_expense_entry.h"
 #include "areas/purchasing/tests/receive_line.h"
 #include "platform/base/date_text.h"
+#include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
 #include "scenarios/books.h"
 
@@ -29,6 +30,16 @@ class PayablesQt : public screen_tests::TPayablesQtTest {
   static bool TickShown(ui::TDBGrid* grid, int viewRow, ui::TGridColumn* column) {
     auto* model = dynamic_cast<qtui::TGridTableModel*>(View(grid)->model());
     return model->index(viewRow, model->ColumnSection(column)).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  }
+  // AP > Supplier Invoices, worked while it is up in its modal loop.
+  void WorkSupplierInvoices(const std::function<void(purchasing::TfrmSuppExpense&)>& work) {
+    bool worked = false;
+    Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
+      worked = true;
+      work(dynamic_cast<purchasing::TfrmSuppExpense&>(screen));
+    };
+    purchasing::TfrmSuppExpense::ShowSupplierInvoices(0);
+    ASSERT_TRUE(worked);
   }
   testing_support::TScriptedDialogs dialogs;
 };
@@ -77,10 +88,7 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
   struct TRestore {
     ~TRestore() { base::SetShortDateMask(""); }
   } restore;
-  bool worked = false;
-  Modals["TfrmSuppExpense"] = [&](ui::TForm& screen) {
-    auto& form = dynamic_cast<purchasing::TfrmSuppExpense&>(screen);
-    worked = true;
+  WorkSupplierInvoices([&](purchasing::TfrmSuppExpense& form) {
     TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-77", "210", "31.50");
     EXPECT_EQ(form.edtOrdDate->Text(), base::FormatDateMask("m/d/yyyy", base::Date()));
     EXPECT_EQ(form.Entry.Header.SUPPLIER, "Acme Bearings");
@@ -105,9 +113,7 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
     ASSERT_TRUE(form.btnupdate->Enabled()) << form.lblUnmatched->Caption() << " tax " << form.edtTax->Text();
     dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save this invoice?", ui::mrYes);
     Click(form.btnupdate);
-  };
-  purchasing::TfrmSuppExpense::ShowSupplierInvoices(0);
-  ASSERT_TRUE(worked);
+  });
   EXPECT_EQ(Text("select count(*) from EXPENSEHEAD where SINVOICENO = 'AB-INV-77' and SUPPLIER = 'Acme Bearings' "
                  "and abs(TOTAL - 241.5) < 0.005 and cast(ORDDATE as date) = CURRENT_DATE"),
             "1");
@@ -115,6 +121,28 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
                  "h.SINVOICENO = 'AB-INV-77'"),
             "2200");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The header's amounts are the invoice's own, typed first; New line then carries them, with its account cell
+// taking the keys, and the amounts still to distribute read beside the notes, clear of them.
+TEST_F(PayablesQt, ANewSupplierInvoiceLineTakesTheKeysAtItsAccountAndShowsItsMoneyFormatted) {
+  WorkSupplierInvoices([&](purchasing::TfrmSuppExpense& form) {
+    TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-78", "210", "31.50");
+    Click(form.btnLineNew);
+    ui::TDBGrid* lines = form.dxDBGrid1;
+    ASSERT_EQ(form.memLines.RecordCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), View(lines)) << "the keys go to the new line";
+    EXPECT_EQ(lines->FocusedColumn(), lines->ColumnByFieldName("FULL_ACCOUNT"));
+    for (auto [field, shown] : {std::pair{"NETT", "210.00"}, {"TAX", "31.50"}, {"TOTAL", "241.50"}})
+      EXPECT_EQ(Shown(lines, 0, lines->ColumnByFieldName(field)), shown) << field;
+    for (const qtui::TCutText& cut : qtui::FindCutTexts(qtui::TQtApplication::Instance()->Renderer(), form))
+      ADD_FAILURE() << qtui::Describe(cut);
+    // Tab goes along the line: the account's description, then the amount.
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(lines->FocusedColumn(), lines->ColumnByFieldName("GLDESC")) << lines->FocusedColumn()->FieldName();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(lines->FocusedColumn(), lines->ColumnByFieldName("NETT")) << lines->FocusedColumn()->FieldName();
+  });
 }
 
 // The supplier invoice paid as the month's road pays it: ticked for payment in Payment Processing, Pay, then

@@ -7,11 +7,14 @@
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "areas/inventory/counts/stock_count_select.h"
+#include "areas/sales/orderform/new_sales_order.h"
+#include "areas/sales/tests/garage_sample_fixture.h"
 #include "areas/shell/setup/email_user_setup.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -37,6 +40,43 @@ TEST_F(ScreenStatesQt, UserEmailSettingsDrawItsCaptionsWhole) {
   form->SetCaption("User Email Settings for ADMIN");
   form->LoadSettings("ADMIN");
   EXPECT_EQ(Cuts(*form), std::vector<std::string>{});
+}
+
+// A new order of the sample company, as Sales Orders > New Order > a customer > OK leaves it.
+class NewOrderStatesQt : public sales_test::GarageSampleOrderTest {
+ protected:
+  void SetUp() override {
+    GarageSampleOrderTest::SetUp();
+    testing_support::TModalScript modal;
+    modal.On<sales::TfrmNewSalesOrder>([](sales::TfrmNewSalesOrder& d) {
+      d.edtCustomer->SetText("Harbour Marine Ltd");
+      d.btnOkClick();
+    });
+    form->tnJobs->UserSelectPage(form->tbsList);
+    form->bbnAddClick();
+    ASSERT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), "SO1002");
+  }
+  // The texts cut and the boxes without a caption a person reads while the page shows.
+  std::vector<std::string> Faults(ui::TTabSheet* page) {
+    form->tnJobs->UserSelectPage(page);
+    qtui::TQtApplication::Flush();
+    const qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
+    std::vector<std::string> faults;
+    for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, *form)) faults.push_back(qtui::Describe(cut));
+    for (const qtui::TMissingCaption& missing : qtui::FindMissingCaptions(renderer, *form))
+      faults.push_back(qtui::Describe(missing));
+    return faults;
+  }
+};
+
+TEST_F(NewOrderStatesQt, TheHeaderOfANewOrderCaptionsEveryBoxAndShowsItsPromiseDate) {
+  EXPECT_EQ(Faults(form->tbsHeader), std::vector<std::string>{});
+  EXPECT_EQ(form->dbdNeedDate->Date(), base::DateOf(form->tblJobs.FieldByName("NEEDDATE").AsDateTime()))
+      << "the promise date the dialog took";
+}
+
+TEST_F(NewOrderStatesQt, TheLinesPageOfANewOrderCaptionsEveryBoxAndDrawsItsTextsWhole) {
+  EXPECT_EQ(Faults(form->tbsDetail), std::vector<std::string>{});
 }
 
 }  // namespace

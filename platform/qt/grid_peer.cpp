@@ -478,6 +478,10 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
           left = std::min(left, h->sectionViewportPosition(s));
           right = std::max(right, h->sectionViewportPosition(s) + h->sectionSize(s));
         }
+      // A band wider than the view is drawn over its part in view, so that its caption stays in sight as the
+      // columns scroll.
+      left = std::max(left, 0);
+      right = std::min(right, view_->viewport()->width());
       if (left < right && grid.Bands(b).Visible)
         cells.push_back({left + view_->frameWidth(), right - left, ToQ(grid.Bands(b).Caption), Qt::AlignHCenter});
     }

@@ -66,6 +66,7 @@ class TColumnStrip : public QWidget {
   // A header strip draws its cells as header sections (bands over the sections of their columns).
   TColumnStrip(QWidget* parent, std::function<std::vector<Cell>()> cells, bool header = false)
       : QWidget(parent), cells_(std::move(cells)), header_(header) {}
+  std::vector<Cell> Cells() const { return cells_(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -77,6 +77,13 @@ class TCutFinder {
     if (text.trimmed().isEmpty() || width <= room) return;
     Cuts.push_back({Name(control), FromQ(text), width, room, {}, TCutKind::Room});
   }
+  // A check box or radio button laid out lower than its box draws the box clipped, as a bare "( )".
+  void AddHeight(const ui::TControl& control, const QAbstractButton* b) {
+    const int needs = b->style()->pixelMetric(
+        qobject_cast<const QCheckBox*>(b) ? QStyle::PM_IndicatorHeight : QStyle::PM_ExclusiveIndicatorHeight, nullptr, b);
+    if (!b->text().trimmed().isEmpty() && b->height() < needs)
+      Cuts.push_back({Name(control), FromQ(ShownText(b->text())), needs, b->height(), {}, TCutKind::Squeezed});
+  }
   static std::string Name(const ui::TControl& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
 
   void Check(const ui::TControl& control, QWidget* w) {
@@ -111,6 +118,7 @@ class TCutFinder {
           check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, box);
       const QString text = ShownText(box->text());
       Add(control, text, fm.horizontalAdvance(text), room.width());
+      AddHeight(control, box);
     } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
       if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty()) return;
       const QString text = ShownText(tool->text());
@@ -129,6 +137,7 @@ class TCutFinder {
         bo.text = b->text();
         const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &bo, b);
         Add(control, ShownText(b->text()), b->fontMetrics().horizontalAdvance(ShownText(b->text())), room.width());
+        AddHeight(control, b);
       }
     }
     // A grid's headers are found from it and from every control around it: each is checked once.
@@ -446,12 +455,33 @@ class TCaptionFinder {
       if (Page(*label) != page) continue;
       const QRect r = RectIn(lw, window);
       const bool besideLeft = r.right() <= edit.left() + 4 && edit.left() - r.right() <= 400 &&
-                              r.center().y() >= edit.top() - 6 && r.center().y() <= edit.bottom() + 6;
+                              r.center().y() >= edit.top() - 6 && r.center().y() <= edit.bottom() + 6 &&
+                              RowJoins(r, edit, page, window);
       const bool above = r.bottom() <= edit.top() + 4 && edit.top() - r.bottom() <= 24 &&
                          r.left() >= edit.left() - 40 && r.left() < edit.right();
       if (besideLeft || above) return true;
     }
     return false;
+  }
+
+  // A caption reaches a box along its row only over boxes standing close together: across a wide empty stretch
+  // a person reads it as another box's caption, or as the caption of a box that is missing.
+  bool RowJoins(const QRect &caption, const QRect &edit, const ui::TControl *page, QWidget *window) const {
+    constexpr int kWidestGap = 160;
+    std::vector<std::pair<int, int>> between;
+    for (const auto &[other, ow] : values_) {
+      if (Page(*other) != page) continue;
+      const QRect o = RectIn(ow, window);
+      if (o.right() > caption.right() && o.left() < edit.left() && o.bottom() >= edit.top() && o.top() <= edit.bottom())
+        between.emplace_back(o.left(), o.right());
+    }
+    std::sort(between.begin(), between.end());
+    int reached = caption.right();
+    for (const auto &[left, right] : between) {
+      if (left - reached > kWidestGap) return false;
+      reached = std::max(reached, right);
+    }
+    return edit.left() - reached <= kWidestGap;
   }
 
   void CheckColumns(const ui::TDBGrid &grid) {
@@ -572,6 +602,8 @@ std::string Describe(const TCutText& cut) {
   switch (cut.Kind) {
     case TCutKind::Wrapped:
       return head + sizes + "high wrapped in " + std::to_string(cut.Room) + " px";
+    case TCutKind::Squeezed:
+      return head + sizes + "high squeezed into " + std::to_string(cut.Room) + " px";
     case TCutKind::Edge:
       return head + std::to_string(cut.Room) + " px of " + sizes + "show inside " + cut.By;
     case TCutKind::Overlap:

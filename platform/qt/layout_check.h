@@ -14,8 +14,9 @@ namespace qtui {
 class TRenderer;
 
 // How a text is cut: wider than its control's room, wrapped onto more lines than its label is high (the sizes are
-// heights then), past the edge of a control holding it (By), or drawn where another control lies (By).
-enum class TCutKind { Room, Wrapped, Edge, Overlap };
+// heights then), past the edge of a control holding it (By), drawn where another control lies (By), or a check box
+// or radio button laid out lower than it needs (heights).
+enum class TCutKind { Room, Wrapped, Edge, Overlap, Squeezed };
 
 struct TCutText {
   std::string Control;  // the control's name (the column's title for a column)

@@ -76,6 +76,9 @@ void TEditPeer::ApplyText() {
   QString text = ToQ(e.DisplayText());
   if (line->text() != text) line->setText(text);
   if (e.SelLength() > 0) line->setSelection(e.SelStart(), e.SelLength());
+  // A box that only shows a value is read from its start: a caret at the end would scroll a long text's first
+  // letters away.
+  else if (e.ReadOnly() && !line->hasFocus()) line->setCursorPosition(0);
   else line->setCursorPosition(e.SelStart());
 }
 
@@ -667,7 +670,11 @@ bool TListBoxPeer::eventFilter(QObject* watched, QEvent* event) {
 
 QWidget* TRadioGroupPeer::CreateWidget(QWidget* parent) {
   auto* box = new QGroupBox(parent);
-  new QGridLayout(box);
+  // The items share the group's height as the designed screens give it, a row of them in a bar of a group's
+  // height alone: the style's own margins and spacing would leave a button too little to draw its circle.
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(6, 0, 6, 0);
+  grid->setVerticalSpacing(0);
   group_ = new QButtonGroup(box);
   group_->setExclusive(false);
   QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int id) {

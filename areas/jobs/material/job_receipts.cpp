@@ -285,7 +285,8 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   edtTotalCost = BoundEdit(this, r, dsOutputs, "edtTotalCost", "TOT_RECEIPT_COST", "Total Cost", 424, 62);
   edtFinalReceiptDate = BoundEdit(this, r, dsOutputs, "edtFinalReceiptDate", "FINAL_RECEIPT", "Final Receipt", 528, 62);
   lblFinalReceiptDate = dynamic_cast<ui::TLabel*>(FindComponent("lblFinalReceiptDate"));
-  pnlWipBalance = shell::PlaceControl<ui::TPanel>(this, r, "pnlWipBalance", 632, 40, 140, 46);
+  // On the second row, under the Over/Under box, its caption and box in line with the row's.
+  pnlWipBalance = shell::PlaceControl<ui::TPanel>(this, r, "pnlWipBalance", 632, 42, 140, 46);
   edtWipBalance = BoundEdit(this, pnlWipBalance, dsOutputs, "edtWipBalance", "WIP_VAR", "WIP Balance", 4, 20);
   btnWipBalance = coreui::MakeButton(this, pnlWipBalance, "btnWipBalance", "...", "View Balancing Cost Calculation",
                                      108, 20, 24, 22);

@@ -32,6 +32,9 @@ namespace purchasing {
 
 namespace {
 
+// Money in the lists as the header's boxes show it.
+constexpr const char* kMoneyFormat = ",0.00;-,0.00";
+
 std::string DateText(base::TDateTime d) { return d.value == 0 ? std::string() : base::ShortDateText(d); }
 base::TDateTime TypedDate(const std::string& text) {
   base::TDateTime d;
@@ -123,8 +126,10 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
                        Col{"TAX", taxName}, Col{"TOTAL", "Total"}, Col{"AMOUNTPAID", "Paid"},
                        Col{"TERMSDESC", "Terms"}})
     grdList->CreateColumn(c.field, c.caption);
+  for (const char* money : {"NETT", "TAX", "TOTAL", "AMOUNTPAID"})
+    grdList->ColumnByFieldName(money)->DisplayFormat = kMoneyFormat;
 
-  auto* head = coreui::MakePanel(this, tbsDetail, "pnlHeader", ui::TAlign::alTop, 160);
+  auto* head = coreui::MakePanel(this, tbsDetail, "pnlHeader", ui::TAlign::alTop, 180);
   auto field = [&](ui::TEdit*& e, const std::string& name, const std::string& caption, int left, int top) {
     coreui::MakeLabel(this, head, "lbl" + name, caption, left, top + 4, 90);
     e = MakeTextEdit(head, name, left + 95, top, 120);
@@ -179,7 +184,8 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   };
   lblBegBal = coreui::MakeLabel(this, head, "lblBegBal", "Beginning Balance Invoice", 8, 100, 200);
   lblTaxSource = coreui::MakeLabel(this, head, "lblTaxSource", "", 480, 100, 200);
-  lblUnmatched = coreui::MakeLabel(this, head, "lblUnmatched", "", 8, 130, 600);
+  // Under the notes, clear of them: the amounts still to distribute are read while the lines are typed.
+  lblUnmatched = coreui::MakeLabel(this, head, "lblUnmatched", "", 8, 156, 600);
 
   auto* lineButtons = coreui::MakePanel(this, tbsDetail, "pnlLineButtons", ui::TAlign::alBottom, 36);
   auto lineButton = [&](ui::TButton*& b, const std::string& name, const std::string& caption, int left,
@@ -215,6 +221,8 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
     ui::TGridColumn* col = dxDBGrid1->CreateColumn(c.field, c.caption);
     if (std::string(c.field) == "PAYHOLD") col->Kind = ui::TColumnKind::ckCheck;
   }
+  for (const char* money : {"NETT", "TAX", "TOTAL"}) dxDBGrid1->ColumnByFieldName(money)->DisplayFormat = kMoneyFormat;
+  dxDBGrid1->TabMovesColumns = true;
   // Accounts assigned as current or retained earnings take no expenses.
   auto* glLookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
   glLookup->SetExcludeEarningsAccounts(true);
@@ -391,9 +399,15 @@ void TfrmSuppExpense::btnPayClick() {
 
 void TfrmSuppExpense::btnLineNewClick() {
   if (Entry.Mode != 2) return;
-  if (Entry.NewLine()) ShowLines();
+  const bool added = Entry.NewLine();
+  if (added) ShowLines();
   ShowHeader();
   UpdateButtons();
+  if (!added) return;
+  // The new line is typed from its account on.
+  memLines.Last();
+  dxDBGrid1->SetFocusedColumn(dxDBGrid1->ColumnByFieldName("FULL_ACCOUNT"));
+  coreui::SetFocusIfPossible(dxDBGrid1);
 }
 
 void TfrmSuppExpense::btnLineDeleteClick() {

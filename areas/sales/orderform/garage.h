@@ -124,6 +124,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TLabel *lblFixedPrice, *lblFixedDisc, *lblPriceStatus, *lblFixedNote, *lblProfitCaption;
   // The totals panel: price, cost, tax, total, margin or markup percent and profit.
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
+  ui::TDBDateEdit *dbdEndDate, *dbdNeedDate;
   ui::TButton *btnSOtoQuote, *bbnOK;
   void AttachHeaderEvents();
   // The form's Close button: pending edits saved (a line edit as the user says), the credit re-checked after an

@@ -231,9 +231,9 @@ void TfrmJobs::BuildCommandControls() {
   };
 
   // Beside the customer, clear of the service id above it and wide enough for a date and time.
-  coreui::MakeLabel(this, TabMain, "lblJobFinishDate", "Finish Date", 420, 119, 76);
+  coreui::MakeLabel(this, TabMain, "lblJobFinishDate", "Finish Date", 404, 119, 68);
   edtJobFinishDate = MakeControl<ui::TEdit>(TabMain, "edtJobFinishDate");
-  edtJobFinishDate->SetBounds(500, 116, 108, 22);
+  edtJobFinishDate->SetBounds(472, 116, 136, 22);
   edtJobFinishDate->SetReadOnly(true);
 }
 

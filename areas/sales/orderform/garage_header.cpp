@@ -63,9 +63,24 @@ void TfrmJobs::BuildHeaderControls() {
   auto edit = [this](const std::string& name, const std::string& field, int left, int top, int width) {
     return MakeJobsEdit(TabMain, name, field, left, top, width);
   };
-  dbeVAT = MakeJobsEdit<ui::TDBComboBox>(TabMain, "dbeVAT", "JOBTYPE", 420, 32, 120);
-  edtAsset = edit("edtAsset", "ASSETID", 420, 60, 160);
-  dxDBLookupEdit1 = edit("dxDBLookupEdit1", "CONTRACT", 420, 88, 160);
+  // The order's state and references in a column of their own beside the name, each under its caption.
+  auto caption = [this](const std::string& name, const std::string& text, int left, int top, int width) {
+    return coreui::MakeLabel(this, TabMain, name, text, left, top + 4, width);
+  };
+  caption("lblStatus", "Status", 404, 4, 64);
+  cboStatus->SetBounds(472, 4, 96, 22);
+  lblChangeStatus->SetBounds(572, 8, 44, 15);
+  caption("lblJobType", "Type", 404, 32, 64);
+  dbeVAT = MakeJobsEdit<ui::TDBComboBox>(TabMain, "dbeVAT", "JOBTYPE", 472, 32, 72);
+  caption("lblAsset", "Service Id", 404, 60, 64);
+  edtAsset = edit("edtAsset", "ASSETID", 472, 60, 136);
+  caption("lblContract", "Contract", 404, 88, 64);
+  dxDBLookupEdit1 = edit("dxDBLookupEdit1", "CONTRACT", 472, 88, 136);
+  // The dates the order is promised by, under the captions the mode gives them.
+  dbdEndDate = MakeJobsEdit<ui::TDBDateEdit>(TabMain, "dbdEndDate", "ENDDATE", 140, 60, 120);
+  dbdNeedDate = MakeJobsEdit<ui::TDBDateEdit>(TabMain, "dbdNeedDate", "NEEDDATE", 140, 88, 120);
+  Label8->FocusControl = dbdEndDate;
+  Label108->FocusControl = dbdNeedDate;
   ckFixed = MakeControl<ui::TDBCheckBox>(TabMain, "ckFixed", "Fixed Price");
   ckFixed->SetBounds(620, 4, 120, 18);
   ckFixed->SetDataSource(&dsJobs);
@@ -97,17 +112,18 @@ void TfrmJobs::BuildHeaderControls() {
   // The note wraps in the room the price rows leave it, short of the totals.
   lblFixedNote->AutoSize = false;
   lblFixedNote->WordWrap = true;
-  lblFixedNote->SetBounds(620, 30, 270, 30);
+  lblFixedNote->SetBounds(620, 30, 196, 45);
 
-  lblProfitCaption = MakeControl<ui::TLabel>(TabMain, "lblProfitCaption", "Markup %");
-  lblProfitCaption->SetBounds(820, 118, 80, 15);
   int top = 4;
-  for (ui::TEdit** total : {&edtTotPrice, &edtTotCost, &edtTotTax, &edtTotValue, &edtTotPercent, &edtTotProfit}) {
+  for (auto [total, text] : {std::pair{&edtTotPrice, "Price"}, {&edtTotCost, "Cost"}, {&edtTotTax, "Tax"},
+                             {&edtTotValue, "Total"}, {&edtTotPercent, ""}, {&edtTotProfit, "Profit"}}) {
+    if (*text) caption(std::string("lblTot") + text, text, 820, top, 76);
     *total = MakeControl<ui::TEdit>(TabMain, "");
     (*total)->SetBounds(900, top, 100, 22);
     (*total)->SetReadOnly(true);
     top += 28;
   }
+  lblProfitCaption = caption("lblProfitCaption", "Markup %", 820, 116, 76);
   edtTotPrice->SetName("edtTotPrice");
   edtTotCost->SetName("edtTotCost");
   edtTotTax->SetName("edtTotTax");

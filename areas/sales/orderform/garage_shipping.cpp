@@ -137,6 +137,7 @@ void TfrmJobs::BuildShippingPage() {
                               {"SHIPREF", "Shipment Description"}, {"DELADD1", "Address 1"}, {"DELADD2", "Address 2"},
                               {"DELADD3", "Address 3"}, {"DELADD4", "Address 4"}, {"UNIID", "Shipment ID"}})
     dxDBGrid3->CreateColumn(field, title, std::string("dxDBGrid3") + field)->ReadOnly = true;
+  dxDBGrid3->ColumnByFieldName("SHIPPED")->Kind = ui::TColumnKind::ckCheck;
   dxDBGrid3->OnDblClick = [this](ui::TComponent*) {
     if (tblShipMaster_.Active() && !tblShipMaster_.IsEmpty()) PgcShip->UserSelectPage(TabShipDetails);
   };

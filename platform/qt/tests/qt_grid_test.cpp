@@ -32,6 +32,16 @@ namespace {
 using testing_qt::Renderer;
 using testing_qt::ViewOf;
 
+// A grid filling a form of 420 by 300, under one band.
+ui::TDBGrid* BandedGrid(ui::TForm& f, const std::string& band) {
+  f.SetBounds(0, 0, 420, 300);
+  auto* g = new ui::TDBGrid(&f);
+  g->SetParent(&f);
+  g->SetAlign(ui::TAlign::alClient);
+  g->AddBand(band);
+  return g;
+}
+
 QPoint CellCentre(QTableView* view, int row, int column) {
   return view->visualRect(view->model()->index(row, column)).center();
 }
@@ -152,12 +162,8 @@ TEST_F(QtGridTest, AGridThatFitsItsColumnsFillsItsWidthInTheirProportion) {
 TEST_F(QtGridTest, AFittedGridKeepsEveryCaptionWholeAndScrollsWhenTheyNeedMoreRoom) {
   TThreeColumns table;
   auto& f = ShowForm<ui::TForm>();
-  f.SetBounds(0, 0, 420, 300);
-  auto* g = new ui::TDBGrid(&f);
-  g->SetParent(&f);
-  g->SetAlign(ui::TAlign::alClient);
+  auto* g = BandedGrid(f, "All");
   g->AutoWidth = true;
-  g->AddBand("All");
   const char* captions[] = {"Item ID", "Description", "Total Material Cost"};
   const int widths[] = {60, 600, 140};
   for (int i = 0; i < 3; ++i) g->CreateColumn(std::string(1, static_cast<char>('A' + i)), captions[i])->SetWidth(widths[i]);
@@ -181,6 +187,32 @@ TEST_F(QtGridTest, AFittedGridKeepsEveryCaptionWholeAndScrollsWhenTheyNeedMoreRo
   EXPECT_GT(section(0) + section(1) + section(2), view->viewport()->width());
   EXPECT_GT(view->horizontalScrollBar()->maximum(), 0) << "the columns are reached by scrolling";
   EXPECT_EQ(g->Columns(1)->Width(), 600) << "the model keeps its widths";
+}
+
+// A band over columns wider than the grid keeps its caption over the columns in view, scrolled or not.
+TEST_F(QtGridTest, ABandWiderThanTheGridKeepsItsCaptionInView) {
+  TThreeColumns table;
+  auto& f = ShowForm<ui::TForm>();
+  auto* g = BandedGrid(f, "Job Details Listing");
+  for (const char* field : {"A", "B", "C"}) g->CreateColumn(field, field)->SetWidth(400);
+  g->SetDataSource(&table.source);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(g);
+  ASSERT_TRUE(view);
+  const TColumnStrip* bands = nullptr;
+  for (QWidget* w : view->parentWidget()->findChildren<QWidget*>())
+    if (auto* strip = dynamic_cast<const TColumnStrip*>(w); strip && strip->isVisible() && !strip->Cells().empty() &&
+                                                             strip->Cells().front().text == "Job Details Listing")
+      bands = strip;
+  ASSERT_NE(bands, nullptr);
+  for (int scrolled : {0, 500}) {
+    SCOPED_TRACE(scrolled);
+    view->horizontalScrollBar()->setValue(scrolled);
+    TQtApplication::Flush();
+    const TColumnStrip::Cell band = bands->Cells().front();
+    EXPECT_GE(band.x, 0);
+    EXPECT_LE(band.x + band.width, view->frameWidth() + view->viewport()->width());
+  }
 }
 
 TEST_F(QtGridTest, ScrollingTheViewFetchesPagesAndTellsTheGrid) {
