@@ -301,6 +301,12 @@ class ShopRoadQt : public screen_tests::TScreenCompanyTest {
     Flush();
   }
   void ClickCloseJobs(jobs::TFrmJobCtrlPnl& panel) { ClickAction(panel, "Close Jobs"); }
+  // A finished job's Close ticked on the panel, the question about its short lines answered Yes.
+  void TickShortJobForClosing(jobs::TFrmJobCtrlPnl& panel, int row) {
+    TAnswerMessageBoxes answers(
+        {{"There are Job lines where the Act Qty is less than the Order Qty", QMessageBox::Yes}});
+    ClickCell(panel.grdFinishedJobs, row, "CHANGE_STATUS");
+  }
 
  private:
   std::function<void(ui::TComponent*, const std::exception&)> previousException_;
@@ -508,11 +514,7 @@ TEST_F(ShopRoadQt, AShortJobTickedForClosingIsClosedByTheOneUpdateAfterYes) {
   ClickCloseJobs(*panel);
   const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
   ASSERT_GE(row, 0);
-  {
-    TAnswerMessageBoxes answers(
-        {{"There are Job lines where the Act Qty is less than the Order Qty", QMessageBox::Yes}});
-    ClickCell(panel->grdFinishedJobs, row, "CHANGE_STATUS");
-  }
+  TickShortJobForClosing(*panel, row);
   EXPECT_EQ(CellOf(panel->grdFinishedJobs, row, "CHANGE_STATUS").data(Qt::CheckStateRole).toInt(), Qt::Checked)
       << "Yes keeps the tick";
   EXPECT_EQ(Status(job), "FINISHED") << "the tick alone closes nothing";
@@ -577,11 +579,7 @@ TEST_F(ShopRoadQt, AJobFinishedByHandOnThePanelIsClosedThereByTheOneUpdateAfterY
   ClickCloseJobs(*panel);
   const int row = RowShowing(panel->grdFinishedJobs, "JOBNO", job);
   ASSERT_GE(row, 0);
-  {
-    TAnswerMessageBoxes answers(
-        {{"There are Job lines where the Act Qty is less than the Order Qty", QMessageBox::Yes}});
-    ClickCell(panel->grdFinishedJobs, row, "CHANGE_STATUS");
-  }
+  TickShortJobForClosing(*panel, row);
   {
     TAnswerMessageBoxes answers({{"Are you sure you wish to Close the selected jobs?", QMessageBox::Yes}});
     Click(panel->btnUpdateFinished);
