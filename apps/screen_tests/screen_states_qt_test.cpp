@@ -56,6 +56,12 @@ class NewOrderStatesQt : public sales_test::GarageSampleOrderTest {
     form->bbnAddClick();
     ASSERT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), "SO1002");
   }
+  // The form's widgets go with the events they were put away for.
+  void TearDown() override {
+    form.reset();
+    qtui::TQtApplication::Flush();
+    GarageSampleOrderTest::TearDown();
+  }
   // The texts cut and the boxes without a caption a person reads while the page shows.
   std::vector<std::string> Faults(ui::TTabSheet* page) {
     form->tnJobs->UserSelectPage(page);
