@@ -190,7 +190,13 @@ BRUL_BENCH_AT_END([] {
     std::fprintf(stderr, "  %8.1f ms wall %8.1f ms CPU  %s (%s)%s%s\n", 1000 * sorted[i].wall, 1000 * sorted[i].cpu,
                  sorted[i].what.c_str(), sorted[i].screens.c_str(), sorted[i].error.empty() ? "" : ": ",
                  sorted[i].error.c_str());
-  // The README's rows of the slowest ten, which scripts/bench.sh passes on.
+  // The README's rows of the median and the slowest ten, which scripts/bench.sh passes on.
+  const double median = walls[walls.size() / 2];
+  const auto over = std::count_if(walls.begin(), walls.end(), [](double w) { return w >= 0.5; });
+  std::fprintf(stderr, "| `screen_open_bench` median of %zu screens | %.1f ms wall | | | <0.1 s | %s |\n", walls.size(),
+               1000 * median, median < 0.1 ? "met" : "not met");
+  std::fprintf(stderr, "| `screen_open_bench` screens over 0.5 s | %td | | | 0 | %s |\n", over,
+               over == 0 ? "met" : "not met");
   for (size_t i = 0; i < sorted.size() && i < 10; ++i)
     std::fprintf(stderr, "| `screen_open_bench` %s (%s) | %.1f ms wall (%.1f ms CPU) | | | <0.5 s | %s |\n",
                  sorted[i].what.c_str(), sorted[i].screens.c_str(), 1000 * sorted[i].wall, 1000 * sorted[i].cpu,

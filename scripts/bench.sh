@@ -3,7 +3,8 @@
 # performance table: name, measured, raw, ratio, goal, and whether the goal is met.
 #
 #   scripts/bench.sh [NAME...]     NAME: a benchmark program (po_receipt_bench) or a figure (po_receipt);
-#                                  all programs when none is named, each in a process of its own
+#                                  all programs when none is named, each in a process of its own, then
+#                                  brulmain's start-up (bench/startup_time.sh)
 #   scripts/bench.sh --smoke [NAME...]
 #                                  every benchmark (or those of the programs named) once, on data made small by
 #                                  BRUL_BENCH_FACTOR (default 0.01 here), SMOKE_JOBS programs at a time (default 2);
@@ -11,8 +12,10 @@
 #
 # BUILD_DIR (default build) is the build folder; it must be an optimised build (RelWithDebInfo or Release).
 # A figure whose goal is "<=11x" is a road at two sizes ten times apart: measured the larger, raw the smaller.
-# SKIP names programs (space-separated) a run with no names leaves out, e.g. one whose data the disk cannot hold.
-# Every benchmark a figure does not name gets a row of its own after the program's figures.
+# SKIP names programs (space-separated) a run with no names leaves out, e.g. one whose data the disk cannot hold
+# (startup_time: the start-up).
+# Every benchmark a figure does not name gets a row of its own after the program's figures, and so does each table row a
+# program prints itself on its standard error (screen_open_bench its slowest screens).
 # REPEAT (default 1) runs each program that many times and keeps, per figure, the run of the lowest CPU time.
 # Figures are CPU time where the benchmark pauses its set-up, wall time where a goal names wall time; the
 # machine's load is printed first, as each figure depends on it.
@@ -188,6 +191,12 @@ for prog in "${programs[@]}"; do
   done
 done
 
+# A run of all times brulmain's start as well (bench/startup_time.sh), unless SKIP names startup_time.
+if [ $# -eq 0 ] && [[ " ${SKIP:-} " != *" startup_time "* ]]; then
+  BUILD_DIR=$build bash "$here/bench/startup_time.sh" 3 >"$out/startup_time.txt" 2>&1 ||
+    echo "startup_time: failed; $(head -n 3 "$out/startup_time.txt")" >&2
+fi
+
 FIGURES="$figures" python3 - "$out" "${programs[@]}" <<'PY'
 import glob, json, os, sys
 
@@ -233,6 +242,15 @@ def text(s):
         return '%.1f ns' % (s * 1e9)
     return '%.2f s' % s if s >= 1 else '%.1f ms' % (s * 1000) if s >= 0.001 else '%.3f ms' % (s * 1000)
 
+def program_rows(prog):
+    """The table rows a program prints itself (screen_open_bench its slowest screens): those of its first run."""
+    for path in sorted(glob.glob(os.path.join(out, prog + '.*.err'))):
+        with open(path, errors='replace') as f:
+            rows = [l.rstrip('\n') for l in f if l.startswith('| `%s` ' % prog)]
+        if rows:
+            return rows
+    return []
+
 print('| benchmark | measured | raw | ratio | goal | met |')
 print('|---|---|---|---|---|---|')
 for prog in programs:
@@ -263,6 +281,7 @@ for prog in programs:
                 best[n] = s
     others = ['| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)) for name, s in best.items()]
     others += ['| `%s` %s | %s | | | | |' % (prog, name, e) for name, e in failed.items() if name not in best]
+    others += program_rows(prog)
     if not mine:
         for row in others:
             print(row)
@@ -302,3 +321,5 @@ for prog in programs:
     for row in others:
         print(row)
 PY
+# The start-up's rows follow the programs'.
+if [ -f "$out/startup_time.txt" ]; then grep '^| `startup_time.sh` ' "$out/startup_time.txt" || true; fi
