@@ -53,10 +53,12 @@ printf 'start to logon dialog: runs %s s; median %.2f s (goal under 1 s), of whi
   "${logons[*]}" "$logon"
 printf '  3 s at least: the start-up itself about %.2f s\n' "$(awk -v l="$logon" 'BEGIN {print l - 3.0}')"
 printf 'start to main window: runs %s s; median %.2f s\n' "${mains[*]}" "$whole"
-printf 'logon OK to main window: about %.2f s (goal under 1 s)\n' "$main"
+printf 'logon OK to main window: about %.2f s (goal under 1 s; each run within its 200 ms polling)\n' "$main"
 # The README's rows, which scripts/bench.sh passes on.
 verdict() { awk -v s="$1" 'BEGIN {print (s < 1.0) ? "met" : "not met"}'; }
 own=$(awk -v l="$logon" 'BEGIN {printf "%.2f", l - 3.0}')
 printf '| `startup_time.sh` start to logon dialog, less the 3 s of the splash window | %s s wall | | | <1 s | %s |\n' \
   "$own" "$(verdict "$own")"
-printf '| `startup_time.sh` logon OK to main window | %.2f s wall | | | <1 s | %s |\n' "$main" "$(verdict "$main")"
+# Below one polling step the difference says only that: the main window came within it.
+shown=$(awk -v m="$main" 'BEGIN {if (m < 0.2) print "under 0.2 s wall (one polling step)"; else printf "%.2f s wall", m}')
+printf '| `startup_time.sh` logon OK to main window | %s | | | <1 s | %s |\n' "$shown" "$(verdict "$main")"
