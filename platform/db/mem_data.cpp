@@ -5,6 +5,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "platform/base/strings.h"
 
@@ -83,14 +84,27 @@ void TMemData::SortOn(const std::string& fieldNames) {
     if (!name.empty()) keys.push_back({&FieldByName(name), desc});
     start = end + 1;
   }
-  auto compare = [&](const Record& a, const Record& b) {
-    for (const Key& k : keys) {
-      int c = base::CompareVariants(ReadSlot(*k.field, a.data), ReadSlot(*k.field, b.data));
-      if (c != 0) return k.desc ? c > 0 : c < 0;
+  // Each row's keys are read out of its record once: read in every comparison, a sort of a few hundred thousand
+  // rows spent most of its time making the same values again.
+  std::vector<Record>& rows = Rows();
+  const size_t width = keys.size();
+  std::vector<base::Variant> values;
+  values.reserve(rows.size() * width);
+  for (const Record& row : rows)
+    for (const Key& k : keys) values.push_back(ReadSlot(*k.field, row.data));
+  std::vector<size_t> order(rows.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (size_t k = 0; k < width; ++k) {
+      int c = base::CompareVariants(values[a * width + k], values[b * width + k]);
+      if (c != 0) return keys[k].desc ? c > 0 : c < 0;
     }
     return false;
-  };
-  std::stable_sort(Rows().begin(), Rows().end(), compare);
+  });
+  std::vector<Record> sorted;
+  sorted.reserve(rows.size());
+  for (size_t i : order) sorted.push_back(rows[i]);
+  rows.swap(sorted);
   RebuildView();
   ResetCursor();
   NotifyDataSetChanged();

@@ -413,6 +413,7 @@ TEST_F(JobsFormTest, AnUnknownItemTakesTheOrdersDateAndAnUndatedOrderLeavesTheLi
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "platform/ui/model/application.h"
+#include "testing/shop_days.h"
 
 namespace {
 
@@ -703,7 +704,8 @@ TEST_F(SpeedEntryTest, ThePromiseDateIsTheEarliestDateOfAStockedItem) {
   Exec("UPDATE ITEM SET ROL = 5 WHERE ITEMCODE = 'P1'");
   const base::TDateTime today = core::GetServerDate();
   core::TJobUtils::SetSOPromiseDays(0);
-  EXPECT_EQ(jobs::TJobUtils::GetSOPromiseDate().value, today.value);
+  // No promise days: the first shop day from today, today itself on a working day.
+  EXPECT_EQ(jobs::TJobUtils::GetSOPromiseDate().value, today.value + Number(testing_support::kDaysToFirstShopDay));
   core::TJobUtils::SetSOPromiseDays(4);
   const base::TDateTime promise = jobs::TJobUtils::GetSOPromiseDate();
   EXPECT_GE(promise.value, today.value + 4);

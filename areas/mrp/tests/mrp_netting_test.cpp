@@ -8,6 +8,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/mem_data.h"
+#include "testing/shop_days.h"
 
 using namespace mrp;
 
@@ -591,12 +592,14 @@ TEST_F(MRPConvertPOTest, NewLeadDaysDateAPurchaseFromTodayAndThePriceOverrideRou
     data.FieldByName("MRPPLAN_SUPPPRICE").SetAsFloat(12.34567);
     obj.UpdatePlanRecord(data);
     EXPECT_EQ(Text("SELECT COALESCE(CAST(CAST(MRPPLAN_SUPPPRICE AS NUMERIC(18, 7)) AS VARCHAR(30)), 'NULL') FROM MRPPLAN"), c.stored);
-    EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERPOLINEDATE) FROM MRPPLAN"), 10);
+    // The lead days count from the first shop day, today on a working day.
+    EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERPOLINEDATE) FROM MRPPLAN"),
+              10 + Number(testing_support::kDaysToFirstShopDay));
     EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_USERJOBSTART IS NULL AND MRPPLAN_JOBFINISH IS NULL "
                      "AND MRPPLAN_USERLEADTIME = 10"),
               1);
   }
-  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 10);
+  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 10 + Number(testing_support::kDaysToFirstShopDay));
   core::FreeDecimalSettings();
 }
 

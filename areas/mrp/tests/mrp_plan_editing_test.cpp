@@ -11,6 +11,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "testing/ui/ui_script.h"
+#include "testing/shop_days.h"
 
 using namespace mrp;
 using testing_support::TModalScript;
@@ -242,7 +243,9 @@ TEST_F(MRPPlanEditingTest, MovingANoActionLineDatesItFromTodayAndDisablesConvert
   EXPECT_EQ(g->Cursor(), ui::crDefault);
   f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MOVEIMGIDX"));
   EXPECT_EQ(Number("SELECT MRPPLAN_GROUPNO FROM MRPPLAN"), 0);
-  EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERJOBSTART) FROM MRPPLAN"), 0);
+  // Dated from the first shop day, today on a working day.
+  EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERJOBSTART) FROM MRPPLAN"),
+            Number(testing_support::kDaysToFirstShopDay));
   EXPECT_TRUE(f->memPlan_.IsEmpty());
   EXPECT_FALSE(f->btnConvert->Enabled());
 }

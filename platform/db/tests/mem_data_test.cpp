@@ -40,6 +40,47 @@ TEST_F(MemDataTest, CopiedFromQuerySortedAndLocated) {
   EXPECT_EQ(mem.FieldByName("ADDED").AsDateTime(), base::EncodeDate(2026, 1, 3));
 }
 
+// Several keys, one descending: ties go to the next key, rows equal on every key keep the order they were in,
+// and a null comes before any value; the row the cursor follows and the rows' edits stay with their rows.
+TEST_F(MemDataTest, ASortOnSeveralKeysKeepsTiedRowsInTheirOrder) {
+  TMemData mem;
+  mem.FieldDefs.Add("ID", TFieldType::ftInteger);
+  mem.FieldDefs.Add("CODE", TFieldType::ftString, 10);
+  mem.FieldDefs.Add("QTY", TFieldType::ftFloat);
+  mem.CreateDataSet();
+  struct Row { const char* code; double qty; bool nullQty; };
+  const Row rows[] = {{"b", 1, false}, {"a", 2, false}, {"b", 3, false}, {"a", 2, false},
+                      {"b", 0, true},  {"A", 5, false}, {"b", 3, false}, {"a", 1, false}};
+  int id = 0;
+  for (const Row& r : rows) {
+    mem.Append();
+    mem.FieldByName("ID").SetAsInteger(++id);
+    mem.FieldByName("CODE").SetAsString(r.code);
+    if (!r.nullQty) mem.FieldByName("QTY").SetAsFloat(r.qty);
+    mem.Post();
+  }
+  const auto ids = [&] {
+    std::string order;
+    for (mem.First(); !mem.Eof(); mem.Next()) order += std::to_string(mem.FieldByName("ID").AsInteger()) + " ";
+    return order;
+  };
+  // "A" and "a" compare as one code, as the sort on one key above shows.
+  mem.SortOn("CODE;QTY DESC");
+  EXPECT_EQ(ids(), "6 2 4 8 3 7 1 5 ");
+  mem.SortOn("QTY;CODE DESC");
+  EXPECT_EQ(ids(), "5 1 8 2 4 3 7 6 ");
+  ASSERT_TRUE(mem.Locate("ID", Variant(7)));
+  mem.Edit();
+  mem.FieldByName("QTY").SetAsFloat(-1);
+  mem.Post();
+  mem.SortOn("QTY");
+  mem.First();
+  EXPECT_EQ(mem.FieldByName("ID").AsInteger(), 5);
+  mem.Next();
+  EXPECT_EQ(mem.FieldByName("ID").AsInteger(), 7);
+  EXPECT_EQ(mem.RecordCount(), 8);
+}
+
 // Fields are found by name in any letter case, under a name given after they were first looked up, and anew
 // when the dataset is opened again with other columns.
 TEST_F(MemDataTest, FieldsFoundByNameAfterRenamesAndReopening) {
