@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -143,6 +144,11 @@ bool Chosen(const std::string& what) {
 }
 
 // What comes before and after the loop is not timed.
+// The openings that missed the goal of half a second.
+std::ptrdiff_t OverHalfASecond(const std::vector<double>& walls) {
+  return std::count_if(walls.begin(), walls.end(), [](double w) { return w >= 0.5; });
+}
+
 void OpenEveryScreen(benchmark::State& state) {
   if (!offscreen) offscreen = std::make_unique<qtui::TOffscreenUi>();
   qtui::TOffscreenUi& qt = *offscreen;
@@ -171,8 +177,7 @@ void OpenEveryScreen(benchmark::State& state) {
   state.counters["screens"] = static_cast<double>(walls.size());
   state.counters["median ms"] = 1000 * walls[walls.size() / 2];
   state.counters["slowest ms"] = 1000 * walls.back();
-  state.counters["over 0.5 s"] =
-      static_cast<double>(std::count_if(walls.begin(), walls.end(), [](double w) { return w >= 0.5; }));
+  state.counters["over 0.5 s"] = static_cast<double>(OverHalfASecond(walls));
 }
 
 BRUL_BENCHMARK(OpenEveryScreen)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
@@ -184,15 +189,14 @@ BRUL_BENCH_AT_END([] {
   std::sort(sorted.begin(), sorted.end(), [](const TOpening& a, const TOpening& b) { return a.wall > b.wall; });
   std::vector<double> walls;
   for (const TOpening& o : sorted) walls.push_back(o.wall);
-  std::fprintf(stderr, "%zu screens opened; median %.1f ms wall; the slowest twenty:\n", sorted.size(),
-               1000 * walls[walls.size() / 2]);
+  const double median = walls[walls.size() / 2];
+  std::fprintf(stderr, "%zu screens opened; median %.1f ms wall; the slowest twenty:\n", sorted.size(), 1000 * median);
   for (size_t i = 0; i < sorted.size() && i < 20; ++i)
     std::fprintf(stderr, "  %8.1f ms wall %8.1f ms CPU  %s (%s)%s%s\n", 1000 * sorted[i].wall, 1000 * sorted[i].cpu,
                  sorted[i].what.c_str(), sorted[i].screens.c_str(), sorted[i].error.empty() ? "" : ": ",
                  sorted[i].error.c_str());
   // The README's rows of the median and the slowest ten, which scripts/bench.sh passes on.
-  const double median = walls[walls.size() / 2];
-  const auto over = std::count_if(walls.begin(), walls.end(), [](double w) { return w >= 0.5; });
+  const std::ptrdiff_t over = OverHalfASecond(walls);
   std::fprintf(stderr, "| `screen_open_bench` median of %zu screens | %.1f ms wall | | | <0.1 s | %s |\n", walls.size(),
                1000 * median, median < 0.1 ? "met" : "not met");
   std::fprintf(stderr, "| `screen_open_bench` screens over 0.5 s | %td | | | 0 | %s |\n", over,

@@ -51,12 +51,12 @@ main=$(awk -v w="$whole" -v l="$logon" 'BEGIN {print w - l - 1.0}')
 printf 'load: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'start to logon dialog: runs %s s; median %.2f s (goal under 1 s), of which the splash window stays its\n' \
   "${logons[*]}" "$logon"
-printf '  3 s at least: the start-up itself about %.2f s\n' "$(awk -v l="$logon" 'BEGIN {print l - 3.0}')"
+own=$(awk -v l="$logon" 'BEGIN {printf "%.2f", l - 3.0}')
+printf '  3 s at least: the start-up itself about %s s\n' "$own"
 printf 'start to main window: runs %s s; median %.2f s\n' "${mains[*]}" "$whole"
 printf 'logon OK to main window: about %.2f s (goal under 1 s; each run within its 200 ms polling)\n' "$main"
 # The README's rows, which scripts/bench.sh passes on.
 verdict() { awk -v s="$1" 'BEGIN {print (s < 1.0) ? "met" : "not met"}'; }
-own=$(awk -v l="$logon" 'BEGIN {printf "%.2f", l - 3.0}')
 printf '| `startup_time.sh` start to logon dialog, less the 3 s of the splash window | %s s wall | | | <1 s | %s |\n' \
   "$own" "$(verdict "$own")"
 # Below one polling step the difference says only that: the main window came within it.

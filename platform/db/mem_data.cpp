@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <numeric>
 #include <ostream>
 #include <vector>
 
@@ -93,7 +94,7 @@ void TMemData::SortOn(const std::string& fieldNames) {
   for (const Record& row : rows)
     for (const Key& k : keys) values.push_back(ReadSlot(*k.field, row.data));
   std::vector<size_t> order(rows.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
     for (size_t k = 0; k < width; ++k) {
       int c = base::CompareVariants(values[a * width + k], values[b * width + k]);

@@ -409,11 +409,11 @@ TEST_F(JobsFormTest, AnUnknownItemTakesTheOrdersDateAndAnUndatedOrderLeavesTheLi
 
 }  // namespace
 
+#include "core/data/mrp/work_days.h"
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "platform/ui/model/application.h"
-#include "testing/shop_days.h"
 
 namespace {
 
@@ -705,7 +705,8 @@ TEST_F(SpeedEntryTest, ThePromiseDateIsTheEarliestDateOfAStockedItem) {
   const base::TDateTime today = core::GetServerDate();
   core::TJobUtils::SetSOPromiseDays(0);
   // No promise days: the first shop day from today, today itself on a working day.
-  EXPECT_EQ(jobs::TJobUtils::GetSOPromiseDate().value, today.value + Number(testing_support::kDaysToFirstShopDay));
+  EXPECT_EQ(jobs::TJobUtils::GetSOPromiseDate().value,
+            core::TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(nullptr, today).value);
   core::TJobUtils::SetSOPromiseDays(4);
   const base::TDateTime promise = jobs::TJobUtils::GetSOPromiseDate();
   EXPECT_GE(promise.value, today.value + 4);

@@ -6,9 +6,10 @@
 #include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/mrp/work_days.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/db/mem_data.h"
-#include "testing/shop_days.h"
 
 using namespace mrp;
 
@@ -577,6 +578,10 @@ TEST_F(MRPConvertPOTest, NewLeadDaysDateAPurchaseFromTodayAndThePriceOverrideRou
   db::TMemData data;
   obj.LoadLevelDataset(data, session_, "SA", "", 0);
   ASSERT_EQ(data.RecordCount(), 1);
+  // Dated from the first shop day: today on a working day.
+  const base::TDateTime today = core::GetServerDate();
+  const int closedDays =
+      static_cast<int>(core::TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(nullptr, today).value - today.value);
   EXPECT_EQ(data.FieldByName("SUPPPARTNO").AsString(), "SA-PART");
   EXPECT_EQ(data.FieldByName("SUPPMULTIPLIER").AsFloat(), 12);
   EXPECT_EQ(data.FieldByName("CURSYMBOL").AsString(), "$");
@@ -592,14 +597,13 @@ TEST_F(MRPConvertPOTest, NewLeadDaysDateAPurchaseFromTodayAndThePriceOverrideRou
     data.FieldByName("MRPPLAN_SUPPPRICE").SetAsFloat(12.34567);
     obj.UpdatePlanRecord(data);
     EXPECT_EQ(Text("SELECT COALESCE(CAST(CAST(MRPPLAN_SUPPPRICE AS NUMERIC(18, 7)) AS VARCHAR(30)), 'NULL') FROM MRPPLAN"), c.stored);
-    // The lead days count from the first shop day, today on a working day.
     EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERPOLINEDATE) FROM MRPPLAN"),
-              10 + Number(testing_support::kDaysToFirstShopDay));
+              10 + closedDays);
     EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_USERJOBSTART IS NULL AND MRPPLAN_JOBFINISH IS NULL "
                      "AND MRPPLAN_USERLEADTIME = 10"),
               1);
   }
-  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 10 + Number(testing_support::kDaysToFirstShopDay));
+  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 10 + closedDays);
   core::FreeDecimalSettings();
 }
 

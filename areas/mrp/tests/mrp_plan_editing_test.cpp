@@ -8,10 +8,11 @@
 #include "areas/mrp/plan/mrp_split_job.h"
 #include "areas/mrp/tests/mrp_screen_fixture.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/mrp/work_days.h"
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "testing/ui/ui_script.h"
-#include "testing/shop_days.h"
 
 using namespace mrp;
 using testing_support::TModalScript;
@@ -244,8 +245,9 @@ TEST_F(MRPPlanEditingTest, MovingANoActionLineDatesItFromTodayAndDisablesConvert
   f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MOVEIMGIDX"));
   EXPECT_EQ(Number("SELECT MRPPLAN_GROUPNO FROM MRPPLAN"), 0);
   // Dated from the first shop day, today on a working day.
+  const base::TDateTime today = core::GetServerDate();
   EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERJOBSTART) FROM MRPPLAN"),
-            Number(testing_support::kDaysToFirstShopDay));
+            core::TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(nullptr, today).value - today.value);
   EXPECT_TRUE(f->memPlan_.IsEmpty());
   EXPECT_FALSE(f->btnConvert->Enabled());
 }
