@@ -49,9 +49,9 @@ class SheetFiles : public testing::Test {
   std::string folder_;
 };
 
-// Numbers, text, formulas, a merged range, bold text, a grey fill and a double bottom border, and a second
-// sheet that the first one reads.
-void FillSample(TBook& book) {
+// Numbers, text, formulas, a merged range (unless left out), bold text, a grey fill and a double bottom border,
+// a row height and a hidden row below the last cell, and a second sheet that the first one reads.
+void FillSample(TBook& book, bool merge = true) {
   TSheet& s = book.Sheet(0);
   s.SetName("Stock");
   TSheet& t = book.AddSheet("Prices & more");
@@ -74,7 +74,7 @@ void FillSample(TBook& book) {
   s.SetCellText(2, 1, "TRUE");
   s.SetCellText(2, 2, "#N/A");
   s.SetCellText(3, 0, "Note spanning");
-  s.Merge({3, 0, 4, 1});
+  if (merge) s.Merge({3, 0, 4, 1});
   s.ModifyStyles({3, 0, 3, 0}, [](TCellStyle& st) {
     st.Align = THorzAlign::Centre;
     st.FontName = "Times New Roman";
@@ -124,32 +124,36 @@ print("merged", [str(r) for r in ws.merged_cells.ranges])
 print("hidden", ws.row_dimensions[6].hidden, ws.column_dimensions["G"].hidden)
 )";
 
+// A book without merged cells is written row by row; one with them is not. Both must read the same.
 TEST_F(SheetFiles, AnXlsxFileIsReadByOpenpyxlAndLoadsBackIntoAnEqualBook) {
-  TBook book;
-  FillSample(book);
-  EXPECT_EQ(book.Sheet(0).DisplayText(1, 3), "38.75");
-  const std::string file = Path("sample.xlsx");
-  book.SaveToFile(file);
+  for (bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "with a merge" : "without a merge");
+    TBook book;
+    FillSample(book, merge);
+    EXPECT_EQ(book.Sheet(0).DisplayText(1, 3), "38.75");
+    const std::string file = Path("sample.xlsx");
+    book.SaveToFile(file);
 
-  TRun py = Python(kOpenpyxlScript, "'" + file + "' A1 B2 B3 B4 C2 D1 A4");
-  ASSERT_EQ(py.Status, 0) << py.Output;
-  EXPECT_EQ(py.Output,
-            "sheets ['Stock', 'Prices & more']\n"
-            "A1 str Item bold FFC0C0C0 - General\n"
-            "B2 float 12.5 - - - General\n"
-            "B3 int 3 - - - General\n"
-            "B4 str =SUM(B2:B3)*'Prices & more'!A1 - - double 0.00\n"
-            "C2 bool True - - - General\n"
-            "D1 str Note spanning - - - General\n"
-            "A4 str Total - - double General\n"
-            "merged ['D1:E2']\n"
-            "hidden True True\n");
+    TRun py = Python(kOpenpyxlScript, "'" + file + "' A1 B2 B3 B4 C2 D1 A4");
+    ASSERT_EQ(py.Status, 0) << py.Output;
+    EXPECT_EQ(py.Output,
+              "sheets ['Stock', 'Prices & more']\n"
+              "A1 str Item bold FFC0C0C0 - General\n"
+              "B2 float 12.5 - - - General\n"
+              "B3 int 3 - - - General\n"
+              "B4 str =SUM(B2:B3)*'Prices & more'!A1 - - double 0.00\n"
+              "C2 bool True - - - General\n"
+              "D1 str Note spanning - - - General\n"
+              "A4 str Total - - double General\n" +
+                  std::string(merge ? "merged ['D1:E2']\n" : "merged []\n") +
+                  "hidden True True\n");
 
-  TBook back;
-  back.LoadFromFile(file);
-  ExpectSameBook(book, back);
-  EXPECT_EQ(back.Sheet(0).DisplayText(1, 3), "38.75");
-  EXPECT_EQ(back.Sheet(0).Value(2, 2).Error, TErrorCode::NA);
+    TBook back;
+    back.LoadFromFile(file);
+    ExpectSameBook(book, back);
+    EXPECT_EQ(back.Sheet(0).DisplayText(1, 3), "38.75");
+    EXPECT_EQ(back.Sheet(0).Value(2, 2).Error, TErrorCode::NA);
+  }
 }
 
 TEST_F(SheetFiles, ManualCalculationKeepsTheCachedValuesOfAFile) {

@@ -111,7 +111,7 @@ TTable ReadCsv(const std::string& path) {
   return table;
 }
 
-// The first sheet of a workbook, cells placed by their references; shared strings resolved.
+// The first sheet of a workbook, cells placed by their references; shared and in-line strings resolved.
 TTable ReadXlsx(const std::string& path) {
   std::vector<std::string> strings;
   for (const std::string& si : Matches(RunCommand("unzip -p '" + path + "' xl/sharedStrings.xml"), "<si>([\\s\\S]*?)</si>")) {
@@ -128,7 +128,9 @@ TTable ReadXlsx(const std::string& path) {
     const size_t row = std::stoul((*it)[2].str());
     std::string value;
     const std::vector<std::string> v = Matches((*it)[4].str(), "<v>([\\s\\S]*?)</v>");
-    if (!v.empty()) {
+    if ((*it)[3].str().find("t=\"inlineStr\"") != std::string::npos) {
+      for (const std::string& t : Matches((*it)[4].str(), "<t[^>]*>([\\s\\S]*?)</t>")) value += Unescape(t);
+    } else if (!v.empty()) {
       value = (*it)[3].str().find("t=\"s\"") != std::string::npos ? strings.at(std::stoul(v[0])) : v[0];
     }
     if (table.size() < row) table.resize(row);
