@@ -720,7 +720,8 @@ void TDataSet::SetFieldValue(TField& field, const base::Variant& value) {
   if (field.ReadOnly) throw EDatabaseError("Field '" + field.FieldName + "' cannot be modified");
   uint8_t* data = editBuffer_.data;
   // Keep the old bytes so a refusing OnValidate leaves the value as it was.
-  std::vector<uint8_t> saved(data, data + recordSize_);
+  std::vector<uint8_t> saved;
+  if (field.OnValidate) saved.assign(data, data + recordSize_);
   WriteSlot(field, data, value);
   if (field.OnValidate) {
     try {

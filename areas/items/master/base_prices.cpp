@@ -578,7 +578,7 @@ void TfrmBreakPrice::LoadBasePrices() {
     int recordBuffer = 1000;
     std::string fieldList;
     coreui::GetMasterListFields("ITEM", recordBuffer, fieldList);
-    core::TDBUtils::CopyQueryToMemData(q, memBase_);
+    memBase_.CopyFrom(q, false);
     q.Close();
     const bool loadAll = memBase_.RecordCount() < recordBuffer;
     grdBase->AllowSort = loadAll;
