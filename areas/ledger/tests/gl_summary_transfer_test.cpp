@@ -70,9 +70,11 @@ class GLSummaryTransfer : public core_tests::CodesTest {
     int Total, Transferred, Remaining;
     bool operator==(const TCounts&) const = default;
   };
-  // The counts as they stand once the screen has painted, as the renderer paints it when it shows.
+  // The counts as they stand once the screen has painted, as the renderer paints it when it shows, and the
+  // work its paint queued has run.
   static TCounts CountsAt(TfrmGLTransfer& s, int row) {
     s.Paint();
+    ui::Application().ProcessMessages();
     s.mdStatus.SetRecNo(row + 1);
     return {s.mdStatus.FieldByName("TRANS_COUNT").AsInteger(), s.mdStatus.FieldByName("TRANSFER_COUNT").AsInteger(),
             s.mdStatus.FieldByName("UN_TRANSFER_COUNT").AsInteger()};
@@ -200,12 +202,15 @@ TEST_F(GLSummaryTransfer, TheUnitsShowFirstAndTheCountsOfTheOpeningListFollowIts
   EXPECT_EQ(modals.Shown().size(), 1u);
   EXPECT_FALSE(s->StatusCountsPending());
 
-  // Listed again before the first paint, the counts wait for it and come on the row the user is on, as the
-  // one-step load gives them.
+  // Listed again before the first paint, the counts wait for it, follow it once the painted list is on the
+  // screen, and come on the row the user is on, as the one-step load gives them.
   s->spnUnitsBack->SetValue(4);
   ASSERT_TRUE(s->StatusCountsPending());
   s->mdStatus.SetRecNo(2);
   s->Paint();
+  s->Paint();
+  EXPECT_TRUE(s->StatusCountsPending());
+  ui::Application().ProcessMessages();
   EXPECT_FALSE(s->StatusCountsPending());
   EXPECT_EQ(s->mdStatus.RecNo(), 2);
   db::TMemData direct("direct");
@@ -233,6 +238,12 @@ TEST_F(GLSummaryTransfer, TheUnitsShowFirstAndTheCountsOfTheOpeningListFollowIts
   ASSERT_EQ(Open(), s);
   Months(*s, 2024, 3, 1);
   EXPECT_TRUE(s->StatusCountsPending());
+
+  // Closed before the counts its paint queued, the screen leaves them undone.
+  s->Paint();
+  s->Free();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(ui::Application().FindForm("TfrmGLTransfer"), nullptr);
 }
 
 // A period takes the rows of its first and last day and none of the days around it; one that ends at a time

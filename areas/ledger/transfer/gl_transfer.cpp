@@ -148,9 +148,16 @@ TfrmGLTransfer::TfrmGLTransfer(ui::TComponent* owner)
   shownPage_ = tsStatus;
   pcPages->OnChange = [this](ui::TComponent*) { pcPagesChange(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
+  // The counts follow the painted list: on a ledger of years they take a second or more.
   OnPaint = [this](ui::TComponent*) {
     painted_ = true;
-    ResolveStatusCounts();
+    if (!statusCountsPending_ || countsQueued_) return;
+    countsQueued_ = true;
+    ui::Application().Queue([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.expired()) return;
+      countsQueued_ = false;
+      ResolveStatusCounts();
+    });
   };
   SetCaption(GetTitlePrefix() + " Summary Transfer");
 }
