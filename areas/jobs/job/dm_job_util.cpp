@@ -179,12 +179,12 @@ db::TQuery& TDMJobUtil::Statement(std::unique_ptr<db::TQuery>& slot, const std::
 db::TQuery& TDMJobUtil::OutputsQuery() {
   return Statement(
       outputs_,
-      "SELECT IP.ITEMCODE PITEMCODE, IP.DESCRIPT PDESCRIPT, IP.UOM PUOM, IP.PRICE PPRICE, BD.BOMDNO, BD.METHOD, "
-      "BD.USAGE, BD.COSTRATIO, BD.NOTES CNOTES, IC.ITEMCODE CITEMCODE, IC.DESCRIPT CDESCRIPT, IC.UOM CUOM, "
-      "IC.ISINTEGER, COALESCE(BM.COMPBATCH,1) COMPBATCH, BM.BOMMNO, BM.NOTES PNOTES FROM ITEM IP LEFT JOIN "
-      "BOMMASTER BM ON (BM.PITEMCODE = IP.ITEMCODE AND BM.METHOD = :REVISION) LEFT JOIN BOMDEL BD ON (BD.BOMMNO = "
-      "BM.BOMMNO AND BD.INOUT = 'Output') LEFT JOIN ITEM IC ON (BD.CITEMCODE = IC.ITEMCODE) WHERE IP.ITEMCODE = "
-      ":ITEMID ORDER BY BD.LINNO");
+      "SELECT IP.ITEMCODE PITEMCODE, IP.DESCRIPT PDESCRIPT, IP.CUSTMADE PCUSTMADE, IP.UOM PUOM, IP.PRICE PPRICE, "
+      "BD.BOMDNO, BD.METHOD, BD.USAGE, BD.COSTRATIO, BD.NOTES CNOTES, IC.ITEMCODE CITEMCODE, IC.DESCRIPT CDESCRIPT, "
+      "IC.UOM CUOM, IC.ISINTEGER, COALESCE(BM.COMPBATCH,1) COMPBATCH, BM.BOMMNO, BM.NOTES PNOTES FROM ITEM IP "
+      "LEFT JOIN BOMMASTER BM ON (BM.PITEMCODE = IP.ITEMCODE AND BM.METHOD = :REVISION) LEFT JOIN BOMDEL BD ON "
+      "(BD.BOMMNO = BM.BOMMNO AND BD.INOUT = 'Output') LEFT JOIN ITEM IC ON (BD.CITEMCODE = IC.ITEMCODE) WHERE "
+      "IP.ITEMCODE = :ITEMID ORDER BY BD.LINNO");
 }
 
 db::TQuery& TDMJobUtil::InputsQuery() {
@@ -333,10 +333,14 @@ std::string TDMJobUtil::GetSalesLineField(const std::string& column, double line
 
 std::string TDMJobUtil::GetDefaultStatus(const std::string& /*jobType*/) const { return "NEW"; }
 
-void TDMJobUtil::RefreshJobDocuments(const std::string& jobNo) {
+core::TJobDocUtilsDM& TDMJobUtil::JobDocs() {
   if (!jobDocs_) jobDocs_ = std::make_unique<core::TJobDocUtilsDM>(&GetTransaction());
-  jobDocs_->RefreshJobDocuments(jobNo);
+  return *jobDocs_;
 }
+
+void TDMJobUtil::RefreshJobDocuments(const std::string& jobNo) { JobDocs().RefreshJobDocuments(jobNo); }
+
+bool TDMJobUtil::NewJobsInheritNone(const std::string& jobNo) { return JobDocs().NewJobsInheritNone(jobNo); }
 
 std::string TDMItemUtil::GetItemField(const std::string& column, const std::string& itemCode) {
   if (NoItemCanHave(itemCode)) return {};

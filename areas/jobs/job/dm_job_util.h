@@ -76,10 +76,12 @@ class TDMJobUtil : public core::TDMVyx {
   std::string GetSalesLineJobNo(double lineId) { return GetSalesLineField("JOBNO", lineId); }
   std::string GetDefaultStatus(const std::string& jobType) const;
   void RefreshJobDocuments(const std::string& jobNo);
+  bool NewJobsInheritNone(const std::string& jobNo);  // see core::TJobDocUtilsDM
 
  private:
   db::TQuery& Statement(std::unique_ptr<db::TQuery>& slot, const std::string& sql);
   db::TQuery& NamedStatement(const std::string& name, const std::string& sql);
+  core::TJobDocUtilsDM& JobDocs();
 
   core::TIB_Transaction* transaction_ = nullptr;
   std::unique_ptr<core::TIB_Transaction> ownTransaction_;

@@ -254,7 +254,8 @@ void TMakeJob::ApplyHeaderDefaults() {
   if (info_.Revision.empty()) info_.Revision = itemUtil_.GetDefaultMethod(info_.ItemCode);
   if (info_.JobType.empty()) info_.JobType = core::TSetupUtils::GetDefaultJobType();
   if (info_.Status.empty()) info_.Status = "NEW";
-  jobName_ = DefaultJobName();
+  // Within a run the made item's description comes with its outputs (LoadOutputs); a phantom reads none.
+  if (!runDefaults_ || dynamic_cast<TPhantom*>(this)) jobName_ = DefaultJobName();
   if (info_.SalesLineId > 0) info_.DateType = jdtLinked;
   operationId_ = 0;
   customer_ =
@@ -270,7 +271,11 @@ std::string TMakeJob::DefaultJobName() {
     std::tie(itemDescription_, itemCustMade_) = itemUtil_.GetItemDescriptionAndCustMade(info_.ItemCode);
   else
     itemDescription_ = itemUtil_.GetItemDescription(info_.ItemCode);
-  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + itemDescription_).substr(0, 50);
+  return JobNameOf(itemDescription_);
+}
+
+std::string TMakeJob::JobNameOf(const std::string& description) const {
+  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + description).substr(0, 50);
 }
 
 void TMakeJob::LoadOutputs() {
@@ -288,6 +293,11 @@ void TMakeJob::LoadOutputs() {
   batchSize_ = Num(q, "COMPBATCH");
   if (batchSize_ <= 0) batchSize_ = 1;  // a batch of nothing would divide by 0
   methodId_ = Num(q, "BOMMNO");
+  if (runDefaults_) {
+    itemDescription_ = Str(q, "PDESCRIPT");
+    itemCustMade_ = Str(q, "PCUSTMADE");
+    jobName_ = JobNameOf(itemDescription_);
+  }
 
   TJobOutput& primary = outputs_.Add();
   primary.SetPrimary(true);

@@ -20,6 +20,8 @@ class TBomSettingsObj;
 
 namespace jobs {
 
+class TJobAudit;
+
 class EMakeJobException : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -250,11 +252,14 @@ struct TJobRunDefaults {
   std::optional<std::string> Customer, CurrencyCode, DefaultOperation, DefaultWorkCentre;
   std::optional<double> TaxRate, PoTaxRate;
   std::optional<bool> AutoJob;
+  std::optional<bool> NoDocumentsToInherit;  // see core::TJobDocUtilsDM::NewJobsInheritNone
   std::map<std::string, std::string> CustTypes;      // by customer
   std::map<std::string, double> CustDiscounts;       // by customer
   std::map<std::string, bool> ActiveMakeTypes;       // by job type
   std::map<std::string, std::string> JobNoPrefixes;  // by job type
   core::TBomSettingsObj* BomSettings = nullptr;
+  // The audit writer of the run's jobs, made by the first on the transaction they all share.
+  std::shared_ptr<TJobAudit> Audit;
 };
 
 // The run's value, read on first use; without a run it is read each time.
@@ -353,6 +358,7 @@ class TMakeJob {
 
   void ApplyHeaderDefaults();
   std::string DefaultJobName();
+  std::string JobNameOf(const std::string& description) const;
   void LoadInputs();
   void LoadInputReferences(TJobInput& input);
   void LoadStageTasks(TJobStage& stage);
@@ -392,7 +398,7 @@ class TMakeJob {
   core::TBomSettingsObj* bomSettings_ = nullptr;
   TJobRunDefaults* runDefaults_ = nullptr;
   std::string itemDescription_;  // read for the job's name, used again in its notes within a run
-  std::string itemCustMade_;     // within a run, read with the description
+  std::string itemCustMade_;     // within a run, read with the description (with the outputs)
   TDMItemUtil itemUtil_;
   std::unique_ptr<TDMJobUtil> ownJobUtil_;
   TDMJobUtil* jobUtil_ = nullptr;

@@ -113,7 +113,10 @@ void TMakeJob::SaveJob() {
   const bool saved = RunInTransaction(
       transaction,
       [&] {
-        TJobAuditIBO audit(transaction);
+        std::shared_ptr<TJobAudit> writer = runDefaults_ ? runDefaults_->Audit : nullptr;
+        if (!writer) writer = std::make_shared<TJobAuditIBO>(transaction);
+        if (runDefaults_) runDefaults_->Audit = writer;
+        TJobAudit& audit = *writer;
         PrepareSave();
         CheckJobType();
         for (TJobOutput* output : outputsList_) output->CheckQuantity();
@@ -123,7 +126,9 @@ void TMakeJob::SaveJob() {
         else
           audit.LogCreated(jobNo_);
         LinkSalesOrderLine();
-        DMJobUtil().RefreshJobDocuments(jobNo_);
+        if (!runDefaults_ || !RunValue(runDefaults_, &TJobRunDefaults::NoDocumentsToInherit,
+                                       [&] { return DMJobUtil().NewJobsInheritNone(jobNo_); }))
+          DMJobUtil().RefreshJobDocuments(jobNo_);
       },
       failure);
   if (!saved) throw core::EVyxError("New job creation error.\r\n" + failure);

@@ -6,6 +6,7 @@
 #include "areas/jobs/job/make_job.h"
 #include "areas/mrp/engine/mrp_guarded.h"
 #include "areas/mrp/engine/mrp_obj.h"
+#include "areas/mrp/engine/mrp_plan_check.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/purchasing/po_util.h"
@@ -101,8 +102,8 @@ void TMRPObj::UnselectInvalid(const TMRPSessionRec& session) {
   Guarded("An error occurred while unselecting invalid selections in the MRP level.", [&] {
     auto q = NewQuery(
         "update mrpplan p set p.mrpplan_convert = 0 where p.mrpplan_levelid = :levelid and p.mrpplan_convert = 1 "
-        "and p.mrpplan_converted = 0 and (select success from SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, "
-        "p.mrpplan_actqty, p.mrpplan_review, p.mrpplan_supplier)) <> 0");
+        "and p.mrpplan_converted = 0 and " +
+        PlanCheckSql(session.Status, ":STATUS", "p.mrpplan_supplier") + " <> 0");
     q->ParamByName("LEVELID").SetAsFloat(CurrentLevel(session));
     q->ParamByName("STATUS").SetAsInteger(session.Status);
     q->ExecSQL();
@@ -173,9 +174,9 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
         "select p.mrpplan_id, p.mrpplan_itemid, p.mrpplan_convert, p.mrpplan_actqty, p.mrpplan_userjobstart, "
         "p.mrpplan_userjobfinish, p.mrpplan_polinedate, p.mrpplan_required, p.mrpplan_userleadtime, "
         "p.mrpplan_userjobdays, p.mrpplan_rol, p.mrpplan_omulti, p.mrpplan_roq, p.mrpplan_sodetno, p.mrpplan_notes, "
-        "p.mrpplan_review, p.mrpplan_jobtype, s.mrpsplit_qty, (select success from "
-        "SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, p.mrpplan_actqty, p.mrpplan_review, null)) as "
-        "error_code, (select first 1 b.defaultmethod from bomlist b where b.pitemcode = p.mrpplan_itemid) as "
+        "p.mrpplan_review, p.mrpplan_jobtype, s.mrpsplit_qty, " +
+        PlanCheckSql(session.Status, ":STATUS", "null") +
+        " as error_code, (select first 1 b.defaultmethod from bomlist b where b.pitemcode = p.mrpplan_itemid) as "
         "default_method from mrpplan p left join mrpsplit s on s.mrpsplit_planid = p.mrpplan_id where mrpplan_levelid "
         "= :LEVELID and mrpplan_converted = 0 and mrpplan_convert = 1 order by p.mrpplan_id, s.mrpsplit_id");
     q->ParamByName("LEVELID").SetAsFloat(levelId);

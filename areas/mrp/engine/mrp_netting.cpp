@@ -56,9 +56,12 @@ bool Recall(const std::map<Key, std::pair<base::TDateTime, base::TDateTime>>* me
 
 constexpr const char* kBomTypeCondition = " and coalesce(bl.bom_type, '') not in ('P', 'S')";
 // The quantity check calls a procedure; naming the line's item in it keeps the engine from calling it before
-// the item has been joined, for the lines of every other level too.
+// the item has been joined, for the lines of every other level too. Quantities more than 1 apart compare by
+// their difference alone, as the procedure compares them, so it runs only for the lines whose remainder is
+// within 1 of 0.
 constexpr const char* kOpenLineCondition =
-    " and (select c.compare_result from compare_inv_qty(jd.qty, jd.actqty) c where i.itemcode = jd.refid) > 0";
+    " and (coalesce(jd.qty, 0) - coalesce(jd.actqty, 0) > 1 or (coalesce(jd.qty, 0) - coalesce(jd.actqty, 0) >= -1 "
+    "and (select c.compare_result from compare_inv_qty(jd.qty, jd.actqty) c where i.itemcode = jd.refid) > 0))";
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "areas/mrp/engine/mrp_guarded.h"
 #include "areas/mrp/engine/mrp_obj.h"
+#include "areas/mrp/engine/mrp_plan_check.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/mem_data.h"
@@ -259,9 +260,8 @@ void TMRPObj::SelectAllPlanLines(const TMRPSessionRec& session, bool tick, const
       UnselectInvalid(session);
       q = NewQuery(
           "update mrpplan p set p.mrpplan_convert = 1 where p.mrpplan_levelid = :LEVELID and p.mrpplan_converted = 0" +
-          std::string(supplier.empty() ? "" : " and p.mrpplan_supplier = :SUPPLIER") +
-          " and (select success from SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, p.mrpplan_actqty, "
-          "p.mrpplan_review, p.mrpplan_supplier)) = 0");
+          std::string(supplier.empty() ? "" : " and p.mrpplan_supplier = :SUPPLIER") + " and " +
+          PlanCheckSql(session.Status, ":STATUS", "p.mrpplan_supplier") + " = 0");
       q->ParamByName("STATUS").SetAsInteger(session.Status);
     } else {
       q = NewQuery("update mrpplan set mrpplan_convert = 0 where mrpplan_levelid = :LEVELID and mrpplan_converted = 0" +

@@ -125,6 +125,24 @@ TEST_F(MRPNettingTest, DemandOfOneDayIsNettedInTheOrderOfItsLineNumbers) {
   EXPECT_EQ(Plan("T", 300), "4/0/0/0/0 pegs 300 301");
 }
 
+// A line is open demand while what it still needs is above 0 at the inventory-quantity decimals (6 here):
+// remainders more than 1 apart from 0 and those within 1 of it alike.
+TEST_F(MRPNettingTest, ALineIsOpenWhileItsRemainderIsAboveZeroAtTheQuantityDecimals) {
+  PlanItem("T", "M", 0, 0, 1, 0, 0);
+  struct Line {
+    double no, qty, actQty;
+  };
+  const Line lines[] = {{401, 3, 1},   {402, 1.5, 1}, {403, 1.0000001, 1}, {404, 1, 3},
+                        {405, 2, 1},   {406, 1, 0.5}, {407, 0.9, 2},       {408, 1, 1}};
+  for (const Line& l : lines) {
+    JobLine(l.no, "SO1", "T", l.qty, 2);
+    Exec("UPDATE JOBDETL SET ACTQTY = ? WHERE JOBDETNO = ?", {l.actQty, l.no});
+  }
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 1);
+  EXPECT_EQ(Plan("T"), "4/0/0/0/0 pegs 401 402 405 406");
+}
+
 TEST_F(MRPNettingTest, APurchasedItemKeepsAFractionUnlessWholeUnitsAndSmallMultiplesDoNotRound) {
   PlanItem("P1", "P", 0, 0, 0.5, 0, 5);
   JobLine(1, "SO1", "P1", 8.3, 2);
@@ -258,6 +276,75 @@ TEST_F(MRPConvertTest, AnInactiveItemStopsTheConversionAndLeavesNothing) {
 }  // namespace
 
 namespace {
+
+// On a job level ticking every line ticks exactly the lines the conversion check passes, and the conversion
+// refuses a line it fails, whatever ticked it.
+TEST_F(MRPConvertTest, TickingAJobLevelFollowsTheConversionCheck) {
+  MadeWithBill("OK");
+  MadeWithBill("OLD");
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'OLD'");
+  PlanItem("BARE", "M", 0, 0, 1, 0, 0);
+  MadeWithBill("ALT");
+  Exec("UPDATE BOMLIST SET DEFAULTMETHOD = 'ALT' WHERE PITEMCODE = 'ALT'");  // no master of that method
+  MadeWithBill("HELD");
+  struct Case {
+    double id;
+    const char* item;
+    double qty;
+    int review, code;
+  };
+  const Case cases[] = {{1, "OK", 4, 0, 0},   {2, "OLD", 4, 0, 2},  {3, "BARE", 4, 0, 4}, {4, "ALT", 4, 0, 4},
+                        {5, "HELD", 4, 1, 32}, {6, "NONE", 4, 0, 5}, {7, "OLD", 0, 1, 0},  {8, "HELD", 5, 2, 0}};
+  for (const Case& c : cases) {
+    PlanLine(c.id, c.item, c.qty, 0);
+    Exec("UPDATE MRPPLAN SET MRPPLAN_REVIEW = ? WHERE MRPPLAN_ID = ?", {c.review, c.id});
+  }
+  TMRPObj obj;
+  obj.SelectAllPlanLines(session_, true, "");
+  for (const Case& c : cases) {
+    EXPECT_EQ(obj.GetPlanErrorCode(c.item, msNetDemand, "", c.review, c.qty), c.code) << c.id;
+    EXPECT_EQ(Number("SELECT MRPPLAN_CONVERT FROM MRPPLAN WHERE MRPPLAN_ID = :P1", {c.id}), c.code == 0 ? 1 : 0)
+        << c.id;
+  }
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1 WHERE MRPPLAN_ID = 5");
+  obj.SelectAllPlanLines(session_, true, "");  // unticks it again
+  EXPECT_EQ(Number("SELECT MRPPLAN_CONVERT FROM MRPPLAN WHERE MRPPLAN_ID = 5"), 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1 WHERE MRPPLAN_ID = 5");
+  try {
+    obj.ConvertJobLevel(session_, {});
+    FAIL() << "converted";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Errors exist for Item ID \"HELD\""), std::string::npos) << e.what();
+  }
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 0 WHERE MRPPLAN_ID = 5");
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Jobs(), "1:NEW:4 8:NEW:5");
+}
+
+// A level's jobs inherit the documents marked to be copied to jobs, and an inherited row filed under a new
+// job's number before the job was made goes, as for a job made alone.
+TEST_F(MRPConvertTest, ALevelsJobsTakeTheirInheritedDocuments) {
+  MadeWithBill("A");
+  MadeWithBill("B");
+  PlanLine(1, "A", 2);
+  PlanLine(2, "B", 3);
+  const std::string first = std::to_string(static_cast<long long>(Number("SELECT GEN_ID(JOBNO_GEN, 0) + 1 FROM "
+                                                                         "RDB$DATABASE")));
+  Exec("INSERT INTO JOBDOC (JOBDOC_ID, JOBDOC_JOBNO, DESCRIPT, DOCFROM) VALUES (-1, ?, 'Stale', 'FromItem')", {first});
+  Exec("INSERT INTO JOBDOC (JOBDOC_ID, JOBDOC_JOBNO, DESCRIPT, DOCFROM) VALUES (-2, ?, 'Own', NULL)", {first});
+  TMRPObj obj;
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ' ') FROM JOBDOC"), "Own");
+  Exec("INSERT INTO ITEMDOC (ITEMDOC_ID, ITEMID, DESCRIPT, ITEMDOC_COPYTOJOB) VALUES (1, 'B-C', 'Drawing', 'T')");
+  Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS, MRPLEVEL_LEVEL) VALUES (901, 1, 1, 1)");
+  session_.Level = 1;
+  Exec("UPDATE MRPPLAN SET MRPPLAN_LEVELID = 901, MRPPLAN_CONVERTED = 0");
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Text("SELECT LIST(T, ' ') FROM (SELECT P.MRPPLAN_ITEMID || ':' || D.DESCRIPT || ':' || "
+                 "COALESCE(D.DOCFROM, '-') AS T FROM JOBDOC D JOIN JOBS J ON J.JOBNO = D.JOBDOC_JOBNO JOIN MRPPLAN P ON P.MRPPLAN_ID = "
+                 "J.JOBS_MRPPLAN_ID ORDER BY 1)"),
+            "A:Own:- B:Drawing:FromItem");
+}
 
 class MRPConvertPOTest : public MRPNettingTest {
  protected:

@@ -245,9 +245,9 @@ TEST_F(MRPSessionRowsTest, ASessionWritesTheRowsItWroteBefore) {
   EXPECT_EQ(Written(), kWrittenBefore);
 }
 
-// A level's jobs share the settings they read once; each must carry what a job built alone reads: its name and
-// notes, the make-job customer with its type's discount, the currency, the tax rates, the default operation
-// and work centre, and the number prefix of its type.
+// A level's jobs share the settings they read once; each must carry what a job built alone reads: its name,
+// notes and made-to-measure flag, the make-job customer with its type's discount, the currency, the tax rates,
+// the default operation and work centre, and the number prefix of its type.
 TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
   Seed();
   Company().ExecuteImmediate(
@@ -256,7 +256,7 @@ TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
       "INSERT INTO CUST (CUSTNAME, TYPES) VALUES ('ACME', 'T1'); "
       "INSERT INTO CUSTTYPEDISC (CUSTTYPE, DISC) VALUES ('T1', 7.5); "
       "UPDATE JOBTYPE SET TYPEPREFIX = 'MK' WHERE JOBTYPE = 'TMK'; "
-      "UPDATE ITEM SET PRICE = 4 WHERE ITEMCODE = 'C0L0'; "
+      "UPDATE ITEM SET PRICE = 4, CUSTMADE = 'T' WHERE ITEMCODE = 'C0L0'; "
       "UPDATE ITEM SET COST = 3 WHERE ITEMCODE = 'C0L1'; END");
   mrp::TMRPObj obj;
   mrp::TMRPSessionRec s;
@@ -280,15 +280,15 @@ TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
   alone.BuildFromJobInfo(rec);
   alone.SaveJob();
   const std::vector<std::string> jobs =
-      Rows("SELECT J.JOBNAME, J.JOBNOTES, J.CUSTNAME, J.CUSTDISC, J.FCURRENCY, SUBSTRING(J.JOBNO FROM 1 FOR 2) PREFIX, "
-           "O.OPERNAME, O.WORKCENTERNAME, O.SQUENCES, D.TAX, I.POTAX FROM JOBS J "
+      Rows("SELECT J.JOBNAME, J.JOBNOTES, J.CUSTMADE, J.CUSTNAME, J.CUSTDISC, J.FCURRENCY, "
+           "SUBSTRING(J.JOBNO FROM 1 FOR 2) PREFIX, O.OPERNAME, O.WORKCENTERNAME, O.SQUENCES, D.TAX, I.POTAX FROM JOBS J "
            "JOIN OPERATIONS O ON O.JOBNO = J.JOBNO "
            "JOIN JOBDETL D ON D.JOBNO = J.JOBNO AND D.INOUT = 'Output' AND D.PRIMOUT = 'T' AND D.REFID = 'C0L0' "
            "JOIN JOBDETL I ON I.JOBNO = J.JOBNO AND I.INOUT = 'Input'");
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0], jobs[1]);
   EXPECT_EQ(jobs[0],
-            "JOBNAME=C0L0 - 2 - C0L0 JOBNOTES=Item ID: C0L0; Description : C0L0 CUSTNAME=ACME CUSTDISC=7.5 "
+            "JOBNAME=C0L0 - 2 - C0L0 JOBNOTES=Item ID: C0L0; Description : C0L0 CUSTMADE=T CUSTNAME=ACME CUSTDISC=7.5 "
             "FCURRENCY=USD PREFIX=MK OPERNAME=CUT WORKCENTERNAME=WC1 SQUENCES=10 TAX=0.8 POTAX=0.15");
 }
 

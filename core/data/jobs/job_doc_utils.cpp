@@ -107,6 +107,20 @@ void TJobDocUtilsDM::RefreshJobDocuments(const std::string& jobNo) {
   }
 }
 
+bool TJobDocUtilsDM::NewJobsInheritNone(const std::string& jobNo) {
+  db::TQuery q;
+  DmVyx_IBO().BindCursor(q, *transaction_);
+  q.SQL = "SELECT COUNT(*) FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM CUSTDOC WHERE CUSTDOC_COPYTOJOB = 'T') OR "
+          "EXISTS (SELECT 1 FROM ITEMDOC WHERE ITEMDOC_COPYTOJOB = 'T') OR EXISTS (SELECT 1 FROM DESCDOC WHERE "
+          "DESCDOC_COPYTOJOB = 'T') OR EXISTS (SELECT 1 FROM JOBDOC D WHERE D.DOCFROM <> '' AND (D.JOBDOC_JOBNO = "
+          ":JOBNO OR NOT EXISTS (SELECT 1 FROM JOBS J WHERE J.JOBNO = D.JOBDOC_JOBNO)))";
+  q.ParamByName("JOBNO").SetAsString(jobNo);
+  q.Open();
+  const bool none = q.Fields(0).AsInteger() == 0;
+  q.Close();
+  return none;
+}
+
 void RetrieveJobDocuments(const std::string& jobNo) {
   TJobDocUtilsDM utils;
   utils.RefreshJobDocuments(jobNo);

@@ -30,6 +30,10 @@ class TJobDocUtilsDM {
   // Replaces the job's inherited rows with fresh copies of their sources. Raises EJobDocError; what it
   // started it rolls back.
   void RefreshJobDocuments(const std::string& jobNo);
+  // True when a refresh of the job, just written, or of any job numbered after it, would neither copy nor
+  // remove a row: no document is marked to be copied to jobs, and no inherited row is filed under the job's
+  // number or a number no job has. Jobs written one after another without documents ask once.
+  bool NewJobsInheritNone(const std::string& jobNo);
   double NextUniID();  // ZNUM2
 
  private:
