@@ -153,8 +153,7 @@ TfrmGLTransfer::TfrmGLTransfer(ui::TComponent* owner)
     painted_ = true;
     if (!statusCountsPending_ || countsQueued_) return;
     countsQueued_ = true;
-    ui::Application().Queue([this, alive = std::weak_ptr<bool>(alive_)] {
-      if (alive.expired()) return;
+    ui::Application().QueueFor(*this, [this] {
       countsQueued_ = false;
       ResolveStatusCounts();
     });

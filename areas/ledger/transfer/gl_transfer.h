@@ -160,7 +160,6 @@ class TfrmGLTransfer : public coreui::TVyxForm {
   bool statusRefreshOn_ = false, previewRefreshOn_ = false, movingWeek_ = false, statusCountsPending_ = false;
   bool painted_ = false;  // since it was last initialised
   bool countsQueued_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // queued counts skip a freed screen
   double historyId_ = -1;
   int historyChoice_ = -1;
 };

@@ -261,8 +261,8 @@ void TFrmPopDrpSQLLookup::DeferCount() {
   std::string sql;
   c.BuildCountSql(sql);
   pendingCountSql_ = sql;
-  ui::Application().Queue([this, alive = std::weak_ptr<bool>(alive_), sql] {
-    if (!alive.expired() && pendingCountSql_ == sql) ResolveCount();
+  ui::Application().QueueFor(*this, [this, sql] {
+    if (pendingCountSql_ == sql) ResolveCount();
   });
 }
 

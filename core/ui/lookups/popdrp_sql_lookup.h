@@ -172,7 +172,6 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   bool deactivationPending_ = false;
   bool displayDisabled_ = false;
   std::optional<std::string> pendingCountSql_;  // the COUNT of the search shown, still to run
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // lets a queued count outlive no form
 };
 
 }  // namespace coreui

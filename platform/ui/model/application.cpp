@@ -144,6 +144,12 @@ void TApplication::Queue(std::function<void()> work) {
   if (OnWakeMainThread) OnWakeMainThread();
 }
 
+void TApplication::QueueFor(const TComponent& owner, std::function<void()> work) {
+  Queue([life = owner.Lifetime(), &owner, work = std::move(work)] {
+    if (!life.expired() && owner.EventsLive()) work();
+  });
+}
+
 void TApplication::Synchronize(std::function<void()> work) {
   if (IsMainThread()) {
     work();

@@ -104,6 +104,9 @@ class TApplication : public TComponent {
   // Work for the user-interface thread from any thread. Queue returns at once; Synchronize waits for the
   // work to run (at once when called on the user-interface thread).
   void Queue(std::function<void()> work);
+  // Queued work of a component, on the user-interface thread: skipped when the component is freed (or being
+  // freed) before its turn.
+  void QueueFor(const TComponent& owner, std::function<void()> work);
   void Synchronize(std::function<void()> work);
   // The user-interface thread is the one that first reached Application(); a program body calls
   // SetMainThread at its start so that a listener thread touching the application first cannot take it.

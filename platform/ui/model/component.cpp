@@ -23,6 +23,11 @@ TComponent::~TComponent() {
   if (owner_) owner_->RemoveComponent(this);
 }
 
+std::weak_ptr<void> TComponent::Lifetime() const {
+  if (!lifetime_) lifetime_ = std::make_shared<char>();
+  return lifetime_;
+}
+
 void TComponent::Free() {
   if (!destroying_) BeforeDestruction();
   delete this;

@@ -73,6 +73,8 @@ class TComponent {
   virtual void AfterConstruction() {}
   virtual void BeforeDestruction();
   bool IsDestroying() const { return destroying_; }
+  // A handle that expires when this component is destroyed, for work that runs later (user-interface thread).
+  std::weak_ptr<void> Lifetime() const;
   // Whether events may still reach their handlers: not once this component or one that frees it (an owner,
   // and for a control a parent too) has begun to be destroyed. Handlers are mostly a form's own functions
   // holding its `this`; a form taking its children down is already partly gone, and so is its code.
@@ -100,6 +102,7 @@ class TComponent {
   int nextObserver_ = 1;
   bool destroying_ = false;
   bool notified_ = false;
+  mutable std::shared_ptr<void> lifetime_;  // made when first asked for
 };
 
 // Construct a component and run its AfterConstruction (a form's OnCreate), as the toolkit's constructor does.

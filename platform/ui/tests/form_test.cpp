@@ -439,6 +439,28 @@ TEST(Form, ExceptionsFromHandlersGoToTheHookOrPropagate) {
   EXPECT_EQ(seen, std::vector<std::string>{"Save failed"});
 }
 
+// A component's queued work runs while it lives and is skipped once it is freed, before its turn comes or by
+// work queued ahead of it, its owner's freeing taking it too.
+TEST(Application, QueuedWorkOfAFreedComponentIsSkipped) {
+  auto* kept = new TComponent();
+  auto* freed = new TComponent();
+  auto* owner = new TComponent();
+  auto* owned = new TComponent(owner);
+  std::vector<std::string> ran;
+  Application().QueueFor(*kept, [&] { ran.push_back("kept"); });
+  Application().QueueFor(*freed, [&] { ran.push_back("freed"); });
+  Application().QueueFor(*owned, [&] { ran.push_back("owned"); });
+  Application().QueueFor(*kept, [&] { owner->Free(); });
+  Application().QueueFor(*owned, [&] { ran.push_back("owned after its owner went"); });
+  freed->Free();
+  Application().ProcessMessages();
+  EXPECT_EQ(ran, (std::vector<std::string>{"kept", "owned"}));
+  Application().QueueFor(*kept, [&] { ran.push_back("last"); });
+  kept->Free();
+  Application().ProcessMessages();
+  EXPECT_EQ(ran.size(), 2u);
+}
+
 TEST(Application, QueueRunsOtherThreadsWorkOnProcessMessages) {
   Application().SetMainThread();  // what a program body does first
   std::atomic<int> ranOn{0};
