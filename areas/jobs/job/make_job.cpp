@@ -254,8 +254,7 @@ void TMakeJob::ApplyHeaderDefaults() {
   if (info_.Revision.empty()) info_.Revision = itemUtil_.GetDefaultMethod(info_.ItemCode);
   if (info_.JobType.empty()) info_.JobType = core::TSetupUtils::GetDefaultJobType();
   if (info_.Status.empty()) info_.Status = "NEW";
-  // Within a run the made item's description comes with its outputs (LoadOutputs); a phantom reads none.
-  if (!runDefaults_ || dynamic_cast<TPhantom*>(this)) jobName_ = DefaultJobName();
+  if (!ItemComesWithOutputs()) jobName_ = DefaultJobName();
   if (info_.SalesLineId > 0) info_.DateType = jdtLinked;
   operationId_ = 0;
   customer_ =
@@ -293,7 +292,7 @@ void TMakeJob::LoadOutputs() {
   batchSize_ = Num(q, "COMPBATCH");
   if (batchSize_ <= 0) batchSize_ = 1;  // a batch of nothing would divide by 0
   methodId_ = Num(q, "BOMMNO");
-  if (runDefaults_) {
+  if (ItemComesWithOutputs()) {
     itemDescription_ = Str(q, "PDESCRIPT");
     itemCustMade_ = Str(q, "PCUSTMADE");
     jobName_ = JobNameOf(itemDescription_);

@@ -355,6 +355,9 @@ class TMakeJob {
   virtual void LinkInputsToStages();
   virtual void BuildOutputsList();
   virtual void BuildStagesList();
+  // Within a run the made item's description and made-to-order flag come with its outputs' read; a phantom
+  // reads no outputs of its own.
+  virtual bool ItemComesWithOutputs() const { return runDefaults_ != nullptr; }
 
   void ApplyHeaderDefaults();
   std::string DefaultJobName();
@@ -417,6 +420,7 @@ class TPhantom : public TMakeJob {
   void LinkInputsToStages() override;
   void BuildOutputsList() override {}
   void BuildStagesList() override {}
+  bool ItemComesWithOutputs() const override { return false; }
 };
 
 // Adds the components of a phantom bill to a job that exists, after its last input line.
