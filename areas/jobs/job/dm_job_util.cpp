@@ -136,6 +136,7 @@ TDMJobUtil::TDMJobUtil() = default;
 
 // The cursors go before the transaction they are bound to.
 TDMJobUtil::~TDMJobUtil() {
+  numbers_.reset();
   outputs_.reset();
   inputs_.reset();
   inputRefs_.reset();
@@ -195,7 +196,8 @@ db::TQuery& TDMJobUtil::InputsQuery() {
       "FROM BOMLIST BLL WHERE BLL.PITEMCODE = BD.CITEMCODE) BOM_TYPE, CASE BD.INVTYPE WHEN 'S' THEN I.DESCRIPT "
       "ELSE D.DESCRIPT END DESCRIPTION, CASE BD.INVTYPE WHEN 'S' THEN I.COST ELSE D.UNITCOST END UNIT_COST, CASE "
       "BD.INVTYPE WHEN 'S' THEN I.SUPPLIER ELSE D.SUPPLIER END SUPPLIER, BD.FORMULA, BD.FORMUNOTZERO, BD.DESCTYPE "
-      "COST_CLASS, I.ISINTEGER, BD.UOM, BD.NOTES, BD.STAGEID FROM BOMMASTER BM JOIN BOMDEL BD ON (BM.BOMMNO = "
+      "COST_CLASS, I.ISINTEGER, BD.UOM, BD.NOTES, BD.STAGEID, CASE WHEN EXISTS (SELECT 1 FROM BOMREFERENCE R WHERE "
+      "R.BOMDNO = BD.BOMDNO) THEN 'T' ELSE 'F' END HAS_REFERENCES FROM BOMMASTER BM JOIN BOMDEL BD ON (BM.BOMMNO = "
       "BD.BOMMNO) LEFT JOIN ITEM I ON (BD.CITEMCODE = I.ITEMCODE) LEFT JOIN DESCRIPT D ON (BD.CITEMCODE = D.ID) "
       "WHERE BM.PITEMCODE = :ITEMID AND BM.METHOD = :REVISION AND BD.INOUT = 'Input' ORDER BY BD.LINNO");
 }
@@ -282,7 +284,12 @@ db::TQuery& TDMJobUtil::TaskInsert() {
   return Statement(taskIns_, sql);
 }
 
+void TDMJobUtil::TakeUniqueNumbersInBlocks(int blockSize) {
+  numbers_ = std::make_unique<core::TUniqueNumbers>(blockSize);
+}
+
 double TDMJobUtil::GetNextUniqNo() {
+  if (numbers_) return numbers_->Next(GetTransaction());
   if (!zNum2_) {
     auto proc = std::make_unique<db::TStoredProc>("ZNum2");
     try {

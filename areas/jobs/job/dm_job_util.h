@@ -8,6 +8,7 @@
 
 #include "core/data/jobs/job_doc_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/unique_numbers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -60,6 +61,8 @@ class TDMJobUtil : public core::TDMVyx {
   db::TQuery& TaskInsert();
 
   double GetNextUniqNo();  // ZNUM2 in the module's transaction
+  // A run that saves many jobs takes its numbers a block at a time (see core::TUniqueNumbers).
+  void TakeUniqueNumbersInBlocks(int blockSize);
   // The next free job number after the prefix, and the next operation sequence of a job, read in the module's
   // transaction: the job's own rows are written on this connection, and reading them through JOBDATA2 would
   // move each page written between the two connections.
@@ -92,6 +95,7 @@ class TDMJobUtil : public core::TDMVyx {
   std::unique_ptr<TJobInputInsQry> inputIns_;
   std::map<std::string, std::unique_ptr<db::TQuery>> named_;
   std::unique_ptr<db::TStoredProc> zNum2_;
+  std::unique_ptr<core::TUniqueNumbers> numbers_;
 };
 
 class TDMItemUtil : public core::TDMVyx {

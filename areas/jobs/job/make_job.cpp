@@ -250,7 +250,8 @@ void TMakeJob::BuildFromJobInfo(const TJobInfoRec& rec) {
 }
 
 void TMakeJob::ApplyHeaderDefaults() {
-  createDate_ = core::GetServerTimestamp();
+  // A run reads its job's creation time just before building it; that time stands for the creation date too.
+  createDate_ = runDefaults_ && info_.CreateTime.value != 0 ? info_.CreateTime : core::GetServerTimestamp();
   if (info_.Revision.empty()) info_.Revision = itemUtil_.GetDefaultMethod(info_.ItemCode);
   if (info_.JobType.empty()) info_.JobType = core::TSetupUtils::GetDefaultJobType();
   if (info_.Status.empty()) info_.Status = "NEW";
@@ -334,7 +335,7 @@ void TMakeJob::LoadInputs() {
   q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
   q.ParamByName("REVISION").SetAsString(info_.Revision);
   q.Open();
-  std::vector<TJobInput*> phantoms;
+  std::vector<TJobInput*> phantoms, referenced;  // the lines with references, read after the lines
   for (; !q.Eof(); q.Next()) {
     TJobInput& input = inputs_.Add();
     input.CostClass = Str(q, "COST_CLASS");
@@ -358,10 +359,11 @@ void TMakeJob::LoadInputs() {
     input.LineNo = Num(q, "LINNO");
     input.FormulaNotZero = Flag(q, "FORMUNOTZERO");
     if (Str(q, "BOM_TYPE") == "P") phantoms.push_back(&input);
+    if (Flag(q, "HAS_REFERENCES")) referenced.push_back(&input);
   }
   q.Close();
   for (const auto& input : inputs_) {
-    LoadInputReferences(*input);
+    if (std::find(referenced.begin(), referenced.end(), input.get()) != referenced.end()) LoadInputReferences(*input);
     if (std::find(phantoms.begin(), phantoms.end(), input.get()) != phantoms.end()) input->ExplodePhantom();
   }
 }

@@ -45,10 +45,10 @@ TMRPObj::TMRPObj() : workDays_(std::make_unique<core::TWorkDaysObj>()), transact
   transaction_.SetConnection(&core::DmVyx_IBO().IB_Vyx_Connection);
   jobUtil_ = std::make_unique<jobs::TDMJobUtil>();
   jobUtil_->SetTransaction(&transaction_);
+  jobUtil_->TakeUniqueNumbersInBlocks(kUniqueNumberBlock);
 }
 
 TMRPObj::~TMRPObj() {
-  zNum2_.reset();
   statements_.clear();
   jobUtil_.reset();
 }
@@ -162,21 +162,7 @@ bool TMRPObj::HasCurrentDemand(const TMRPSessionRec& session, const std::string&
   });
 }
 
-double TMRPObj::NextUniqNo() {
-  if (!zNum2_) {
-    auto proc = std::make_unique<db::TStoredProc>("MRPZNum2");
-    try {
-      core::DmVyx_IBO().BindStoredProc(*proc, transaction_);
-      proc->StoredProcName = "ZNUM2";
-      proc->Prepare();
-    } catch (const std::exception& e) {
-      throw core::EVyxError(std::string("An error occurred while initializing TMRPObj.NextUniqNo.\r\n") + e.what());
-    }
-    zNum2_ = std::move(proc);
-  }
-  zNum2_->ExecProc();
-  return zNum2_->ParamByName("NEXTUNUMBER").AsFloat();
-}
+double TMRPObj::NextUniqNo() { return numbers_.Next(transaction_); }
 
 int TMRPObj::CalcShopDaysInRange(base::TDateTime fromDate, base::TDateTime thruDate) {
   return Guarded("An error occurred in TMRPObj.CalcShopDaysInRange.", [&] {

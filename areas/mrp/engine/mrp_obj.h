@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/unique_numbers.h"
 #include "core/data/mrp/work_days.h"
 #include "platform/base/datetime.h"
 #include "platform/db/query.h"
@@ -189,7 +190,9 @@ class TMRPObj {
   core::TIB_Transaction transaction_;
   std::unique_ptr<jobs::TDMJobUtil> jobUtil_;
   std::map<std::string, std::unique_ptr<db::TQuery>> statements_;
-  std::unique_ptr<db::TStoredProc> zNum2_;
+  // A session writes its plan rows and its jobs' rows by the thousand.
+  static constexpr int kUniqueNumberBlock = 256;
+  core::TUniqueNumbers numbers_{kUniqueNumberBlock};
   // While a level is generated, the dates the server gave for the same arguments: within one generator the
   // planning period depends only on the lead and job days (every item of the level is made, or bought, at
   // the same BOM level), and the job dates never on the item.

@@ -247,7 +247,7 @@ TEST_F(MRPSessionRowsTest, ASessionWritesTheRowsItWroteBefore) {
 
 // A level's jobs share the settings they read once; each must carry what a job built alone reads: its name,
 // notes and made-to-measure flag, the make-job customer with its type's discount, the currency, the tax rates,
-// the default operation and work centre, and the number prefix of its type.
+// the default operation and work centre, the number prefix of its type, and its bill line's references.
 TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
   Seed();
   Company().ExecuteImmediate(
@@ -257,7 +257,8 @@ TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
       "INSERT INTO CUSTTYPEDISC (CUSTTYPE, DISC) VALUES ('T1', 7.5); "
       "UPDATE JOBTYPE SET TYPEPREFIX = 'MK' WHERE JOBTYPE = 'TMK'; "
       "UPDATE ITEM SET PRICE = 4, CUSTMADE = 'T' WHERE ITEMCODE = 'C0L0'; "
-      "UPDATE ITEM SET COST = 3 WHERE ITEMCODE = 'C0L1'; END");
+      "UPDATE ITEM SET COST = 3 WHERE ITEMCODE = 'C0L1'; "
+      "INSERT INTO BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) VALUES (990, 102, 'R1', 2); END");
   mrp::TMRPObj obj;
   mrp::TMRPSessionRec s;
   obj.CreateSession(s);
@@ -281,7 +282,9 @@ TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
   alone.SaveJob();
   const std::vector<std::string> jobs =
       Rows("SELECT J.JOBNAME, J.JOBNOTES, J.CUSTMADE, J.CUSTNAME, J.CUSTDISC, J.FCURRENCY, "
-           "SUBSTRING(J.JOBNO FROM 1 FOR 2) PREFIX, O.OPERNAME, O.WORKCENTERNAME, O.SQUENCES, D.TAX, I.POTAX FROM JOBS J "
+           "SUBSTRING(J.JOBNO FROM 1 FOR 2) PREFIX, O.OPERNAME, O.WORKCENTERNAME, O.SQUENCES, D.TAX, I.POTAX, "
+           "(SELECT LIST(R.REFERENCEID || ':' || CAST(R.QTY AS INTEGER)) FROM JOBREFERENCE R WHERE R.JOBDETNO = I.JOBDETNO) REFS "
+           "FROM JOBS J "
            "JOIN OPERATIONS O ON O.JOBNO = J.JOBNO "
            "JOIN JOBDETL D ON D.JOBNO = J.JOBNO AND D.INOUT = 'Output' AND D.PRIMOUT = 'T' AND D.REFID = 'C0L0' "
            "JOIN JOBDETL I ON I.JOBNO = J.JOBNO AND I.INOUT = 'Input'");
@@ -289,7 +292,7 @@ TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
   EXPECT_EQ(jobs[0], jobs[1]);
   EXPECT_EQ(jobs[0],
             "JOBNAME=C0L0 - 2 - C0L0 JOBNOTES=Item ID: C0L0; Description : C0L0 CUSTMADE=T CUSTNAME=ACME CUSTDISC=7.5 "
-            "FCURRENCY=USD PREFIX=MK OPERNAME=CUT WORKCENTERNAME=WC1 SQUENCES=10 TAX=0.8 POTAX=0.15");
+            "FCURRENCY=USD PREFIX=MK OPERNAME=CUT WORKCENTERNAME=WC1 SQUENCES=10 TAX=0.8 POTAX=0.15 REFS=R1:2");
 }
 
 }  // namespace
