@@ -250,6 +250,10 @@ void TfrmSOScheduleLateSupplyList::LoadList() {
         "where jt.CLASSGROUP = 'Sales Orders' and j.JOBSTATS in ('ORDERED', 'INVOICED') and jd.LINETYPE = 'Stock' "
         "and i.MORP = :MORP and (" + plainlyOpen + "(select COMPARE_RESULT from COMPARE_DOUBLES("
         "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1) "
+        // From the open orders: led by the made (or bought) items, the engine walks every line of every job of
+        // years past (2.5 s against 0.24 s on a company of five years).
+        "plan sort (join (j index (JOBSTATUS, JOBSTATUS), jt index (JOBTYPE0), jd index (DJOBNUMBER), "
+        "i index (IDX_PK_ITEM))) "
         "order by j.JOBNO",
         {{"DECIMALS", base::Variant(decimals_)}, {"MORP", base::Variant(std::string(purchased_ ? "P" : "M"))}});
     TSupplyAllocByDemandLine alloc;
