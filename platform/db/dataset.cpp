@@ -609,14 +609,15 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
 // ---- fields --------------------------------------------------------------------------------
 
 // Reports and grids look fields up by name for every value they show.
-TField* TDataSet::FindField(const std::string& name) const {
+TField* TDataSet::FindField(std::string_view name) const {
   if (!byNameMade_) {
     byName_.clear();
     for (auto& f : fields_) byName_.emplace(f->FieldName, f.get());  // the first of a name stays
     byNameMade_ = true;
   }
-  auto it = byName_.find(std::string_view(name));
-  if (it != byName_.end() && base::SameText(it->second->FieldName, name)) return it->second;
+  auto it = byName_.find(name);
+  if (it != byName_.end() && (it->second->FieldName == name || base::SameText(it->second->FieldName, name)))
+    return it->second;
   // Not there, or renamed since the index was made: the fields themselves tell.
   for (auto& f : fields_)
     if (base::SameText(f->FieldName, name)) {

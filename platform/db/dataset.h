@@ -69,7 +69,7 @@ class TDataSet {
   // Fields.
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TField& Fields(int i) const { return *fields_[i]; }
-  TField* FindField(const std::string& name) const;
+  TField* FindField(std::string_view name) const;
   TField& FieldByName(const std::string& name) const;  // raises "Field 'X' not found"
   std::vector<TField*> GetFieldList(const std::string& names) const;  // "A;B;C"
   TFieldDefs FieldDefs;

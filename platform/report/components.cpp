@@ -153,8 +153,15 @@ TppDataType TppDBText::ValueType() {
 }
 
 std::string TppDBText::Text() {
-  base::Variant v = Value();
-  std::string text = FormatForPrint(v, ValueType());
+  // Value and ValueType from one look-up of the pipeline and the field: this runs for every printed value.
+  TppDBPipeline* p = Pipeline(*this);
+  TppDataType type = TppDataType::dtString;
+  base::Variant v = base::Variant::Null();
+  if (p && !DataField.empty())
+    v = p->GetFieldValue(DataField, &type);
+  else if (p)
+    type = p->GetFieldDataType(DataField);
+  std::string text = FormatForPrint(v, type);
   if (v.Type() == base::VarType::String && DisplayFormat.empty()) text = base::TrimRight(text);
   return ApplyGetText(text);
 }

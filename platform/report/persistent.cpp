@@ -270,8 +270,9 @@ void TppPersistent::ResolveEvents(const TppEventHandlers& handlers) {
 
 const TppHandler* TppPersistent::Handler(std::string_view event) {
   if (events_.empty()) return nullptr;  // nothing bound yet: no slot was ever asked for
+  // Asked for every printed value, mostly in the slot's own spelling, which the plain comparison settles.
   for (auto& e : events_)
-    if (base::SameText(e.Event, event)) return e.IsBound() ? &e.Bound : nullptr;
+    if (e.Event == event || base::SameText(e.Event, event)) return e.IsBound() ? &e.Bound : nullptr;
   return nullptr;
 }
 

@@ -65,17 +65,17 @@ std::vector<TppPipelineField> TppDBPipeline::Fields() const {
 
 db::TField* TppDBPipeline::Field(std::string_view name) const {
   if (!DataSet) return nullptr;
-  std::string n(name);
-  if (db::TField* f = DataSet->FindField(n)) return f;
+  if (db::TField* f = DataSet->FindField(name)) return f;
   std::string byAlias = FieldNameForAlias(name);
   return byAlias.empty() ? nullptr : DataSet->FindField(byAlias);
 }
 
 bool TppDBPipeline::HasField(std::string_view name) const { return Field(name) != nullptr; }
 
-base::Variant TppDBPipeline::GetFieldValue(std::string_view name) const {
+base::Variant TppDBPipeline::GetFieldValue(std::string_view name, TppDataType* type) const {
   db::TField* f = Field(name);
   if (!f) throw ERptError("The data pipeline " + Name + " has no field \"" + std::string(name) + "\"");
+  if (type) *type = DataTypeOf(*f);
   if (!DataSet->Active() || (DataSet->Eof() && DataSet->Bof())) return base::Variant::Null();
   return f->Value();
 }

@@ -52,7 +52,8 @@ class TppDBPipeline {
 
   // Reading the current record: by field name, else by alias. Raises ERptError when neither exists.
   bool HasField(std::string_view name) const;
-  base::Variant GetFieldValue(std::string_view name) const;
+  // With `type`, the field's data type too, from the one look-up.
+  base::Variant GetFieldValue(std::string_view name, TppDataType* type = nullptr) const;
   TppDataType GetFieldDataType(std::string_view name) const;
   std::string GetFieldAsString(std::string_view name) const;
 

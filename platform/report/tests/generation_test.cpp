@@ -226,6 +226,39 @@ TEST(Generation, VariablesCalculateInOrderAndEventsFireAroundPrinting) {
   EXPECT_EQ(log[2], "print");
 }
 
+// A DB text finds its pipeline, its field and its events by name whatever their letter case; its format event
+// is given the field's own type, and a text of another pipeline's field reads that pipeline.
+TEST(Generation, ADbTextFindsItsPipelineFieldAndEventsLetterCaseAside) {
+  Rows rows(2), other(1);
+  other.pipe.Name = "ppOther";
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.AddPipeline(&other.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.DetailBand().mmHeight = 5000;
+  auto& amount = Field(r.DetailBand(), "ppAmount", "amount", 0, 30);
+  amount.DataPipelineName = "PPROWS";
+  auto& id = Field(r.DetailBand(), "ppOtherId", "Id", 40, 30);
+  id.DataPipelineName = "ppother";
+  std::vector<TppDataType> types;
+  r.Handlers.Register("fmt", TppFormatEvent([&](TppComponent&, const base::Variant& v, TppDataType t, std::string& text) {
+    types.push_back(t);
+    text = "[" + FormatValue(v, t, "0.0") + "]";
+  }));
+  amount.SetEventName("onformat", "fmt");
+  id.BindEvent("ONGETTEXT", TppGetTextEvent([](TppComponent&, std::string& text) { text = "id " + text; }));
+  EXPECT_NE(id.Handler("OnGetText"), nullptr);
+  EXPECT_NE(id.Handler("ongettext"), nullptr);
+  EXPECT_EQ(id.Handler("OnFormat"), nullptr);
+  TCollectingDevice out;
+  r.PrintToDevice(out);
+  EXPECT_NE(out.Find("[1.5]"), nullptr);
+  EXPECT_NE(out.Find("[3.0]"), nullptr);
+  EXPECT_NE(out.Find("id 1"), nullptr);
+  ASSERT_FALSE(types.empty());
+  for (TppDataType t : types) EXPECT_EQ(t, TppDataType::dtDouble);
+}
+
 TEST(Generation, LabelColumnsLeftToRightAndStretchingMemoShiftsWhatFollows) {
   Rows rows(7);
   TppReport r;
