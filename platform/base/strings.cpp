@@ -77,8 +77,9 @@ int CompareStr(std::string_view a, std::string_view b) {
   return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
+// Names are mostly asked for in their own spelling, which the plain comparison settles without folding.
 bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareText(a, b) == 0;
+  return a.size() == b.size() && (a == b || CompareText(a, b) == 0);
 }
 
 size_t SameTextHash::operator()(std::string_view s) const {

@@ -616,8 +616,7 @@ TField* TDataSet::FindField(std::string_view name) const {
     byNameMade_ = true;
   }
   auto it = byName_.find(name);
-  if (it != byName_.end() && (it->second->FieldName == name || base::SameText(it->second->FieldName, name)))
-    return it->second;
+  if (it != byName_.end() && base::SameText(it->second->FieldName, name)) return it->second;
   // Not there, or renamed since the index was made: the fields themselves tell.
   for (auto& f : fields_)
     if (base::SameText(f->FieldName, name)) {

@@ -270,9 +270,8 @@ void TppPersistent::ResolveEvents(const TppEventHandlers& handlers) {
 
 const TppHandler* TppPersistent::Handler(std::string_view event) {
   if (events_.empty()) return nullptr;  // nothing bound yet: no slot was ever asked for
-  // Asked for every printed value, mostly in the slot's own spelling, which the plain comparison settles.
   for (auto& e : events_)
-    if (e.Event == event || base::SameText(e.Event, event)) return e.IsBound() ? &e.Bound : nullptr;
+    if (base::SameText(e.Event, event)) return e.IsBound() ? &e.Bound : nullptr;
   return nullptr;
 }
 

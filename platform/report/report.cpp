@@ -318,7 +318,7 @@ void TppReport::RemovePipeline(TppDBPipeline* pipeline) {
 
 TppDBPipeline* TppReport::FindPipeline(std::string_view name) const {
   for (auto* p : pipelines_)
-    if (p->Name == name || base::SameText(p->Name, name)) return p;  // the plain comparison settles most
+    if (base::SameText(p->Name, name)) return p;
   for (auto* p : pipelines_)
     if (!p->UserName.empty() && base::SameText(p->UserName, name)) return p;
   return nullptr;

@@ -152,7 +152,6 @@ TDMJobUtil::~TDMJobUtil() {
   taskIns_.reset();
   inputIns_.reset();
   named_.clear();
-  zNum2_.reset();
   jobDocs_.reset();
 }
 
@@ -288,22 +287,7 @@ void TDMJobUtil::TakeUniqueNumbersInBlocks(int blockSize) {
   numbers_ = std::make_unique<core::TUniqueNumbers>(blockSize);
 }
 
-double TDMJobUtil::GetNextUniqNo() {
-  if (numbers_) return numbers_->Next(GetTransaction());
-  if (!zNum2_) {
-    auto proc = std::make_unique<db::TStoredProc>("ZNum2");
-    try {
-      core::DmVyx_IBO().BindStoredProc(*proc, GetTransaction());
-      proc->StoredProcName = "ZNUM2";
-      proc->Prepare();
-    } catch (const std::exception& e) {
-      throw std::runtime_error(std::string("An error occurred while initializing GetNextUniqNo.\r\n") + e.what());
-    }
-    zNum2_ = std::move(proc);
-  }
-  zNum2_->ExecProc();
-  return zNum2_->ParamByName("NEXTUNUMBER").AsFloat();
-}
+double TDMJobUtil::GetNextUniqNo() { return numbers_->Next(GetTransaction()); }
 
 db::TQuery& TDMJobUtil::NamedStatement(const std::string& name, const std::string& sql) {
   return Statement(named_[name], sql);

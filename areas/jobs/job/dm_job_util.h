@@ -60,8 +60,9 @@ class TDMJobUtil : public core::TDMVyx {
   db::TQuery& StageCostInsert();
   db::TQuery& TaskInsert();
 
-  double GetNextUniqNo();  // ZNUM2 in the module's transaction
-  // A run that saves many jobs takes its numbers a block at a time (see core::TUniqueNumbers).
+  // The next of the numbers ZNUM2 gives, in the module's transaction: one at a time, or a block at a time for
+  // a run that saves many jobs (see core::TUniqueNumbers).
+  double GetNextUniqNo();
   void TakeUniqueNumbersInBlocks(int blockSize);
   // The next free job number after the prefix, and the next operation sequence of a job, read in the module's
   // transaction: the job's own rows are written on this connection, and reading them through JOBDATA2 would
@@ -94,8 +95,7 @@ class TDMJobUtil : public core::TDMVyx {
       stageCostIns_, taskIns_;
   std::unique_ptr<TJobInputInsQry> inputIns_;
   std::map<std::string, std::unique_ptr<db::TQuery>> named_;
-  std::unique_ptr<db::TStoredProc> zNum2_;
-  std::unique_ptr<core::TUniqueNumbers> numbers_;
+  std::unique_ptr<core::TUniqueNumbers> numbers_ = std::make_unique<core::TUniqueNumbers>(1);
 };
 
 class TDMItemUtil : public core::TDMVyx {

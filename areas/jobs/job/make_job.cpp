@@ -335,7 +335,7 @@ void TMakeJob::LoadInputs() {
   q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
   q.ParamByName("REVISION").SetAsString(info_.Revision);
   q.Open();
-  std::vector<TJobInput*> phantoms, referenced;  // the lines with references, read after the lines
+  std::vector<TJobInput*> phantoms;
   for (; !q.Eof(); q.Next()) {
     TJobInput& input = inputs_.Add();
     input.CostClass = Str(q, "COST_CLASS");
@@ -359,11 +359,10 @@ void TMakeJob::LoadInputs() {
     input.LineNo = Num(q, "LINNO");
     input.FormulaNotZero = Flag(q, "FORMUNOTZERO");
     if (Str(q, "BOM_TYPE") == "P") phantoms.push_back(&input);
-    if (Flag(q, "HAS_REFERENCES")) referenced.push_back(&input);
+    if (Flag(q, "HAS_REFERENCES")) LoadInputReferences(input);
   }
   q.Close();
   for (const auto& input : inputs_) {
-    if (std::find(referenced.begin(), referenced.end(), input.get()) != referenced.end()) LoadInputReferences(*input);
     if (std::find(phantoms.begin(), phantoms.end(), input.get()) != phantoms.end()) input->ExplodePhantom();
   }
 }

@@ -19,9 +19,6 @@ namespace jobs {
 
 namespace {
 
-// The sequence the next operation of a job without operations takes (see core::TJobUtils::GetNextOperationSeqNo).
-constexpr int kFirstOperationSeqNo = 10;
-
 void SetTextOrNull(db::TParam& param, const std::string& text) {
   if (text.empty())
     core::TDBUtils::ClearParamAsType(param, db::TFieldType::ftString);
@@ -271,7 +268,7 @@ void TMakeJob::InsertOperation() {
   q.ParamByName("STATUS").SetAsString("Scheduled");
   // A run saves only new jobs, and a new job has no operation yet (deleting a job deletes its operations): the
   // first operation takes the first sequence.
-  q.ParamByName("SQUENCES").SetAsInteger(runDefaults_ ? kFirstOperationSeqNo : DMJobUtil().NextOperationSeqNo(jobNo_));
+  q.ParamByName("SQUENCES").SetAsInteger(runDefaults_ ? core::TJobUtils::kOperationSeqStep : DMJobUtil().NextOperationSeqNo(jobNo_));
   q.ParamByName("UNIID").SetAsFloat(operationId_);
   q.ParamByName("QTY").SetAsFloat(1);
   q.ParamByName("STARTDATE").SetAsDateTime(info_.StartDate);

@@ -422,7 +422,7 @@ int TJobUtils::GetNextOperationSeqNo(
   db::TQuery& q = statement("GetNextSquenceNo", "select max(SQUENCES) from OPERATIONS where JOBNO = :JOBNO");
   q.ParamByName("JOBNO").Value = jobNo;
   const base::Variant v = QueryFirstValue(q);
-  return static_cast<int>(v.IsNullOrEmpty() ? 0 : v.AsFloat()) + 10;
+  return static_cast<int>(v.IsNullOrEmpty() ? 0 : v.AsFloat()) + kOperationSeqStep;
 }
 
 double TJobUtils::GetNextStageLineNo(const std::string& jobNo) {

@@ -130,6 +130,8 @@ class TJobUtils : public TVyxQueryObj {
   static TLinkedJobInfo GetLinkedCTOJobNo(double lineId);
   static double GetLastOperationBySequenceNo(const std::string& jobNo);  // 0 when none
   static double GetNextJobDetlSortNo(double operationId);  // on the integer part of the highest
+  // A job's operations are numbered this far apart, the first at this number.
+  static constexpr int kOperationSeqStep = 10;
   static int GetNextOperationSeqNo(const std::string& jobNo);
   // The same read through a statement the caller prepares (by name and text), in a transaction of its own.
   static int GetNextOperationSeqNo(const std::string& jobNo,

@@ -19,7 +19,6 @@ class TUniqueNumbers {
 
   // The next number; a new block is reserved through the transaction when the last is used up.
   double Next(TIB_Transaction& transaction);
-  int BlockSize() const { return blockSize_; }
 
  private:
   int blockSize_;
