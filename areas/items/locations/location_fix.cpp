@@ -71,11 +71,13 @@ std::vector<TBadValue> BadValues(const std::string& table, const std::string& al
   db::TQuery q;
   q.SetDatabase(&Company());
   if (!LeadsAnIndex(table, column)) {
-    q.SQL.SetText("SELECT" + MarkerExpression(col) + (qty.empty() ? "" : ", SUM(" + alias + "." + qty + ") QTY") +
-                  " FROM " + table + " " + alias + " WHERE " +
-                  (skipNonStock ? "(COALESCE(" + col + ",'') <> 'Non-Stock') AND " : std::string()) + "(" + col +
-                  " = '' OR " + col + " IS NULL OR NOT EXISTS (SELECT L.LOCID FROM LOCATIONS L WHERE L.LOCID = " +
-                  col + ")) GROUP BY 1 ORDER BY 1");
+    // The values are grouped before each is looked for among the locations: a table's rows name few of them.
+    q.SQL.SetText("SELECT" + MarkerExpression("D.V") + (qty.empty() ? "" : ", SUM(D.QTY) QTY") + " FROM (SELECT " +
+                  col + " V" + (qty.empty() ? "" : ", SUM(" + alias + "." + qty + ") QTY") + " FROM " + table + " " +
+                  alias + " GROUP BY 1) D WHERE " +
+                  (skipNonStock ? std::string("(COALESCE(D.V,'') <> 'Non-Stock') AND ") : std::string()) +
+                  "(D.V = '' OR D.V IS NULL OR NOT EXISTS (SELECT L.LOCID FROM LOCATIONS L WHERE L.LOCID = D.V)) "
+                  "GROUP BY 1 ORDER BY 1");
   } else {
     q.ParamCheck = false;  // :V is the block's own variable
     auto total = [&](const std::string& where) {
