@@ -81,6 +81,29 @@ TEST_F(MatAllocTest, OnHandIsHandedOutUntilItRunsOutAndNegativeStockCountsAsNone
   }
 }
 
+// Each item's stock is its own, less what released jobs still need of that item alone; a line whose item code
+// no item holds exactly (none at all, or one that differs by a trailing blank) is given nothing.
+TEST_F(MatAllocTest, EachItemHandsOutItsOwnStockLessItsReleasedNeedAndAnUnknownCodeGetsNothing) {
+  Stock("AXLE", 10);
+  Stock("BOLT", 3);
+  Stock("CAP", 8);
+  Job("R1", "MK", "RELEASED", 1, 5);
+  Input("R1", "AXLE", 4);
+  Input("R1", "CAP", 7);
+  Input("R1", "DISC", 2);  // a released need of an item no open job wants
+  Job("J1", "MK", "NEW", 2, 5);
+  const double axle = Input("J1", "AXLE", 6), bolt = Input("J1", "BOLT", 5), cap = Input("J1", "CAP", 2);
+  const double ghost = Input("J1", "GHOST", 1), padded = Input("J1", "BOLT ", 1);
+  TMatAlloc alloc(false);
+  alloc.AllocateMaterials(nullptr);
+  EXPECT_EQ(Result(alloc, "J1", axle), "full 6");
+  EXPECT_EQ(Result(alloc, "J1", bolt), "short 3");
+  EXPECT_EQ(Result(alloc, "J1", cap), "short 1");
+  EXPECT_EQ(Result(alloc, "J1", ghost), "-");
+  EXPECT_EQ(Result(alloc, "J1", padded), "-");
+  EXPECT_EQ(alloc.FindJob("R1"), nullptr);
+}
+
 TEST_F(MatAllocTest, ZeroQuantityLinesAreNotRecordedAndOverIssuedLinesGiveTheirExcessBack) {
   Stock("PIN", 2);
   Job("J1", "MK", "NEW", 1, 5);
