@@ -179,6 +179,12 @@ void TDatabase::Open() {
   generation_ = ++openings;
 }
 
+void TDatabase::CancelOperation() {
+  if (!attachment_) return;
+  fb::Status st;
+  attachment_->cancelOperation(&st, fb_cancel_raise);  // fails only when nothing runs
+}
+
 void TDatabase::Close() {
   if (!Connected()) return;
   std::vector<TCustomQuery*> cursors = cursors_;

@@ -49,6 +49,10 @@ class TDatabase {
   std::string ResolvedLocation() const;  // Location, or the alias's path
   bool IsRemote() const;
 
+  // Stops the statement this connection is running, which then raises; called from another thread than the
+  // connection's own. Nothing when none runs or the connection is closed.
+  void CancelOperation();
+
   void StartTransaction();  // raises when one is already active
   void Commit();
   void Rollback();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/base/strings.h"
 
 namespace testing_support {
@@ -346,6 +349,16 @@ void TTestClock::Advance(int64_t ms) {
   ticks_ += ms;
   ui::Application().AdvanceTimers(ms);
   ui::Application().Idle();
+}
+
+bool ProcessMessagesUntil(const std::function<bool()>& until) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  ui::Application().ProcessMessages();
+  while (!until() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ui::Application().ProcessMessages();
+  }
+  return until();
 }
 
 }  // namespace testing_support

@@ -170,4 +170,8 @@ class TTestClock : public ui::IClock {
   ui::IClock* previous_;
 };
 
+// Runs the work queued for the user-interface thread, as an event loop would, until `until` holds or half a
+// minute has passed: for work that other threads hand back to it. Whether `until` holds at the end.
+bool ProcessMessagesUntil(const std::function<bool()>& until);
+
 }  // namespace testing_support

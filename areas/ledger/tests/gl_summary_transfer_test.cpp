@@ -66,15 +66,19 @@ class GLSummaryTransfer : public core_tests::CodesTest {
     s.spnUnitsBack->SetValue(units);
     s.spnYear->SetValue(year);
   }
+  // Runs the queued work, as the screen's event loop does, until the counts read apart have come.
+  static void WaitForCounts(TfrmGLTransfer& s) {
+    testing_support::ProcessMessagesUntil([&] { return !s.StatusCountsPending(); });
+  }
   struct TCounts {
     int Total, Transferred, Remaining;
     bool operator==(const TCounts&) const = default;
   };
   // The counts as they stand once the screen has painted, as the renderer paints it when it shows, and the
-  // work its paint queued has run.
+  // counts its paint set off have come.
   static TCounts CountsAt(TfrmGLTransfer& s, int row) {
     s.Paint();
-    ui::Application().ProcessMessages();
+    WaitForCounts(s);
     s.mdStatus.SetRecNo(row + 1);
     return {s.mdStatus.FieldByName("TRANS_COUNT").AsInteger(), s.mdStatus.FieldByName("TRANSFER_COUNT").AsInteger(),
             s.mdStatus.FieldByName("UN_TRANSFER_COUNT").AsInteger()};
@@ -194,8 +198,9 @@ TEST_F(GLSummaryTransfer, TheUnitsShowFirstAndTheCountsOfTheOpeningListFollowIts
 
   // A count clicked before its counts came opens the rows behind it.
   TModalScript modals;
+  std::string listed = "2";
   modals.On<TfrmGLDetailList>([&](TfrmGLDetailList& list) {
-    EXPECT_EQ(list.txtRows->Caption(), "2");
+    EXPECT_EQ(list.txtRows->Caption(), listed);
     list.SetModalResult(ui::mrOk);
   });
   s->grdTransList->UserClickCell(0, s->grdTransList->ColumnByFieldName("TRANS_COUNT"));
@@ -210,7 +215,7 @@ TEST_F(GLSummaryTransfer, TheUnitsShowFirstAndTheCountsOfTheOpeningListFollowIts
   s->Paint();
   s->Paint();
   EXPECT_TRUE(s->StatusCountsPending());
-  ui::Application().ProcessMessages();
+  WaitForCounts(*s);
   EXPECT_FALSE(s->StatusCountsPending());
   EXPECT_EQ(s->mdStatus.RecNo(), 2);
   db::TMemData direct("direct");
@@ -228,10 +233,24 @@ TEST_F(GLSummaryTransfer, TheUnitsShowFirstAndTheCountsOfTheOpeningListFollowIts
   EXPECT_EQ(CountsAt(*s, 1), (TCounts{1, 1, 0}));
   EXPECT_EQ(s->grdTransList->FooterValue(s->grdTransList->ColumnByFieldName("TRANS_COUNT")).AsInteger(), 3);
 
-  // Once painted, a list the user asks for comes with its counts.
+  // Once painted, a list the user asks for has its counts follow on their own; one asked for while they are
+  // being read replaces them, and a count clicked meanwhile waits for them.
+  s->spnUnitsBack->SetValue(2);
+  EXPECT_TRUE(s->StatusCountsPending());
   s->spnUnitsBack->SetValue(1);
+  EXPECT_TRUE(s->StatusCountsPending());
+  WaitForCounts(*s);
   EXPECT_FALSE(s->StatusCountsPending());
+  ASSERT_EQ(s->mdStatus.RecordCount(), 1);
   EXPECT_EQ(s->mdStatus.FieldByName("TRANS_COUNT").AsInteger(), 2);
+  s->spnUnitsBack->SetValue(2);
+  ASSERT_TRUE(s->StatusCountsPending());
+  listed = "1";
+  s->grdTransList->UserClickCell(1, s->grdTransList->ColumnByFieldName("TRANS_COUNT"));
+  EXPECT_EQ(modals.Shown().size(), 2u);
+  EXPECT_FALSE(s->StatusCountsPending());
+  s->mdStatus.SetRecNo(2);
+  EXPECT_EQ(s->mdStatus.FieldByName("TRANS_COUNT").AsInteger(), 1);
 
   // Shown again after it was hidden, the screen waits for its paint once more.
   s->Hide();
@@ -239,8 +258,17 @@ TEST_F(GLSummaryTransfer, TheUnitsShowFirstAndTheCountsOfTheOpeningListFollowIts
   Months(*s, 2024, 3, 1);
   EXPECT_TRUE(s->StatusCountsPending());
 
-  // Closed before the counts its paint queued, the screen leaves them undone.
+  // Closed before the counts its paint queued, the screen leaves them undone; closed while they are being
+  // read, it stops them.
   s->Paint();
+  s->Free();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(ui::Application().FindForm("TfrmGLTransfer"), nullptr);
+  s = Open();
+  Months(*s, 2024, 3, 3);
+  s->Paint();
+  ui::Application().ProcessMessages();
+  EXPECT_TRUE(s->StatusCountsPending());
   s->Free();
   ui::Application().ProcessMessages();
   EXPECT_EQ(ui::Application().FindForm("TfrmGLTransfer"), nullptr);

@@ -7,6 +7,7 @@
 
 #include "areas/ledger/ledger_screen_parts.h"
 #include "areas/shell/mainwin/place_control.h"
+#include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/number_display_formats.h"
 #include "core/data/settings/regional_formats.h"
@@ -148,20 +149,22 @@ TfrmGLTransfer::TfrmGLTransfer(ui::TComponent* owner)
   shownPage_ = tsStatus;
   pcPages->OnChange = [this](ui::TComponent*) { pcPagesChange(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
-  // The counts follow the painted list: on a ledger of years they take a second or more.
+  // The counts follow the painted list, read meanwhile on a connection of their own: on a ledger of years
+  // they take a second or more.
   OnPaint = [this](ui::TComponent*) {
     painted_ = true;
-    if (!statusCountsPending_ || countsQueued_) return;
+    if (!statusCountsPending_ || countsQueued_ || counting_.Pending()) return;
     countsQueued_ = true;
     ui::Application().QueueFor(*this, [this] {
       countsQueued_ = false;
-      ResolveStatusCounts();
+      StartStatusCounts();
     });
   };
   SetCaption(GetTitlePrefix() + " Summary Transfer");
 }
 
 TfrmGLTransfer::~TfrmGLTransfer() {
+  counting_.Cancel();
   if (Instance == this) Instance = nullptr;
   for (ui::TDBGrid* grid : {grdTransList, grdPreview, grdTrfHdr, grdTrfHistSum}) grid->SetDataSource(nullptr);
   cbxListType->SetListSource(nullptr);
@@ -522,6 +525,7 @@ void TfrmGLTransfer::LoadStatusList() {
     Warn("You have to go back at least 1 " + TGLTrfSettingsObj::ListTypeName(listType_));
     return;
   }
+  counting_.Cancel();
   statusCountsPending_ = false;
   if (listType_ == TGLTrfSettingsObj::ltPeriod && cbxPeriods->ItemIndex() < 0) {
     mdStatus.EmptyTable();
@@ -529,11 +533,27 @@ void TfrmGLTransfer::LoadStatusList() {
   }
   ListGLStatusUnits(mdStatus, listType_, SelectedStart(), units);
   statusCountsPending_ = true;
-  if (painted_) ResolveStatusCounts();
+  if (painted_) StartStatusCounts();
+}
+
+void TfrmGLTransfer::StartStatusCounts() {
+  if (!statusCountsPending_ || counting_.Pending()) return;
+  auto counts = std::make_shared<TGLStatusCounts>(mdStatus, listType_);
+  counting_.Start(
+      *this, *core::TDMVyx::GetJobDatabase(), [counts](db::TDatabase& database) { counts->Read(database); },
+      [this, counts](std::exception_ptr error) {
+        statusCountsPending_ = false;
+        if (error) std::rethrow_exception(error);
+        counts->Apply(mdStatus);
+      });
 }
 
 void TfrmGLTransfer::ResolveStatusCounts() {
   if (!statusCountsPending_) return;
+  if (counting_.Pending()) {
+    counting_.Wait();
+    return;
+  }
   statusCountsPending_ = false;
   CountGLStatusList(mdStatus, listType_);
 }

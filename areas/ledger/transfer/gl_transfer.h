@@ -9,6 +9,7 @@
 
 #include "areas/ledger/transfer/gl_transfer_data.h"
 #include "areas/ledger/transfer/gl_trf_settings.h"
+#include "core/ui/screens/background_read.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
@@ -82,6 +83,7 @@ class TfrmGLTransfer : public coreui::TVyxForm {
   // once. Whatever reads the counts before they come fills them.
   void LoadStatusList();
   bool StatusCountsPending() const { return statusCountsPending_; }
+  // The counts at once: those being read are waited for, else they are read now.
   void ResolveStatusCounts();
   base::TDateTime SelectedStart() const;
   // The range of the selected status row (both zero without one).
@@ -148,6 +150,7 @@ class TfrmGLTransfer : public coreui::TVyxForm {
   void BuildTransferPage();
   void BuildHistoryPage();
   void LoadPeriodChoices(base::TDateTime today);
+  void StartStatusCounts();
   void ShowDetail(const std::string& condition, const std::string& title);
   bool IsCountColumn(const ui::TGridColumn* column) const;
   void SaveAmountMethod();
@@ -160,6 +163,7 @@ class TfrmGLTransfer : public coreui::TVyxForm {
   bool statusRefreshOn_ = false, previewRefreshOn_ = false, movingWeek_ = false, statusCountsPending_ = false;
   bool painted_ = false;  // since it was last initialised
   bool countsQueued_ = false;
+  coreui::TBackgroundRead counting_;  // the listed units' counts, after the paint that shows the units
   double historyId_ = -1;
   int historyChoice_ = -1;
 };

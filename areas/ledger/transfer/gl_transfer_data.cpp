@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "areas/ledger/transfer/gl_trf_settings.h"
+#include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/data/sql/math_utils.h"
@@ -47,46 +48,11 @@ std::string WeekStartExpression() {
   return "G.DATETRANS - MOD(EXTRACT(WEEKDAY FROM G.DATETRANS) + " + std::to_string(7 - first) + ", 7)";
 }
 
-struct TUnitCounts {
-  int Total = 0, Transferred = 0;
-};
-
 // A unit's row with its counts blank until CountGLStatusList fills them.
 void AppendUnitRow(db::TMemData& rows, const std::vector<std::pair<std::string, base::Variant>>& keys) {
   rows.Append();
   for (const auto& [field, value] : keys) rows.FieldByName(field).SetValue(value);
   rows.Post();
-}
-
-void SetUnitCounts(db::TMemData& rows, const TUnitCounts& counts) {
-  rows.Edit();
-  rows.FieldByName("TRANS_COUNT").SetAsInteger(counts.Total);
-  rows.FieldByName("TRANSFER_COUNT").SetAsInteger(counts.Transferred);
-  const int remaining = counts.Total - counts.Transferred;
-  rows.FieldByName("UN_TRANSFER_COUNT").SetAsInteger(remaining);
-  rows.FieldByName("UN_TRANSFER_IDX").SetAsInteger(remaining > 0 ? 1 : 0);
-  rows.Post();
-}
-
-// Counts by unit (a day number, or year * 100 + month, from `key` and `key2`): the GL rows (alias G) under
-// `where`, and the active transfer links of those rows.
-std::map<int64_t, TUnitCounts> ReadCounts(const std::string& key, const std::string& key2, const std::string& where) {
-  std::map<int64_t, TUnitCounts> counts;
-  const std::string keys = key + (key2.empty() ? "" : ", " + key2);
-  const auto read = [&](const std::string& sql, bool transferred) {
-    auto q = core::OpenRoutineQuery(sql);
-    for (; !q->Eof(); q->Next()) {
-      const int64_t unit = key2.empty() ? static_cast<int64_t>(base::DateOf(q->Fields(0).AsDateTime()).value)
-                                        : q->Fields(0).AsInteger() * 100 + q->Fields(1).AsInteger();
-      const int n = q->Fields(q->FieldCount() - 1).AsInteger();
-      (transferred ? counts[unit].Transferred : counts[unit].Total) = n;
-    }
-  };
-  read("SELECT " + keys + ", COUNT(*) FROM GLFILE G WHERE " + where + " GROUP BY " + keys, false);
-  read("SELECT " + keys + ", COUNT(*)" + kActiveLinksJoin + " WHERE H.GL_TRANSFER_STATUS = 'T' AND " + where +
-           " GROUP BY " + keys,
-       true);
-  return counts;
 }
 
 void ListPeriods(db::TMemData& rows, base::TDateTime start, int units) {
@@ -107,30 +73,6 @@ void ListPeriods(db::TMemData& rows, base::TDateTime start, int units) {
                          {"ENDDATE", q->FieldByName("ENDDATE").Value()}});
 }
 
-void CountPeriods(db::TMemData& rows) {
-  std::vector<std::string> ids;
-  for (rows.First(); !rows.Eof(); rows.Next()) ids.push_back(base::Trim(rows.FieldByName("PERIODID").AsString()));
-  if (ids.empty()) return;
-  const std::string periods = " P.PERIODID IN (" + core::SqlQuotedList(ids) + ")";
-  const std::string inPeriod = "G.DATETRANS >= P.STARTDATE AND G.DATETRANS < P.ENDDATE + 1";
-  std::map<std::string, TUnitCounts> counts;
-  {
-    auto q = core::OpenRoutineQuery("SELECT P.PERIODID, COUNT(*)" + std::string(kActiveLinksJoin) +
-                                    " JOIN GLPERIODS P ON (" + inPeriod + ") WHERE H.GL_TRANSFER_STATUS = 'T' AND" +
-                                    periods + " GROUP BY P.PERIODID");
-    for (; !q->Eof(); q->Next()) counts[base::Trim(q->Fields(0).AsString())].Transferred = q->Fields(1).AsInteger();
-  }
-  {
-    // Each period counts its own rows, a ledger in date order reading each page once: grouped after a join, or
-    // by day, a year of GL rows would be sorted first.
-    auto q = core::OpenRoutineQuery("SELECT P.PERIODID, (SELECT COUNT(*) FROM GLFILE G WHERE " + inPeriod +
-                                    ") FROM GLPERIODS P WHERE" + periods);
-    for (; !q->Eof(); q->Next()) counts[base::Trim(q->Fields(0).AsString())].Total = q->Fields(1).AsInteger();
-  }
-  for (rows.First(); !rows.Eof(); rows.Next())
-    SetUnitCounts(rows, counts[base::Trim(rows.FieldByName("PERIODID").AsString())]);
-}
-
 void ListMonths(db::TMemData& rows, base::TDateTime start, int units) {
   const base::DateParts selected = base::DecodeDate(start);
   for (int back = 0; back < units; ++back) {
@@ -144,42 +86,12 @@ int64_t MonthKey(const db::TMemData& rows) {
   return int64_t{rows.FieldByName("TRANS_YR").AsInteger()} * 100 + rows.FieldByName("TRANS_MN").AsInteger();
 }
 
-void CountMonths(db::TMemData& rows) {
-  if (rows.IsEmpty()) return;
-  const auto month = [&] {
-    return base::EncodeDate(rows.FieldByName("TRANS_YR").AsInteger(), rows.FieldByName("TRANS_MN").AsInteger(), 1);
-  };
-  // Newest first: the first row is the last month of the range, the last row its first.
-  rows.First();
-  const base::TDateTime after = base::IncMonth(month(), 1);
-  rows.Last();
-  const base::TDateTime first = month();
-  std::map<int64_t, TUnitCounts> counts =
-      ReadCounts("EXTRACT(YEAR FROM G.DATETRANS)", "EXTRACT(MONTH FROM G.DATETRANS)",
-                 "G.DATETRANS >= " + core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(after));
-  for (rows.First(); !rows.Eof(); rows.Next()) SetUnitCounts(rows, counts[MonthKey(rows)]);
-}
-
 const char* DayField(bool weeks) { return weeks ? "TRANS_FDOW" : "TRANS_DAY"; }
 
 void ListDays(db::TMemData& rows, base::TDateTime start, int units, bool weeks) {
   const int step = weeks ? 7 : 1;
   for (int back = 0; back < units; ++back)
     AppendUnitRow(rows, {{DayField(weeks), base::Variant(start - static_cast<double>(step) * back)}});
-}
-
-void CountDays(db::TMemData& rows, bool weeks) {
-  if (rows.IsEmpty()) return;
-  const int step = weeks ? 7 : 1;
-  const auto day = [&] { return base::DateOf(rows.FieldByName(DayField(weeks)).AsDateTime()); };
-  rows.First();
-  const base::TDateTime last = day();
-  rows.Last();
-  const base::TDateTime first = day();
-  const std::string key = weeks ? WeekStartExpression() : std::string("CAST(G.DATETRANS AS DATE)");
-  std::map<int64_t, TUnitCounts> counts = ReadCounts(
-      key, "", "G.DATETRANS >= " + core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(last + step));
-  for (rows.First(); !rows.Eof(); rows.Next()) SetUnitCounts(rows, counts[static_cast<int64_t>(day().value)]);
 }
 
 db::TQuery& OnDatabase(db::TQuery& q, db::TDatabase& database, const std::string& sql) {
@@ -233,23 +145,128 @@ void ListGLStatusUnits(db::TMemData& rows, int listType, base::TDateTime start, 
   rows.EnableControls();
 }
 
-void CountGLStatusList(db::TMemData& rows, int listType) {
-  if (!rows.Active()) return;
+namespace {
+
+// Runs `step` over the rows with the grid still and the current row kept.
+template <class Step>
+void OverRowsStill(db::TMemData& rows, Step step) {
   const int row = rows.RecNo();
   rows.DisableControls();
   try {
-    switch (listType) {
-      case TGLTrfSettingsObj::ltMonth: CountMonths(rows); break;
-      case TGLTrfSettingsObj::ltWeek: CountDays(rows, true); break;
-      case TGLTrfSettingsObj::ltDay: CountDays(rows, false); break;
-      default: CountPeriods(rows); break;
-    }
+    step();
     if (!rows.IsEmpty()) rows.SetRecNo(std::max(1, row));
   } catch (...) {
     rows.EnableControls();
     throw;
   }
   rows.EnableControls();
+}
+
+}  // namespace
+
+TGLStatusCounts::TGLStatusCounts(db::TMemData& rows, int listType) {
+  if (!rows.Active() || rows.IsEmpty()) return;
+  OverRowsStill(rows, [&] {
+    if (listType == TGLTrfSettingsObj::ltMonth) {
+      key_ = TKey::YearMonth;
+      const auto month = [&] {
+        return base::EncodeDate(rows.FieldByName("TRANS_YR").AsInteger(), rows.FieldByName("TRANS_MN").AsInteger(),
+                                1);
+      };
+      // Newest first: the first row is the last month of the range, the last row its first.
+      rows.First();
+      const base::TDateTime after = base::IncMonth(month(), 1);
+      rows.Last();
+      const base::TDateTime first = month();
+      AddByUnit("EXTRACT(YEAR FROM G.DATETRANS), EXTRACT(MONTH FROM G.DATETRANS)",
+                "G.DATETRANS >= " + core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(after));
+    } else if (listType == TGLTrfSettingsObj::ltWeek || listType == TGLTrfSettingsObj::ltDay) {
+      key_ = TKey::Day;
+      weeks_ = listType == TGLTrfSettingsObj::ltWeek;
+      const int step = weeks_ ? 7 : 1;
+      const auto day = [&] { return base::DateOf(rows.FieldByName(DayField(weeks_)).AsDateTime()); };
+      rows.First();
+      const base::TDateTime last = day();
+      rows.Last();
+      const base::TDateTime first = day();
+      AddByUnit(weeks_ ? WeekStartExpression() : std::string("CAST(G.DATETRANS AS DATE)"),
+                "G.DATETRANS >= " + core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(last + step));
+    } else {
+      key_ = TKey::Period;
+      std::vector<std::string> ids;
+      for (rows.First(); !rows.Eof(); rows.Next()) ids.push_back(base::Trim(rows.FieldByName("PERIODID").AsString()));
+      const std::string periods = " P.PERIODID IN (" + core::SqlQuotedList(ids) + ")";
+      const std::string inPeriod = "G.DATETRANS >= P.STARTDATE AND G.DATETRANS < P.ENDDATE + 1";
+      statements_.push_back({"SELECT P.PERIODID, COUNT(*)" + std::string(kActiveLinksJoin) + " JOIN GLPERIODS P ON (" +
+                                 inPeriod + ") WHERE H.GL_TRANSFER_STATUS = 'T' AND" + periods + " GROUP BY P.PERIODID",
+                             true});
+      // Each period counts its own rows, a ledger in date order reading each page once: grouped after a join, or
+      // by day, a year of GL rows would be sorted first.
+      statements_.push_back({"SELECT P.PERIODID, (SELECT COUNT(*) FROM GLFILE G WHERE " + inPeriod +
+                                 ") FROM GLPERIODS P WHERE" + periods,
+                             false});
+    }
+  });
+}
+
+// The GL rows (alias G) under `where` by unit, and the active transfer links of those rows.
+void TGLStatusCounts::AddByUnit(const std::string& keys, const std::string& where) {
+  statements_.push_back({"SELECT " + keys + ", COUNT(*) FROM GLFILE G WHERE " + where + " GROUP BY " + keys, false});
+  statements_.push_back({"SELECT " + keys + ", COUNT(*)" + kActiveLinksJoin +
+                             " WHERE H.GL_TRANSFER_STATUS = 'T' AND " + where + " GROUP BY " + keys,
+                         true});
+}
+
+std::string TGLStatusCounts::ResultKey(db::TDataSet& result) const {
+  switch (key_) {
+    case TKey::YearMonth: return std::to_string(result.Fields(0).AsInteger() * 100 + result.Fields(1).AsInteger());
+    case TKey::Day: return std::to_string(static_cast<int64_t>(base::DateOf(result.Fields(0).AsDateTime()).value));
+    default: return base::Trim(result.Fields(0).AsString());
+  }
+}
+
+std::string TGLStatusCounts::RowKey(const db::TMemData& rows) const {
+  switch (key_) {
+    case TKey::YearMonth: return std::to_string(MonthKey(rows));
+    case TKey::Day:
+      return std::to_string(static_cast<int64_t>(base::DateOf(rows.FieldByName(DayField(weeks_)).AsDateTime()).value));
+    default: return base::Trim(rows.FieldByName("PERIODID").AsString());
+  }
+}
+
+void TGLStatusCounts::Read(db::TDatabase& database) {
+  for (const TStatement& statement : statements_) {
+    db::TQuery q;
+    OnDatabase(q, database, statement.Sql).Open();
+    for (; !q.Eof(); q.Next()) {
+      const int n = q.Fields(q.FieldCount() - 1).AsInteger();
+      TCounts& counts = counts_[ResultKey(q)];
+      (statement.Transferred ? counts.Transferred : counts.Total) = n;
+    }
+  }
+}
+
+void TGLStatusCounts::Apply(db::TMemData& rows) const {
+  if (!rows.Active() || statements_.empty()) return;
+  OverRowsStill(rows, [&] {
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+      const auto found = counts_.find(RowKey(rows));
+      const TCounts counts = found == counts_.end() ? TCounts{} : found->second;
+      rows.Edit();
+      rows.FieldByName("TRANS_COUNT").SetAsInteger(counts.Total);
+      rows.FieldByName("TRANSFER_COUNT").SetAsInteger(counts.Transferred);
+      const int remaining = counts.Total - counts.Transferred;
+      rows.FieldByName("UN_TRANSFER_COUNT").SetAsInteger(remaining);
+      rows.FieldByName("UN_TRANSFER_IDX").SetAsInteger(remaining > 0 ? 1 : 0);
+      rows.Post();
+    }
+  });
+}
+
+void CountGLStatusList(db::TMemData& rows, int listType) {
+  TGLStatusCounts counts(rows, listType);
+  counts.Read(*core::TDMVyx::GetJobDatabase());
+  counts.Apply(rows);
 }
 
 void LoadGLStatusList(db::TMemData& rows, int listType, base::TDateTime start, int units) {

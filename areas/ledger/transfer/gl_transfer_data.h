@@ -2,7 +2,9 @@
 // The statements of the GL summary transfer, apart from its screen: the transferred test of a GL row, the
 // status counts by period, month, week or day, the preview totals per account, and the recording and
 // reversal of a transfer.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/base/datetime.h"
 #include "platform/db/database.h"
@@ -26,6 +28,33 @@ void LoadGLStatusList(db::TMemData& rows, int listType, base::TDateTime start, i
 // of the listed units (every GL row of the range visited), the current row kept.
 void ListGLStatusUnits(db::TMemData& rows, int listType, base::TDateTime start, int units);
 void CountGLStatusList(db::TMemData& rows, int listType);
+
+// The counts of the listed units in three steps, so that they may be read on a connection of another thread:
+// the statements are made from the rows as listed, read on any connection, then set on those rows.
+class TGLStatusCounts {
+ public:
+  TGLStatusCounts(db::TMemData& rows, int listType);  // the current row kept
+  void Read(db::TDatabase& database);
+  void Apply(db::TMemData& rows) const;  // the current row kept
+
+ private:
+  enum class TKey { Period, YearMonth, Day };
+  struct TStatement {
+    std::string Sql;
+    bool Transferred;
+  };
+  struct TCounts {
+    int Total = 0, Transferred = 0;
+  };
+  void AddByUnit(const std::string& keys, const std::string& where);
+  std::string RowKey(const db::TMemData& rows) const;
+  std::string ResultKey(db::TDataSet& result) const;
+
+  TKey key_ = TKey::Period;
+  bool weeks_ = false;
+  std::vector<TStatement> statements_;
+  std::map<std::string, TCounts> counts_;
+};
 // The first and last day of the status row's unit.
 void GLStatusRowRange(const db::TDataSet& rows, int listType, base::TDateTime& from, base::TDateTime& thru);
 // The SQL condition of a status cell's GL rows (alias G), days from..thru inclusive.
