@@ -2,8 +2,10 @@
 
 #include "areas/mrp/mrp_controls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "areas/mrp/calendar/rem_job_days_screens.h"
 #include "areas/mrp/mrp_images.h"
@@ -241,63 +243,73 @@ void TfrmSOScheduleLateSupplyList::LoadList() {
   const std::string plainlyOpen =
       decimals_ >= 0 && decimals_ <= 9 ? remaining + " > 1 and " + remaining + " < 1000000000 or " : "";
   try {
-    auto q = core::OpenRoutineQuery(
-        "select j.JOBNO, jd.SORTNO, jd.REFID ITEMCODE, jd.DESCRIPT, "
-        "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)) REMQTY, jd.UNIT UOM, jd.REQDATE, "
-        "jd.JOBDETL_EXPECTED_SHIP_DATE, j.SCUSTNAME CUSTNAME, jd.JOBDETNO, j.PONUMBER, i.ITEM_ORDERPOLICY "
-        "from JOBDETL jd join JOBS j on j.JOBNO = jd.JOBNO and j.JOBSTATS in ('ORDERED', 'INVOICED') "
-        "join JOBTYPE jt on jt.JOBTYPE = j.JOBTYPE join ITEM i on i.ITEMCODE = jd.REFID "
-        "where jt.CLASSGROUP = 'Sales Orders' and j.JOBSTATS in ('ORDERED', 'INVOICED') and jd.LINETYPE = 'Stock' "
-        "and i.MORP = :MORP and (" + plainlyOpen + "(select COMPARE_RESULT from COMPARE_DOUBLES("
-        "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1) "
-        // From the open orders: led by the made (or bought) items, the engine walks every line of every job of
-        // years past (2.5 s against 0.24 s on a company of five years).
-        "plan sort (join (j index (JOBSTATUS, JOBSTATUS), jt index (JOBTYPE0), jd index (DJOBNUMBER), "
-        "i index (IDX_PK_ITEM))) "
-        "order by j.JOBNO",
-        {{"DECIMALS", base::Variant(decimals_)}, {"MORP", base::Variant(std::string(purchased_ ? "P" : "M"))}});
     TSupplyAllocByDemandLine alloc;
     alloc.Allocate(purchased_ ? 1 : 0, "");
-    for (; !q->Eof(); q->Next()) {
-      const int policy = q->FieldByName("ITEM_ORDERPOLICY").AsInteger();
-      if (!(policy == 0 ? chkToOrder->Checked() : chkStocking->Checked())) continue;
-      TSupplyAllocDemandLine* demand = alloc.FindDemandLine(q->FieldByName("JOBDETNO").AsFloat());
-      if (!demand) continue;
-      const base::TDateTime required = q->FieldByName("REQDATE").AsDateTime();
-      const TSupplyAllocDemandLineData* chosen = nullptr;
-      int days = 0;
-      for (int i = 0; i < demand->Supplies.Count(); ++i) {
-        const TSupplyAllocDemandLineData& s = *demand->Supplies[i];
-        const int d = WholeDays(required, s.SupplyDate);
-        if (d > 0 && d >= days) chosen = &s, days = d;
+    // Only a line that some supply went to can be late: the open orders' lines are read by those alone, a few
+    // among years of orders, where a pass over every open line looks up each one's item.
+    std::vector<double> supplied;
+    for (alloc.Lines().First(); !alloc.Lines().Eof(); alloc.Lines().Next()) {
+      const auto* line = alloc.Lines().CurrentAs<TSupplyAllocDemandLine>();
+      if (line->Supplies.Count() > 0) supplied.push_back(line->DemandLineUnique);
+    }
+    constexpr size_t kLinesAStatement = 1000;  // the engine takes at most 1,500 values in a list
+    for (size_t from = 0; from < supplied.size(); from += kLinesAStatement) {
+      const std::vector<double> some(supplied.begin() + from,
+                                     supplied.begin() + std::min(supplied.size(), from + kLinesAStatement));
+      auto q = core::OpenRoutineQuery(
+          "select j.JOBNO, jd.SORTNO, jd.REFID ITEMCODE, jd.DESCRIPT, "
+          "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)) REMQTY, jd.UNIT UOM, "
+          "jd.REQDATE, jd.JOBDETL_EXPECTED_SHIP_DATE, j.SCUSTNAME CUSTNAME, jd.JOBDETNO, j.PONUMBER, "
+          "i.ITEM_ORDERPOLICY from JOBDETL jd join JOBS j on j.JOBNO = jd.JOBNO and j.JOBSTATS in ('ORDERED', "
+          "'INVOICED') join JOBTYPE jt on jt.JOBTYPE = j.JOBTYPE join ITEM i on i.ITEMCODE = jd.REFID "
+          "where jd.JOBDETNO in (" + core::JoinFloatLiterals(some) + ") and jt.CLASSGROUP = 'Sales Orders' and "
+          "j.JOBSTATS in ('ORDERED', 'INVOICED') and jd.LINETYPE = 'Stock' and i.MORP = :MORP and (" + plainlyOpen +
+          "(select COMPARE_RESULT from COMPARE_DOUBLES((select D_RESULT from ROUND_NUM(jd.QTY - "
+          "coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1) "
+          // The lines by their keys: from the open orders, the engine would walk every line of them.
+          "plan join (jd index (PK_JOBDETL), j index (JOBNOUNIQUE), jt index (JOBTYPE0), i index (IDX_PK_ITEM))",
+          {{"DECIMALS", base::Variant(decimals_)}, {"MORP", base::Variant(std::string(purchased_ ? "P" : "M"))}});
+      for (; !q->Eof(); q->Next()) {
+        const int policy = q->FieldByName("ITEM_ORDERPOLICY").AsInteger();
+        if (!(policy == 0 ? chkToOrder->Checked() : chkStocking->Checked())) continue;
+        TSupplyAllocDemandLine* demand = alloc.FindDemandLine(q->FieldByName("JOBDETNO").AsFloat());
+        if (!demand) continue;
+        const base::TDateTime required = q->FieldByName("REQDATE").AsDateTime();
+        const TSupplyAllocDemandLineData* chosen = nullptr;
+        int days = 0;
+        for (int i = 0; i < demand->Supplies.Count(); ++i) {
+          const TSupplyAllocDemandLineData& s = *demand->Supplies[i];
+          const int d = WholeDays(required, s.SupplyDate);
+          if (d > 0 && d >= days) chosen = &s, days = d;
+        }
+        if (!chosen) continue;
+        auto line = std::make_unique<TSOSchedLateLine>();
+        line->SONo = q->FieldByName("JOBNO").AsString();
+        line->SortNo = q->FieldByName("SORTNO").AsFloat();
+        line->ItemCode = q->FieldByName("ITEMCODE").AsString();
+        line->Descript = q->FieldByName("DESCRIPT").AsString();
+        line->RemQty = q->FieldByName("REMQTY").AsFloat();
+        line->UOM = q->FieldByName("UOM").AsString();
+        line->ReqDate = required;
+        line->ExpectedShip = q->FieldByName("JOBDETL_EXPECTED_SHIP_DATE").AsDateTime();
+        line->CustName = q->FieldByName("CUSTNAME").AsString();
+        line->JobDetNo = q->FieldByName("JOBDETNO").AsFloat();
+        line->CustPONo = q->FieldByName("PONUMBER").AsString();
+        line->OrderPolicy = policy;
+        line->SupplyRef = chosen->HeaderRef;
+        line->SupplyStatus = chosen->Status;
+        line->SupplyDate = chosen->SupplyDate;
+        line->SchedDate = chosen->SchedSupplyDate;
+        line->DaysPastReq = days;
+        line->SuppName = chosen->SuppName;
+        line->POLineUnique = chosen->SupplyLineUnique;
+        if (!search.empty() &&
+            !(Contains(line->SONo, search) || Contains(line->SupplyRef, search) || Contains(line->ItemCode, search) ||
+              Contains(line->Descript, search) || Contains(line->CustName, search) ||
+              (purchased_ && Contains(line->SuppName, search)) || Contains(line->CustPONo, search)))
+          continue;
+        tree.Add(line.release());
       }
-      if (!chosen) continue;
-      auto line = std::make_unique<TSOSchedLateLine>();
-      line->SONo = q->FieldByName("JOBNO").AsString();
-      line->SortNo = q->FieldByName("SORTNO").AsFloat();
-      line->ItemCode = q->FieldByName("ITEMCODE").AsString();
-      line->Descript = q->FieldByName("DESCRIPT").AsString();
-      line->RemQty = q->FieldByName("REMQTY").AsFloat();
-      line->UOM = q->FieldByName("UOM").AsString();
-      line->ReqDate = required;
-      line->ExpectedShip = q->FieldByName("JOBDETL_EXPECTED_SHIP_DATE").AsDateTime();
-      line->CustName = q->FieldByName("CUSTNAME").AsString();
-      line->JobDetNo = q->FieldByName("JOBDETNO").AsFloat();
-      line->CustPONo = q->FieldByName("PONUMBER").AsString();
-      line->OrderPolicy = policy;
-      line->SupplyRef = chosen->HeaderRef;
-      line->SupplyStatus = chosen->Status;
-      line->SupplyDate = chosen->SupplyDate;
-      line->SchedDate = chosen->SchedSupplyDate;
-      line->DaysPastReq = days;
-      line->SuppName = chosen->SuppName;
-      line->POLineUnique = chosen->SupplyLineUnique;
-      if (!search.empty() &&
-          !(Contains(line->SONo, search) || Contains(line->SupplyRef, search) || Contains(line->ItemCode, search) ||
-            Contains(line->Descript, search) || Contains(line->CustName, search) ||
-            (purchased_ && Contains(line->SuppName, search)) || Contains(line->CustPONo, search)))
-        continue;
-      tree.Add(line.release());
     }
   } catch (const std::exception& e) {
     Loading = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "areas/mrp/tests/supply_alloc_fixture.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"
@@ -76,6 +78,25 @@ TEST_F(LateSupplyTest, OnlyLateLinesAreListedMostLateFirstEachWithItsLatestSuppl
   f.edtSearch->SetText("p3");
   f.RefreshClick();
   EXPECT_EQ(Rows(f), "S3 P3 4");
+}
+
+// More late lines than one statement reads by their keys: each is listed once.
+TEST_F(LateSupplyTest, EveryOneOfManyLateLinesIsListedOnce) {
+  Stock("BOLT", 0);
+  Job("S1", "SO", "ORDERED", 0, 10);
+  PO("P1");
+  constexpr int kLines = 1001;
+  for (int i = 1; i <= kLines; ++i) {
+    SOLine("S1", "BOLT", 1, 7, 7);
+    POLine("P1", i, "BOLT", 1, 10);
+  }
+  TfrmSOScheduleLatePOSupply f;
+  f.LoadList();
+  EXPECT_EQ(f.memLines_.RecordCount(), kLines);
+  std::set<double> lines;
+  for (f.memLines_.First(); !f.memLines_.Eof(); f.memLines_.Next())
+    lines.insert(f.memLines_.FieldByName("JOBDETNO").AsFloat());
+  EXPECT_EQ(lines.size(), static_cast<size_t>(kLines));
 }
 
 TEST_F(LateSupplyTest, FilterChangesMarkTheListStaleUntilRefreshAndTheStatusFilterNeedsOneBox) {
