@@ -1,5 +1,7 @@
 #include "core/ui/screens/background_read.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 #include "platform/db/database.h"
@@ -11,6 +13,7 @@ struct TBackgroundRead::TState {
   std::mutex mutex;
   db::TDatabase* running = nullptr;  // the worker's connection while it may run a statement
   bool cancelled = false;
+  std::atomic<bool> ended{false};  // the worker is done with its connection
   std::exception_ptr error;
   TDone done;
 };
@@ -22,6 +25,10 @@ void TBackgroundRead::Start(const ui::TComponent& owner, const db::TDatabase& li
   state_ = state;
   worker_ = std::thread([state, read = std::move(read), location = like.Location, alias = like.AliasName,
                          params = like.Params, owner = &owner, life = owner.Lifetime(), this] {
+    struct TEnded {
+      TState& state;
+      ~TEnded() { state.ended = true; }
+    } ended{*state};
     try {
       db::TDatabase own;
       own.Location = location;
@@ -70,10 +77,15 @@ void TBackgroundRead::Wait() {
 }
 
 void TBackgroundRead::Cancel() {
-  if (state_) {
-    std::lock_guard lock(state_->mutex);
-    state_->cancelled = true;
-    if (state_->running) state_->running->CancelOperation();
+  // Asked again until the worker ends: a read of several statements may be between two of them, when there is
+  // nothing to stop, and would then run the next one to its end.
+  while (state_ && worker_.joinable() && !state_->ended) {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->cancelled = true;
+      if (state_->running) state_->running->CancelOperation();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (worker_.joinable()) worker_.join();
   state_.reset();

@@ -33,6 +33,9 @@ class BackgroundRead : public testing_support::DbTest {
 };
 
 constexpr const char* kConnection = "SELECT CAST(CURRENT_CONNECTION AS VARCHAR(20)) FROM RDB$DATABASE";
+// Minutes of work unless stopped.
+constexpr const char* kLongStatement =
+    "EXECUTE BLOCK RETURNS (N BIGINT) AS BEGIN N = 0; WHILE (N < 4000000000) DO N = N + 1; SUSPEND; END";
 
 TEST_F(BackgroundRead, ReadsOnAConnectionAndThreadOfItsOwnAndHandsTheResultToTheScreensThread) {
   Company().Execute("CREATE TABLE COUNTED (N INTEGER)");
@@ -96,9 +99,7 @@ TEST_F(BackgroundRead, CancelStopsTheRunningStatementAndItsDoneNeverRuns) {
       [&](db::TDatabase& database) {
         started = true;
         try {
-          FirstText(database,
-                    "EXECUTE BLOCK RETURNS (N BIGINT) AS BEGIN N = 0; WHILE (N < 4000000000) DO N = N + 1; "
-                    "SUSPEND; END");
+          FirstText(database, kLongStatement);
         } catch (...) {
           interrupted = true;
           throw;
@@ -119,6 +120,29 @@ TEST_F(BackgroundRead, CancelStopsTheRunningStatementAndItsDoneNeverRuns) {
   testing_support::ProcessMessagesUntil([&] { return second; });
   EXPECT_TRUE(second);
   EXPECT_FALSE(first);
+}
+
+// Cancelled between two statements, when nothing runs to be stopped, the read has its next statement stopped.
+TEST_F(BackgroundRead, ACancelBetweenTwoStatementsStopsTheNextOne) {
+  std::atomic<bool> between{false}, interrupted{false};
+  TBackgroundRead read;
+  read.Start(
+      owner, Company(),
+      [&](db::TDatabase& database) {
+        FirstText(database, kConnection);
+        between = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        try {
+          FirstText(database, kLongStatement);
+        } catch (...) {
+          interrupted = true;
+          throw;
+        }
+      },
+      [](std::exception_ptr) {});
+  while (!between) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  read.Cancel();
+  EXPECT_TRUE(interrupted);
 }
 
 TEST_F(BackgroundRead, AScreenGoneBeforeTheResultCameNeverHearsOfIt) {
