@@ -32,11 +32,14 @@ std::string DemandFrom(const std::string& extraWhere, const std::string& lines =
 
 const char kOpenOrderLine[] = "JT.CLASSGROUP = 'Sales Orders' AND J.JOBSTATS IN ('ORDERED', 'INVOICED')";
 
-// More than 1 apart the procedure compares the amounts as they are: it is asked only about the others.
+// COMPARE_DOUBLES of what is left against 0 being 1, at the decimals the parameter names. More than 1 apart it
+// compares the amounts as they are; at 0 to 9 decimals, where it cannot fail, it is written out (as
+// COMPARE_AT_DECIMALS rounds); only at others is the procedure called, once a row.
 std::string StillOpen(const char* decimals) {
-  return std::string("(COALESCE(JD.QTY, 0) - COALESCE(JD.ACTQTY, 0) > 1 OR (SELECT COMPARE_RESULT FROM "
-                     "COMPARE_DOUBLES(COALESCE(JD.QTY, 0) - COALESCE(JD.ACTQTY, 0), 0, :") +
-         decimals + ")) = 1)";
+  const std::string left = "(COALESCE(JD.QTY, 0) - COALESCE(JD.ACTQTY, 0))", d = std::string(":") + decimals;
+  return "(" + left + " > 1 OR " + d + " BETWEEN 0 AND 9 AND " + left + " > 0 AND FLOOR(ABS(" + left +
+         " * POWER(10, " + d + ")) + 0.001 + 0.5) >= 1 OR " + d + " NOT BETWEEN 0 AND 9 AND (SELECT COMPARE_RESULT " +
+         "FROM COMPARE_DOUBLES(" + left + ", 0, " + d + ")) = 1)";
 }
 
 const char kDemandDate[] = "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.STARDATE ELSE JD.REQDATE END";

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 
 #include "core/data/modules/error_box.h"
 #include "mat_alloc_fixture.h"
+#include "platform/db/query.h"
 
 using namespace core;
 
@@ -118,6 +120,35 @@ TEST_F(MatAllocTest, ZeroQuantityLinesAreNotRecordedAndOverIssuedLinesGiveTheirE
   EXPECT_EQ(Result(alloc, "J1", zero), "-");
   EXPECT_EQ(Result(alloc, "J2", over), "full -3");
   EXPECT_EQ(Result(alloc, "J3", after), "full 5");
+}
+
+// What is left of an open order's line makes it open exactly when the comparing procedure finds it above 0 at
+// the decimals given, written out or not.
+TEST_F(MatAllocTest, AnOrderLineIsOpenWhereTheComparingProcedureFindsWhatIsLeftAboveNothing) {
+  Stock("NUT", 0);
+  Job("S1", "SO", "ORDERED", 0, 0);
+  for (double left : {0.0, 1e-12, 0.0004, 0.00049, 0.0005, 0.004, 0.005, 0.4, 0.49, 0.499, 0.5, 0.9999, 1.0, 1.0000001,
+                      2.0, -0.3, -1.0, -2.0})
+    Input("S1", "NUT", left + 3, 0, 3);
+  for (int decimals : {0, 2, 3, 4, 9, 10, 12}) {
+    SCOPED_TRACE(decimals);
+    db::TQuery expected;
+    expected.SQL = "SELECT JD.JOBDETNO, (SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(COALESCE(JD.QTY, 0) - "
+                   "COALESCE(JD.ACTQTY, 0), 0, :D)) FROM JOBDETL JD";
+    expected.ParamByName("D").SetAsInteger(decimals);
+    std::map<double, bool> open;
+    for (expected.Open(); !expected.Eof(); expected.Next())
+      open[expected.Fields(0).AsFloat()] = expected.Fields(1).AsInteger() == 1;
+    db::TQuery q;
+    q.SQL = MatAllocDemandWithOrderLinesSql();
+    q.ParamByName("DECIMALS").SetAsInteger(decimals);
+    int rows = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++rows) {
+      const double line = q.FieldByName("JOBDETNO").AsFloat();
+      EXPECT_EQ((q.FieldByName("FLAGS").AsInteger() & olOpen) != 0, open.at(line)) << line;
+    }
+    EXPECT_EQ(rows, static_cast<int>(open.size()));
+  }
 }
 
 TEST_F(MatAllocTest, SalesOrderItemsOnlyLeavesItemsOfNoOpenOrderWithoutBucket) {
