@@ -2,7 +2,6 @@
 
 #include "areas/mrp/mrp_controls.h"
 
-#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -245,29 +244,31 @@ void TfrmSOScheduleLateSupplyList::LoadList() {
   try {
     TSupplyAllocByDemandLine alloc;
     alloc.Allocate(purchased_ ? 1 : 0, "");
-    // Only a line that some supply went to can be late: the open orders' lines are read by those alone, a few
-    // among years of orders, where a pass over every open line looks up each one's item.
+    // Only a line that some supply went to can be late: when those are few, a few among years of orders, the
+    // open orders' lines are read by them alone; a pass over every open line looks up each one's item.
     std::vector<double> supplied;
     for (alloc.Lines().First(); !alloc.Lines().Eof(); alloc.Lines().Next()) {
       const auto* line = alloc.Lines().CurrentAs<TSupplyAllocDemandLine>();
       if (line->Supplies.Count() > 0) supplied.push_back(line->DemandLineUnique);
     }
-    constexpr size_t kLinesAStatement = 1000;  // the engine takes at most 1,500 values in a list
-    for (size_t from = 0; from < supplied.size(); from += kLinesAStatement) {
-      const std::vector<double> some(supplied.begin() + from,
-                                     supplied.begin() + std::min(supplied.size(), from + kLinesAStatement));
+    constexpr size_t kFewLines = 1000;  // the engine takes at most 1,500 values in a list
+    const bool few = supplied.size() <= kFewLines;
+    if (!supplied.empty()) {
       auto q = core::OpenRoutineQuery(
           "select j.JOBNO, jd.SORTNO, jd.REFID ITEMCODE, jd.DESCRIPT, "
           "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)) REMQTY, jd.UNIT UOM, "
           "jd.REQDATE, jd.JOBDETL_EXPECTED_SHIP_DATE, j.SCUSTNAME CUSTNAME, jd.JOBDETNO, j.PONUMBER, "
           "i.ITEM_ORDERPOLICY from JOBDETL jd join JOBS j on j.JOBNO = jd.JOBNO and j.JOBSTATS in ('ORDERED', "
-          "'INVOICED') join JOBTYPE jt on jt.JOBTYPE = j.JOBTYPE join ITEM i on i.ITEMCODE = jd.REFID "
-          "where jd.JOBDETNO in (" + core::JoinFloatLiterals(some) + ") and jt.CLASSGROUP = 'Sales Orders' and "
-          "j.JOBSTATS in ('ORDERED', 'INVOICED') and jd.LINETYPE = 'Stock' and i.MORP = :MORP and (" + plainlyOpen +
-          "(select COMPARE_RESULT from COMPARE_DOUBLES((select D_RESULT from ROUND_NUM(jd.QTY - "
-          "coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1) "
-          // The lines by their keys: from the open orders, the engine would walk every line of them.
-          "plan join (jd index (PK_JOBDETL), j index (JOBNOUNIQUE), jt index (JOBTYPE0), i index (IDX_PK_ITEM))",
+          "'INVOICED') join JOBTYPE jt on jt.JOBTYPE = j.JOBTYPE join ITEM i on i.ITEMCODE = jd.REFID where " +
+          (few ? "jd.JOBDETNO in (" + core::JoinFloatLiterals(supplied) + ") and " : std::string()) +
+          "jt.CLASSGROUP = 'Sales Orders' and j.JOBSTATS in ('ORDERED', 'INVOICED') and jd.LINETYPE = 'Stock' and "
+          "i.MORP = :MORP and (" + plainlyOpen + "(select COMPARE_RESULT from COMPARE_DOUBLES((select D_RESULT from "
+          "ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1) " +
+          // By their keys, or from the open orders: led by the made (or bought) items, the engine would walk
+          // every line of every job of years past (2.5 s against 0.24 s on a company of five years).
+          (few ? "plan join (jd index (PK_JOBDETL), j index (JOBNOUNIQUE), jt index (JOBTYPE0), i index (IDX_PK_ITEM))"
+               : "plan join (j index (JOBSTATUS, JOBSTATUS), jt index (JOBTYPE0), jd index (DJOBNUMBER), "
+                 "i index (IDX_PK_ITEM))"),
           {{"DECIMALS", base::Variant(decimals_)}, {"MORP", base::Variant(std::string(purchased_ ? "P" : "M"))}});
       for (; !q->Eof(); q->Next()) {
         const int policy = q->FieldByName("ITEM_ORDERPOLICY").AsInteger();

@@ -80,7 +80,7 @@ TEST_F(LateSupplyTest, OnlyLateLinesAreListedMostLateFirstEachWithItsLatestSuppl
   EXPECT_EQ(Rows(f), "S3 P3 4");
 }
 
-// More late lines than one statement reads by their keys: each is listed once.
+// More late lines than are read by their keys, so read from the open orders: each is listed once.
 TEST_F(LateSupplyTest, EveryOneOfManyLateLinesIsListedOnce) {
   Stock("BOLT", 0);
   Job("S1", "SO", "ORDERED", 0, 10);
