@@ -141,10 +141,20 @@ void TppDBText::DefineProperties(TppPropertyList& props) {
   TppCustomText::DefineProperties(props);
 }
 
-base::Variant TppDBText::Value() {
+base::Variant TppDBText::ValueAndType(TppDataType& type) {
   TppDBPipeline* p = Pipeline(*this);
-  if (!p || DataField.empty()) return base::Variant::Null();
-  return p->GetFieldValue(DataField);
+  type = TppDataType::dtString;
+  if (!p) return base::Variant::Null();
+  if (DataField.empty()) {
+    type = p->GetFieldDataType(DataField);
+    return base::Variant::Null();
+  }
+  return p->GetFieldValue(DataField, &type);
+}
+
+base::Variant TppDBText::Value() {
+  TppDataType type;
+  return ValueAndType(type);
 }
 
 TppDataType TppDBText::ValueType() {
@@ -153,14 +163,8 @@ TppDataType TppDBText::ValueType() {
 }
 
 std::string TppDBText::Text() {
-  // Value and ValueType from one look-up of the pipeline and the field: this runs for every printed value.
-  TppDBPipeline* p = Pipeline(*this);
-  TppDataType type = TppDataType::dtString;
-  base::Variant v = base::Variant::Null();
-  if (p && !DataField.empty())
-    v = p->GetFieldValue(DataField, &type);
-  else if (p)
-    type = p->GetFieldDataType(DataField);
+  TppDataType type;
+  const base::Variant v = ValueAndType(type);
   std::string text = FormatForPrint(v, type);
   if (v.Type() == base::VarType::String && DisplayFormat.empty()) text = base::TrimRight(text);
   return ApplyGetText(text);

@@ -99,6 +99,10 @@ class TppDBText : public TppCustomText, public TppDataAware {
   base::Variant Value() override;
   base::Variant FieldValue() { return Value(); }
   TppDataType ValueType() override;
+
+ private:
+  // The value and its type from one look-up of the pipeline and the field: printing asks for both every value.
+  base::Variant ValueAndType(TppDataType& type);
 };
 
 enum class TppVarType { vtPrintDateTime, vtDate, vtDateTime, vtTime, vtPageCount, vtPageNo, vtPageNoDesc, vtPageSet,

@@ -268,7 +268,8 @@ void TMakeJob::InsertOperation() {
   q.ParamByName("STATUS").SetAsString("Scheduled");
   // A run saves only new jobs, and a new job has no operation yet (deleting a job deletes its operations): the
   // first operation takes the first sequence.
-  q.ParamByName("SQUENCES").SetAsInteger(runDefaults_ ? core::TJobUtils::kOperationSeqStep : DMJobUtil().NextOperationSeqNo(jobNo_));
+  q.ParamByName("SQUENCES").SetAsInteger(runDefaults_ ? core::TJobUtils::kOperationSeqStep
+                                                       : DMJobUtil().NextOperationSeqNo(jobNo_));
   q.ParamByName("UNIID").SetAsFloat(operationId_);
   q.ParamByName("QTY").SetAsFloat(1);
   q.ParamByName("STARTDATE").SetAsDateTime(info_.StartDate);

@@ -55,6 +55,7 @@ class TGLStatusCounts {
   std::vector<TStatement> statements_;
   std::map<std::string, TCounts> counts_;
 };
+
 // The first and last day of the status row's unit.
 void GLStatusRowRange(const db::TDataSet& rows, int listType, base::TDateTime& from, base::TDateTime& thru);
 // The SQL condition of a status cell's GL rows (alias G), days from..thru inclusive.
