@@ -4,6 +4,7 @@
 #include "core/data/mrp/read_run.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
+#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 
 namespace core {
@@ -121,23 +122,15 @@ std::string MatAllocDemandWithOrderLinesSql() {
 
 // ---- trees -----------------------------------------------------------------------------------------
 
-TMatAllocBucketTree::TMatAllocBucketTree()
-    : tree_(true, [](const TObject* a, const TObject* b) {
-        return Ordinal(static_cast<const TMatAllocBucket*>(a)->ItemCode,
-                       static_cast<const TMatAllocBucket*>(b)->ItemCode);
-      }) {}
-
 TMatAllocBucket* TMatAllocBucketTree::AddBucket(const std::string& itemCode, double qty) {
-  auto bucket = std::make_unique<TMatAllocBucket>();
-  bucket->ItemCode = itemCode;
-  bucket->QtyLeft = qty;
-  tree_.Add(bucket.get());
-  return bucket.release();
+  auto [it, added] = buckets_.try_emplace(itemCode, TMatAllocBucket{itemCode, qty});
+  if (!added) throw base::Exception("The stock of item " + itemCode + " was given twice.");
+  return &it->second;
 }
 
 TMatAllocBucket* TMatAllocBucketTree::FindBucket(const std::string& itemCode) {
-  probe_.ItemCode = itemCode;
-  return tree_.FindAs<TMatAllocBucket>(&probe_);
+  auto it = buckets_.find(itemCode);
+  return it == buckets_.end() ? nullptr : &it->second;
 }
 
 TMatAllocJobTree::TMatAllocJobTree()
@@ -306,7 +299,10 @@ void TMatAlloc::LoadOnHand(const std::string& jobNo) {
   const TMatAllocSql sql = MatAllocSql(SalesOrderItemsOnly, !jobNo.empty());
   auto q = Cursor(sql.OnHand, SalesOrderItemsOnly ? std::string() : jobNo);
   if (SalesOrderItemsOnly) q->ParamByName("V_DECIMAL_INV_QTY").SetAsInteger(InvQtyDecimals);
-  for (q->First(); !q->Eof(); q->Next()) AddOnHand(q->FieldByName("ITEMCODE").AsString(), Num(*q, "QTYOH"));
+  q->First();
+  if (q->Eof()) return;
+  db::TField &item = q->FieldByName("ITEMCODE"), &qty = q->FieldByName("QTYOH");
+  for (; !q->Eof(); q->Next()) AddOnHand(item.AsString(), Num(qty));
 }
 
 void TMatAlloc::AddOnHand(const std::string& itemCode, double qty) {

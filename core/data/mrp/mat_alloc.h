@@ -4,6 +4,7 @@
 // in date order. Only reads; the results stay in the job tree between runs.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/data/containers/query_pool.h"
@@ -12,23 +13,23 @@
 
 namespace core {
 
-class TMatAllocBucket : public TObject {
- public:
+struct TMatAllocBucket {
   std::string ItemCode;
   double QtyLeft = 0;  // never below 0 during a run
 };
 
+// Every item's bucket, found by its code: a run fills one for each of the company's items and looks up only
+// those with demand, so they are hashed rather than kept in order.
 class TMatAllocBucketTree {
  public:
-  TMatAllocBucketTree();
+  // Raises for an item already present.
   TMatAllocBucket* AddBucket(const std::string& itemCode, double qty);
   TMatAllocBucket* FindBucket(const std::string& itemCode);
-  void Clear() { tree_.Clear(); }
-  int Count() const { return tree_.Count(); }
+  void Clear() { buckets_.clear(); }
+  int Count() const { return static_cast<int>(buckets_.size()); }
 
  private:
-  TRedBlackTree tree_;
-  TMatAllocBucket probe_;
+  std::unordered_map<std::string, TMatAllocBucket> buckets_;
 };
 
 class TMatAllocLine : public TObject {

@@ -228,6 +228,23 @@ TEST_F(MatAllocTest, AFailedRunRaisesWithItsCauseAndTheNextStartsClean) {
   Ibo().Commit(mine);
 }
 
+TEST_F(MatAllocTest, GivenStockKeysItemsByTheirExactCodeAndRefusesAnItemTwice) {
+  TMatAlloc alloc(false);
+  alloc.AllocateMaterials(nullptr, {{"A", 5}, {"a", 1}},
+                          {{"A", "J1", 4, 0, 1}, {"a", "J1", 2, 0, 2}, {"B", "J2", 1, 0, 3}});
+  EXPECT_EQ(Result(alloc, "J1", 1), "full 4");
+  EXPECT_EQ(Result(alloc, "J1", 2), "short 1");
+  EXPECT_EQ(alloc.FindJob("J2"), nullptr);  // no stock row: the item is unknown
+  try {
+    alloc.AllocateMaterials(nullptr, {{"A", 5}, {"A", 1}}, {});
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "An error occurred while allocating materials.\r\nThe stock of item A was given twice.");
+  }
+  EXPECT_EQ(alloc.Buckets.Count(), 0);
+}
+
 TEST_F(MatAllocTest, AddJobRegistersAJobWithoutLinesAndRefusesADuplicate) {
   TMatAlloc alloc(false);
   TMatAllocJob* job = alloc.AddJob("J7");
