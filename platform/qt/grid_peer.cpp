@@ -1003,7 +1003,11 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
       }
       view_->setFocus(Qt::MouseFocusReason);
       pressed_ = true;
+      const uint64_t inputs = ui::Application().PersonInputs();
       User([&] { g.UserPressCell(row, column, ShiftOf(m->modifiers())); });
+      // The press's click opened a window the person then worked in (a modal one, closed again by now):
+      // that took the press, as it takes the mouse, and the cell's button is not clicked after it.
+      if (ui::Application().PersonInputs() != inputs) return true;
       if (column && column->Kind == ui::TColumnKind::ckCheck && g.FocusedRow() == row && !g.ReadOnly && !column->ReadOnly)
         User([&] { g.UserToggleCheck(); });
       // A press on one of a button column's buttons clicks it, once the press has focused its cell.

@@ -670,6 +670,25 @@ TEST_F(QtGridTest, AButtonColumnsButtonsShowInTheCellAndAClickOnOneClicksItOnIts
   EXPECT_EQ(lookup[0].rect.right(), codeCell.right()) << "at the cell's right edge";
   EXPECT_EQ(lookup[0].rect.width(), codeCell.height()) << "a button without a caption is square";
 
+  // A click whose press opened a window the person worked in before closing it: that took the press, and
+  // the button under it is not clicked when the window is gone (else the same window opens again).
+  bool opensWindow = true;
+  f.grid->OnClick = [&](ui::TComponent*) {
+    if (!opensWindow) return;
+    f.clicks.push_back("window");
+    ui::Application().NotePersonInput();  // as the renderer counts the person's click in that window
+  };
+  f.clicks.clear();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pay[1].rect.center());
+  TQtApplication::Flush();
+  EXPECT_EQ(f.clicks, std::vector<std::string>{"window"});
+  opensWindow = false;
+  f.clicks.clear();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, pay[1].rect.center());
+  TQtApplication::Flush();
+  EXPECT_EQ(f.clicks, std::vector<std::string>{"pay 0 on A2"}) << "a click that opens nothing still clicks the button";
+  f.grid->OnClick = nullptr;
+
   struct {
     QPoint at;
     std::vector<std::string> clicks;
