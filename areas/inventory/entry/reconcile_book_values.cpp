@@ -13,6 +13,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/db/database.h"
 #include "platform/db/fields.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace inventory {
@@ -129,6 +130,8 @@ void TfrmReconcileBookValues::EnableList(bool on) {
 }
 
 void TfrmReconcileBookValues::LoadList() {
+  // Every item's ledger is summed: seconds on a company of years.
+  const ui::TCursorGuard hourGlass;
   grdReconcile->SetDataSource(nullptr);
   dSetReconcile.Close();
   qryBookDiscrep.Close();

@@ -8,6 +8,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/fields.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace inventory_test {
@@ -98,6 +99,13 @@ TEST_F(ReconcileBookValuesTest, OnlyItemsWhoseBookValueDiffersAreListed) {
   const std::string shown = grid.CellText(0, grid.ColumnByFieldName("AVGCOST"));
   EXPECT_EQ(shown, core::GetDecimalSettings().FormatUnitCost(2.5));
   EXPECT_NE(shown, "2.5");
+
+  // The list is read under the hourglass, which goes once it is shown.
+  ui::TCursor during = ui::crDefault;
+  Form().qryBookDiscrep.AfterOpen = [&](db::TDataSet&) { during = ui::Screen().Cursor(); };
+  Form().LoadList();
+  EXPECT_EQ(during, ui::crHourGlass);
+  EXPECT_EQ(ui::Screen().Cursor(), ui::crDefault);
 }
 
 // The ledger rows of several items lie between each other, as a company posts them; each listed item carries
