@@ -250,6 +250,7 @@ void TppPersistent::BindEvent(std::string_view event, TppHandler handler) {
                          EventKindName(KindOf(handler)) + " handler; the event needs a " + EventKindName(slot->Kind) +
                          " handler");
   slot->Bound = std::move(handler);
+  anyBound_ = true;
 }
 
 void TppPersistent::ResolveEvents(const TppEventHandlers& handlers) {
@@ -265,11 +266,12 @@ void TppPersistent::ResolveEvents(const TppEventHandlers& handlers) {
                            " is registered as a " + EventKindName(KindOf(*h)) + " handler; the event needs a " +
                            EventKindName(slot.Kind) + " handler");
     slot.Bound = *h;
+    anyBound_ = true;
   }
 }
 
 const TppHandler* TppPersistent::Handler(std::string_view event) {
-  if (events_.empty()) return nullptr;  // nothing bound yet: no slot was ever asked for
+  if (!anyBound_) return nullptr;
   for (auto& e : events_)
     if (base::SameText(e.Event, event)) return e.IsBound() ? &e.Bound : nullptr;
   return nullptr;

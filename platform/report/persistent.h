@@ -103,6 +103,7 @@ class TppPersistent {
   friend class TppPropertyList;
   TppEventSlot& EnsureEvent(const std::string& name, TppEventKind kind);
   std::vector<TppEventSlot> events_;
+  bool anyBound_ = false;  // a handler was ever given: only then are the slots looked through when one fires
   std::vector<std::string> loadedOrder_;
 };
 

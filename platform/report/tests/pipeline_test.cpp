@@ -44,6 +44,45 @@ TEST_F(PipelineTest, DetailRowsFollowTheMastersLinkFieldsOverAQuery) {
   EXPECT_EQ(detail.CountForMaster(), 0);
 }
 
+// A pipeline keeps the fields it found by name for the records after; what it reads still follows the dataset
+// when its fields are made again, renamed or aliased, or when the pipeline is given another dataset.
+TEST_F(PipelineTest, FieldsFoundByNameFollowTheDatasetsFieldsAndAliases) {
+  auto made = [](db::TMemData& d, std::initializer_list<const char*> names, const char* value) {
+    d.Close();
+    d.FieldDefs.Clear();
+    for (const char* n : names) d.FieldDefs.Add(n, db::TFieldType::ftString, 10);
+    d.CreateDataSet();
+    d.Append();
+    for (const char* n : names) d.FieldByName(n).SetAsString(std::string(value) + n);
+    d.Post();
+  };
+  db::TMemData one, two;
+  made(one, {"A", "B"}, "1");
+  TppDBPipeline pipe("ppOne", &one);
+  EXPECT_EQ(pipe.GetFieldAsString("B"), "1B");
+  EXPECT_FALSE(pipe.HasField("C"));
+  EXPECT_EQ(pipe.GetFieldAsString("b"), "1B");  // names in any case, as the dataset finds them
+
+  made(one, {"C", "B"}, "2");  // made again: B is another field, C is new
+  EXPECT_EQ(pipe.GetFieldAsString("B"), "2B");
+  EXPECT_EQ(pipe.GetFieldAsString("C"), "2C");
+  EXPECT_THROW(pipe.GetFieldValue("A"), ERptError);
+
+  pipe.AddField("C", "Code");  // an alias given after a look-up by it that found nothing
+  EXPECT_FALSE(pipe.HasField("Name"));
+  pipe.AddField("B", "Name");
+  EXPECT_EQ(pipe.GetFieldAsString("Name"), "2B");
+
+  one.FieldByName("C").FieldName = "D";  // renamed in place
+  EXPECT_FALSE(pipe.HasField("C"));
+  EXPECT_EQ(pipe.GetFieldAsString("D"), "2C");
+
+  made(two, {"B"}, "3");
+  pipe.DataSet = &two;
+  EXPECT_EQ(pipe.GetFieldAsString("B"), "3B");
+  EXPECT_FALSE(pipe.HasField("D"));
+}
+
 // The detail rows each master row reaches: by the link values as the pipeline compares them (numbers as numbers,
 // other values as texts without trailing blanks, empty never), and read again when the detail rows change.
 TEST_F(PipelineTest, DetailRowsByTheLinkValuesFollowChangesOfTheDetail) {
