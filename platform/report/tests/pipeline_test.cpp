@@ -73,7 +73,8 @@ TEST_F(PipelineTest, FieldsFoundByNameFollowTheDatasetsFieldsAndAliases) {
   pipe.AddField("B", "Name");
   EXPECT_EQ(pipe.GetFieldAsString("Name"), "2B");
 
-  one.FieldByName("C").FieldName = "D";  // renamed in place
+  EXPECT_EQ(pipe.GetFieldAsString("C"), "2C");
+  one.FieldByName("C").FieldName = "D";  // renamed in place, after C was found
   EXPECT_FALSE(pipe.HasField("C"));
   EXPECT_EQ(pipe.GetFieldAsString("D"), "2C");
 
