@@ -178,7 +178,6 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field) {
   field->SetIndex(static_cast<int>(fields_.size()));
   fields_.push_back(std::move(field));
   byNameMade_ = false;
-  ++fieldsGeneration_;
   return *fields_.back();
 }
 
@@ -194,7 +193,6 @@ void TDataSet::ClearFields() {
   fields_.clear();
   byName_.clear();
   byNameMade_ = false;
-  ++fieldsGeneration_;
   calcFields_.clear();
 }
 
@@ -220,7 +218,6 @@ bool TDataSet::TakeBackKeptFields() {
   }
   ClearFields();
   fields_.swap(keptFields_);
-  ++fieldsGeneration_;
   byName_.swap(keptByName_);
   byNameMade_ = keptByNameMade_;
   keptByName_.clear();

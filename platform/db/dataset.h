@@ -70,8 +70,6 @@ class TDataSet {
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TField& Fields(int i) const { return *fields_[i]; }
   TField* FindField(std::string_view name) const;
-  // Changes whenever the fields are made again or added to: a field found before is then looked up anew.
-  uint64_t FieldsGeneration() const { return fieldsGeneration_; }
   TField& FieldByName(const std::string& name) const;  // raises "Field 'X' not found"
   std::vector<TField*> GetFieldList(const std::string& names) const;  // "A;B;C"
   TFieldDefs FieldDefs;
@@ -223,7 +221,6 @@ class TDataSet {
   using NameMap = std::unordered_map<std::string, TField*, base::SameTextHash, base::SameTextEqual>;
   mutable NameMap byName_;
   mutable bool byNameMade_ = false;
-  uint64_t fieldsGeneration_ = 0;
   // What Close leaves for the next opening of the same statement, which reads many rows one at a time.
   std::vector<std::unique_ptr<TField>> keptFields_;
   NameMap keptByName_;

@@ -33,11 +33,9 @@ void TppDBPipeline::AddField(const std::string& fieldName, const std::string& al
   for (auto& f : aliases_)
     if (base::SameText(f.FieldName, fieldName)) {
       f.FieldAlias = alias;
-      found_.clear();
       return;
     }
   aliases_.push_back({fieldName, alias});
-  found_.clear();
 }
 
 std::string TppDBPipeline::FieldAlias(std::string_view fieldName) const {
@@ -67,24 +65,9 @@ std::vector<TppPipelineField> TppDBPipeline::Fields() const {
 
 db::TField* TppDBPipeline::Field(std::string_view name) const {
   if (!DataSet) return nullptr;
-  if (foundIn_ != DataSet || foundGeneration_ != DataSet->FieldsGeneration()) {
-    found_.clear();
-    foundIn_ = DataSet;
-    foundGeneration_ = DataSet->FieldsGeneration();
-  }
-  // A field renamed since is looked up again.
-  if (auto it = found_.find(name); it != found_.end() &&
-      (!it->second.field || it->second.byAlias || base::SameText(it->second.field->FieldName, name)))
-    return it->second.field;
-  db::TField* f = DataSet->FindField(name);
-  bool byAlias = false;
-  if (!f) {
-    const std::string fieldName = FieldNameForAlias(name);
-    if (!fieldName.empty()) f = DataSet->FindField(fieldName);
-    byAlias = f != nullptr;
-  }
-  found_.insert_or_assign(std::string(name), Found{f, byAlias});
-  return f;
+  if (db::TField* f = DataSet->FindField(name)) return f;
+  std::string byAlias = FieldNameForAlias(name);
+  return byAlias.empty() ? nullptr : DataSet->FindField(byAlias);
 }
 
 bool TppDBPipeline::HasField(std::string_view name) const { return Field(name) != nullptr; }

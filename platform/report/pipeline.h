@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <string_view>
 #include <vector>
 
@@ -93,19 +92,6 @@ class TppDBPipeline {
   std::unique_ptr<LinkIndex> index_;
   uint64_t traversals_ = 0;  // of this pipeline as a master
   std::vector<TppPipelineField> aliases_;
-  // The fields found by the names asked for (null for none), each name looked up once for every record:
-  // for the dataset and the fields it had then.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  struct Found {
-    db::TField* field;
-    bool byAlias;
-  };
-  mutable std::unordered_map<std::string, Found, NameHash, std::equal_to<>> found_;
-  mutable const db::TDataSet* foundIn_ = nullptr;
-  mutable uint64_t foundGeneration_ = 0;
   std::vector<int> rows_;  // dataset row indices of this traversal
   size_t pos_ = 0;
   int windowFirst_ = 0, windowCount_ = -1;

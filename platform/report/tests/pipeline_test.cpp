@@ -44,8 +44,8 @@ TEST_F(PipelineTest, DetailRowsFollowTheMastersLinkFieldsOverAQuery) {
   EXPECT_EQ(detail.CountForMaster(), 0);
 }
 
-// A pipeline keeps the fields it found by name for the records after; what it reads still follows the dataset
-// when its fields are made again, renamed or aliased, or when the pipeline is given another dataset.
+// What a pipeline reads by name follows the dataset when its fields are made again, renamed or aliased, and
+// when the pipeline is given another dataset.
 TEST_F(PipelineTest, FieldsFoundByNameFollowTheDatasetsFieldsAndAliases) {
   auto made = [](db::TMemData& d, std::initializer_list<const char*> names, const char* value) {
     d.Close();
