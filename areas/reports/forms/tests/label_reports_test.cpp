@@ -349,9 +349,13 @@ class TTextDevice : public rpt::TppDevice {
   std::string DeviceName() const override { return "Texts"; }
   void ReceivePage(const rpt::TppPage& page) override {
     for (const std::string& t : page.Texts()) Texts.push_back(t);
+    PageWidthMm = page.WidthMm;
+    for (const rpt::TDrawCommand& c : page.Commands)
+      if (const auto* text = std::get_if<rpt::TDrawText>(&c)) RightmostMm = std::max(RightmostMm, text->Left + text->Width);
   }
   bool Has(const std::string& text) const { return std::find(Texts.begin(), Texts.end(), text) != Texts.end(); }
   std::vector<std::string> Texts;
+  double PageWidthMm = 0, RightmostMm = 0;  // the last page's width; the right edge of the widest text box
 };
 
 std::string Shipped(const std::string& report, const std::string& file) {
@@ -424,6 +428,10 @@ TEST_F(LabelReportsTest, TheShippedAgingTemplatesPrintTheHeadingsOfTheBasis) {
     c.form->PrepareData();
     TTextDevice printed = PrintShipped(*c.form, c.file);
     for (const std::string& t : c.texts) EXPECT_TRUE(printed.Has(t)) << c.file << ": " << t;
+    // Landscape Letter, and every column on the page: a page turned twice came out portrait with the last
+    // column cut off at its edge.
+    EXPECT_DOUBLE_EQ(printed.PageWidthMm, 279.4) << c.file;
+    EXPECT_LE(printed.RightmostMm, printed.PageWidthMm) << c.file;
   }
 }
 
