@@ -611,21 +611,17 @@ void TppGenerator::PrintSubReport(TppSubReport& sub, double x, double top, bool 
 
 void TppGenerator::LayoutComponents(const std::vector<std::unique_ptr<TppComponent>>& comps, double x, double y,
                                     double parentHeight, Placed& out, std::vector<TppSubReport*>* subs) {
-  // A band is laid out for every record: a band's few components are put in order by insertion, which keeps
-  // equals in place as a stable sort does and needs no buffer of its own.
   std::vector<TppComponent*> order;
   order.reserve(comps.size());
-  for (const auto& c : comps) {
-    order.push_back(c.get());
-    for (size_t i = order.size() - 1; i > 0 && order[i]->mmTop < order[i - 1]->mmTop; --i)
-      std::swap(order[i], order[i - 1]);
-  }
+  for (const auto& c : comps) order.push_back(c.get());
+  std::stable_sort(order.begin(), order.end(), [](TppComponent* a, TppComponent* b) { return a->mmTop < b->mmTop; });
   struct Done {
     TppComponent* C;
     double Bottom, Growth;
   };
   std::vector<Done> done;
   done.reserve(order.size());
+  // A band is laid out for every record: its draw list is sized once, not grown command by command.
   out.Commands.reserve(out.Commands.size() + order.size());
   for (TppComponent* c : order) {
     if (KindsOf(*c).SubReport) {
