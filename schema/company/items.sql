@@ -149,6 +149,10 @@ CREATE INDEX IX_ITEM_SUPPLIER ON ITEM (SUPPLIER);
 CREATE INDEX IX_ITEM_DESCRIPT ON ITEM (DESCRIPT);
 -- The items with a picture, for the repair of attachment links.
 CREATE INDEX IX_ITEM_PICTURE ON ITEM (PICTURE);
+-- The order screens' one-time fixes at each opening: the items whose lead days are not yet calendar days, and
+-- those of the misspelt status (the index holds a key for those alone).
+CREATE INDEX IX_ITEM_OJOBDAYS ON ITEM (OJOBDAYS);
+CREATE INDEX IX_ITEM_MISSPELT_STATUS ON ITEM COMPUTED BY (IIF(ITEMSTATUS = 'Obselete', 1, NULL));
 
 -- Descriptors: non-stock line codes (services, charges, labour, purchased parts without stock).
 CREATE TABLE DESCRIPT (

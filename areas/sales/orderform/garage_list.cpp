@@ -324,7 +324,9 @@ void TfrmJobs::tnJobsChange() {
     dbJobDetl->SetDataSource(&dsDummy);
     const std::string open = record ? tblJobs.FieldByName("JOBNO").AsString() : "";
     RefreshJobList();
-    if (!qryJobs.IsEmpty() && !qryJobs.Locate("JOBNO", base::Variant(open), db::loCaseInsensitive)) {
+    // With no record open there is nothing to find: a search for it would read the whole list.
+    if (!qryJobs.IsEmpty() &&
+        (open.empty() || !qryJobs.Locate("JOBNO", base::Variant(open), db::loCaseInsensitive))) {
       qryJobs.First();
       dbgJobsClick();
     }

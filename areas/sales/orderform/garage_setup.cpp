@@ -82,7 +82,8 @@ void RunOneTimeDataFixes() {
   module.ExecSqlText("update SETUP set COSTMETHOD = 'AVG' where COSTMETHOD is null");
   module.ExecSqlText("update ITEMSTATUS set ISTATUS = 'Obsolete', DESCRIPT = 'Obsolete Status' where ISTATUS = "
                      "'Obselete' and not exists (select 1 from ITEMSTATUS where ISTATUS = 'Obsolete')");
-  module.ExecSqlText("update ITEM set ITEMSTATUS = 'Obsolete' where ITEMSTATUS = 'Obselete'");
+  // Written as the index IX_ITEM_MISSPELT_STATUS is, so the engine reads only the items it names.
+  module.ExecSqlText("update ITEM set ITEMSTATUS = 'Obsolete' where IIF(ITEMSTATUS = 'Obselete', 1, NULL) = 1");
   core::ExecRoutineSql(
       "update SETUP set JOBCOSTMETHOD = 'EST' where JOBCOSTMETHOD is null or JOBCOSTMETHOD in ('AVG', 'STD')");
   core::ExecRoutineSql("update SETUP set JOBCOSTMETHOD = 'ACTUAL' where JOBCOSTMETHOD in ('JOBSTD', 'JOBACT', 'CALC')");
