@@ -40,6 +40,7 @@ class Variant {
   // Conversions as a dataset field makes them; Null and Empty read as 0, '' or false.
   std::string AsString() const&;
   std::string AsString() &&;  // moves a held string out
+  const std::string* HeldString() const { return std::get_if<std::string>(&v_); }  // the text itself, else null
   int32_t AsInteger() const;
   int64_t AsInt64() const;
   double AsFloat() const;

@@ -26,14 +26,14 @@ int64_t ReadInt(const FieldSlot& slot, const uint8_t* p) {
   }
 }
 
-void WriteInt(const FieldSlot& slot, uint8_t* p, int64_t v, const std::string& name) {
+void WriteInt(const FieldSlot& slot, uint8_t* p, int64_t v, const SlotName& name) {
   switch (slot.kind) {
     case SlotKind::Short:
-      if (v < INT16_MIN || v > INT16_MAX) throw EDatabaseError("Value out of range for field '" + name + "'");
+      if (v < INT16_MIN || v > INT16_MAX) throw EDatabaseError("Value out of range for field '" + name.Text() + "'");
       { int16_t x = static_cast<int16_t>(v); std::memcpy(p, &x, 2); }
       break;
     case SlotKind::Long:
-      if (v < INT32_MIN || v > INT32_MAX) throw EDatabaseError("Value out of range for field '" + name + "'");
+      if (v < INT32_MIN || v > INT32_MAX) throw EDatabaseError("Value out of range for field '" + name.Text() + "'");
       { int32_t x = static_cast<int32_t>(v); std::memcpy(p, &x, 4); }
       break;
     default: std::memcpy(p, &v, 8);
@@ -179,7 +179,7 @@ Variant DecodeSlot(const FieldSlot& slot, TFieldType type, const uint8_t* data,
 }
 
 void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const Variant& value,
-                const std::function<int64_t(const std::string&)>& storeBlob, const std::string& name) {
+                const std::function<int64_t(const std::string&)>& storeBlob, const SlotName& name) {
   int16_t* nullInd = reinterpret_cast<int16_t*>(data + slot.nullOffset);
   if (value.IsNullOrEmpty()) {
     *nullInd = -1;
@@ -189,11 +189,18 @@ void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const Var
   try {
     switch (slot.kind) {
       case SlotKind::Varying: case SlotKind::Text: {
-        std::string s = value.Type() == base::VarType::Date
-                            ? (type == TFieldType::ftString ? base::DateTimeToStr(value.AsDateTime()) : value.AsString())
-                            : value.AsString();
+        // A text is written from where it is held; other values are made into one first.
+        std::string made;
+        const std::string* held = value.HeldString();
+        if (!held) {
+          made = value.Type() == base::VarType::Date
+                     ? (type == TFieldType::ftString ? base::DateTimeToStr(value.AsDateTime()) : value.AsString())
+                     : value.AsString();
+          held = &made;
+        }
+        const std::string& s = *held;
         if (static_cast<int>(s.size()) > slot.capacity)
-          throw EDatabaseError("Value too long for field '" + name + "' (" + std::to_string(s.size()) +
+          throw EDatabaseError("Value too long for field '" + name.Text() + "' (" + std::to_string(s.size()) +
                                " bytes, at most " + std::to_string(slot.capacity) + ")");
         if (slot.kind == SlotKind::Varying) {
           uint16_t len = static_cast<uint16_t>(s.size());
@@ -249,7 +256,7 @@ void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const Var
       case SlotKind::None: break;
     }
   } catch (const base::EConvertError& e) {
-    throw EDatabaseError("Invalid value for field '" + name + "': " + e.what());
+    throw EDatabaseError("Invalid value for field '" + name.Text() + "': " + e.what());
   }
   *nullInd = 0;
 }

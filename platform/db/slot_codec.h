@@ -15,12 +15,30 @@ constexpr int32_t ServerDateOffset = 15018;
 TFieldType FieldTypeForSlot(const FieldSlot& slot, bool textBlob);
 FieldSlot SlotForServerType(unsigned sqlType, int length, int scale);
 
+// What an encoding error calls the value: a field by its name, or a statement's parameter by its number, whose
+// text is made only for the message (a statement sets every parameter of every run).
+class SlotName {
+ public:
+  SlotName(const std::string& field) : field_(&field) {}
+  static SlotName Parameter(int number) {
+    SlotName n;
+    n.parameter_ = number;
+    return n;
+  }
+  std::string Text() const { return field_ ? *field_ : "parameter " + std::to_string(parameter_); }
+
+ private:
+  SlotName() = default;
+  const std::string* field_ = nullptr;
+  int parameter_ = 0;
+};
+
 // Reads and writes one value of a record or message buffer. Blob slots hold an index that the
 // callbacks turn into bytes (dataset blob store) or a server blob id (parameters).
 base::Variant DecodeSlot(const FieldSlot& slot, TFieldType type, const uint8_t* data,
                          const std::deque<std::string>* blobs);
 void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const base::Variant& value,
-                const std::function<int64_t(const std::string&)>& storeBlob, const std::string& name);
+                const std::function<int64_t(const std::string&)>& storeBlob, const SlotName& name);
 
 inline bool SlotIsNull(const FieldSlot& slot, const uint8_t* data) {
   return *reinterpret_cast<const int16_t*>(data + slot.nullOffset) != 0;

@@ -186,7 +186,7 @@ void Statement::SetInput(int index, const base::Variant& value, ITransaction* tr
                std::memcpy(&raw, &id, 8);
                return raw;
              },
-             "parameter " + std::to_string(index + 1));
+             SlotName::Parameter(index + 1));
 }
 
 bool Statement::SetInputAsRead(int index, const FieldSlot& from, const uint8_t* row) {

@@ -1,5 +1,6 @@
 #include "core/data/ledger/tax_utils.h"
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -86,7 +87,7 @@ struct TLineCodes {
 // equals ''). Nothing is read for other kinds of line.
 TLineCodes ReadLineCodes(const char* side, const std::string& name, const std::string& lineCode, int kind) {
   if (kind != tlkStock && kind != tlkDescriptor) return {};
-  const bool customer = std::string(side) == "CUST", stock = kind == tlkStock;
+  const bool customer = std::strcmp(side, "CUST") == 0, stock = kind == tlkStock;
   const auto text = [](bool ofCustomer, bool ofItem) {
     const std::string company = ofCustomer ? "CUST C where C.CUSTNAME = :NAME" : "SUPPLIER C where C.SUPPNAME = :NAME";
     const std::string line = ofItem ? "ITEM L on L.ITEMCODE = :LINECODE" : "DESCRIPT L on L.ID = :LINECODE";
@@ -104,7 +105,9 @@ TLineCodes ReadLineCodes(const char* side, const std::string& name, const std::s
   static const std::string keys[2][2] = {{"LineCodesSUPPDesc", "LineCodesSUPPItem"},
                                          {"LineCodesCUSTDesc", "LineCodesCUSTItem"}};
   static const std::string texts[2][2] = {{text(false, false), text(false, true)}, {text(true, false), text(true, true)}};
-  db::TQuery& q = Keyed(keys[customer][stock], texts[customer][stock], {{"NAME", name}, {"LINECODE", lineCode}});
+  db::TQuery& q = TTaxObj::Instance().PreparedQuery(keys[customer][stock], texts[customer][stock]);
+  q.ParamByName("NAME").Value = name;
+  q.ParamByName("LINECODE").Value = lineCode;
   TLineCodes codes;
   try {
     q.Open();

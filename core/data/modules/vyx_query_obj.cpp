@@ -61,7 +61,7 @@ db::TQuery& TVyxQueryObj::CreateQuery(const std::string& name) {
 }
 
 db::TQuery* TVyxQueryObj::FindQuery(const std::string& name) const {
-  auto it = queries_.find(base::UpperCase(name));
+  auto it = queries_.find(std::string_view(name));
   return it == queries_.end() ? nullptr : it->second.get();
 }
 

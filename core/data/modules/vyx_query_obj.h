@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/data/modules/vyx_error.h"
+#include "platform/base/strings.h"
 #include "platform/db/query.h"
 
 namespace core {
@@ -46,7 +48,12 @@ class TVyxQueryObj {
  private:
   std::string databaseName_;
   int tag_ = 0;
-  std::map<std::string, std::unique_ptr<db::TQuery>> queries_;
+  // Keyed by the upper-cased name, in its order; found by any casing of it without making the key again.
+  struct TUpperLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return base::CompareText(a, b) < 0; }
+  };
+  std::map<std::string, std::unique_ptr<db::TQuery>, TUpperLess> queries_;
 };
 
 }  // namespace core

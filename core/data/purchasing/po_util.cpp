@@ -149,15 +149,17 @@ double TDMPoUtil::GetUserNum() {
 }
 
 namespace {
+// The item's columns by position: both item reads list DESCRIPT, UOM, TAXGRP, NOTE, MANUFACTURER, LASTCOST and
+// ESTCOST first, in that order (a line reads them once or twice, so no name lookups).
 void ReadItemInfo(db::TQuery& q, TPOItemInfo& info) {
   info.Found = true;
-  info.Descript = q.FieldByName("DESCRIPT").AsString();
-  info.UOM = q.FieldByName("UOM").AsString();
-  info.TaxGrp = q.FieldByName("TAXGRP").AsString();
-  info.Note = q.FieldByName("NOTE").AsString();
-  info.Manufacturer = q.FieldByName("MANUFACTURER").AsString();
-  info.LastCost = FloatOf(q.FieldByName("LASTCOST"));
-  info.EstCost = FloatOf(q.FieldByName("ESTCOST"));
+  info.Descript = q.Fields(0).AsString();
+  info.UOM = q.Fields(1).AsString();
+  info.TaxGrp = q.Fields(2).AsString();
+  info.Note = q.Fields(3).AsString();
+  info.Manufacturer = q.Fields(4).AsString();
+  info.LastCost = FloatOf(q.Fields(5));
+  info.EstCost = FloatOf(q.Fields(6));
 }
 }  // namespace
 
@@ -196,10 +198,11 @@ TPOItemInfo TDMPoUtil::GetItemAndSuppInfo(const std::string& item, const std::st
   TPOItemInfo info;
   if (!q.Eof()) {
     ReadItemInfo(q, info);
-    supp.SuppPartNo = q.FieldByName("SUPP_PARTNO").AsString();
-    supp.SuppUOM = q.FieldByName("SUPP_UOM").AsString();
-    supp.Multiplier = FloatOf(q.FieldByName("SUPP_MULTIPLIER"));
-    supp.MakerRef = q.FieldByName("MAKER_REF").Value();
+    // SUPP_PARTNO, SUPP_UOM, SUPP_MULTIPLIER and MAKER_REF follow the item's columns.
+    supp.SuppPartNo = q.Fields(7).AsString();
+    supp.SuppUOM = q.Fields(8).AsString();
+    supp.Multiplier = FloatOf(q.Fields(9));
+    supp.MakerRef = q.Fields(10).Value();
   }
   q.Close();
   return info;
@@ -218,9 +221,9 @@ TPOSuppPriceInfo TDMPoUtil::GetSuppPriceInfo(const std::string& supplier, const 
   TPOSuppPriceInfo info;
   if (!q.Eof()) {
     info.Found = true;
-    info.FixPrice = FloatOf(q.FieldByName("FIXPRICE"));
-    info.UseFormula = q.FieldByName("USEFORMULA").AsString() == "T";
-    info.Formula = q.FieldByName("PFORMULA").AsString();
+    info.FixPrice = FloatOf(q.Fields(0));  // FIXPRICE, USEFORMULA, PFORMULA as listed
+    info.UseFormula = q.Fields(1).AsString() == "T";
+    info.Formula = q.Fields(2).AsString();
   }
   q.Close();
   return info;

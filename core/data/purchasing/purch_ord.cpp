@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
@@ -343,11 +344,11 @@ void TPurchOrdDetail::Write(double uniqueID) {
   // The values come in the order of the insert's columns, so each is most often the next parameter.
   q.SyncParams();
   int next = 0;
-  const auto set = [&q, &next](const char* name, const base::Variant& v) {
+  const auto set = [&q, &next](const char* name, base::Variant v) {
     db::TParam* p = next < q.Params.Count() ? &q.Params[next] : nullptr;
     ++next;
     if (!p || !base::SameText(p->Name, name)) p = &q.ParamByName(name);
-    p->Value = v;
+    p->Value = std::move(v);
   };
   set("PONUM", order.PONum);
   set("UNIQU_", UniqueID);
@@ -563,7 +564,7 @@ void TPurchOrd::SetHeaderParams() {
     return setup.Eof() ? base::Variant::Null() : setup.FieldByName(name).Value();
   };
   db::TQuery& q = *dm.cursInsertPORDER;
-  const auto set = [&q](const char* name, const base::Variant& v) { q.ParamByName(name).Value = v; };
+  const auto set = [&q](const char* name, base::Variant v) { q.ParamByName(name).Value = std::move(v); };
   set("POTYPE", POType);
   set("PONUM", PONum);
   set("SUPPNAME", Supplier);

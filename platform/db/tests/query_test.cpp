@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -160,6 +162,49 @@ TEST_F(QueryTest, UnknownParameterAndFieldAreNamed) {
   q.ParamByName("ID").SetAsInteger(1);
   q.Open();
   EXPECT_THROW(q.FieldByName("MISSING"), EDatabaseError);
+}
+
+// A value its marker cannot take is refused before the statement runs, the message naming the marker by its
+// place in the statement (a field of a live query by its name).
+TEST_F(QueryTest, ValueAMarkerCannotTakeNamesTheMarker) {
+  struct Case {
+    const char* sql;
+    Variant id, name;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)", 1, std::string(161, 'x'),
+       "Value too long for field 'parameter 2' (161 bytes, at most 160)"},
+      {"INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)", 3000000000.0, "x", "Value out of range for field 'parameter 1'"},
+      {"INSERT INTO T (NAME, ID) VALUES (:NAME, :ID)", "many", "x", "Invalid value for field 'parameter 2': "},
+  };
+  for (const Case& c : cases) {
+    TQuery q;
+    q.SQL = c.sql;
+    q.ParamByName("ID").Value = c.id;
+    q.ParamByName("NAME").Value = c.name;
+    try {
+      q.ExecSQL();
+      ADD_FAILURE() << c.sql << " took " << c.id.AsString() << ", " << c.name.AsString();
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, std::strlen(c.message)), c.message) << e.what();
+    }
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM T").AsInteger(), 0);
+
+  Insert(1, "one");
+  TQuery live;
+  live.RequestLive = true;
+  live.SQL = "SELECT ID, NAME FROM T";
+  live.Open();
+  live.Edit();
+  try {
+    live.FieldByName("NAME").SetAsString(std::string(161, 'y'));
+    live.Post();
+    ADD_FAILURE() << "the long name was taken";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(std::string(e.what()).find("field 'NAME'"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(QueryTest, LargeResultIsFetchedOnDemand) {
