@@ -71,10 +71,10 @@ TfrmStockCount::TfrmStockCount(ui::TComponent* owner)
                         &qryCharCols_, &qryAddSet_, &qryAddSetDet_, &qryCharNote_, &qryItems_, &qryLocations_,
                         &qryCharSets_, &qryInsMaster_, &qryInsDetail_, &qryDetail, &qryTrxnsAfter_, &qryAvgCost_,
                         &qryOtherDiff_, &qryUpdDetail_, &qryDelDetail_, &qryCharSum_, &qryUncounted_, &qryPostable_,
-                        &qryCycle_})
+                        &qryCheckLine_, &qryCycle_})
     core::DmVyx_IBO().BindCursor(*q, trnStockCount_);
   core::DmVyx_IBO().BindStoredProc(spNextNo_, trnStockCount_);
-  for (db::TQuery* q : {&qryPostLine_, &qryPostFlags_}) q->SetDatabase(core::TDMVyx::GetJobDatabase());
+  for (db::TQuery* q : {&qryPostLine_, &qryPostFlags_, &qryPostCheck_}) q->SetDatabase(core::TDMVyx::GetJobDatabase());
   transObj_ = ui::Create<TItemTransObj>(this, core::TDMVyx::GetJobDatabase());
   BuildDetailTable();
   BuildLayout();

@@ -150,6 +150,14 @@ class TfrmStockCount : public coreui::TVyxForm {
   bool ItemHasTrxnsAfterADate(const std::string& itemCode, base::TDateTime date);
   int CheckAvgCostAndNegQOH(int flags, const std::string& itemCode, double unum, double uninum, double cost,
                             double qtyDiff);
+  // The cost and quantity flags of a line of an item that exists: its average cost and on hand now, and the
+  // variances of the item's other lines of the count.
+  static int CostAndQuantityFlags(double avgCost, double onHand, double otherDiffs, double cost, double qtyDiff);
+  // CalcLineErrors's reads as columns of one statement over lines: selected from STDETAIL D with
+  // LineCheckJoin() after it, and :THEDATE the freeze. LineCheckFlags gives the flags of a row it read.
+  static std::string LineCheckColumns();
+  static std::string LineCheckJoin();
+  static int LineCheckFlags(const db::TDataSet& row, double cost, double qtyDiff);
   static std::string ErrorFlagsShortText(int flags);
   static void ShowLineErrorMessage(int flags);
   void UpdateSTDETAILRec();
@@ -246,9 +254,9 @@ class TfrmStockCount : public coreui::TVyxForm {
   db::TQuery qryWork_, qryStatus_, qryDetailStatus_, qryChange_, qryCharsPosted_, qryHasChars_, qryCharCols_,
       qryAddSet_, qryAddSetDet_, qryCharNote_, qryItems_, qryLocations_, qryCharSets_, qryInsMaster_, qryInsDetail_,
       qryTrxnsAfter_, qryAvgCost_, qryOtherDiff_, qryUpdDetail_, qryDelDetail_, qryCharSum_, qryUncounted_,
-      qryPostable_, qryCycle_;
+      qryPostable_, qryCheckLine_, qryCycle_;
   // Statements of the posting on the main connection.
-  db::TQuery qryPostLine_, qryPostFlags_;
+  db::TQuery qryPostLine_, qryPostFlags_, qryPostCheck_;
   db::TStoredProc spNextNo_;
   coreui::TfrmProgressBar* progress_ = nullptr;
   int64_t lastProgressTick_ = -1;

@@ -411,8 +411,6 @@ int TfrmStockCount::CheckAvgCostAndNegQOH(int flags, const std::string& itemCode
     const double avgCost = FloatOrZero(item.FieldByName("AVGCOST"));
     const double onHand = FloatOrZero(item.FieldByName("QTYONHAND"));
     item.Close();
-    const core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
-    if (decimals.CompareUnitCosts(avgCost, cost) != 0) flags |= efAvgCostChanged;
     db::TQuery& other = Statement(qryOtherDiff_,
                                   "select COALESCE(SUM(QTYDIFF), 0) OTHERDIFF from STDETAIL where STNUM = :STNUM and "
                                   "ITEMCODE = :ITEMCODE and UNINUM <> :UNINUM");
@@ -422,11 +420,42 @@ int TfrmStockCount::CheckAvgCostAndNegQOH(int flags, const std::string& itemCode
     other.Open();
     const double others = FloatOrZero(other.Fields(0));
     other.Close();
-    const double projected = decimals.RoundInvQuantity(qtyDiff) + decimals.RoundInvQuantity(others) +
-                             decimals.RoundInvQuantity(onHand);
-    if (decimals.CompareInvQuantities(projected, 0) < 0) flags |= efNegativeQoh;
-    return flags;
+    return flags | CostAndQuantityFlags(avgCost, onHand, others, cost, qtyDiff);
   });
+}
+
+int TfrmStockCount::CostAndQuantityFlags(double avgCost, double onHand, double otherDiffs, double cost,
+                                         double qtyDiff) {
+  const core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
+  int flags = 0;
+  if (decimals.CompareUnitCosts(avgCost, cost) != 0) flags |= efAvgCostChanged;
+  const double projected = decimals.RoundInvQuantity(qtyDiff) + decimals.RoundInvQuantity(otherDiffs) +
+                           decimals.RoundInvQuantity(onHand);
+  if (decimals.CompareInvQuantities(projected, 0) < 0) flags |= efNegativeQoh;
+  return flags;
+}
+
+std::string TfrmStockCount::LineCheckColumns() {
+  // The same conditions as the statements of the single checks, so the engine reads the same rows the same way
+  // (the sum of the other lines adds them in the order of the same index).
+  return "(select first 1 ITEMH.ITEMHUNO from ITEMH where ITEMH.ITEMCODE = D.ITEMCODE and ITEMH.DAT_ > :THEDATE " +
+         std::string(kItemSinceDatePlan) +
+         ") CHECK_TRXNS, I.ITEMCODE CHECK_ITEM, I.AVGCOST CHECK_AVGCOST, I.QTYONHAND CHECK_ONHAND, (select "
+         "COALESCE(SUM(O.QTYDIFF), 0) from STDETAIL O where O.STNUM = D.STNUM and O.ITEMCODE = D.ITEMCODE and "
+         "O.UNINUM <> D.UNINUM) CHECK_OTHERDIFF, (select first 1 U.UDFNAME from ITEMUDF U join ITEMCHAR C on "
+         "C.CHARNAME = U.UDFNAME where U.ITEMCODE = D.ITEMCODE and U.VARORFIX = 'F') CHECK_CHARS";
+}
+
+std::string TfrmStockCount::LineCheckJoin() { return "left join ITEM I on I.ITEMCODE = D.ITEMCODE"; }
+
+int TfrmStockCount::LineCheckFlags(const db::TDataSet& row, double cost, double qtyDiff) {
+  int flags = row.FieldByName("CHECK_TRXNS").IsNull() ? 0 : efTrxnsSinceFreeze;
+  if (!row.FieldByName("CHECK_ITEM").IsNull())
+    flags |= CostAndQuantityFlags(FloatOrZero(row.FieldByName("CHECK_AVGCOST")),
+                                  FloatOrZero(row.FieldByName("CHECK_ONHAND")),
+                                  FloatOrZero(row.FieldByName("CHECK_OTHERDIFF")), cost, qtyDiff);
+  if (!row.FieldByName("CHECK_CHARS").IsNull()) flags |= efNowHasChars;
+  return flags;
 }
 
 int TfrmStockCount::CalcLineErrors(const std::string& itemCode, base::TDateTime stdate, double unum, double uninum,

@@ -1,6 +1,7 @@
 // Posting of a stock count: the counted variances of the lines without characteristics become COUNT stock
 // transactions in one transaction of the main connection, lines with errors stay unposted with their flags
 // recorded, and the count becomes "Updated". The guarded status change is the lock against a second poster.
+#include <unordered_set>
 #include <vector>
 
 #include "areas/inventory/counts/stock_count.h"
@@ -13,6 +14,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "platform/base/format_float.h"
+#include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -27,9 +29,10 @@ struct TPostableLine {
   double QtyDiff = 0, Cost = 0;
 };
 
-std::string PostableWhere() {
-  return "STNUM = :STNUM and COALESCE(STDETAIL_HASCHARS, 0) = 0 and QTYDIFF is not null and (select COMPARE_RESULT "
-         "from COMPARE_DOUBLES(QTYDIFF, 0, " +
+// The lines with a variance to post; columns of STDETAIL written with the prefix ("D." or none).
+std::string PostableWhere(const std::string& table = {}) {
+  return table + "STNUM = :STNUM and COALESCE(" + table + "STDETAIL_HASCHARS, 0) = 0 and " + table +
+         "QTYDIFF is not null and (select COMPARE_RESULT from COMPARE_DOUBLES(" + table + "QTYDIFF, 0, " +
          std::to_string(core::GetDecimalSettings().GetInvQtyDecimals()) + ")) <> 0";
 }
 
@@ -53,6 +56,14 @@ std::vector<TPostableLine> PostableLines(db::TQuery& q, double unum) {
   for (q.Open(); !q.Eof(); q.Next()) lines.push_back(ReadLine(q));
   q.Close();
   return lines;
+}
+
+// The postable lines with what their error checks read (TfrmStockCount::LineCheckColumns): all of the count,
+// or with :UNINUM the one line.
+std::string CheckedLinesSql(bool oneLine) {
+  return "select D.UNINUM, D.ITEMCODE, D.LOCATION, D.QTYDIFF, D.COST, " + TfrmStockCount::LineCheckColumns() +
+         " from STDETAIL D " + TfrmStockCount::LineCheckJoin() + " where " + PostableWhere("D.") +
+         (oneLine ? " and D.UNINUM = :UNINUM" : "");
 }
 
 // Re-enables the page control and the line grid on every way out.
@@ -163,8 +174,9 @@ void TfrmStockCount::PostUpdatedCount(double unum, double stno, base::TDateTime 
   std::string failedItem, failedLocation;
   bool handedOver = false, inMain = false, cycleWritten = false;
   items::TCycleCountRec storedCycle;
-  // The error checks read through the screen's transaction; one for the whole run rather than one per
-  // statement. It must be ended before the cycle code is written, which commits at once.
+  // The checks of lines whose item the run has already posted read through the screen's transaction; one for
+  // the whole run rather than one per statement. It must be ended before the cycle code is written, which
+  // commits at once.
   bool readStarted = false;
   auto endReads = [&] {
     if (readStarted) core::DmVyx_IBO().Commit(trnStockCount_);
@@ -174,17 +186,25 @@ void TfrmStockCount::PostUpdatedCount(double unum, double stno, base::TDateTime 
     ShowProgress(0, 0, "Checking for errors ...", 100);
     if (!transObj_->Database()) transObj_->SetDatabase(mainDb);
     readStarted = core::DmVyx_IBO().StartTransaction(trnStockCount_);
-    std::vector<TPostableLine> lines = PostableLines(qryPostLine_, unum);
-    int errors = 0, done = 0;
-    for (const TPostableLine& line : lines) {
-      if (CalcLineErrors(line.ItemCode, stdate, unum, line.Uninum, line.Cost, line.QtyDiff) != 0) ++errors;
-      ShowProgress(++done, 0, "Checking for errors ...", static_cast<int>(lines.size()));
+    // Every line checked by one statement, with the reads CalcLineErrors makes for one; on the main connection,
+    // which has nothing of its own written yet and so reads what the screen's transaction would.
+    int errors = 0, postable = 0;
+    {
+      db::TQuery& q = Statement(qryPostLine_, CheckedLinesSql(false));
+      q.ParamByName("STNUM").SetAsFloat(unum);
+      q.ParamByName("THEDATE").SetAsDateTime(stdate);
+      for (q.Open(); !q.Eof(); q.Next()) {
+        const TPostableLine line = ReadLine(q);
+        if (LineCheckFlags(q, line.Cost, line.QtyDiff) != 0) ++errors;
+        ++postable;
+      }
+      q.Close();
     }
     ShowProgress(0, 0, "Error checking is complete.", 100);
     if (errors > 0) {
       const std::string summary =
           "STOCK COUNT NO. " + CountNoText(stno) + " PRE-POST ERROR CHECK SUMMARY:\r\n\r\n" +
-          std::to_string(lines.size()) +
+          std::to_string(postable) +
           " Item/Location combinations have a quantity differential that needs to be posted.\r\n\r\n" +
           std::to_string(errors) +
           " of these have errors and cannot be posted.\r\n\r\nYou should review the detail of this stock count to "
@@ -205,29 +225,50 @@ void TfrmStockCount::PostUpdatedCount(double unum, double stno, base::TDateTime 
     }
     lastProgressTick_ = -1;
     ShowProgress(0, 0, "Posting Stock Count ...", 100);
-    lines = PostableLines(qryPostLine_, unum);
+    const std::vector<TPostableLine> lines = PostableLines(qryPostLine_, unum);
     const base::TDateTime postTime = core::GetServerTimestamp();
     transObj_->BeginTrans();
     inMain = true;
-    qryPostLine_.SQL.SetText("select UNINUM, ITEMCODE, LOCATION, QTYDIFF, COST from STDETAIL where " +
-                             PostableWhere() + " and UNINUM = :UNINUM");
     qryPostFlags_.SQL.SetText(
         "update STDETAIL set STDETAIL_ERROR_CODE = :FLAGS, STDETAIL_POSTED = :POSTED where UNINUM = :UNINUM");
-    done = 0;
+    const std::string checkLineSql = CheckedLinesSql(true);
+    // The items this run has come to so far: the posting's own rows of them are visible on the main connection.
+    std::unordered_set<std::string> itemsReached;
+    int done = 0;
     errors = 0;
     for (const TPostableLine& listed : lines) {
       handedOver = false;
-      qryPostLine_.Close();
-      qryPostLine_.ParamByName("STNUM").SetAsFloat(unum);
-      qryPostLine_.ParamByName("UNINUM").SetAsFloat(listed.Uninum);
-      qryPostLine_.Open();
-      if (qryPostLine_.Eof()) {
-        qryPostLine_.Close();
-        continue;
+      // The line again as stored now, checked again by one statement. The check must not see this run's own
+      // postings: those of an item the run has not reached are none, so its check reads on the main connection
+      // what the screen's transaction would, without the pages the run has written being handed from one
+      // connection's cache to the other's for every line. Any other item is checked in the screen's transaction.
+      TPostableLine line;
+      int flags = 0;
+      auto checkIn = [&](db::TQuery& query) {
+        db::TQuery& check = Statement(query, checkLineSql);
+        check.ParamByName("STNUM").SetAsFloat(unum);
+        check.ParamByName("UNINUM").SetAsFloat(listed.Uninum);
+        check.ParamByName("THEDATE").SetAsDateTime(stdate);
+        check.Open();
+        const bool found = !check.Eof();
+        if (found) {
+          line = ReadLine(check);
+          flags = LineCheckFlags(check, line.Cost, line.QtyDiff);
+        }
+        check.Close();
+        return found;
+      };
+      bool found = false;
+      if (itemsReached.insert(base::TrimRight(listed.ItemCode)).second) {
+        found = checkIn(qryPostCheck_);
+        // A line whose item was changed since it was listed, to one the run has reached.
+        if (found && !itemsReached.insert(base::TrimRight(line.ItemCode)).second &&
+            base::TrimRight(line.ItemCode) != base::TrimRight(listed.ItemCode))
+          found = checkIn(qryCheckLine_);
+      } else {
+        found = checkIn(qryCheckLine_);
       }
-      const TPostableLine line = ReadLine(qryPostLine_);
-      qryPostLine_.Close();
-      const int flags = CalcLineErrors(line.ItemCode, stdate, unum, line.Uninum, line.Cost, line.QtyDiff);
+      if (!found) continue;
       if (flags == 0) {
         failedItem = line.ItemCode;
         failedLocation = line.Location;
@@ -269,7 +310,7 @@ void TfrmStockCount::PostUpdatedCount(double unum, double stno, base::TDateTime 
     inMain = false;
     ShowProgress(0, 0, "Stock Count posting is complete.", 100);
   } catch (const std::exception& e) {
-    qryPostLine_.Close();
+    for (db::TQuery* q : {&qryPostLine_, &qryPostCheck_, &qryCheckLine_}) q->Close();
     if (inMain) transObj_->RollbackTrans();
     try {
       endReads();

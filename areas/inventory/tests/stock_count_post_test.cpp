@@ -81,6 +81,82 @@ TEST_F(StockCountPosting, CountedLinesPostAsCountRowsAtTheFrozenCostAndLeaveTheI
   EXPECT_TRUE(form->chxUpdated->Checked());
 }
 
+// Every kind of error, alone and together, and items counted at two locations: the flags the posting writes are
+// those the single checks give for each line before it posts, and the run's own postings of an item are no
+// error of its next line.
+TEST_F(StockCountPosting, EachLineIsRefusedForTheErrorsTheSingleChecksFindInItAndOnlyForThose) {
+  StockedItem("OK", 5, 2);
+  StockedItem("SINCE", 5, 2);
+  const std::string now = ", CURRENT_TIMESTAMP";  // after the freeze
+  Ledger("SINCE", "WH2", 1, ", DAT_", now);
+  StockedItem("COST", 5, 2);
+  Exec("UPDATE ITEM SET AVGCOST = 9 WHERE ITEMCODE = 'COST'");
+  StockedItem("BOTH", 5, 2);
+  Exec("UPDATE ITEM SET AVGCOST = 3 WHERE ITEMCODE = 'BOTH'");
+  Ledger("BOTH", "MAIN", -1, ", DAT_", now);
+  StockedItem("CHARS", 5, 2);
+  Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT, CTYPE) VALUES ('COLOR', 'Colour', 'Text')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('CHARS', 'COLOR', 'F')");
+  StockedItem("NEG", 5, 2);
+  StockedItem("TWO", 5, 2);
+  StockedItem("TWOSINCE", 5, 2);
+  Ledger("TWOSINCE", "MAIN", 2, ", DAT_", now);
+  Ledger("NOITEM", "MAIN", 1, ", DAT_", now);  // stock rows of an item the item table does not have
+  FrozenCount();
+  struct TCase {
+    double uninum;
+    const char *item, *location;
+    double onHand;
+    const char* count;
+    int flags;
+  };
+  const TCase cases[] = {
+      {1, "OK", "MAIN", 5, "4", 0},
+      {2, "SINCE", "MAIN", 5, "6", TfrmStockCount::efTrxnsSinceFreeze},
+      {3, "COST", "MAIN", 5, "6", TfrmStockCount::efAvgCostChanged},
+      {4, "BOTH", "MAIN", 5, "6", TfrmStockCount::efTrxnsSinceFreeze | TfrmStockCount::efAvgCostChanged},
+      {5, "CHARS", "MAIN", 5, "6", TfrmStockCount::efNowHasChars},
+      // -4 here and -2 there take the item's 5 below zero: both lines are refused.
+      {6, "NEG", "MAIN", 5, "1", TfrmStockCount::efNegativeQoh},
+      {7, "NEG", "WH2", 2, "0", TfrmStockCount::efNegativeQoh},
+      // The second line is checked after the first has posted, without seeing that posting.
+      {8, "TWO", "MAIN", 5, "6", 0},
+      {9, "TWO", "WH2", 0, "2", 0},
+      {10, "TWOSINCE", "MAIN", 5, "6", TfrmStockCount::efTrxnsSinceFreeze},
+      {11, "TWOSINCE", "WH2", 0, "2", TfrmStockCount::efTrxnsSinceFreeze},
+      // Without an item row there is no cost or quantity to compare.
+      {12, "NOITEM", "MAIN", 0, "-3", TfrmStockCount::efTrxnsSinceFreeze},
+  };
+  for (const TCase& c : cases) Line(c.uninum, c.item, c.location, c.onHand, 2, c.count);
+  TfrmStockCount* form = OpenList();
+  ASSERT_NE(form, nullptr);
+  const base::TDateTime stdate = form->qryList.FieldByName("STDATE").AsDateTime();
+  for (const TCase& c : cases) {
+    const double qtyDiff = std::stod(c.count) - c.onHand;
+    EXPECT_EQ(form->CalcLineErrors(c.item, stdate, kUnum, c.uninum, 2, qtyDiff), c.flags) << c.item << " " << c.location;
+  }
+  TScriptedDialogs dialogs;
+  ExpectPostQuestions(dialogs);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                 "12 Item/Location combinations have a quantity differential that needs to be posted.\r\n\r\n9 of "
+                 "these have errors and cannot be posted.",
+                 ui::mrNo);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation,
+                 "Item/Locations with Qty change:  12\r\n\r\n Item/Locations with errors:  9\r\n\r\n Total "
+                 "postings:  3",
+                 ui::mrOk);
+  form->btnPost->Click();
+  EXPECT_EQ(Status(), "Updated");
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Column(c.uninum, "STDETAIL_ERROR_CODE"), std::to_string(c.flags)) << c.item << " " << c.location;
+    EXPECT_EQ(Column(c.uninum, "STDETAIL_POSTED"), c.flags == 0 ? "1" : "0") << c.item << " " << c.location;
+  }
+  EXPECT_EQ(Value("SELECT LIST(ITEMCODE || '/' || ITEMLOC || ' ' || CAST(QTY AS INTEGER) || ' ' || CAST(QTYONHAND AS INTEGER), ', ') FROM (SELECT * "
+                  "FROM ITEMH WHERE TYPES = 'COUNT' ORDER BY ITEMHUNO)"),
+            "OK/MAIN -1 4, TWO/MAIN 1 6, TWO/WH2 2 8");
+  EXPECT_EQ(Value("SELECT QTYONHAND FROM ITEM WHERE ITEMCODE = 'TWO'"), "8");
+}
+
 TEST_F(StockCountPosting, AnsweringNoToTheUncountedWarningPostsNothingAndKeepsTheCountNew) {
   ThreeCountedLines();
   Line(4, "A", "WH2", 0, 2);
