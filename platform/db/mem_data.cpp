@@ -93,19 +93,25 @@ void TMemData::SortOn(const std::string& fieldNames) {
   values.reserve(rows.size() * width);
   for (const Record& row : rows)
     for (const Key& k : keys) values.push_back(ReadSlot(*k.field, row.data));
-  std::vector<size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+  const auto before = [&](size_t a, size_t b) {
     for (size_t k = 0; k < width; ++k) {
       int c = base::CompareVariants(values[a * width + k], values[b * width + k]);
       if (c != 0) return keys[k].desc ? c > 0 : c < 0;
     }
     return false;
-  });
-  std::vector<Record> sorted;
-  sorted.reserve(rows.size());
-  for (size_t i : order) sorted.push_back(rows[i]);
-  rows.swap(sorted);
+  };
+  // Rows often come in order already (a statement's ORDER BY): one pass tells, and the stable sort would keep them.
+  bool ordered = true;
+  for (size_t i = 1; i < rows.size() && ordered; ++i) ordered = !before(i, i - 1);
+  if (!ordered) {
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<Record> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order) sorted.push_back(rows[i]);
+    rows.swap(sorted);
+  }
   RebuildView();
   ResetCursor();
   NotifyDataSetChanged();

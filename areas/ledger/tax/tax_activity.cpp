@@ -1,6 +1,8 @@
 #include "areas/ledger/tax/tax_activity.h"
 
 #include <functional>
+#include <initializer_list>
+#include <unordered_map>
 #include <vector>
 
 #include "areas/ledger/tax/tax_parts.h"
@@ -29,24 +31,72 @@ void DefineActivityTable(db::TMemData& table, const std::vector<std::pair<const 
   table.CreateDataSet();
 }
 
-// Appends every row of the statement, field by field in order, to the table.
-void AppendActivityRows(db::TMemData& table, const std::string& sql, base::TDateTime from, base::TDateTime to) {
-  db::TQuery q("qryTaxActivity");
+// Opens the statement of the period, both dates whole days.
+void OpenActivityQuery(db::TQuery& q, const std::string& sql, base::TDateTime from, base::TDateTime to) {
   q.SQL = sql;
   q.ParamByName("FROMDATE").SetAsDateTime(base::DateOf(from));
   q.ParamByName("TODATE").SetAsDateTime(base::DateOf(to) + 1);
+  q.Open();
+}
+
+void SetActivityField(db::TField& f, const base::Variant& v) {
+  if (v.IsNull()) f.Clear();
+  else f.SetValue(v);
+}
+
+// The description of each tax code, as a lookup of TAXACT by the code finds it: the engine compares the codes
+// with trailing blanks aside; no code, or one TAXACT lacks, has a blank description.
+class TActivityDescriptions {
+ public:
+  TActivityDescriptions() {
+    db::TQuery q("qryTaxActivityCodes");
+    q.SQL = "select TAXACTC, coalesce(DESCRIPT, '') from TAXACT";
+    for (q.Open(); !q.Eof(); q.Next()) descriptions_.emplace(Key(q.Fields(0).AsString()), q.Fields(1).AsString());
+  }
+  // Whether a row's shown code tells its description: not when TAXACT describes a blank code or one named
+  // "None", which the rows without a code show too.
+  bool ShownCodeTells() const {
+    for (const char* none : {"", "None"})
+      if (const auto it = descriptions_.find(none); it != descriptions_.end() && !it->second.empty()) return false;
+    return true;
+  }
+  std::string Of(const base::Variant& code) const {
+    if (code.IsNull()) return {};
+    const auto it = descriptions_.find(Key(code.AsString()));
+    return it == descriptions_.end() ? std::string() : it->second;
+  }
+
+ private:
+  static std::string Key(std::string code) {
+    while (!code.empty() && code.back() == ' ') code.pop_back();
+    return code;
+  }
+  std::unordered_map<std::string, std::string> descriptions_;
+};
+
+// Appends every row of the statement, field by field in order, to the table; with descriptions, the second
+// field is the description of the code in the first.
+void AppendActivityRows(db::TMemData& table, const std::string& sql, base::TDateTime from, base::TDateTime to,
+                        const TActivityDescriptions* descriptions = nullptr) {
+  db::TQuery q("qryTaxActivity");
+  OpenActivityQuery(q, sql, from, to);
   table.DisableControls();
-  for (q.Open(); !q.Eof(); q.Next()) {
+  for (; !q.Eof(); q.Next()) {
     table.Append();
-    for (int i = 0; i < table.FieldCount() && i < q.FieldCount(); ++i) {
-      db::TField& f = table.Fields(i);
-      const base::Variant v = q.Fields(i).Value();
-      if (v.IsNull()) f.Clear();
-      else f.SetValue(v);
-    }
+    for (int i = 0; i < table.FieldCount() && i < q.FieldCount(); ++i)
+      SetActivityField(table.Fields(i), descriptions && i == 1 ? base::Variant(descriptions->Of(q.Fields(0).Value()))
+                                                               : q.Fields(i).Value());
     table.Post();
   }
   table.EnableControls();
+}
+
+// Appends one row of values, field by field in order.
+void AppendActivityRow(db::TMemData& table, std::initializer_list<base::Variant> values) {
+  table.Append();
+  int i = 0;
+  for (const base::Variant& v : values) SetActivityField(table.Fields(i++), v);
+  table.Post();
 }
 
 // A date column within the period: from the first day's start to the end of the last day.
@@ -121,8 +171,15 @@ void TTaxActivityData::FillCustInv(base::TDateTime from, base::TDateTime to) {
 }
 
 void TTaxActivityData::FillSuppPay(base::TDateTime from, base::TDateTime to) {
-  const auto part = [](const std::string& share, const std::string& discount, const std::string& extra) {
-    return "select " + ActivityCode("ED.TAXACTC") + " TAXCODE, " + ActivityCodeDescription("ED.TAXACTC") +
+  // The engine orders rows of equal sort keys by the rest of the row, so the description keeps its place in the
+  // statement as a blank of its type (the rows of one shown code have one description) and the order stays as it
+  // was; it is looked up here, where the shown code tells it, instead of once a row in the engine.
+  const TActivityDescriptions descriptions;
+  const bool described = descriptions.ShownCodeTells();
+  const std::string description =
+      described ? "cast('' as type of column TAXACT.DESCRIPT)" : ActivityCodeDescription("ED.TAXACTC");
+  const auto part = [&](const std::string& share, const std::string& discount, const std::string& extra) {
+    return "select " + ActivityCode("ED.TAXACTC") + " TAXCODE, " + description +
            ", EH.SINVOICENO, EH.SUPPLIER, EP.PDDATE, coalesce(ED.NETT, 0) * " + share + ", coalesce(ED.TAX, 0) * " +
            share + ", coalesce(ED.TOTAL, 0) * " + share + ", " + discount +
            " DISCOUNT from EXPENSEPAID EP join EXPENSEHEAD EH on EH.EXPENSENO = EP.EXPENSEHEADNO join EXPENSEDETL ED "
@@ -135,28 +192,60 @@ void TTaxActivityData::FillSuppPay(base::TDateTime from, base::TDateTime to) {
                  part("(coalesce(EP.PDISCOUNT, 0)" + perTotal + ")", "cast('Discount' as varchar(10))",
                       " and coalesce(EP.PDISCOUNT, 0) <> 0") +
                  " order by 1, 3, 9",
-             from, to);
+             from, to, described ? &descriptions : nullptr);
 }
 
 void TTaxActivityData::FillCustPay(base::TDateTime from, base::TDateTime to) {
   const std::string joins = " from PAYMENT A join INVOICE I on I.REFNO = A.REFNO left join JOBS J on J.JOBNO = I.JOBNO";
-  const std::string period = " where " + ActivityInPeriod("A.PAYDATE") + " and ";
-  AppendActivityRows(memCustPay,
-             "select " + ActivityCode("J.TAXACTC") + ", " + ActivityCodeDescription("J.TAXACTC") +
-                 ", I.INVUNINO, A.PAYDATE, A.TYPES, A.PAYREF, coalesce(A.AMOUNT, 0) - coalesce(A.TAX, 0), A.TAX, "
-                 "A.AMOUNT" +
-                 joins + period + kActivityByInvoice,
-             from, to);
-  // The payment's share of each line: the payment over the invoice's amount, nothing of an invoice of 0.
+  const std::string period = " where " + ActivityInPeriod("A.PAYDATE");
+  const TActivityDescriptions descriptions;
+  // Every payment of the period once, in the order the engine reads them: one reported by its invoice is a row
+  // as it stands; the others lend their invoice, date, type and reference to the rows of their lines' codes, so
+  // that the grouping of the lines below sorts only the code and the payment.
+  struct TPaidInvoice {
+    base::Variant invoice, date, type, ref;
+  };
+  std::unordered_map<double, TPaidInvoice> byLines;
+  memCustPay.DisableControls();
+  {
+    db::TQuery q("qryTaxActivity");
+    OpenActivityQuery(q,
+                      "select iif(" + kActivityByInvoice + ", 1, 0), A.PAYMENTNO, J.TAXACTC, " +
+                          ActivityCode("J.TAXACTC") +
+                          ", I.INVUNINO, A.PAYDATE, A.TYPES, A.PAYREF, coalesce(A.AMOUNT, 0) - coalesce(A.TAX, 0), "
+                          "A.TAX, A.AMOUNT" +
+                          joins + period,
+                      from, to);
+    for (; !q.Eof(); q.Next()) {
+      if (q.Fields(0).AsInteger() == 1)
+        AppendActivityRow(memCustPay, {q.Fields(3).Value(), descriptions.Of(q.Fields(2).Value()), q.Fields(4).Value(),
+                                       q.Fields(5).Value(), q.Fields(6).Value(), q.Fields(7).Value(),
+                                       q.Fields(8).Value(), q.Fields(9).Value(), q.Fields(10).Value()});
+      else
+        byLines.emplace(q.Fields(1).AsFloat(),
+                        TPaidInvoice{q.Fields(4).Value(), q.Fields(5).Value(), q.Fields(6).Value(), q.Fields(7).Value()});
+    }
+  }
+  // The payment's share of each line: the payment over the invoice's amount, nothing of an invoice of 0. The groups
+  // come in the order of the code and then the payment.
   const std::string share = "(case when coalesce(I.AMOUNT, 0) = 0 then 0 else coalesce(A.AMOUNT, 0) / I.AMOUNT end)";
-  AppendActivityRows(memCustPay,
-             "select " + ActivityCode("D.TAXACTC") + ", " + ActivityCodeDescription("D.TAXACTC") +
-                 ", I.INVUNINO, A.PAYDATE, A.TYPES, A.PAYREF, sum(" + share + " * coalesce(D.EXTPRICE, 0)), sum(" +
-                 share + " * coalesce(D.TAX, 0)), sum(" + share +
-                 " * (coalesce(D.EXTPRICE, 0) + coalesce(D.TAX, 0)))" + joins +
-                 " join INVDETL D on D.JOBNO = I.JOBNO and D.SERNO = I.SERNO" + period + kActivityByLines +
-                 " group by D.TAXACTC, A.PAYMENTNO, I.INVUNINO, A.PAYDATE, A.TYPES, A.PAYREF",
-             from, to);
+  db::TQuery q("qryTaxActivity");
+  OpenActivityQuery(q,
+                    "select " + ActivityCode("D.TAXACTC") + ", D.TAXACTC, A.PAYMENTNO, sum(" + share +
+                        " * coalesce(D.EXTPRICE, 0)), sum(" + share + " * coalesce(D.TAX, 0)), sum(" + share +
+                        " * (coalesce(D.EXTPRICE, 0) + coalesce(D.TAX, 0)))" + joins +
+                        " join INVDETL D on D.JOBNO = I.JOBNO and D.SERNO = I.SERNO" + period + " and " +
+                        kActivityByLines + " group by D.TAXACTC, A.PAYMENTNO",
+                    from, to);
+  for (; !q.Eof(); q.Next()) {
+    // A payment another user entered after the first statement read the period is not one of this report's.
+    const auto paid = byLines.find(q.Fields(2).AsFloat());
+    if (paid == byLines.end()) continue;
+    const TPaidInvoice& p = paid->second;
+    AppendActivityRow(memCustPay, {q.Fields(0).Value(), descriptions.Of(q.Fields(1).Value()), p.invoice, p.date, p.type,
+                                   p.ref, q.Fields(3).Value(), q.Fields(4).Value(), q.Fields(5).Value()});
+  }
+  memCustPay.EnableControls();
 }
 
 // ---- the screen

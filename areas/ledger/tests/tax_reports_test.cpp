@@ -1,6 +1,7 @@
 // The sales-tax data views, the tax code activity report and the tax summary, over a few documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -193,6 +194,70 @@ TEST_F(TaxReports, ActivityOnThePaymentBasisTakesThePaidShare) {
             (std::vector<std::string>{"GST|B1|500.00|50.00|550.00|", "GST|B1|9.09|0.91|10.00|Discount"}));
   EXPECT_EQ(Rows(data.memCustPay, {"Taxactc", "INVUNINO", "Types", "Nett", "Tax", "Amount"}),
             (std::vector<std::string>{"EX|INV1|Cheque|50.00|0.00|50.00", "GST|INV1|Cheque|50.00|7.50|57.50"}));
+}
+
+// Several payments of one invoice, entered out of the order of their numbers, each take their own share of every
+// line code with their own type and reference; fixed-price and partial invoices keep the job's code.
+TEST_F(TaxReports, ActivityOnThePaymentBasisGivesEachPaymentItsOwnShareOfEachCode) {
+  const base::TDateTime day = EncodeDate(2026, 3, 10);
+  Invoice(1, "S1", 1, EncodeDate(2026, 1, 5), "Printed", {{"GST", 100}, {"EX", 100}, {"ZZ", 40}, {"", 20}});
+  Invoice(2, "S1", 2, EncodeDate(2026, 1, 5), "Printed", {{"EX ", 50}});
+  Invoice(3, "S2", 1, EncodeDate(2026, 1, 5), "Printed", {{"GST", 40}});
+  Invoice(4, "S1", 3, EncodeDate(2026, 1, 5), "Printed", {{"GST", 80}}, 50);
+  struct {
+    double paymentNo, refNo, amount, tax;
+    const char *types, *ref;
+    base::TDateTime date;
+  } const payments[] = {{30, 1, 165, 0, "Card", "C3", day},    {10, 1, 110, 0, "Cheque", "C1", day},
+                        {20, 2, 50, 0, "Cash", "R2", day},     {40, 3, 23, 3, "Cheque", "F4", day},
+                        {50, 4, 46, 6, "Cash", "F5", day},     {60, 1, 275, 0, "Cash", "L6", day + 1}};
+  for (const auto& p : payments)
+    Exec("insert into PAYMENT (PAYMENTNO, REFNO, AMOUNT, TAX, PAYDATE, TYPES, PAYREF) values (?, ?, ?, ?, ?, ?, ?)",
+         {p.paymentNo, p.refNo, p.amount, p.tax, p.date, p.types, p.ref});
+  TTaxActivityData data;
+  data.Fill(TTaxActivityData::ttSales, true, day, day);
+  EXPECT_EQ(Rows(data.memCustPay, {"Taxactc", "TAXDESCRIPT", "INVUNINO", "Types", "Payref", "Nett", "Tax", "Amount"}),
+            (std::vector<std::string>{
+                "EX|Exempt|INV1|Cheque|C1|40.00|0.00|40.00", "EX|Exempt|INV1|Card|C3|60.00|0.00|60.00",
+                "EX|Exempt|INV3|Cheque|F4|20.00|3.00|23.00", "EX |Exempt|INV2|Cash|R2|50.00|0.00|50.00",
+                "GST|Goods tax|INV1|Cheque|C1|40.00|6.00|46.00", "GST|Goods tax|INV1|Card|C3|60.00|9.00|69.00",
+                "GST|Goods tax|INV4|Cash|F5|40.00|6.00|46.00", "None||INV1|Cheque|C1|8.00|0.00|8.00",
+                "None||INV1|Card|C3|12.00|0.00|12.00", "ZZ||INV1|Cheque|C1|16.00|0.00|16.00",
+                "ZZ||INV1|Card|C3|24.00|0.00|24.00"}));
+  for (data.memCustPay.First(); !data.memCustPay.Eof(); data.memCustPay.Next())
+    EXPECT_EQ(data.memCustPay.FieldByName("PayDate").AsDateTime().value, day.value);
+  EXPECT_EQ(data.memSuppPay.RecordCount(), 0);
+}
+
+// A supplier payment's rows take their code's description: none for a code TAXACT lacks or for lines without a code,
+// and TAXACT's own for a code named "None" once it has one, while the lines without a code still have none.
+TEST_F(TaxReports, ActivityOnThePaymentBasisDescribesTheSupplierPaymentsCodes) {
+  const base::TDateTime day = EncodeDate(2026, 3, 10);
+  Exec("insert into EXPENSEHEAD (EXPENSENO, SINVOICENO, SUPPLIER, ORDDATE, NETT, TAX, TOTAL) values (50, 'B1', 'Parts', "
+       "'2026-01-10', 300, 0, 300)");
+  int line = 50;
+  for (const char* code : {"GST", "ZZ", "", "None"})
+    Exec("insert into EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, TAXACTC, NETT, TAX, TOTAL) values (?, 50, ?, ?, 0, ?)",
+         {++line, *code ? base::Variant(code) : base::Variant::Null(), *code == 'G' || *code == 'Z' ? 100 : 50,
+          *code == 'G' || *code == 'Z' ? 100 : 50});
+  Exec("insert into EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, TOTAL, PDDATE) values (60, 50, 'T', 300, "
+       "'2026-03-10 09:00:00')");
+  struct {
+    const char* taxact;  // a TAXACT row added first, if any
+    std::vector<std::string> rows;
+  } const cases[] = {
+      {nullptr, {"GST|Goods tax|B1|100.00", "None||B1|50.00", "None||B1|50.00", "ZZ||B1|100.00"}},
+      {"insert into TAXACT (TAXACTC, DESCRIPT) values ('None', 'Named none')",
+       {"GST|Goods tax|B1|100.00", "None|Named none|B1|50.00", "None||B1|50.00", "ZZ||B1|100.00"}},
+  };
+  for (const auto& c : cases) {
+    if (c.taxact) Exec(c.taxact);
+    TTaxActivityData data;
+    data.Fill(TTaxActivityData::ttPurchase, true, day, day);
+    std::vector<std::string> rows = Rows(data.memSuppPay, {"TAXACTC", "TAXDESCRIPT", "SINVOICENO", "TOTAL"});
+    std::sort(rows.begin() + 1, rows.end() - 1);  // the two rows shown as None are in the engine's order
+    EXPECT_EQ(rows, c.rows) << (c.taxact ? c.taxact : "");
+  }
 }
 
 TEST_F(TaxReports, TheActivityReportPrintsDetailOrOnlyTheCodesTotals) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/mem_data.h"
@@ -79,6 +80,42 @@ TEST_F(MemDataTest, ASortOnSeveralKeysKeepsTiedRowsInTheirOrder) {
   mem.Next();
   EXPECT_EQ(mem.FieldByName("ID").AsInteger(), 7);
   EXPECT_EQ(mem.RecordCount(), 8);
+}
+
+// Rows that come in order already stay as they are, ties included; one row out of place anywhere, first or last,
+// is still sorted, and the cursor is on the first row either way.
+TEST_F(MemDataTest, ASortOfRowsInOrderAlreadyKeepsThemAndOneOutOfPlaceIsSorted) {
+  struct {
+    std::vector<std::pair<const char*, double>> rows;  // code, qty; the ID is the place, from 1
+    const char* keys;
+    const char* ids;
+  } const cases[] = {
+      {{{"a", 1}, {"A", 1}, {"a", 2}, {"b", 0}}, "CODE;QTY", "1 2 3 4 "},
+      {{{"a", 1}, {"A", 1}, {"a", 2}, {"B", 0}, {"a", 3}}, "CODE;QTY", "1 2 3 5 4 "},
+      {{{"c", 1}, {"a", 1}, {"A", 1}, {"b", 2}}, "CODE;QTY", "2 3 4 1 "},
+      {{{"b", 3}, {"a", 3}, {"b", 1}}, "QTY DESC", "1 2 3 "},
+      {{{"b", 3}, {"a", 3}, {"b", 1}, {"c", 4}}, "QTY DESC", "4 1 2 3 "},
+  };
+  for (const auto& c : cases) {
+    TMemData mem;
+    mem.FieldDefs.Add("ID", TFieldType::ftInteger);
+    mem.FieldDefs.Add("CODE", TFieldType::ftString, 10);
+    mem.FieldDefs.Add("QTY", TFieldType::ftFloat);
+    mem.CreateDataSet();
+    int id = 0;
+    for (const auto& [code, qty] : c.rows) {
+      mem.Append();
+      mem.FieldByName("ID").SetAsInteger(++id);
+      mem.FieldByName("CODE").SetAsString(code);
+      mem.FieldByName("QTY").SetAsFloat(qty);
+      mem.Post();
+    }
+    mem.SortOn(c.keys);
+    EXPECT_EQ(mem.FieldByName("ID").AsInteger(), c.ids[0] - '0') << c.ids;
+    std::string order;
+    for (mem.First(); !mem.Eof(); mem.Next()) order += std::to_string(mem.FieldByName("ID").AsInteger()) + " ";
+    EXPECT_EQ(order, c.ids);
+  }
 }
 
 // Fields are found by name in any letter case, under a name given after they were first looked up, and anew
