@@ -80,13 +80,15 @@ BRUL_BENCHMARK(BM_APAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The statements each procedure runs, bare and read to their ends: its open items with their party in number order,
 // and the paid sums grouped by invoice, which it merges with them.
-void ReadStatements(benchmark::State& state, const std::string& items, const std::string& paid) {
-  Environment();
+void ReadStatements(benchmark::State& state, const std::string& items, const std::string& paid,
+                    db::TDatabase* company = nullptr) {
+  if (!company) Environment();
   int rows = 0;
   for (auto _ : state) {
     rows = 0;
     for (const std::string* sql : {&paid, &items}) {
       db::TQuery q;
+      if (company) q.SetDatabase(company);
       q.SQL = *sql;
       for (q.Open(); !q.Eof(); q.Next()) ++rows;
     }
@@ -94,18 +96,21 @@ void ReadStatements(benchmark::State& state, const std::string& items, const std
   state.counters["rows"] = rows;
 }
 
-void BM_ARSelectBare(benchmark::State& state) {
+void ARStatements(benchmark::State& state, db::TDatabase* company) {
   ReadStatements(state,
                  "SELECT I.REFNO, I.JOBNO, I.CUSTNAME, IIF(I.INVUNINO <> '', TRIM(I.INVUNINO), TRIM(I.JOBNO) || "
                  "IIF(I.SUBNO <> '', '-' || TRIM(I.SUBNO), '')), I.INVDATE, I.DUEDATE, COALESCE(I.AMOUNT, 0), "
                  "I.TERMSDESC, C.PHONE, C.TRADINGNAME FROM INVOICE I LEFT JOIN CUST C ON C.CUSTNAME = I.CUSTNAME "
                  "WHERE I.STATUS IN ('Printed', 'Credited') AND I.INVDATE + 0 <= CURRENT_DATE ORDER BY I.REFNO",
                  "SELECT P.REFNO, SUM(P.AMOUNT) AS PAID FROM PAYMENT P WHERE P.REFNO IS NOT NULL AND "
-                 "P.PAYDATE <= CURRENT_DATE GROUP BY P.REFNO ORDER BY P.REFNO");
+                 "P.PAYDATE <= CURRENT_DATE GROUP BY P.REFNO ORDER BY P.REFNO",
+                 company);
 }
+
+void BM_ARSelectBare(benchmark::State& state) { ARStatements(state, nullptr); }
 BRUL_BENCHMARK(BM_ARSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_APSelectBare(benchmark::State& state) {
+void APStatements(benchmark::State& state, db::TDatabase* company) {
   ReadStatements(state,
                  "SELECT H.EXPENSENO, H.SUPPLIER, H.SINVOICENO, CAST(H.ORDDATE AS DATE), CAST(H.DUEDATE AS DATE), "
                  "COALESCE(H.TOTAL, 0), H.TERMSDESC, S.PHONE, S.TRADINGNAME FROM EXPENSEHEAD H "
@@ -114,8 +119,11 @@ void BM_APSelectBare(benchmark::State& state) {
                  "SELECT P.EXPENSEHEADNO, SUM(COALESCE(P.TOTAL, 0) + COALESCE(P.PDISCOUNT, 0)) AS PAID FROM "
                  "EXPENSEPAID P WHERE P.EXPENSEHEADNO IS NOT NULL AND P.PAID = 'T' AND (P.REVERSED IS NULL OR "
                  "P.REVERSED <> 'T') AND P.PDDATE < CURRENT_DATE + 1 GROUP BY P.EXPENSEHEADNO ORDER BY "
-                 "P.EXPENSEHEADNO");
+                 "P.EXPENSEHEADNO",
+                 company);
 }
+
+void BM_APSelectBare(benchmark::State& state) { APStatements(state, nullptr); }
 BRUL_BENCHMARK(BM_APSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A company of a tenth of the invoices and parties, beside the full one.
@@ -135,6 +143,13 @@ BRUL_BENCHMARK(BM_ARAgingDetailTenth)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_APAgingDetailTenth(benchmark::State& state) { ReadAll(state, "AP_AGING_DETAIL", &Tenth()); }
 BRUL_BENCHMARK(BM_APAgingDetailTenth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The statements alone over the tenth: how much of the procedures' growth is the engine's own reads.
+void BM_ARSelectBareTenth(benchmark::State& state) { ARStatements(state, &Tenth()); }
+BRUL_BENCHMARK(BM_ARSelectBareTenth)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_APSelectBareTenth(benchmark::State& state) { APStatements(state, &Tenth()); }
+BRUL_BENCHMARK(BM_APSelectBareTenth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BRUL_BENCH_AT_END([] { tenth.reset(); });
 

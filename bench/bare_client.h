@@ -54,7 +54,7 @@ class TBareStatement {
                          in_->getLength(&bare.status, i), in_->getOffset(&bare.status, i),
                          in_->getNullOffset(&bare.status, i)});
     for (unsigned i = 0; i < out_->getCount(&bare.status); ++i)
-      outputs_.push_back({out_->getType(&bare.status, i) & ~1u, 0, out_->getLength(&bare.status, i),
+      outputs_.push_back({out_->getType(&bare.status, i) & ~1u, out_->getScale(&bare.status, i), out_->getLength(&bare.status, i),
                           out_->getOffset(&bare.status, i), out_->getNullOffset(&bare.status, i)});
   }
   ~TBareStatement() {
@@ -147,6 +147,46 @@ class TBareStatement {
     }
     rs->close(&bare_.status);
     return v;
+  }
+  // Every row handed to `row`, which reads its values through Number and Text; their number.
+  template <class F>
+  int ReadEach(Firebird::ITransaction* tra, F row) {
+    Firebird::IResultSet* rs = stmt_->openCursor(&bare_.status, tra, in_, inBuf_.data(), out_, 0);
+    int rows = 0;
+    while (rs->fetchNext(&bare_.status, outBuf_.data()) == Firebird::IStatus::RESULT_OK) {
+      row(*this);
+      ++rows;
+    }
+    rs->close(&bare_.status);
+    return rows;
+  }
+  bool IsNull(unsigned i) const { return *reinterpret_cast<const int16_t*>(&outBuf_[outputs_[i].nullOffset]) != 0; }
+  // A column of the current row as a number (0 when null).
+  double Number(unsigned i) const {
+    if (IsNull(i)) return 0;
+    const TSlot& s = outputs_[i];
+    const uint8_t* at = &outBuf_[s.offset];
+    const auto get = [at](auto n) {
+      std::memcpy(&n, at, sizeof n);
+      return n;
+    };
+    const double unit = std::pow(10.0, s.scale);
+    switch (s.type) {
+      case SQL_DOUBLE: return get(double{});
+      case SQL_FLOAT: return get(float{});
+      case SQL_SHORT: return get(int16_t{}) * unit;
+      case SQL_LONG: return get(int32_t{}) * unit;
+      case SQL_INT64: return static_cast<double>(get(int64_t{})) * unit;
+      default: return 0;
+    }
+  }
+  // A text column of the current row, as the engine sent it.
+  std::string Text(unsigned i) const {
+    if (IsNull(i)) return {};
+    const TSlot& s = outputs_[i];
+    const char* at = reinterpret_cast<const char*>(&outBuf_[s.offset]);
+    if (s.type == SQL_VARYING) return std::string(at + 2, *reinterpret_cast<const uint16_t*>(at));
+    return std::string(at, s.length);
   }
   void Execute(Firebird::ITransaction* tra) {
     stmt_->execute(&bare_.status, tra, in_, inBuf_.data(), nullptr, nullptr);

@@ -1,11 +1,14 @@
 // Posting one stock count of 5,000 counted lines (5,000 items at one location, each a unit over or under
 // its frozen quantity) through "&Post" of the Stock Counts screen: the error check of every line, then per
 // line its re-read, its error flags again, the COUNT transaction and the flags written, in one transaction of
-// the main connection.
+// the main connection. Beside it, the same statements prepared once in a bare client loop.
 
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/bare_client.h"
 #include "bench/bench_main.h"
 #include "bench/stock_count_bench_env.h"
 #include "testing/ui/ui_script.h"
@@ -57,5 +60,121 @@ void PostCount(benchmark::State& state) {
 }
 
 BRUL_BENCHMARK(PostCount)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The statements the posting runs, in its order, each prepared once and run on the bare client library in
+// one read-committed transaction: the count's status and uncounted lines, the check of every line, the lines
+// to post, and per line its check, the locked item, its ledger sum, a new number, the ledger row (with its
+// trigger), the item's quantity and the line's flags.
+void SameStatementsBare(benchmark::State& state) {
+  using bench_support::TBareStatement;
+  struct TLine {
+    double uninum, qtyDiff, cost;
+    std::string item, location;
+  };
+  for (auto _ : state) {
+    bench_support::Pause(state);
+    auto run = std::make_unique<bench_support::TStockCountBenchRun>(Seed());
+    const std::string postable =
+        "D.STNUM = ? and COALESCE(D.STDETAIL_HASCHARS, 0) = 0 and D.QTYDIFF is not null and (select COMPARE_RESULT "
+        "from COMPARE_DOUBLES(D.QTYDIFF, 0, " +
+        std::to_string(core::GetDecimalSettings().GetInvQtyDecimals()) + ")) <> 0";
+    std::string checkSql = "select D.UNINUM, D.ITEMCODE, D.LOCATION, D.QTYDIFF, D.COST, " +
+                           inventory::TfrmStockCount::LineCheckColumns() + " from STDETAIL D " +
+                           inventory::TfrmStockCount::LineCheckJoin() + " where " + postable;
+    checkSql.replace(checkSql.find(":THEDATE"), 8, "?");
+    const std::time_t now = std::time(nullptr);
+    const ISC_TIMESTAMP countDate{static_cast<ISC_DATE>(now / 86400 + 40587 - 1),
+                                  static_cast<ISC_TIME>(now % 86400 * 10000)};
+    const ISC_TIMESTAMP postTime{countDate.timestamp_date + 1, countDate.timestamp_time};
+    bench_support::Resume(state);
+    {
+      bench_support::Bare bare(run->dbs->CompanyPath());
+      const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                                   isc_tpb_wait};
+      Firebird::ITransaction* tra = bare.att->startTransaction(&bare.status, sizeof tpb, tpb);
+      TBareStatement status(bare, tra,
+                            "update STMASTER set STSTATUS = ?, STMASTER_UPDATE_DATE = CASE WHEN ? = 'Updated' THEN "
+                            "CURRENT_TIMESTAMP ELSE NULL END where UNUM = ? and STSTATUS = ?");
+      TBareStatement uncounted(bare, tra,
+                               "select COUNT(*) UNCOUNTED from STDETAIL where STNUM = ? and QTYDIFF is null");
+      TBareStatement checkAll(bare, tra, checkSql);
+      TBareStatement lines(bare, tra,
+                           "select UNINUM, ITEMCODE, LOCATION, QTYDIFF, COST from STDETAIL D where " + postable +
+                               " order by ITEMCODE, LOCATION");
+      TBareStatement serverTime(bare, tra, "SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
+      TBareStatement checkLine(bare, tra, checkSql + " and D.UNINUM = ?");
+      TBareStatement lock(bare, tra, "SELECT AVGCOST FROM ITEM WHERE ITEMCODE = ? WITH LOCK");
+      TBareStatement ledgerSum(bare, tra, "SELECT SUM(QTY) AS TOTQTY FROM ITEMH WHERE ITEMCODE = ?");
+      TBareStatement nextId(bare, tra, "SELECT GEN_ID(NEXTUNIID, 1) NEXTREFNO FROM RDB$DATABASE");
+      TBareStatement ledgerRow(bare, tra,
+                               "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, DAT_, TYPES, REFERENCE, QTY, COST, ITEMLOC, "
+                               "QTYONHAND, AVGCOST, UNIQFORREC, ITEMH_JOBNO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "GEN_ID(NEXTUNIID, 1), ?)");
+      TBareStatement item(bare, tra,
+                          "UPDATE ITEM SET QTYONHAND = ?, PRICE = CASE CHANGEPRICEWITHLASTCOST WHEN 'T' THEN CAST(? "
+                          "AS DOUBLE PRECISION) * (1 + (COSTTOPRICEPERCENT/100)) ELSE PRICE END WHERE ITEMCODE = ?");
+      TBareStatement flags(bare, tra,
+                           "update STDETAIL set STDETAIL_ERROR_CODE = ?, STDETAIL_POSTED = ? where UNINUM = ?");
+      tra->commit(&bare.status);
+
+      tra = bare.att->startTransaction(&bare.status, sizeof tpb, tpb);
+      status.Set(0, std::string("Updated"));
+      status.Set(1, std::string("Updated"));
+      status.Set(2, 1.0);
+      status.Set(3, std::string("New"));
+      status.Execute(tra);
+      uncounted.Set(0, 1.0);
+      uncounted.Read(tra);
+      checkAll.SetTimestamp(0, countDate);
+      checkAll.Set(1, 1.0);
+      checkAll.Read(tra);
+      std::vector<TLine> posting;
+      lines.Set(0, 1.0);
+      lines.ReadEach(tra, [&](const TBareStatement& r) {
+        posting.push_back({r.Number(0), r.Number(3), r.Number(4), r.Text(1), r.Text(2)});
+      });
+      serverTime.Read(tra);
+      for (const TLine& line : posting) {
+        checkLine.SetTimestamp(0, countDate);
+        checkLine.Set(1, 1.0);
+        checkLine.Set(2, line.uninum);
+        checkLine.Read(tra);
+        lock.Set(0, line.item);
+        const double avgCost = lock.ReadNumber(tra);
+        ledgerSum.Set(0, line.item);
+        const double onHand = ledgerSum.ReadNumber(tra) + line.qtyDiff;
+        ledgerRow.Set(0, nextId.ReadNumber(tra));
+        ledgerRow.Set(1, line.item);
+        ledgerRow.SetTimestamp(2, postTime);
+        ledgerRow.Set(3, std::string("COUNT"));
+        ledgerRow.Set(4, std::string("ID 1: Bench count"));
+        ledgerRow.Set(5, line.qtyDiff);
+        ledgerRow.Set(6, line.cost);
+        ledgerRow.Set(7, line.location);
+        ledgerRow.Set(8, onHand);
+        ledgerRow.Set(9, avgCost);
+        ledgerRow.SetNull(10);
+        ledgerRow.Execute(tra);
+        item.Set(0, onHand);
+        item.Set(1, line.cost);
+        item.Set(2, line.item);
+        item.Execute(tra);
+        flags.Set(0, 0.0);
+        flags.Set(1, 1.0);
+        flags.Set(2, line.uninum);
+        flags.Execute(tra);
+      }
+      tra->commit(&bare.status);
+      if (static_cast<int>(posting.size()) != Lines) state.SkipWithError("the bare side did not post every line");
+    }
+    bench_support::Pause(state);
+    if (run->Count("SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'COUNT'") != Lines ||
+        run->Count("SELECT COUNT(*) FROM STDETAIL WHERE STDETAIL_POSTED = 1") != Lines)
+      state.SkipWithError("the bare side did not write every ledger row and flag");
+    run.reset();
+    bench_support::Resume(state);
+  }
+}
+BRUL_BENCHMARK(SameStatementsBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace stock_count_post_bench

@@ -47,7 +47,7 @@ bom_level_upkeep|bom_level_upkeep_bench|BM_WriteLinesWithUpkeep|BM_WriteLinesWit
 location_repair|location_repair_bench|BM_OpenLocationRepair||real|<2 s
 po_receipt|po_receipt_bench|PostReceipt||real|<1 s
 picking_manager|picking_manager_bench|BM_PickingManagerListPass||cpu|<1 s
-stock_count_post|stock_count_post_bench|PostCount||real|<2 s
+stock_count_post|stock_count_post_bench|PostCount|SameStatementsBare|real|<2 s
 inv_sale_use|inv_sale_use_bench|OpenOnAnItem||real|<0.5 s
 batch_posting|batch_posting_bench|BatchPosting|RawStatements|cpu|>=80 %
 batch_posting_growth|batch_posting_bench|BatchPosting|BatchPostingTenth|cpu|<=11x
@@ -72,6 +72,8 @@ ar_aging|aging_bench|BM_ARAgingDetail|BM_ARSelectBare|real|<2 s
 ap_aging|aging_bench|BM_APAgingDetail|BM_APSelectBare|real|<2 s
 ar_aging_growth|aging_bench|BM_ARAgingDetail|BM_ARAgingDetailTenth|real|<=11x
 ap_aging_growth|aging_bench|BM_APAgingDetail|BM_APAgingDetailTenth|real|<=11x
+ar_statements_growth|aging_bench|BM_ARSelectBare|BM_ARSelectBareTenth|real|
+ap_statements_growth|aging_bench|BM_APSelectBare|BM_APSelectBareTenth|real|
 tax_invoice_basis|tax_activity_bench|BM_ActivityInvoiceBasis||real|<5 s
 tax_payment_basis|tax_activity_bench|BM_ActivityPaymentBasis||real|<5 s
 trial_balance|gl_reports_bench|BM_TrialBalance||real|<5 s
@@ -303,11 +305,11 @@ for prog in programs:
             rclock = 'real' if raw.partition(':')[2] else clock
             r, _ = find(chosen, raw, rclock)
         ratio = ''
-        growth = goal.startswith('<=') and goal.endswith('x')
+        growth = (goal.startswith('<=') and goal.endswith('x')) or figure.endswith('_growth')
         if r and m:
             ratio = '%.2fx' % (m / r) if growth or m < r else '%.0f %%' % (100.0 * r / m)
         verdict = ''
-        if growth:
+        if growth and goal:
             # The measured side does ten times the work of the raw side.
             verdict = 'met' if r and m / r <= float(goal[2:-1]) else 'not met'
         elif goal.startswith('<'):
