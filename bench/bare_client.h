@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,49 +112,30 @@ class TBareStatement {
     Flag(i, 0);
   }
 
-  // Every row read; their number.
+  // Every row read, each value's bytes touched; their number.
   int Read(Firebird::ITransaction* tra) {
-    Firebird::IResultSet* rs = stmt_->openCursor(&bare_.status, tra, in_, inBuf_.data(), out_, 0);
-    int rows = 0;
-    while (rs->fetchNext(&bare_.status, outBuf_.data()) == Firebird::IStatus::RESULT_OK) {
+    return ReadEach(tra, [this](const TBareStatement&) {
       for (const TSlot& s : outputs_) {
         if (*reinterpret_cast<const int16_t*>(&outBuf_[s.nullOffset])) continue;
         const unsigned length =
             s.type == SQL_VARYING ? *reinterpret_cast<const uint16_t*>(&outBuf_[s.offset]) + 2u : s.length;
         for (unsigned b = 0; b < length; ++b) sink_ += outBuf_[s.offset + b];
       }
-      ++rows;
-    }
-    rs->close(&bare_.status);
-    return rows;
+    });
   }
-  // The first column of the first row as a number (a generator's value, a count).
+  // The first column of the first row as a number (a generator's value, a count); no further row is fetched.
   double ReadNumber(Firebird::ITransaction* tra) {
-    Firebird::IResultSet* rs = stmt_->openCursor(&bare_.status, tra, in_, inBuf_.data(), out_, 0);
     double v = 0;
-    if (rs->fetchNext(&bare_.status, outBuf_.data()) == Firebird::IStatus::RESULT_OK) {
-      const TSlot& s = outputs_[0];
-      if (s.type == SQL_INT64) {
-        int64_t n;
-        std::memcpy(&n, &outBuf_[s.offset], 8);
-        v = static_cast<double>(n);
-      } else if (s.type == SQL_LONG) {
-        int32_t n;
-        std::memcpy(&n, &outBuf_[s.offset], 4);
-        v = n;
-      } else if (s.type == SQL_DOUBLE) {
-        std::memcpy(&v, &outBuf_[s.offset], 8);
-      }
-    }
-    rs->close(&bare_.status);
+    ReadEach(tra, [&v](const TBareStatement& r) { v = r.Number(0); }, 1);
     return v;
   }
-  // Every row handed to `row`, which reads its values through Number and Text; their number.
+  // Every row (or the first `most`) handed to `row`, which reads its values through Number and Text; their
+  // number.
   template <class F>
-  int ReadEach(Firebird::ITransaction* tra, F row) {
+  int ReadEach(Firebird::ITransaction* tra, F row, int most = std::numeric_limits<int>::max()) {
     Firebird::IResultSet* rs = stmt_->openCursor(&bare_.status, tra, in_, inBuf_.data(), out_, 0);
     int rows = 0;
-    while (rs->fetchNext(&bare_.status, outBuf_.data()) == Firebird::IStatus::RESULT_OK) {
+    while (rows < most && rs->fetchNext(&bare_.status, outBuf_.data()) == Firebird::IStatus::RESULT_OK) {
       row(*this);
       ++rows;
     }

@@ -3,6 +3,7 @@
 // line its re-read, its error flags again, the COUNT transaction and the flags written, in one transaction of
 // the main connection. Beside it, the same statements prepared once in a bare client loop.
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "bench/bare_client.h"
 #include "bench/bench_main.h"
 #include "bench/stock_count_bench_env.h"
+#include "platform/db/query.h"
 #include "testing/ui/ui_script.h"
 
 namespace stock_count_post_bench {
@@ -61,10 +63,19 @@ void PostCount(benchmark::State& state) {
 
 BRUL_BENCHMARK(PostCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A statement of the posting with its ":NAME" markers made '?', and where each name stands.
+struct TMarked {
+  db::ParsedSql parsed;
+  explicit TMarked(const std::string& sql) : parsed(db::ParseSqlParams(sql)) {}
+  unsigned At(const std::string& name) const {
+    return static_cast<unsigned>(std::find(parsed.names.begin(), parsed.names.end(), name) - parsed.names.begin());
+  }
+};
+
 // The statements the posting runs, in its order, each prepared once and run on the bare client library in
 // one read-committed transaction: the count's status and uncounted lines, the check of every line, the lines
 // to post, and per line its check, the locked item, its ledger sum, a new number, the ledger row (with its
-// trigger), the item's quantity and the line's flags.
+// trigger), the item's quantity and the line's flags. The reads of the lines are the posting's own texts.
 void SameStatementsBare(benchmark::State& state) {
   using bench_support::TBareStatement;
   struct TLine {
@@ -74,14 +85,9 @@ void SameStatementsBare(benchmark::State& state) {
   for (auto _ : state) {
     bench_support::Pause(state);
     auto run = std::make_unique<bench_support::TStockCountBenchRun>(Seed());
-    const std::string postable =
-        "D.STNUM = ? and COALESCE(D.STDETAIL_HASCHARS, 0) = 0 and D.QTYDIFF is not null and (select COMPARE_RESULT "
-        "from COMPARE_DOUBLES(D.QTYDIFF, 0, " +
-        std::to_string(core::GetDecimalSettings().GetInvQtyDecimals()) + ")) <> 0";
-    std::string checkSql = "select D.UNINUM, D.ITEMCODE, D.LOCATION, D.QTYDIFF, D.COST, " +
-                           inventory::TfrmStockCount::LineCheckColumns() + " from STDETAIL D " +
-                           inventory::TfrmStockCount::LineCheckJoin() + " where " + postable;
-    checkSql.replace(checkSql.find(":THEDATE"), 8, "?");
+    using inventory::TfrmStockCount;
+    const TMarked all(TfrmStockCount::CheckedLinesSql(false)), one(TfrmStockCount::CheckedLinesSql(true)),
+        postable(TfrmStockCount::PostableLinesSql());
     const std::time_t now = std::time(nullptr);
     const ISC_TIMESTAMP countDate{static_cast<ISC_DATE>(now / 86400 + 40587 - 1),
                                   static_cast<ISC_TIME>(now % 86400 * 10000)};
@@ -97,12 +103,10 @@ void SameStatementsBare(benchmark::State& state) {
                             "CURRENT_TIMESTAMP ELSE NULL END where UNUM = ? and STSTATUS = ?");
       TBareStatement uncounted(bare, tra,
                                "select COUNT(*) UNCOUNTED from STDETAIL where STNUM = ? and QTYDIFF is null");
-      TBareStatement checkAll(bare, tra, checkSql);
-      TBareStatement lines(bare, tra,
-                           "select UNINUM, ITEMCODE, LOCATION, QTYDIFF, COST from STDETAIL D where " + postable +
-                               " order by ITEMCODE, LOCATION");
+      TBareStatement checkAll(bare, tra, all.parsed.sql);
+      TBareStatement lines(bare, tra, postable.parsed.sql);
       TBareStatement serverTime(bare, tra, "SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE");
-      TBareStatement checkLine(bare, tra, checkSql + " and D.UNINUM = ?");
+      TBareStatement checkLine(bare, tra, one.parsed.sql);
       TBareStatement lock(bare, tra, "SELECT AVGCOST FROM ITEM WHERE ITEMCODE = ? WITH LOCK");
       TBareStatement ledgerSum(bare, tra, "SELECT SUM(QTY) AS TOTQTY FROM ITEMH WHERE ITEMCODE = ?");
       TBareStatement nextId(bare, tra, "SELECT GEN_ID(NEXTUNIID, 1) NEXTREFNO FROM RDB$DATABASE");
@@ -125,19 +129,19 @@ void SameStatementsBare(benchmark::State& state) {
       status.Execute(tra);
       uncounted.Set(0, 1.0);
       uncounted.Read(tra);
-      checkAll.SetTimestamp(0, countDate);
-      checkAll.Set(1, 1.0);
+      checkAll.SetTimestamp(all.At("THEDATE"), countDate);
+      checkAll.Set(all.At("STNUM"), 1.0);
       checkAll.Read(tra);
       std::vector<TLine> posting;
-      lines.Set(0, 1.0);
+      lines.Set(postable.At("STNUM"), 1.0);
       lines.ReadEach(tra, [&](const TBareStatement& r) {
         posting.push_back({r.Number(0), r.Number(3), r.Number(4), r.Text(1), r.Text(2)});
       });
       serverTime.Read(tra);
       for (const TLine& line : posting) {
-        checkLine.SetTimestamp(0, countDate);
-        checkLine.Set(1, 1.0);
-        checkLine.Set(2, line.uninum);
+        checkLine.SetTimestamp(one.At("THEDATE"), countDate);
+        checkLine.Set(one.At("STNUM"), 1.0);
+        checkLine.Set(one.At("UNINUM"), line.uninum);
         checkLine.Read(tra);
         lock.Set(0, line.item);
         const double avgCost = lock.ReadNumber(tra);

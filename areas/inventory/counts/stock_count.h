@@ -158,6 +158,10 @@ class TfrmStockCount : public coreui::TVyxForm {
   static std::string LineCheckColumns();
   static std::string LineCheckJoin();
   static int LineCheckFlags(const db::TDataSet& row, double cost, double qtyDiff);
+  // The posting's reads of the count :STNUM: its lines with a variance to post, in item and location order;
+  // and those lines with what their checks read, all of them or with :UNINUM the one line.
+  static std::string PostableLinesSql();
+  static std::string CheckedLinesSql(bool oneLine);
   static std::string ErrorFlagsShortText(int flags);
   static void ShowLineErrorMessage(int flags);
   void UpdateSTDETAILRec();

@@ -50,20 +50,11 @@ TPostableLine ReadLine(db::TQuery& q) {
 std::vector<TPostableLine> PostableLines(db::TQuery& q, double unum) {
   std::vector<TPostableLine> lines;
   q.Close();
-  q.SQL.SetText("select UNINUM, ITEMCODE, LOCATION, QTYDIFF, COST from STDETAIL where " + PostableWhere() +
-                " order by ITEMCODE, LOCATION");
+  q.SQL.SetText(TfrmStockCount::PostableLinesSql());
   q.ParamByName("STNUM").SetAsFloat(unum);
   for (q.Open(); !q.Eof(); q.Next()) lines.push_back(ReadLine(q));
   q.Close();
   return lines;
-}
-
-// The postable lines with what their error checks read (TfrmStockCount::LineCheckColumns): all of the count,
-// or with :UNINUM the one line.
-std::string CheckedLinesSql(bool oneLine) {
-  return "select D.UNINUM, D.ITEMCODE, D.LOCATION, D.QTYDIFF, D.COST, " + TfrmStockCount::LineCheckColumns() +
-         " from STDETAIL D " + TfrmStockCount::LineCheckJoin() + " where " + PostableWhere("D.") +
-         (oneLine ? " and D.UNINUM = :UNINUM" : "");
 }
 
 // Re-enables the page control and the line grid on every way out.
@@ -86,6 +77,16 @@ const char* const kCallSupport =
     "contact Vyx Tech Support for assistance in correcting this.";
 
 }  // namespace
+
+std::string TfrmStockCount::PostableLinesSql() {
+  return "select UNINUM, ITEMCODE, LOCATION, QTYDIFF, COST from STDETAIL where " + PostableWhere() +
+         " order by ITEMCODE, LOCATION";
+}
+
+std::string TfrmStockCount::CheckedLinesSql(bool oneLine) {
+  return "select D.UNINUM, D.ITEMCODE, D.LOCATION, D.QTYDIFF, D.COST, " + LineCheckColumns() + " from STDETAIL D " +
+         LineCheckJoin() + " where " + PostableWhere("D.") + (oneLine ? " and D.UNINUM = :UNINUM" : "");
+}
 
 void TfrmStockCount::UpdateCycleRec(const items::TCycleCountRec& rec) {
   InTransaction("An error occurred in UpdateCycleRec.\r\n", [&] {
