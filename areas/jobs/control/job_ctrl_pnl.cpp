@@ -638,7 +638,7 @@ void TFrmJobCtrlPnl::AttachRowEvents() {
 void TFrmJobCtrlPnl::CalcNewJobRow(db::TDataSet& row) {
   if (!allocationLoaded_) {
     allocationLoaded_ = true;
-    matAlloc_->AllocateMaterials(nullptr, "");
+    matAlloc_->AllocateNewJobs(nullptr);
     wcTotals_->Load(false, nullptr);
     today_ = core::GetServerDate();
   }

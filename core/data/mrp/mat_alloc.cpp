@@ -23,13 +23,20 @@ const char kJobItems[] =
 double Num(db::TField& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 double Num(TQueryPoolCursor& c, const char* name) { return Num(c.FieldByName(name)); }
 
-// The open demand rows: JD the line, J the job, JT its type; lines widens which stock lines are read.
-std::string DemandFrom(const std::string& extraWhere, const std::string& lines = "JD.INOUT = 'Input'") {
+// The open demand rows: JD the line, J the job, JT its type; lines widens which stock lines are read, join
+// narrows them.
+std::string DemandFrom(const std::string& extraWhere, const std::string& lines = "JD.INOUT = 'Input'",
+                       const std::string& join = {}) {
   return std::string("FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO AND J.JOBSTATS IN ('NEW', 'ORDERED', "
-                     "'INVOICED') JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE "
-                     "WHERE JT.CLASSGROUP IN ('Make Jobs', 'Sales Orders') AND JD.LINETYPE = 'Stock' AND ") +
-         lines + extraWhere;
+                     "'INVOICED') JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE") +
+         join + " WHERE JT.CLASSGROUP IN ('Make Jobs', 'Sales Orders') AND JD.LINETYPE = 'Stock' AND " + lines +
+         extraWhere;
 }
+
+// N: the items on the stock inputs of the jobs in status NEW, each once.
+const char kNewJobItems[] =
+    "(SELECT DISTINCT NL.REFID FROM JOBS NJ JOIN JOBDETL NL ON NL.JOBNO = NJ.JOBNO WHERE NJ.JOBSTATS = 'NEW' "
+    "AND NL.LINETYPE = 'Stock' AND NL.INOUT = 'Input') N";
 
 const char kOpenOrderLine[] = "JT.CLASSGROUP = 'Sales Orders' AND J.JOBSTATS IN ('ORDERED', 'INVOICED')";
 
@@ -53,6 +60,11 @@ const char kPriority4[] = "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.JOBNO EN
 // every job the plan starts from their status.
 const char kDemandPlan[] =
     " PLAN SORT (JOIN (J INDEX (JOBSTATUS, JOBSTATUS, JOBSTATUS), JT INDEX (JOBTYPE0), JD INDEX (DJOBNUMBER)))";
+// The same open lines, kept where their item is one of the new jobs' (a hash of those few items): an item's
+// lines of every year, which its index would give, can be many more than the open lines of every item.
+const char kNewJobItemsDemandPlan[] =
+    " PLAN SORT (HASH (JOIN (J INDEX (JOBSTATUS, JOBSTATUS, JOBSTATUS), JT INDEX (JOBTYPE0), JD INDEX "
+    "(DJOBNUMBER)), SORT (JOIN (N NJ INDEX (JOBSTATUS), N NL INDEX (DJOBNUMBER)))))";
 
 // The line number last settles rows the other keys tie, which the engine would leave in any order.
 std::string DemandOrder() {
@@ -70,7 +82,7 @@ std::string MatAllocDemandSelect(const std::string& extraWhere) {
          DemandFrom(extraWhere);
 }
 
-TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob) {
+TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob, bool newJobItems) {
   TMatAllocSql sql;
   if (salesOrderItemsOnly)
     sql.OnHand =
@@ -89,6 +101,10 @@ TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob) {
   else
     sql.OnHand = "SELECT ITEMCODE, COALESCE(QTYONHAND, 0) AS QTYOH FROM ITEM";
 
+  if (newJobItems)
+    sql.OnHand = "SELECT O.ITEMCODE, O.QTYOH FROM (" + sql.OnHand + ") O JOIN " + kNewJobItems +
+                 " ON N.REFID = O.ITEMCODE";
+
   sql.Released = std::string(
                      "SELECT JD.REFID AS ITEMID, SUM(COALESCE(JD.QTY, 0) - COALESCE(JD.ACTQTY, 0)) AS REMQTY "
                      "FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE "
@@ -99,7 +115,11 @@ TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob) {
   // The order's keys are those of the demand rows the screens read, but a run reads only what it uses.
   sql.Demand = "SELECT JD.REFID AS ITEMID, COALESCE(JD.QTY, 0) AS QTY, COALESCE(JD.ACTQTY, 0) AS ACTQTY, "
                "J.JOBNO AS JOBNO, JD.JOBDETNO AS JOBDETNO " +
-               DemandFrom(oneJob ? kJobItems : kDemandPlan) + DemandOrder();
+               (oneJob        ? DemandFrom(kJobItems)
+                : newJobItems ? DemandFrom(kNewJobItemsDemandPlan, "JD.INOUT = 'Input'",
+                                           std::string(" JOIN ") + kNewJobItems + " ON N.REFID = JD.REFID")
+                              : DemandFrom(kDemandPlan)) +
+               DemandOrder();
   return sql;
 }
 
@@ -263,14 +283,18 @@ void TMatAlloc::AllocateMaterials(TIB_Transaction* transaction, const std::strin
   Run(transaction, jobNo, nullptr);
 }
 
+void TMatAlloc::AllocateNewJobs(TIB_Transaction* transaction) { Run(transaction, {}, nullptr, true); }
+
 void TMatAlloc::AllocateMaterials(TIB_Transaction* transaction, const std::vector<TMatAllocOnHand>& onHand,
                                   const std::vector<TMatAllocDemand>& demand) {
   const TGiven given{onHand, demand};
   Run(transaction, {}, &given);
 }
 
-void TMatAlloc::Run(TIB_Transaction* transaction, const std::string& jobNo, const TGiven* given) {
+void TMatAlloc::Run(TIB_Transaction* transaction, const std::string& jobNo, const TGiven* given,
+                    bool newJobItems) {
   if (jobNo.empty()) Jobs.Clear();
+  const TMatAllocSql sql = MatAllocSql(SalesOrderItemsOnly, !jobNo.empty(), newJobItems);
   struct Finish {  // the buckets go whatever happens, so the next run starts clean
     TMatAlloc* self;
     ~Finish() {
@@ -283,21 +307,20 @@ void TMatAlloc::Run(TIB_Transaction* transaction, const std::string& jobNo, cons
     if (given) {
       for (const TMatAllocOnHand& item : given->onHand) AddOnHand(item.ItemCode, item.Qty);
     } else {
-      LoadOnHand(jobNo);
+      LoadOnHand(sql.OnHand, jobNo);
     }
-    DeductReleasedJobs(jobNo);
+    DeductReleasedJobs(sql.Released, jobNo);
     if (given) {
       TDemandWalk walk(*this, false);
       for (const TMatAllocDemand& row : given->demand) walk.Take(row);
     } else {
-      AllocateDemand(jobNo);
+      AllocateDemand(sql.Demand, jobNo);
     }
   });
 }
 
-void TMatAlloc::LoadOnHand(const std::string& jobNo) {
-  const TMatAllocSql sql = MatAllocSql(SalesOrderItemsOnly, !jobNo.empty());
-  auto q = Cursor(sql.OnHand, SalesOrderItemsOnly ? std::string() : jobNo);
+void TMatAlloc::LoadOnHand(const std::string& sql, const std::string& jobNo) {
+  auto q = Cursor(sql, SalesOrderItemsOnly ? std::string() : jobNo);
   if (SalesOrderItemsOnly) q->ParamByName("V_DECIMAL_INV_QTY").SetAsInteger(InvQtyDecimals);
   q->First();
   if (q->Eof()) return;
@@ -310,8 +333,8 @@ void TMatAlloc::AddOnHand(const std::string& itemCode, double qty) {
   Buckets.AddBucket(itemCode, rounded < 0 ? 0 : rounded);
 }
 
-void TMatAlloc::DeductReleasedJobs(const std::string& jobNo) {
-  auto q = Cursor(MatAllocSql(SalesOrderItemsOnly, !jobNo.empty()).Released, jobNo);
+void TMatAlloc::DeductReleasedJobs(const std::string& sql, const std::string& jobNo) {
+  auto q = Cursor(sql, jobNo);
   for (q->First(); !q->Eof(); q->Next()) {
     TMatAllocBucket* bucket = Buckets.FindBucket(q->FieldByName("ITEMID").AsString());
     const double rem = Num(*q, "REMQTY");
@@ -321,8 +344,8 @@ void TMatAlloc::DeductReleasedJobs(const std::string& jobNo) {
   }
 }
 
-void TMatAlloc::AllocateDemand(const std::string& jobNo) {
-  auto q = Cursor(MatAllocSql(SalesOrderItemsOnly, !jobNo.empty()).Demand, jobNo);
+void TMatAlloc::AllocateDemand(const std::string& sql, const std::string& jobNo) {
+  auto q = Cursor(sql, jobNo);
   q->First();
   if (q->Eof()) return;
   TDemandWalk walk(*this, !jobNo.empty());

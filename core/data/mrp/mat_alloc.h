@@ -91,6 +91,10 @@ class TMatAlloc {
   // items on that job's stock inputs. Without a transaction the run has one of its own. A failure raises
   // "An error occurred while allocating materials." with the cause on the next line.
   void AllocateMaterials(TIB_Transaction* transaction, const std::string& jobNo = {});
+  // As a run over every job, reading only the items on the stock inputs of the jobs in status NEW: an item's
+  // stock goes to its own demand rows alone, so each new job comes out as in the whole run. Other jobs hold only
+  // their lines of those items. For a screen that shows the new jobs on a company of many items.
+  void AllocateNewJobs(TIB_Transaction* transaction);
   // As a run over every job, from the stock on hand given (each item once) and the demand rows given in the
   // order of the demand statement, in place of reading them: for a caller that has read them with rows of its own.
   void AllocateMaterials(TIB_Transaction* transaction, const std::vector<TMatAllocOnHand>& onHand,
@@ -112,11 +116,11 @@ class TMatAlloc {
     const std::vector<TMatAllocDemand>& demand;
   };
   class TDemandWalk;
-  void Run(TIB_Transaction* transaction, const std::string& jobNo, const TGiven* given);
-  void LoadOnHand(const std::string& jobNo);
+  void Run(TIB_Transaction* transaction, const std::string& jobNo, const TGiven* given, bool newJobItems = false);
+  void LoadOnHand(const std::string& sql, const std::string& jobNo);
   void AddOnHand(const std::string& itemCode, double qty);  // never below 0
-  void DeductReleasedJobs(const std::string& jobNo);
-  void AllocateDemand(const std::string& jobNo);
+  void DeductReleasedJobs(const std::string& sql, const std::string& jobNo);
+  void AllocateDemand(const std::string& sql, const std::string& jobNo);
   std::unique_ptr<TQueryPoolCursor> Cursor(const std::string& sql, const std::string& jobNo);
   double Round(double v) const;
   int Sign(double v) const;  // of v against 0 at the inventory-quantity decimals
@@ -126,11 +130,12 @@ class TMatAlloc {
 };
 
 // The texts of the three queries of a run; with a job, JOBNO is a parameter of each. V_DECIMAL_INV_QTY is a
-// parameter of the sales-order on-hand query.
+// parameter of the sales-order on-hand query. newJobItems narrows the on-hand and demand rows to the items of
+// the jobs in status NEW.
 struct TMatAllocSql {
   std::string OnHand, Released, Demand;
 };
-TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob);
+TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob, bool newJobItems = false);
 // The open demand rows of the allocation (JD the line, J the job, JT its type) without their order, which is
 // "ORDER BY 1, 6, 7, 8, 9, 10, 5"; extraWhere is added to the WHERE as it stands.
 std::string MatAllocDemandSelect(const std::string& extraWhere);

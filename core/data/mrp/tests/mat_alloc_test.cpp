@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include "core/data/modules/error_box.h"
 #include "mat_alloc_fixture.h"
@@ -194,6 +195,48 @@ TEST_F(MatAllocTest, FilteredRunRecomputesTheJobsItemsForEveryJobAndLeavesOtherI
   EXPECT_EQ(Result(alloc, "J2", j2a), "full 4");
   EXPECT_TRUE(alloc.FindJob("J2")->FullyAllocated);
   EXPECT_EQ(Result(alloc, "J3", j3b), "short 1");
+}
+
+// The new jobs' run reads only their items, yet hands those out as the whole run does: the earlier claims of
+// orders and released jobs on a shared item still come first, and an item no new job takes is not read.
+TEST_F(MatAllocTest, NewJobsRunGivesTheNewJobsTheWholeRunsResultsAndReadsOnlyTheirItems) {
+  Stock("A", 10);
+  Stock("B", 3);
+  Stock("C", -2);
+  Stock("D", 5);
+  Job("R1", "MK", "RELEASED", 1, 5);
+  Input("R1", "A", 2);
+  Job("SO1", "SO", "ORDERED", 0, 0);
+  const double soA = Input("SO1", "A", 5, 1), soD = Input("SO1", "D", 1, 1);
+  Job("N1", "MK", "NEW", 2, 6);
+  Job("N2", "MK", "NEW", 3, 7);
+  Job("Q1", "MK", "QUOTED", 1, 5);
+  Input("Q1", "D", 5);  // not open: claims nothing
+  const double n1a = Input("N1", "A", 2), n1b = Input("N1", "B", 2), n2a = Input("N2", "A", 2);
+  const double n2b = Input("N2", "B", 2), n2c = Input("N2", "C", 1);
+
+  TMatAlloc whole(false), fresh(false);
+  whole.AllocateMaterials(nullptr);
+  fresh.AllocateNewJobs(nullptr);
+  // A: 10 - 2 released = 8; SO1 5 (3), N1 2 (1), N2 short 1. B: N1 2, N2 short 1. C: none on hand.
+  for (const auto& [job, line, expected] : {std::tuple{"N1", n1a, "full 2"}, {"N1", n1b, "full 2"},
+                                           {"N2", n2a, "short 1"}, {"N2", n2b, "short 1"}, {"N2", n2c, "short 0"}}) {
+    SCOPED_TRACE(std::string(job) + " " + std::to_string(line));
+    EXPECT_EQ(Result(whole, job, line), expected);
+    EXPECT_EQ(Result(fresh, job, line), expected);
+  }
+  EXPECT_TRUE(fresh.FindJob("N1")->FullyAllocated);
+  EXPECT_FALSE(fresh.FindJob("N2")->FullyAllocated);
+  EXPECT_EQ(Result(fresh, "SO1", soA), "full 5");
+  EXPECT_EQ(Result(whole, "SO1", soD), "full 1");
+  EXPECT_EQ(Result(fresh, "SO1", soD), "-");
+
+  // A second run starts again: N2 released, its claim on A comes first.
+  Exec("UPDATE JOBS SET JOBSTATS = 'RELEASED' WHERE JOBNO = 'N2'");
+  fresh.AllocateNewJobs(nullptr);
+  EXPECT_EQ(fresh.FindJob("N2"), nullptr);
+  EXPECT_EQ(Result(fresh, "N1", n1a), "short 1");  // 10 - 2 - 2 released = 6; SO1 5, N1 gets 1
+  EXPECT_EQ(Result(fresh, "N1", n1b), "short 1");  // 3 - 2 released
 }
 
 TEST_F(MatAllocTest, AFailedRunRaisesWithItsCauseAndTheNextStartsClean) {
