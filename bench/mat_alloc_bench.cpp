@@ -92,7 +92,7 @@ BRUL_BENCHMARK(BM_MatAllocFullRun)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 void BM_MatAllocQueriesBare(benchmark::State& state) {
   Environment();
-  const core::TMatAllocSql sql = core::MatAllocSql(false, false);
+  const core::TMatAllocSql sql = core::MatAllocSql(false, core::TMatAllocItems::Every);
   double sum = 0;
   for (auto _ : state)
     for (const std::string* text : {&sql.OnHand, &sql.Released, &sql.Demand}) {

@@ -23,9 +23,11 @@ const char kJobItems[] =
 double Num(db::TField& f) { return f.IsNull() ? 0 : f.AsFloat(); }
 double Num(TQueryPoolCursor& c, const char* name) { return Num(c.FieldByName(name)); }
 
+const char kInputLines[] = "JD.INOUT = 'Input'";
+
 // The open demand rows: JD the line, J the job, JT its type; lines widens which stock lines are read, join
 // narrows them.
-std::string DemandFrom(const std::string& extraWhere, const std::string& lines = "JD.INOUT = 'Input'",
+std::string DemandFrom(const std::string& extraWhere, const std::string& lines = kInputLines,
                        const std::string& join = {}) {
   return std::string("FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO AND J.JOBSTATS IN ('NEW', 'ORDERED', "
                      "'INVOICED') JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE") +
@@ -82,7 +84,8 @@ std::string MatAllocDemandSelect(const std::string& extraWhere) {
          DemandFrom(extraWhere);
 }
 
-TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob, bool newJobItems) {
+TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, TMatAllocItems items) {
+  const bool oneJob = items == TMatAllocItems::OneJob, newJobs = items == TMatAllocItems::NewJobs;
   TMatAllocSql sql;
   if (salesOrderItemsOnly)
     sql.OnHand =
@@ -101,7 +104,7 @@ TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob, bool newJobItems
   else
     sql.OnHand = "SELECT ITEMCODE, COALESCE(QTYONHAND, 0) AS QTYOH FROM ITEM";
 
-  if (newJobItems)
+  if (newJobs)
     sql.OnHand = "SELECT O.ITEMCODE, O.QTYOH FROM (" + sql.OnHand + ") O JOIN " + kNewJobItems +
                  " ON N.REFID = O.ITEMCODE";
 
@@ -115,10 +118,10 @@ TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob, bool newJobItems
   // The order's keys are those of the demand rows the screens read, but a run reads only what it uses.
   sql.Demand = "SELECT JD.REFID AS ITEMID, COALESCE(JD.QTY, 0) AS QTY, COALESCE(JD.ACTQTY, 0) AS ACTQTY, "
                "J.JOBNO AS JOBNO, JD.JOBDETNO AS JOBDETNO " +
-               (oneJob        ? DemandFrom(kJobItems)
-                : newJobItems ? DemandFrom(kNewJobItemsDemandPlan, "JD.INOUT = 'Input'",
-                                           std::string(" JOIN ") + kNewJobItems + " ON N.REFID = JD.REFID")
-                              : DemandFrom(kDemandPlan)) +
+               (oneJob    ? DemandFrom(kJobItems)
+                : newJobs ? DemandFrom(kNewJobItemsDemandPlan, kInputLines,
+                                       std::string(" JOIN ") + kNewJobItems + " ON N.REFID = JD.REFID")
+                          : DemandFrom(kDemandPlan)) +
                DemandOrder();
   return sql;
 }
@@ -280,21 +283,23 @@ class TMatAlloc::TDemandWalk {
 };
 
 void TMatAlloc::AllocateMaterials(TIB_Transaction* transaction, const std::string& jobNo) {
-  Run(transaction, jobNo, nullptr);
+  Run(transaction, jobNo.empty() ? TMatAllocItems::Every : TMatAllocItems::OneJob, jobNo, nullptr);
 }
 
-void TMatAlloc::AllocateNewJobs(TIB_Transaction* transaction) { Run(transaction, {}, nullptr, true); }
+void TMatAlloc::AllocateNewJobs(TIB_Transaction* transaction) {
+  Run(transaction, TMatAllocItems::NewJobs, {}, nullptr);
+}
 
 void TMatAlloc::AllocateMaterials(TIB_Transaction* transaction, const std::vector<TMatAllocOnHand>& onHand,
                                   const std::vector<TMatAllocDemand>& demand) {
   const TGiven given{onHand, demand};
-  Run(transaction, {}, &given);
+  Run(transaction, TMatAllocItems::Every, {}, &given);
 }
 
-void TMatAlloc::Run(TIB_Transaction* transaction, const std::string& jobNo, const TGiven* given,
-                    bool newJobItems) {
-  if (jobNo.empty()) Jobs.Clear();
-  const TMatAllocSql sql = MatAllocSql(SalesOrderItemsOnly, !jobNo.empty(), newJobItems);
+void TMatAlloc::Run(TIB_Transaction* transaction, TMatAllocItems items, const std::string& jobNo,
+                    const TGiven* given) {
+  if (items != TMatAllocItems::OneJob) Jobs.Clear();
+  const TMatAllocSql sql = MatAllocSql(SalesOrderItemsOnly, items);
   struct Finish {  // the buckets go whatever happens, so the next run starts clean
     TMatAlloc* self;
     ~Finish() {

@@ -18,8 +18,8 @@ struct TMatAllocBucket {
   double QtyLeft = 0;  // never below 0 during a run
 };
 
-// Every item's bucket, found by its code: a run fills one for each of the company's items and looks up only
-// those with demand, so they are hashed rather than kept in order.
+// Every item's bucket, found by its code: a run over every item fills one for each of the company's items and
+// looks up only those with demand, so they are hashed rather than kept in order.
 class TMatAllocBucketTree {
  public:
   // Raises for an item already present.
@@ -80,6 +80,10 @@ struct TMatAllocDemand {
   double Qty = 0, ActQty = 0, JobDetNo = 0;
 };
 
+// The items a run reads: every item, those on one job's stock inputs, or those on the stock inputs of the jobs in
+// status NEW.
+enum class TMatAllocItems { Every, OneJob, NewJobs };
+
 class TMatAlloc {
  public:
   explicit TMatAlloc(bool salesOrderItemsOnly);
@@ -116,7 +120,7 @@ class TMatAlloc {
     const std::vector<TMatAllocDemand>& demand;
   };
   class TDemandWalk;
-  void Run(TIB_Transaction* transaction, const std::string& jobNo, const TGiven* given, bool newJobItems = false);
+  void Run(TIB_Transaction* transaction, TMatAllocItems items, const std::string& jobNo, const TGiven* given);
   void LoadOnHand(const std::string& sql, const std::string& jobNo);
   void AddOnHand(const std::string& itemCode, double qty);  // never below 0
   void DeductReleasedJobs(const std::string& sql, const std::string& jobNo);
@@ -129,13 +133,12 @@ class TMatAlloc {
   std::unique_ptr<TQueryPool> pool_;
 };
 
-// The texts of the three queries of a run; with a job, JOBNO is a parameter of each. V_DECIMAL_INV_QTY is a
-// parameter of the sales-order on-hand query. newJobItems narrows the on-hand and demand rows to the items of
-// the jobs in status NEW.
+// The texts of the three queries of a run; for one job, JOBNO is a parameter of each. V_DECIMAL_INV_QTY is a
+// parameter of the sales-order on-hand query.
 struct TMatAllocSql {
   std::string OnHand, Released, Demand;
 };
-TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob, bool newJobItems = false);
+TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, TMatAllocItems items);
 // The open demand rows of the allocation (JD the line, J the job, JT its type) without their order, which is
 // "ORDER BY 1, 6, 7, 8, 9, 10, 5"; extraWhere is added to the WHERE as it stands.
 std::string MatAllocDemandSelect(const std::string& extraWhere);
