@@ -96,20 +96,6 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
   std::string Status(const std::string& job) {
     return base::Trim(Text(Company(), "select JOBSTATS from JOBS where JOBNO = '" + job + "'"));
   }
-  // Clicks the cell and types the text: its first key opens the cell's editor, which takes the rest and Return.
-  static void EnterInCell(ui::TDBGrid* grid, int viewRow, const std::string& field, const std::string& text) {
-    ClickCell(grid, viewRow, grid->ColumnByFieldName(field));
-    QTableView* view = View(grid);
-    ASSERT_NE(view, nullptr);
-    QTest::keyClicks(view, QString::fromStdString(text.substr(0, 1)));
-    Settle();
-    ASSERT_NE(grid->InplaceEditor(), nullptr) << "typing opened no editor in " << field;
-    QWidget* editor = Renderer().WidgetOf(grid->InplaceEditor());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
-    QTest::keyClick(editor, Qt::Key_Return);
-    Settle();
-  }
   // Works a lookup popped up over its screen: the row showing the value clicked, OK.
   static std::function<void(ui::TForm&)> ChooseInLookup(const std::string& field, const std::string& value) {
     return [field, value](ui::TForm& f) {
@@ -183,14 +169,6 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     Settle();
   }
-  // The view row that shows the text in the field's column, or -1.
-  static int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
-    QTableView* view = View(grid);
-    for (int row = 0; view && row < view->model()->rowCount(); ++row)
-      if (base::Trim(Shown(grid, row, grid->ColumnByFieldName(field))) == text) return row;
-    return -1;
-  }
-
   // AP > Payment Processing: the supplier's invoice ticked, Pay, and the check run through Post Checks.
   void PayByTheCheckRun(shell::TfrmAppMain& main, const std::string& invoice) {
     ShipChequeLayout();

@@ -42,6 +42,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
+#include "platform/base/strings.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/ui/model/application.h"
 #include "schema/tool/script_runner.h"
@@ -184,6 +185,27 @@ class TSampleQtTest : public shell_test::ShellDbTest {
     auto* model = view ? dynamic_cast<qtui::TGridTableModel*>(view->model()) : nullptr;
     if (!model) return "(no view)";
     return model->index(viewRow, model->ColumnSection(column)).data(Qt::DisplayRole).toString().toStdString();
+  }
+  // Clicks the cell and types the text: its first key opens the cell's editor, which takes the rest and Return.
+  static void EnterInCell(ui::TDBGrid* grid, int viewRow, const std::string& field, const std::string& text) {
+    ClickCell(grid, viewRow, grid->ColumnByFieldName(field));
+    QTableView* view = View(grid);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(view, QString::fromStdString(text.substr(0, 1)));
+    Settle();
+    ASSERT_NE(grid->InplaceEditor(), nullptr) << "typing opened no editor in " << field;
+    QWidget* editor = Renderer().WidgetOf(grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QString::fromStdString(text.substr(1)));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+  }
+  // The view row that shows the text in the field's column, or -1.
+  static int RowShowing(ui::TDBGrid* grid, const std::string& field, const std::string& text) {
+    QTableView* view = View(grid);
+    for (int row = 0; view && row < view->model()->rowCount(); ++row)
+      if (base::Trim(Shown(grid, row, grid->ColumnByFieldName(field))) == text) return row;
+    return -1;
   }
   // The view row of the row being inserted, -1 without one.
   static int InsertViewRow(ui::TDBGrid* grid) {

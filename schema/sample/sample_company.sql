@@ -281,16 +281,17 @@ INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, QTY, 
 
 -- ---- customers and suppliers ------------------------------------------------------------------------
 
--- Each customer's trading name is its name, as the Customers screen fills a blank one: statements print it.
+-- Each customer's trading name is its name, as the Customers screen fills a blank one: statements print it. Their
+-- credit limits apply, as the customer import sets them for a customer with a limit.
 
 INSERT INTO CUST (CUSTNAME, TRADINGNAME, CUSTID, CUSTADD1, CUSTADD3, CUSTSTATE, CUSTACODE, CONTACT, PHONE, EMAIL, CREATEDATE,
   CUSTSTATUS, FCURRENCY, CURCODE, TERMSDESC, DAYS, EOM, TAXCODE, TAXMATRIX, TAXGRP, TYPES, CREDITLIMIT, CHECK_CREDIT_LIMIT, LOCID)
   VALUES ('Harbour Marine Ltd', 'Harbour Marine Ltd', 'HARB01', '12 Quay Street', 'Port Town', 'CA', '90210', 'Dana Reeve', '555 0142',
-  'dana@harbour.invalid', CURRENT_DATE, 'Active', 'USD', 'USD', '30 Days', 30, 'F', 'GST', 'F', 'STD', 'TRADE', 20000, 'F', 'MAIN');
+  'dana@harbour.invalid', CURRENT_DATE, 'Active', 'USD', 'USD', '30 Days', 30, 'F', 'GST', 'F', 'STD', 'TRADE', 20000, 'T', 'MAIN');
 INSERT INTO CUST (CUSTNAME, TRADINGNAME, CUSTID, CUSTADD1, CUSTADD3, CUSTSTATE, CUSTACODE, CONTACT, PHONE, EMAIL, CREATEDATE,
   CUSTSTATUS, FCURRENCY, CURCODE, TERMSDESC, DAYS, EOM, TAXCODE, TAXMATRIX, TAXGRP, TYPES, CREDITLIMIT, CHECK_CREDIT_LIMIT, LOCID)
   VALUES ('Northfield Foods', 'Northfield Foods', 'NORT01', '8 Mill Lane', 'Northfield', 'OR', '97035', 'Sam Patel', '555 0177',
-  'sam@northfield.invalid', CURRENT_DATE, 'Active', 'USD', 'USD', '20th of Month', 20, 'T', 'GST', 'F', 'STD', 'RETAIL', 5000, 'F', 'MAIN');
+  'sam@northfield.invalid', CURRENT_DATE, 'Active', 'USD', 'USD', '20th of Month', 20, 'T', 'GST', 'F', 'STD', 'RETAIL', 5000, 'T', 'MAIN');
 INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME, DESCRIPT, CPOSITION, PHONE, EMAIL)
   VALUES (GEN_ID(NEXTUNIID, 1), 'Harbour Marine Ltd', 'Dana Reeve', 'Orders', 'Buyer', '555 0142', 'dana@harbour.invalid');
 INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME, DESCRIPT, CPOSITION, PHONE, EMAIL)

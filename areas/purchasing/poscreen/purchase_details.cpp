@@ -285,10 +285,16 @@ void TfrmPurchase::BindLineFields() {
     cascade(suppQtyFromQty)(f);
   };
   d.FieldByName("MULTIPLIER").OnChange = cascade(suppQtyFromQty);
-  d.FieldByName("SUPPQTY").OnChange = cascade([](db::TDataSet& line) {
+  const auto qtyFromSuppQty = cascade([](db::TDataSet& line) {
     const double multiplier = line.FieldByName("MULTIPLIER").AsFloat();
     line.FieldByName("QTY").SetAsFloat(multiplier != 0 ? line.FieldByName("SUPPQTY").AsFloat() / multiplier : 0);
   });
+  // The supplier's extended cost follows its quantity also when the quantity follows the order quantity: a line
+  // priced before its quantity was typed would otherwise keep a supplier total of 0.
+  d.FieldByName("SUPPQTY").OnChange = [this, qtyFromSuppQty](db::TField& f) {
+    ExtendSupplierCost(*f.DataSet());
+    qtyFromSuppQty(f);
+  };
   d.FieldByName("PODETL_DUEDATE").OnSetText = [](db::TField& f, const std::string& text) {
     if (base::Trim(text).empty()) {
       f.Clear();

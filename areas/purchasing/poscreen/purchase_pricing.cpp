@@ -56,8 +56,7 @@ void TfrmPurchase::BindPricingFields(db::TDataSet& d) {
   };
   d.FieldByName("FXPRICE").OnChange = [this, oneIfZero](db::TField& f) {
     db::TDataSet& line = *f.DataSet();
-    line.FieldByName("FXEXTPRICE").SetAsFloat(RoundTo2(line.FieldByName("SUPPQTY").AsFloat() * f.AsFloat()));
-    ApplyLineTaxAmounts(-1);
+    ExtendSupplierCost(line);
     if (fxFromPrice_) return;
     const double rate = oneIfZero(line, "EXRATE");
     const double multiplier = oneIfZero(line, "MULTIPLIER");
@@ -142,6 +141,12 @@ void TfrmPurchase::PriceLineFromSupplier() {
     else
       line.FieldByName("PRICE").SetAsFloat(UnitCost(items::TDescUtils::GetUnitCost(reference)));
   }
+}
+
+void TfrmPurchase::ExtendSupplierCost(db::TDataSet& line) {
+  line.FieldByName("FXEXTPRICE")
+      .SetAsFloat(RoundTo2(line.FieldByName("SUPPQTY").AsFloat() * line.FieldByName("FXPRICE").AsFloat()));
+  ApplyLineTaxAmounts(-1);
 }
 
 void TfrmPurchase::ApplyLineTaxAmounts(double ratePercent) {

@@ -175,6 +175,8 @@ class TfrmPurchase : public coreui::TVyxForm {
   void PriceLineFromSupplier();
   // GST and FXGST at the rate in percent; -1 takes the rate of the line's TAXACTC.
   void ApplyLineTaxAmounts(double ratePercent);
+  // FXEXTPRICE from the line's supplier quantity and price, and the tax amounts after it.
+  void ExtendSupplierCost(db::TDataSet& line);
   void DetermineLineTax();
   // The header tax code from the supplier, then the lines re-taxed.
   void ApplySupplierTax(const std::string& supplier);

@@ -105,7 +105,8 @@ void TfrmPOReport::BuildLayout() {
   Field(h, "ppSUPPADD1", BDESupplier, "SUPPADD1", 0, 23, 90);
   Field(h, "ppDADDR1", PO, "DADDR1", 105, 18, 85);
   Label(h, "ppLblRef", "Reference", 0, 40, 40);
-  Label(h, "ppLblDesc", "Description", 42, 40, 70);
+  Label(h, "ppLblDesc", "Description", 42, 40, 46);
+  Label(h, "ppLblDue", "Due Date", 90, 40, 22);
   Label(h, "ppLblQty", "Qty", 114, 40, 18);
   Label(h, "ppLblUM", "UM", 134, 40, 12);
   Label(h, "ppLblPrice", "Unit Cost", 148, 40, 20);
@@ -119,7 +120,8 @@ void TfrmPOReport::BuildLayout() {
   rpt::TppBand& ld = lines.DetailBand();
   ld.mmHeight = 10000;
   Field(ld, "ppREFERENCE", PO_Detail, "SUPPPARTNO", 0, 0, 40);
-  Field(ld, "ppDESCRIPT", PO_Detail, "DESCRIPT", 42, 0, 70);
+  Field(ld, "ppDESCRIPT", PO_Detail, "DESCRIPT", 42, 0, 46);
+  Field(ld, "ppPODETL_DUEDATE", PO_Detail, "PODETL_DUEDATE", 90, 0, 22);
   Field(ld, "ppSUPPQTY", PO_Detail, "SUPPQTY", 114, 0, 18);
   Field(ld, "ppSUPPUM", PO_Detail, "SUPPUM", 134, 0, 12);
   Field(ld, "ppFXPRICE", PO_Detail, "FXPRICE", 148, 0, 20);
