@@ -165,4 +165,37 @@ TEST_F(LedgerQt, TheTrialBalancesPreviewKeepsClearOfTheMainWindowsMenuAndToolBar
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// Each period chooser of GL > Reports > Trial Balance, dropped down by a click on its arrow, shows every period of
+// the sample's two years at once: the current month and those after the last completed one as well.
+TEST_F(LedgerQt, TheTrialBalancesPeriodChoosersShowEveryPeriodWhenDroppedDown) {
+  const std::string current = Text("select PERIODID from GLPERIODS where CURRENT_DATE between STARTDATE and ENDDATE");
+  ASSERT_FALSE(current.empty()) << "the sample has no period for today";
+  const int periods = std::stoi(Text("select count(*) from GLPERIODS"));
+  bool worked = false;
+  Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+    worked = true;
+    for (const ui::TControl* chooser : {form.edtPeriodFrom, form.edtPeriodTo}) {
+      SCOPED_TRACE(chooser->Name());
+      auto* box = qobject_cast<QComboBox*>(Widget(chooser));
+      ASSERT_NE(box, nullptr);
+      ASSERT_EQ(box->count(), periods);
+      QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+      QAbstractItemView* view = box->view();
+      ASSERT_TRUE(view && view->isVisible()) << "the chooser did not drop down";
+      const QRect shown = view->viewport()->rect();
+      for (int row : {0, box->findText(QString::fromStdString(current)), periods - 1}) {
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(shown.contains(view->visualRect(box->model()->index(row, 0)))) << box->itemText(row).toStdString()
+                                                                                    << " is out of sight";
+      }
+      QTest::keyClick(view, Qt::Key_Escape);
+      Settle();
+    }
+  };
+  ledger::ShowTrialBalance();
+  ASSERT_TRUE(worked);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "areas/ledger/reports/report_parts.h"
 
+#include <algorithm>
+
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/ui/screens/control_makers.h"
@@ -38,6 +40,9 @@ ui::TComboBox* MakePeriodChooser(ui::TForm& form, ui::TWinControl* parent, const
   db::TQuery q("qryPeriods");
   q.SQL = "select PERIODID, STARTDATE, ENDDATE, PERIODYEAR, PERIODNO from GLPERIODS order by PERIODID";
   for (q.Open(); !q.Eof(); q.Next()) c->Items().Add(q.FieldByName("PERIODID").AsString());
+  // Dropped down on the last completed period, a list of a few rows would end there: the current month and the
+  // periods after it would lie out of sight below.
+  c->DropDownCount = std::max(c->DropDownCount, c->Items().Count());
   return c;
 }
 
