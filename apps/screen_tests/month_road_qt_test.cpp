@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPrintDialog>
@@ -28,6 +29,7 @@
 #include "areas/items/master/item_list.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/job/job_defaults.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
@@ -128,14 +130,24 @@ class MonthRoadQt : public screen_tests::TPayablesQtTest {
   }
   // Sales > Sales Orders, New Order for Harbour Marine, its lines typed on the Detail page: New Line for the first,
   // Alt+W for each further one, item and quantity each left by Tab. `order` gets the order's number.
+  // A promise date given is set in the dialog's date edit; without one the offered date stands.
   void TypeSalesOrder(shell::TfrmAppMain& main, const std::vector<std::pair<std::string, std::string>>& lines,
-                      std::string& order, std::function<void(sales::TfrmJobs&)> more = nullptr) {
+                      std::string& order, std::function<void(sales::TfrmJobs&)> more = nullptr,
+                      base::TDateTime promise = {}) {
     ChooseMenu(main, {"Sales", "Sales Orders"});
     auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
     ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
-    Modals["TfrmNewSalesOrder"] = [](ui::TForm& f) {
+    Modals["TfrmNewSalesOrder"] = [promise](ui::TForm& f) {
       auto& dialog = dynamic_cast<sales::TfrmNewSalesOrder&>(f);
       TypeInto(dialog.edtCustomer, "Harbour Marine Ltd");
+      if (promise.value != 0) {
+        auto* edit = qobject_cast<QDateTimeEdit*>(Widget(dialog.dtpPromise));
+        ASSERT_NE(edit, nullptr);
+        const base::DateParts d = base::DecodeDate(promise);
+        edit->setDate(QDate(d.year, d.month, d.day));
+        Settle();
+        ASSERT_EQ(dialog.dtpPromise->Date().value, promise.value);
+      }
       Click(dialog.btnOk);
     };
     ClickTab(orders->tbsList->Parent(), orders->tbsList);
@@ -480,6 +492,30 @@ TEST_F(MonthRoadQt, APurchaseOrderIsTypedPrintedReceivedInvoicedAndPaid) {
               Number("select TOTAL from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"), 0.005);
   EXPECT_GT(Number("select TOTAL from EXPENSEHEAD where SINVOICENO = 'AB-INV-90'"), nett) << "with its tax";
   CheckBooks("the purchase order's invoice paid by the check run");
+}
+
+// A new order's line takes its dates from its own order: the promise date given in New Order when that is later
+// than the earliest date the item can be made by (its made-to-order and job days from today), else that earliest
+// date; the sample order's date, three weeks out, has no part in either.
+TEST_F(MonthRoadQt, ANewOrdersLineIsDatedFromItsOwnPromiseDate) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  const base::TDateTime today = base::DateOf(base::Now());
+  jobs::TSODetlDateInfo rule;
+  jobs::TJobUtils::GetSODetlReqDate("CONV-1M", false, rule, today);
+  const int earliest = static_cast<int>(rule.earliestDate.value - today.value);
+  ASSERT_GT(earliest, 2);
+  for (const int promised : {2, earliest + 9}) {
+    SCOPED_TRACE("promised in " + std::to_string(promised) + " days");
+    std::string order;
+    TypeSalesOrder(main, {{"CONV-1M", "2"}}, order, nullptr, base::IncDay(today, promised));
+    EXPECT_EQ(Number("select cast(NEEDDATE as date) - current_date from JOBS where JOBNO = :P1", {order}), promised);
+    const int dated = std::max(promised, earliest);
+    EXPECT_EQ(Number("select cast(REQDATE as date) - current_date from JOBDETL where JOBNO = :P1", {order}), dated);
+    EXPECT_EQ(Number("select cast(JOBDETL_EXPECTED_SHIP_DATE as date) - current_date from JOBDETL where JOBNO = :P1",
+                     {order}),
+              dated);
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
 // An order for more conveyors than the stock holds, typed on Sales > Sales Orders, planned by a session of MRP >
