@@ -194,10 +194,10 @@ TfrmNewMisc::TfrmNewMisc(ui::TComponent* owner) : coreui::TVyxForm(owner), qryCu
   btnTerms = coreui::MakeButton(this, head, "btnTerms", "Terms...", "Select a Customer Term", 860, 12);
   btnTerms->OnClick = [this](ui::TComponent*) {
     if (InvoiceTable.IsEmpty() && !InvoiceTable.IsEditing()) return;
-    const std::string chosen = coreui::ShowQueryLookup(
+    const std::string chosen = coreui::ChooseFromQueryLookup(
         "CUSTTERMS", "DESCRIPT,TERMDAYS,EOM,CTERMS_CCARD", "",
         "Term Description,Days Due,From End of Month,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Customer Term",
-        base::Trim(InvoiceTable.FieldByName("TERMSDESC").AsString()), "", "DESCRIPT", 0, "");
+        base::Trim(InvoiceTable.FieldByName("TERMSDESC").AsString()), "", "DESCRIPT", 0, "").value_or(std::string());
     if (!chosen.empty()) SetTerms(chosen);
   };
   using FT = db::TFieldType;

@@ -693,12 +693,13 @@ void TfrmAsset::bbnPrintListClick() {
 
 void TfrmAsset::nfbPickClick() {
   if (!qryAsset->Active() || pcMain->ActivePage() != tsDetail) return;
-  const std::string name = coreui::ShowQueryLookup(
+  const std::string name = coreui::ChooseFromQueryLookup(
       "CUST", "CUSTNAME,CUSTADD1,CUSTADD2,CUSTADD3,CUSTADD4,TRADINGNAME,CONTACT,PHONE,TYPES,REF1,REF2",
       "T,T,T,T,T,T,T,T,T,T,T",
       "Customer Name,Address 1,Address 2,Address 3,Address 4,Trading Name,Contact,Phone,Customer Type,Sales Region,"
       "Sales Code,",
-      "CUSTNAME", "CUSTNAME", "Select a Customer", base::Trim(edtCustomer->Text()), "", "CUSTNAME", 0, "");
+      "CUSTNAME", "CUSTNAME", "Select a Customer", base::Trim(edtCustomer->Text()), "", "CUSTNAME", 0, "")
+                                 .value_or(std::string());
   if (name.empty()) return;
   if (!qryAsset->IsEditing()) qryAsset->Edit();
   qryAsset->FieldByName("CUSTOMER").SetAsString(name);

@@ -350,8 +350,9 @@ void TfrmNotesGaneral::LookUpReference() {
   for (const TReferenceLookup& l : kReferenceLookups) {
     if (source != l.Source) continue;
     const std::string key =
-        coreui::ShowQueryLookup(l.Table, l.Fields, l.Visible, l.Captions, l.Result, l.Result, l.Title,
-                                qryNotes.FieldByName("REFERENCE").AsString(), "", l.Result, 0, "");
+        coreui::ChooseFromQueryLookup(l.Table, l.Fields, l.Visible, l.Captions, l.Result, l.Result, l.Title,
+                                      qryNotes.FieldByName("REFERENCE").AsString(), "", l.Result, 0, "")
+            .value_or(std::string());
     if (key.empty()) return;
     if (!core::RoutineHasRow(std::string("select first 1 1 from ") + l.Table + " where " + l.Result + " = :KEY",
                              {{"KEY", base::Variant(key)}}))

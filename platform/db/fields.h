@@ -51,7 +51,8 @@ class TField {
   TAlignment Alignment = TAlignment::taLeftJustify;
   int Tag = 0;
   TFieldKind FieldKind = TFieldKind::fkData;
-  // Lookup fields: the value of LookupResultField in LookupDataSet where LookupKeyFields = KeyFields.
+  // Lookup fields: the value of LookupResultField in LookupDataSet where LookupKeyFields = KeyFields. A data
+  // field with a LookupDataSet takes its values from that list: grids offer LookupResultField's values.
   TDataSet* LookupDataSet = nullptr;
   std::string LookupKeyFields, LookupResultField, KeyFields;
 

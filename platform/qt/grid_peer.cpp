@@ -324,7 +324,7 @@ class TGridDelegate : public QStyledItemDelegate {
     ui::TGridColumn* column = peer_.Model()->Column(index.column());
     if (column && !column->PickList.empty()) {
       auto* box = new QComboBox(parent);
-      box->setEditable(true);
+      box->setEditable(!column->PickListOnly);
       for (const std::string& s : column->PickList) box->addItem(ToQ(s));
       return box;
     }

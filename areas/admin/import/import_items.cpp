@@ -3,6 +3,7 @@
 #include "areas/admin/import/import_support.h"
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
+#include "core/data/jobs/item_level_codes.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
@@ -243,6 +244,7 @@ void TfrmImportItemsInitial::ImportRecord() {
   AddCommonColumns(m);
   if (!Mapped(fStdPack)) m.AddIntegerValue("STDPACK", 1);
   RunMaker(m);
+  core::EnsureItemLevelCode(Field(fItemId)->GetAsString());
 }
 
 // ---- TfrmImportItemsUpdate

@@ -526,7 +526,7 @@ bool TfrmStockCount::ItemHasChars(const std::string& itemCode) {
   return InTransaction("An error occurred in ItemHasChars.\r\n", [&] {
     db::TQuery& q = Statement(qryHasChars_,
                               "select first 1 U.UDFNAME from ITEMUDF U join ITEMCHAR C on C.CHARNAME = U.UDFNAME "
-                              "where U.ITEMCODE = :ITEMCODE and U.VARORFIX = 'F'");
+                              "where U.ITEMCODE = :ITEMCODE and " + std::string(kVariableCharCondition));
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     return HasRow(q);
   });
@@ -540,8 +540,8 @@ void TfrmStockCount::LoadCharStrucs(const std::string& itemCode) {
         "select TRIM(RF.RDB$FIELD_NAME) FIELDNAME, F.RDB$FIELD_TYPE FIELDTYPE, F.RDB$FIELD_LENGTH FIELDLENGTH, "
         "C.DESCRIPT from ITEMUDF U join ITEMCHAR C on C.CHARNAME = U.UDFNAME join RDB$RELATION_FIELDS RF on "
         "RF.RDB$RELATION_NAME = 'ITEMH' and RF.RDB$FIELD_NAME = U.UDFNAME join RDB$FIELDS F on "
-        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where U.ITEMCODE = :ITEMCODE and U.VARORFIX = 'F' "
-        "order by RF.RDB$FIELD_POSITION");
+        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE where U.ITEMCODE = :ITEMCODE and " +
+            std::string(kVariableCharCondition) + " order by RF.RDB$FIELD_POSITION");
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     for (q.Open(); !q.Eof(); q.Next()) {
       TCharStruc column;

@@ -122,6 +122,8 @@ class TfrmStockCount : public coreui::TVyxForm {
   bool BatchHasCharsTransferred(double unum);
 
   // ---- Generation.
+  // An item's characteristic counts unless it is fixed: a row with no flag is variable too.
+  static constexpr const char* kVariableCharCondition = "(U.VARORFIX is null or U.VARORFIX <> 'T')";
   bool ItemHasChars(const std::string& itemCode);
   void LoadCharStrucs(const std::string& itemCode);
   double AddCharSet(double uninum, double quantity);

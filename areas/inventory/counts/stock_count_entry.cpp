@@ -443,7 +443,7 @@ std::string TfrmStockCount::LineCheckColumns() {
          ") CHECK_TRXNS, I.ITEMCODE CHECK_ITEM, I.AVGCOST CHECK_AVGCOST, I.QTYONHAND CHECK_ONHAND, (select "
          "COALESCE(SUM(O.QTYDIFF), 0) from STDETAIL O where O.STNUM = D.STNUM and O.ITEMCODE = D.ITEMCODE and "
          "O.UNINUM <> D.UNINUM) CHECK_OTHERDIFF, (select first 1 U.UDFNAME from ITEMUDF U join ITEMCHAR C on "
-         "C.CHARNAME = U.UDFNAME where U.ITEMCODE = D.ITEMCODE and U.VARORFIX = 'F') CHECK_CHARS";
+         "C.CHARNAME = U.UDFNAME where U.ITEMCODE = D.ITEMCODE and " + kVariableCharCondition + ") CHECK_CHARS";
 }
 
 std::string TfrmStockCount::LineCheckJoin() { return "left join ITEM I on I.ITEMCODE = D.ITEMCODE"; }

@@ -97,6 +97,8 @@ TEST_F(StockCountPosting, EachLineIsRefusedForTheErrorsTheSingleChecksFindInItAn
   StockedItem("CHARS", 5, 2);
   Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT, CTYPE) VALUES ('COLOR', 'Colour', 'Text')");
   Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('CHARS', 'COLOR', 'F')");
+  StockedItem("NOFLAG", 5, 2);  // a characteristic row with no flag is a characteristic too
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME) VALUES ('NOFLAG', 'COLOR')");
   StockedItem("NEG", 5, 2);
   StockedItem("TWO", 5, 2);
   StockedItem("TWOSINCE", 5, 2);
@@ -126,6 +128,7 @@ TEST_F(StockCountPosting, EachLineIsRefusedForTheErrorsTheSingleChecksFindInItAn
       {11, "TWOSINCE", "WH2", 0, "2", TfrmStockCount::efTrxnsSinceFreeze},
       // Without an item row there is no cost or quantity to compare.
       {12, "NOITEM", "MAIN", 0, "-3", TfrmStockCount::efTrxnsSinceFreeze},
+      {13, "NOFLAG", "MAIN", 5, "6", TfrmStockCount::efNowHasChars},
   };
   for (const TCase& c : cases) Line(c.uninum, c.item, c.location, c.onHand, 2, c.count);
   TfrmStockCount* form = OpenList();
@@ -138,11 +141,11 @@ TEST_F(StockCountPosting, EachLineIsRefusedForTheErrorsTheSingleChecksFindInItAn
   TScriptedDialogs dialogs;
   ExpectPostQuestions(dialogs);
   dialogs.Expect(ui::TMsgDlgType::mtWarning,
-                 "12 Item/Location combinations have a quantity differential that needs to be posted.\r\n\r\n9 of "
+                 "13 Item/Location combinations have a quantity differential that needs to be posted.\r\n\r\n10 of "
                  "these have errors and cannot be posted.",
                  ui::mrNo);
   dialogs.Expect(ui::TMsgDlgType::mtInformation,
-                 "Item/Locations with Qty change:  12\r\n\r\n Item/Locations with errors:  9\r\n\r\n Total "
+                 "Item/Locations with Qty change:  13\r\n\r\n Item/Locations with errors:  10\r\n\r\n Total "
                  "postings:  3",
                  ui::mrOk);
   form->btnPost->Click();

@@ -338,15 +338,21 @@ TEST_F(StockCounts, OnlyPlainCharacteristicColumnsOfTheLedgerBecomeSetColumns) {
   EXPECT_EQ(
       TfrmStockCount::CharSetSql(form->CharStrucs()).find("GROUP BY COLOR, BATCHDATE, LEN HAVING") != std::string::npos,
       true);
-  AddItem("F");
-  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('F', 'FIXEDONE', 'T')");
-  EXPECT_FALSE(form->ItemHasChars("F"));
-  // Only the rows the item master writes for a characteristic count as one.
-  AddItem("V");
-  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('V', 'COLOR', 'V')");
-  EXPECT_FALSE(form->ItemHasChars("V"));
-  form->LoadCharStrucs("V");
-  EXPECT_TRUE(form->CharStrucs().empty());
+  // Only a fixed attribute ('T') is no characteristic: a row with no flag, or another flag, is one.
+  struct Case {
+    const char* item;
+    base::Variant flag;
+    bool counts;
+  };
+  for (const Case& c : {Case{"F", base::Variant("T"), false}, Case{"N", base::Variant(), true},
+                        Case{"V", base::Variant("V"), true}}) {
+    SCOPED_TRACE(c.item);
+    AddItem(c.item);
+    Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES (?, 'COLOR', ?)", {c.item, c.flag});
+    EXPECT_EQ(form->ItemHasChars(c.item), c.counts);
+    form->LoadCharStrucs(c.item);
+    EXPECT_EQ(form->CharStrucs().size(), c.counts ? 1u : 0u);
+  }
 }
 
 TEST_F(StockCounts, TheDetailOnlyModeOfAMissingCountSaysSoAndCloses) {

@@ -3,6 +3,7 @@
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_settings.h"
 #include "areas/items/master/item_utils.h"
+#include "core/data/jobs/item_level_codes.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_statement_maker.h"
 #include "core/data/sql/sql_utils.h"
@@ -314,6 +315,8 @@ void TStockItem::Insert() {
     }
     Validate();
     module_->ExecSQLWithParams(GetInsertSQL());
+    // Planning reads every item's level; a new item stands at 0 until a bill uses it.
+    core::EnsureItemLevelCode(ITEMCODE);
     if (OwnTransaction && database->InTransaction())
       database->Commit();
   } catch (const std::exception &e) {

@@ -398,10 +398,10 @@ void TfrmStockManager::dbgSuppParentPriceButtonOnlyButtonClick() {
 
 void TfrmStockManager::dxDBGridADblClick() {
   if (!qryXRef_->Active()) return;
-  const std::string code = coreui::ShowQueryLookup(
+  const std::string code = coreui::ChooseFromQueryLookup(
       "ITEM", "ITEMCODE,DESCRIPT,UOM,PRICE,COST,AVGCOST,SUPPLIER,QTYONHAND", "T,T,T,T,T,T,T,T",
       "Reference,Description,Unit,Price,Fixed Cost,Avg Cost,Supplier,Qty on Hand", "ITEMCODE", "ITEMCODE",
-      "Select an Item", qryXRef_->FieldByName("REFCODE").AsString(), "", "ITEMCODE", 0, "");
+      "Select an Item", qryXRef_->FieldByName("REFCODE").AsString(), "", "ITEMCODE", 0, "").value_or(std::string());
   if (code.empty() || code == ItemCode() ||
       !core::RoutineHasRow("select ITEMCODE from ITEM where ITEMCODE = :I", {{"I", code}}))
     return;

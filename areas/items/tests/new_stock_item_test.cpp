@@ -272,6 +272,8 @@ TEST_F(NewItems, AOneOffItemIsRefusedWhenItsCodeIsTakenInAnyCase) {
             "MTT");
   EXPECT_EQ(Value("SELECT STDCOSTQTY FROM ITEM WHERE ITEMCODE = 'Z101'"), "5");
   EXPECT_EQ(Value("SELECT JOBDAYS FROM ITEM WHERE ITEMCODE = 'Z101'"), "2");
+  EXPECT_EQ(Value("SELECT LEVELCODE FROM ITEMLEVELCODES WHERE ITEMCODE = 'Z101'"), "0")
+      << "planning finds the new item without a rebuild";
 }
 
 TEST_F(NewItems, TheOneOffItemNumberIsNeverLowered) {

@@ -580,8 +580,9 @@ void TfrmGLAnalysis::FromToButtonClick(bool from) {
     if (kind != c.Kind) continue;
     const std::string start = tblSel.FieldByName(field).AsString();
     const std::string chosen =
-        coreui::ShowQueryLookup(c.Table, c.Fields, "T,T,T", c.Captions, c.Key, c.Key, c.Caption, start, "", c.Key, 0,
-                                "F,F,F");
+        coreui::ChooseFromQueryLookup(c.Table, c.Fields, "T,T,T", c.Captions, c.Key, c.Key, c.Caption, start, "",
+                                      c.Key, 0, "F,F,F")
+            .value_or(std::string());
     if (core::ValueExistsInTable(c.Table, c.Key, chosen, true)) {
       if (!tblSel.IsEditing()) tblSel.Edit();
       tblSel.FieldByName(field).SetAsString(chosen);

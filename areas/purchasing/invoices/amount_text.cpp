@@ -47,9 +47,9 @@ ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& n
 }
 
 std::string PickSupplierTerms(const std::string& title, const std::string& searchText) {
-  return coreui::ShowQueryLookup("SUPPTERMS", "DESCRIPT,TERMDAYS,EOM,DISCPERCENT,DISCDAYS,STERMS_CCARD", "",
+  return coreui::ChooseFromQueryLookup("SUPPTERMS", "DESCRIPT,TERMDAYS,EOM,DISCPERCENT,DISCDAYS,STERMS_CCARD", "",
                                  "Payment Term,Days,EOM,Percent,Discount Days,Credit Card?,", "DESCRIPT", "DESCRIPT",
-                                 title, searchText, "", "DESCRIPT", 0, "");
+                                 title, searchText, "", "DESCRIPT", 0, "").value_or(std::string());
 }
 
 ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,

@@ -571,9 +571,11 @@ void TfrmPurchase::PickPhysicalAddress() {
 void TfrmPurchase::PickShipMethod(bool validate) {
   if (!qryPurchase->Active() || (!qryPurchase->IsEditing() && !ListHasRows())) return;
   const std::string typed = dxDBShipMethod->Text();
-  const std::string chosen = coreui::ValidateOrShowQueryLookup(
-      "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T", "Ship Method, Description, Supplier,", "SHIPMETHOD",
-      "SHIPMETHOD", "Select a Ship Method", typed, {}, "SHIPMETHOD", 0, validate, {});
+  const std::string chosen = coreui::KnownCode(
+      "SHIPMETHODS", "SHIPMETHOD",
+      coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
+                                        "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
+                                        "Select a Ship Method", typed, {}, "SHIPMETHOD", 0, validate, {}));
   if (!validate && chosen.empty()) return;
   if (!qryPurchase->IsEditing()) qryPurchase->Edit();
   if (chosen.empty()) qryPurchase->FieldByName("SHIPMETHOD").Clear();

@@ -676,9 +676,9 @@ void TfrmSupplier::ShowUserFields() {
 
 void TfrmSupplier::TermsButtonClick() {
   if (!qrySupplier->Active()) return;
-  const std::string term = coreui::ShowQueryLookup(
+  const std::string term = coreui::ChooseFromQueryLookup(
       "SUPPTERMS", "DESCRIPT,TERMDAYS,EOM", "T,T,T", "Term Description,Days Due,From End of Month,", "DESCRIPT", "DESCRIPT",
-      "Select a Supplier Term", qrySupplier->FieldByName("TERMSDESC").AsString(), "", "DESCRIPT", 0, "");
+      "Select a Supplier Term", qrySupplier->FieldByName("TERMSDESC").AsString(), "", "DESCRIPT", 0, "").value_or(std::string());
   if (term.empty()) return;
   if (!qrySupplier->IsEditing()) qrySupplier->Edit();
   qrySupplier->FieldByName("TERMSDESC").SetAsString(term);
@@ -688,10 +688,13 @@ void TfrmSupplier::TermsButtonClick() {
 
 void TfrmSupplier::ShipMethodLookup(bool validate) {
   if (!qrySupplier->Active()) return;
-  const std::string method = coreui::ValidateOrShowQueryLookup(
-      "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T", "Ship Method, Description, Supplier,", "SHIPMETHOD",
-      "SHIPMETHOD", "Select a Ship Method", base::Trim(qrySupplier->FieldByName("SHIPMETHOD").AsString()), "",
-      "SHIPMETHOD", 0, validate, "");
+  const std::string method = coreui::KnownCode(
+      "SHIPMETHODS", "SHIPMETHOD",
+      coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
+                                        "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
+                                        "Select a Ship Method",
+                                        base::Trim(qrySupplier->FieldByName("SHIPMETHOD").AsString()), "",
+                                        "SHIPMETHOD", 0, validate, ""));
   if (!qrySupplier->IsEditing()) qrySupplier->Edit();
   if (method.empty())
     qrySupplier->FieldByName("SHIPMETHOD").Clear();

@@ -686,10 +686,10 @@ bool TfrmCust::SelectCurrency(const std::string& code) {
 
 void TfrmCust::TermsButtonClick() {
   if (!qryCust->Active() || qryCust->IsEmpty()) return;
-  const std::string term = coreui::ShowQueryLookup(
+  const std::string term = coreui::ChooseFromQueryLookup(
       "CUSTTERMS", "DESCRIPT,TERMDAYS,EOM,CTERMS_CCARD", "T,T,T,T",
       "Term Description,Days Due,From End of Month,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Customer Term",
-      base::Trim(qryCust->FieldByName("TERMSDESC").AsString()), "", "DESCRIPT", 0, "");
+      base::Trim(qryCust->FieldByName("TERMSDESC").AsString()), "", "DESCRIPT", 0, "").value_or(std::string());
   if (term.empty()) return;
   db::TQuery q;
   q.SetDatabase(core::TDMVyx::GetJobDatabase());
@@ -708,13 +708,14 @@ void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
   const bool method = field == "SHIPMETHOD";
   ui::TDBEdit* edit = method ? edtShipMethod : edtShipZone;
   const std::string typed = base::Trim(validate ? edit->Text() : qryCust->FieldByName(field).AsString());
-  const std::string chosen =
+  const std::string looked =
       method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
                                                  "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
                                                  "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
              : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
                                                  "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
                                                  0, validate, "");
+  const std::string chosen = coreui::KnownCode(method ? "SHIPMETHODS" : "SHIPZONES", field, looked);
   // A button pick that is cancelled leaves the code as it was; a typed code is the one found or none.
   if (!validate && chosen.empty()) return;
   if (!qryCust->IsEditing()) qryCust->Edit();
@@ -730,8 +731,8 @@ namespace cust_screen_picks {
 bool PickCodeInto(db::TDataSet& row, const std::string& field, const std::string& fields, const std::string& captions,
                   const std::string& title) {
   if (!row.Active() || (row.IsEmpty() && !row.IsEditing())) return false;
-  const std::string chosen = coreui::ShowQueryLookup(field, fields, "T,T,T", captions, field, field, title,
-                                                     base::Trim(row.FieldByName(field).AsString()), "", field, 0, "");
+  const std::string chosen = coreui::ChooseFromQueryLookup(field, fields, "T,T,T", captions, field, field, title,
+                                                     base::Trim(row.FieldByName(field).AsString()), "", field, 0, "").value_or(std::string());
   if (chosen.empty() ||
       !core::RoutineHasRow("select " + field + " from " + field + " where " + field + " = :CODE", {{"CODE", chosen}}))
     return false;

@@ -151,17 +151,17 @@ void TfrmJobs::DBEdit20Pick() {
 
 void TfrmJobs::edtAssetPick() {
   if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
-  const std::string asset = coreui::ShowQueryLookup(
+  const std::optional<std::string> asset = coreui::ChooseFromQueryLookup(
       "ASSET", "ASSETID,DESCRIPT,CUSTOMER,DEPARTMENT,ACQVALUE,CURRTUSE,CURRITEM,ACTIVES,SERNO,TYPES,CONTRAID",
       "T,T,T,T,T,T,T,T,T,T,T",
       "Asset ID,Description,Customer Name,Department,Acquisition Value,Current Usage,Current Item,Active,Serial "
       "No,Service Type,Contract ID,",
       "ASSETID", "ASSETID", "Select a Asset ID", edtAsset->Text(), "", "", 0, "");
-  if (asset.empty()) return;
+  if (!asset || asset->empty()) return;
   PickPutInEdit(tblJobs);
-  tblJobs.FieldByName("ASSETID").SetAsString(asset);
+  tblJobs.FieldByName("ASSETID").SetAsString(*asset);
   tblJobs.FieldByName("EVENTID").Clear();
-  const std::string contract = core::GetAssetContraId(asset);
+  const std::string contract = core::GetAssetContraId(*asset);
   if (contract.empty()) tblJobs.FieldByName("CONTRACT").Clear();
   else tblJobs.FieldByName("CONTRACT").SetAsString(contract);
 }
@@ -182,10 +182,10 @@ void TfrmJobs::dxDBShipMethodPick() {
 
 void TfrmJobs::TermsPick() {
   if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
-  const std::string term = coreui::ShowQueryLookup(
+  const std::string term = coreui::ChooseFromQueryLookup(
       "CUSTTERMS", "DESCRIPT,TERMDAYS,EOM,CTERMS_CCARD", "T,T,T,T",
       "Term Description,Days Due,From End of Month,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Customer Term",
-      base::Trim(tblJobs.FieldByName("TERMSDESC").AsString()), "", "", 0, "");
+      base::Trim(tblJobs.FieldByName("TERMSDESC").AsString()), "", "", 0, "").value_or(std::string());
   if (term.empty()) return;
   auto row = core::OpenRoutineQuery("select DESCRIPT, EOM, TERMDAYS from CUSTTERMS where DESCRIPT = :DESCRIPT",
                                     {{"DESCRIPT", term}});

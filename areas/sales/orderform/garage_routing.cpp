@@ -407,10 +407,11 @@ void TfrmJobs::tbltask_BeforePost() {
 
 void TfrmJobs::dxDBGtaskTASKTYPEButtonClick() {
   if (!tbltask.Active()) return;
-  const std::string chosen = coreui::ShowQueryLookup(
+  // A cancelled pick leaves the task as it is, even when its type names a template.
+  const std::optional<std::string> chosen = coreui::ChooseFromQueryLookup(
       "TASKNOTE", "TASKNOTE,DESCRIPT,NOTES", "T,T,F", "Type,Description,Notes", "TASKNOTE", "TASKNOTE",
       "Select a Task Template", base::Trim(tbltask.FieldByName("TASKTYPE").AsString()), "", "", 0, "");
-  CopyTaskTemplate(chosen);
+  if (chosen) CopyTaskTemplate(*chosen);
 }
 
 void TfrmJobs::CopyTaskTemplate(const std::string& templateCode) {

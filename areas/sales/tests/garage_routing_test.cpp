@@ -4,6 +4,7 @@
 
 #include "areas/sales/tests/garage_header_fixture.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/exception.h"
 #include "testing/ui/ui_script.h"
 
@@ -330,6 +331,14 @@ TEST_F(GarageRouting, ATaskNeedsATypeAndASecondEmptyTaskCannotBeStarted) {
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - The Task type can`t be left blank", ui::mrOk);
   EXPECT_THROW(task.FieldByName("TASKTYPE").SetAsString(""), base::EAbort);
   EXPECT_EQ(task.FieldByName("TASKTYPE").AsString(), "CHECK");
+
+  // The lookup starts at the task's own type; cancelling it leaves the task's own words.
+  task.FieldByName("DESCRIPT").SetAsString("Check it three times");
+  testing_support::TModalScript modal;
+  modal.On<coreui::TfrmqryLookup>([](coreui::TfrmqryLookup& lookup) { lookup.bbnCancel->Click(); });
+  form->dxDBGtaskTASKTYPEButtonClick();
+  EXPECT_EQ(modal.Shown().size(), 1u);
+  EXPECT_EQ(task.FieldByName("DESCRIPT").AsString(), "Check it three times");
 }
 
 // The task grid appends with Insert and deletes with Ctrl+Delete after its own question; the sequence grid

@@ -523,11 +523,14 @@ void TfrmEditUsers::GroupIdButtonClick() {
   const bool kpi = tblUgroup.FieldByName("TYPEGROUP").AsString() == "KPI";
   const std::string table = kpi ? "KPI" : "DOCGROUPS", key = kpi ? "KPINAME" : "GROUPID";
   const std::string chosen =
-      kpi ? coreui::ShowQueryLookup("KPI", "KPINAME,DESCRIPT,MODULE", "T,T,T", "KPI Name,Description,Module", key, key,
-                                    "Select a KPI Name", tblUgroup.FieldByName("GROUPID").AsString(), "", key, 0, "")
-          : coreui::ShowQueryLookup("DOCGROUPS", "GROUPID,GROUPNAME", "T,T", "Company Standard Group,Description,", key,
-                                    key, "Select a Company Standard Group", tblUgroup.FieldByName("GROUPID").AsString(),
-                                    "", key, 0, "");
+      (kpi ? coreui::ChooseFromQueryLookup("KPI", "KPINAME,DESCRIPT,MODULE", "T,T,T", "KPI Name,Description,Module",
+                                           key, key, "Select a KPI Name", tblUgroup.FieldByName("GROUPID").AsString(),
+                                           "", key, 0, "")
+           : coreui::ChooseFromQueryLookup("DOCGROUPS", "GROUPID,GROUPNAME", "T,T",
+                                           "Company Standard Group,Description,", key, key,
+                                           "Select a Company Standard Group",
+                                           tblUgroup.FieldByName("GROUPID").AsString(), "", key, 0, ""))
+          .value_or(std::string());
   if (chosen.empty() || !core::ValueExistsInTable(table, key, chosen, false)) return;
   if (tblUgroup.State() == db::TDataSetState::dsBrowse) tblUgroup.Edit();
   tblUgroup.FieldByName("GROUPID").SetAsString(chosen);

@@ -79,10 +79,20 @@ TCodeTableGuard::TCodeTableGuard(db::TDataSet& data, TCodeTableRules rules) : ru
     if (rules_.takeOldKey & okBeforeDelete) TakeOldKey(d);
     BeforeDelete(d);
   };
-  if (!rules_.labels.empty()) {
+  if (!rules_.labels.empty() || !rules_.lookups.empty()) {
     data.AfterOpen = [this](db::TDataSet& d) {
       for (const auto& [field, label] : rules_.labels)
         if (db::TField* f = d.FindField(field)) f->DisplayLabel = label;
+      for (const TCodeLookup& lookup : rules_.lookups) {
+        db::TField* f = d.FindField(lookup.field);
+        if (!f || !lookup.list) continue;
+        if (!dynamic_cast<db::TTable*>(lookup.list) || !lookup.list->Active()) {
+          lookup.list->Close();
+          lookup.list->Open();
+        }
+        f->LookupDataSet = lookup.list;
+        f->LookupResultField = lookup.listField;
+      }
     };
   }
 }

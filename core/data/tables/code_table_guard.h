@@ -50,6 +50,14 @@ enum class TQuoteReplacement {
   First        // before any test: the unchanged-key and duplicate tests see the stored form
 };
 
+// A column whose values come from another table: the grid offers the list's values to pick from. A list
+// that is not a table kept open (a query) is read again whenever the code table opens.
+struct TCodeLookup {
+  std::string field;
+  db::TDataSet* list = nullptr;
+  std::string listField;
+};
+
 struct TCodeTableRules {
   std::string keyField;
   bool trimKeyFirst = false;
@@ -66,6 +74,7 @@ struct TCodeTableRules {
   std::vector<std::pair<std::string, std::string>> newRowValues;
   std::vector<std::string> newRowUniqueNumbers;
   std::vector<std::pair<std::string, std::string>> labels;  // field, grid label
+  std::vector<TCodeLookup> lookups;
 };
 
 class TCodeTableGuard {

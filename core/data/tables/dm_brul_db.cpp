@@ -30,8 +30,6 @@ TCodeTableRules ReasonRules(const std::string& moduleType) {
   r.required = {{"REASONCODE", "Sorry - Code blank are not allowed"}};
   // One code may serve only one kind of reason: the test looks at both module types.
   r.duplicate = UsedByCheck("DELETIONCODES", "REASONCODE", kDuplicates, TRefusal::Error);
-  r.deleteChecks = {UsedExactlyByCheck("JOBDELETIONS", "REASONCODE",
-                                       "Sorry - There are existing job deletions or closings with this reason code")};
   r.takeOldKey = okBeforeEdit | okAfterEdit;
   r.clearOldKey = okAfterPost | okNewRecord;
   r.newRowValues = {{"MODULETYPE", moduleType}};
@@ -102,7 +100,6 @@ TdmBrul::TdmBrul()
     r.unchanged = TUnchangedKey::Never;
     r.quotes = TQuoteReplacement::First;
     r.duplicate = DuplicateElsewhereCheck("LABOURCODE", "LABOURCODE", "UNIID", kDuplicates);
-    r.deleteChecks = {UsedByCheck("TIMESHTDTL", "LABOURCODE", "Sorry - There are existing time sheets using this code")};
     r.newRowUniqueNumbers = {"UNIID"};
     Attach(tblLABOURCODE, "LABOURCODE", std::move(r));
   }

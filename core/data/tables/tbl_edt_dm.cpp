@@ -45,7 +45,11 @@ TdmTblEdt::TdmTblEdt()
       tblREPTYPE("tblREPTYPE"),
       tblTAXGRPS("tblTAXGRPS"),
       tblSHIPZONES("tblSHIPZONES"),
-      qryScratch("qryScratch") {
+      qryScratch("qryScratch"),
+      qryCustomers("qryCustomers"),
+      qryCustTypes("qryCustTypes") {
+  qryCustomers.SQL = "select CUSTNAME from CUST order by CUSTNAME";
+  qryCustTypes.SQL = "select CUSTTYPE from CUSTTYPE order by CUSTTYPE";
   tblInventTypes.TableName = "INVENTTYPES";
   tblInventTypes.IndexFieldNames = "INVENTT";
   tblInventTypes.ReadOnly = true;
@@ -67,6 +71,7 @@ TdmTblEdt::TdmTblEdt()
     r.clearOldKey = okNewRecord;
     r.newRowValues = {{"CATTYPE", "NORMAL"}};
     r.labels.push_back({"CATTYPE", "Inventory Type"});
+    r.lookups = {{"CATTYPE", &tblInventTypes, "INVENTT"}};
     Attach(tblICATEG, "ICATEG", std::move(r));
   }
   {
@@ -74,7 +79,6 @@ TdmTblEdt::TdmTblEdt()
     r.unchanged = TUnchangedKey::TrimmedEqual;
     r.duplicate = SqlCheck("Select count(*) as iCount from SRegion where Region = :id", kNoDuplicates);
     r.quotes = TQuoteReplacement::None;
-    r.deleteChecks = {UsedExactlyByCheck("CUST", "REF1", "Sorry - There are existing Customers in this Sales Region")};
     r.takeOldKey = okBeforeEdit;
     r.clearOldKey = okNewRecord;
     Attach(tblSREGION, "SREGION", std::move(r));
@@ -118,8 +122,6 @@ TdmTblEdt::TdmTblEdt()
     TCodeTableRules r = TableRules("LEADID", "Lead Source ID");
     r.required = {{"LEADID", "Please enter the Lead Source ID"}, {"LEADDESC", "Please enter the Description"}};
     r.duplicate = Duplicate("Select count(*) as iCount from lead where upper(LEADID) = :id");
-    r.deleteChecks = {
-        UsedExactlyByCheck("CUST", "LEADID", "Sorry - There are existing Customers with this Lead Source")};
     r.takeOldKey = okBeforeEdit | okAfterScroll;
     Attach(tblLEAD, "LEAD", std::move(r));
   }
@@ -173,6 +175,7 @@ TdmTblEdt::TdmTblEdt()
     r.takeOldKey = okAfterEdit;
     r.clearOldKey = okAfterPost;
     r.labels.push_back({"DISC", "% Discount"});
+    r.lookups = {{"CUSTNAME", &qryCustomers, "CUSTNAME"}};
     Attach(tblCUSTDISC, "CUSTDISC", std::move(r));
   }
   {
@@ -184,6 +187,7 @@ TdmTblEdt::TdmTblEdt()
     r.takeOldKey = okAfterEdit;
     r.clearOldKey = okAfterPost;
     r.labels.push_back({"DISC", "% Discount"});
+    r.lookups = {{"CUSTTYPE", &qryCustTypes, "CUSTTYPE"}};
     Attach(tblCUSTTYPEDISC, "CUSTTYPEDISC", std::move(r));
   }
   {
@@ -230,8 +234,6 @@ TdmTblEdt::TdmTblEdt()
     TCodeTableRules r = TableRules("SHIPZONE", "Ship Zone");
     r.required = {{"SHIPZONE", "Please Enter the Ship Zone"}, {"DESCRIPT", "Please Enter the Description"}};
     r.duplicate = DuplicateAnyCase("SHIPZONES", "SHIPZONE");
-    r.deleteChecks = {
-        UsedExactlyByCheck("CUST", "SHIPZONE", "Sorry - There are existing Customers with this Ship Zone")};
     r.takeOldKey = okAfterEdit;
     r.clearOldKey = okAfterPost;
     Attach(tblSHIPZONES, "SHIPZONES", std::move(r));

@@ -18,6 +18,8 @@ class TdmTblEdt : public TCodeTableModule {
       tblCONTYPES, tblASSETCHAR, tblNOTECODES, tblCUSTDISC, tblCUSTTYPEDISC, tblGLBUDGETNO, tblREPTYPE, tblTAXGRPS,
       tblSHIPZONES;
   db::TQuery qryScratch;
+  // The lists the discount tables pick their customer and customer type from.
+  db::TQuery qryCustomers, qryCustTypes;
 };
 
 }  // namespace core

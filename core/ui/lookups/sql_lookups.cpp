@@ -419,11 +419,12 @@ void TfrmqryLookup::btnCHistClick() {
   if (field) ShowCustHistory(field->AsString());
 }
 
-std::string ShowQueryLookup(const std::string& table, const std::string& fields, const std::string& visibleFlags,
-                            const std::string& captions, const std::string& resultField,
-                            const std::string& keyField, const std::string& caption, const std::string& searchText,
-                            const std::string& where, const std::string& orderBy, int helpContext,
-                            const std::string& currencyFlags) {
+std::optional<std::string> ChooseFromQueryLookup(const std::string& table, const std::string& fields,
+                                                 const std::string& visibleFlags, const std::string& captions,
+                                                 const std::string& resultField, const std::string& keyField,
+                                                 const std::string& caption, const std::string& searchText,
+                                                 const std::string& where, const std::string& orderBy, int helpContext,
+                                                 const std::string& currencyFlags) {
   std::unique_ptr<TfrmqryLookup, void (*)(TfrmqryLookup*)> form(ui::Create<TfrmqryLookup>(nullptr),
                                                                   [](TfrmqryLookup* f) { f->Free(); });
   PrepareQueryLookup(*form, table, fields, visibleFlags, captions, keyField, caption, where, orderBy, helpContext,
@@ -434,11 +435,24 @@ std::string ShowQueryLookup(const std::string& table, const std::string& fields,
     form->feSearchText->SetText(searchText);
     form->RunQuerySearch();
   }
-  // Only a chosen row gives a value: a cancel, or OK over no rows, hands back nothing rather than the
-  // unchecked text the caller passed in.
-  if (form->ShowModal() != ui::mrOk || !form->HasRows() || resultField.empty()) return {};
+  if (form->ShowModal() != ui::mrOk || !form->HasRows()) return std::nullopt;
+  if (resultField.empty()) return std::string();
   db::TField* field = form->qrySearch_.FindField(resultField);
   return field ? field->AsString() : std::string();
+}
+
+std::string ShowQueryLookup(const std::string& table, const std::string& fields, const std::string& visibleFlags,
+                            const std::string& captions, const std::string& resultField,
+                            const std::string& keyField, const std::string& caption, const std::string& searchText,
+                            const std::string& where, const std::string& orderBy, int helpContext,
+                            const std::string& currencyFlags) {
+  return ChooseFromQueryLookup(table, fields, visibleFlags, captions, resultField, keyField, caption, searchText, where,
+                               orderBy, helpContext, currencyFlags)
+      .value_or(searchText);
+}
+
+std::string KnownCode(const std::string& table, const std::string& column, const std::string& code) {
+  return !code.empty() && core::ValueExistsInTable(table, column, code, true) ? code : std::string();
 }
 
 void PrepareQueryLookup(TfrmqryLookup& lookup, const std::string& table, const std::string& fields,

@@ -3,6 +3,7 @@
 // statement, the pop-up over a dataset the caller holds, and the modal query lookup over one table.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/data/sql/select_builder.h"
@@ -158,6 +159,15 @@ class TfrmqryLookup : public ui::TForm {
   bool shown_ = false;
 };
 
+// What the person chose: resultField of the row taken with OK (empty without a resultField); nothing on Cancel
+// or with no rows to take.
+std::optional<std::string> ChooseFromQueryLookup(const std::string& table, const std::string& fields,
+                                                 const std::string& visibleFlags, const std::string& captions,
+                                                 const std::string& resultField, const std::string& keyField,
+                                                 const std::string& caption, const std::string& searchText,
+                                                 const std::string& where, const std::string& orderBy, int helpContext,
+                                                 const std::string& currencyFlags);
+// The chosen value; on Cancel, or with no rows, the search text as given, so that what was typed stays.
 std::string ShowQueryLookup(const std::string& table, const std::string& fields, const std::string& visibleFlags,
                             const std::string& captions, const std::string& resultField,
                             const std::string& keyField, const std::string& caption, const std::string& searchText,
@@ -177,6 +187,10 @@ std::string ValidateOrShowQueryLookup(const std::string& table, const std::strin
                                       const std::string& caption, const std::string& keyValue,
                                       const std::string& where, const std::string& orderBy, int helpContext,
                                       bool validate, const std::string& currencyFlags);
+
+// The code when the table holds it in the column (as it stands), else empty: what a lookup handed back after a
+// cancel may be text that was typed and matches nothing.
+std::string KnownCode(const std::string& table, const std::string& column, const std::string& code);
 
 // Item `index` (from 1) of a comma-separated list, trimmed; empty past the end.
 std::string GetCommaField(const std::string& list, int index);

@@ -36,6 +36,15 @@ class TGridCellEdit : public TEdit {
   TDBGrid* grid_;
 };
 
+// The values of one field of a list, in the list's order, without moving its cursor.
+std::vector<std::string> LookupListValues(db::TDataSet& list, const std::string& fieldName) {
+  std::vector<std::string> values;
+  db::TField* field = list.FindField(fieldName);
+  if (!field || !list.Active()) return values;
+  for (int r = 0; list.FetchTo(r); ++r) values.push_back(list.ValueAt(r, *field).AsString());
+  return values;
+}
+
 }  // namespace
 
 // ---- the data link
@@ -221,6 +230,11 @@ TGridColumn* TDBGrid::CreateColumn(const std::string& fieldName, const std::stri
     if (f->IsNumeric()) c->Alignment = TAlignment::taRightJustify;
     if (f->DataType() == db::TFieldType::ftBoolean) c->Kind = TColumnKind::ckCheck;
     if (f->DisplayWidth > 0) c->width_ = f->DisplayWidth * 7 + 8;
+    if (f->FieldKind == db::TFieldKind::fkData && f->LookupDataSet && !f->LookupResultField.empty()) {
+      c->Kind = TColumnKind::ckPickList;
+      c->PickList = LookupListValues(*f->LookupDataSet, f->LookupResultField);
+      c->PickListOnly = true;
+    }
   }
   columns_.push_back(c);
   Changed(TProp::Columns, c, static_cast<int>(columns_.size()) - 1);
@@ -1415,7 +1429,15 @@ void TDBGrid::UserEditCell(const std::string& text) {
   });
 }
 
-void TDBGrid::WriteCellText(TGridColumn* column, int dataRow, const std::string& text) {
+void TDBGrid::WriteCellText(TGridColumn* column, int dataRow, const std::string& typed) {
+  std::string text = typed;
+  if (column->PickListOnly && !text.empty()) {
+    // Only a value of the list is taken, spelt as the list spells it.
+    auto it = std::find_if(column->PickList.begin(), column->PickList.end(),
+                           [&](const std::string& v) { return base::SameText(v, text); });
+    if (it == column->PickList.end()) return;
+    text = *it;
+  }
   if (db::TField* f = column->Field()) {
     db::TDataSet* ds = DataSet();
     if (f->ReadOnly || !ds->CanModify()) return;

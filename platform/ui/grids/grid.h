@@ -66,6 +66,7 @@ class TGridColumn : public TComponent {
   // Whether a check column's value shows ticked: a boolean by its truth, any other by CheckedValue.
   bool IsChecked(const base::Variant& value) const { return IsTickedValue(value, CheckedValue); }
   std::vector<std::string> PickList;
+  bool PickListOnly = false;  // the value must be one of PickList: nothing else can be typed
   std::vector<TEditButton> Buttons;
   double MinValue = 0, MaxValue = 0;  // spin columns
   db::TDataSet* LookupDataSet = nullptr;  // lookup columns show LookupListField where LookupKeyField = value

@@ -60,6 +60,10 @@ TEST_F(ItemImportTest, NewItemsTakeTheDefaultsAndAnExistingItemIsIgnoredAndListe
   EXPECT_EQ(ItemNumber("OMULTI", "BOLT"), 1);
   EXPECT_EQ(Item("UOM", "BOLT"), "BOX");
   EXPECT_EQ(Text("select count(*) from ITEM where ITEMCODE = 'BOLT' and cast(CREATEDATE as date) = current_date"), "1");
+  EXPECT_EQ(Text("select list(ITEMCODE || '=' || LEVELCODE) from (select * from ITEMLEVELCODES where ITEMCODE in "
+                 "('GEAR', 'BOLT') order by ITEMCODE)"),
+            "BOLT=0,GEAR=0")
+      << "planning finds the imported items without a rebuild";
 }
 
 TEST_F(ItemImportTest, ABarCodeHeldByAnotherItemFailsOnTheSecondRow) {

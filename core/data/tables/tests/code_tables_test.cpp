@@ -195,7 +195,7 @@ TEST_F(CodeTablesTest, TaxGroupUsedOnlyInTheMatrixCannotBeDeleted) {
   t.Close();
 }
 
-TEST_F(CodeTablesTest, ReasonCodesAreUniqueAcrossBothKindsAndCannotBeDeletedWhileLogged) {
+TEST_F(CodeTablesTest, ReasonCodesAreUniqueAcrossBothKindsAndMayBeDeletedWhileLogged) {
   db::TQuery& del = brul_->qryJobDeletionCodes;
   del.Open();
   del.Append();
@@ -212,25 +212,42 @@ TEST_F(CodeTablesTest, ReasonCodesAreUniqueAcrossBothKindsAndCannotBeDeletedWhil
   close.Append();
   ExpectBoxOnPost(close, "Sorry - Code blank are not allowed");
 
+  // The log keeps the code as text: a deletion leaves it as it was.
   Exec("INSERT INTO JOBDELETIONS (UID, JOBNO, REASONCODE) VALUES (1, 'J1', 'DUP')");
   ASSERT_TRUE(del.Locate("REASONCODE", std::string("DUP")));
-  ExpectBoxOnDelete(del, "Sorry - There are existing job deletions or closings with this reason code");
+  del.Delete();
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM DELETIONCODES WHERE REASONCODE = 'DUP'"), 0);
+  EXPECT_EQ(Text("SELECT REASONCODE FROM JOBDELETIONS WHERE UID = 1"), "DUP");
   del.Close();
   close.Close();
 }
 
-TEST_F(CodeTablesTest, LabourCodeBookedOnATimeSheetCannotBeDeleted) {
+// These codes are kept as text where they are used, and their tables let a code in use go.
+TEST_F(CodeTablesTest, CodesInUseThatTheirTablesDoNotGuardAreDeleted) {
+  Exec("INSERT INTO SREGION (REGION, DESCRIPT) VALUES ('NORTH', 'North')");
+  Exec("INSERT INTO LEAD (LEADID, LEADDESC) VALUES ('WEB', 'Web site')");
+  Exec("INSERT INTO SHIPZONES (SHIPZONE, DESCRIPT) VALUES ('Z1', 'Zone one')");
+  Exec("INSERT INTO CUST (CUSTNAME, REF1, LEADID, SHIPZONE) VALUES ('Harbour', 'NORTH', 'WEB', 'Z1')");
   Exec("INSERT INTO LABOURCODE (UNIID, LABOURCODE, DESCRIPT) VALUES (1, 'OT', 'Overtime')");
-  Exec("INSERT INTO LABOURCODE (UNIID, LABOURCODE, DESCRIPT) VALUES (2, 'STD', 'Standard')");
-  Exec("INSERT INTO TIMESHTDTL (UNIDID, LABOURCODE) VALUES (1, 'ot')");
-  db::TTable& l = brul_->tblLABOURCODE;
-  l.Open();
-  ASSERT_TRUE(l.Locate("LABOURCODE", std::string("OT")));
-  ExpectBoxOnDelete(l, "Sorry - There are existing time sheets using this code");
-  ASSERT_TRUE(l.Locate("LABOURCODE", std::string("STD")));
-  l.Delete();
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM LABOURCODE"), 1);
-  l.Close();
+  Exec("INSERT INTO TIMESHTDTL (UNIDID, LABOURCODE) VALUES (1, 'OT')");
+  struct Case {
+    db::TTable* table;
+    const char* key;
+    const char* code;
+  };
+  const std::vector<Case> cases = {{&tblEdt_->tblSREGION, "REGION", "NORTH"},
+                                   {&tblEdt_->tblLEAD, "LEADID", "WEB"},
+                                   {&tblEdt_->tblSHIPZONES, "SHIPZONE", "Z1"},
+                                   {&brul_->tblLABOURCODE, "LABOURCODE", "OT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table->TableName);
+    c.table->Close();
+    c.table->Open();
+    ASSERT_TRUE(c.table->Locate(c.key, std::string(c.code)));
+    c.table->Delete();  // an unexpected box would fail the test
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM " + c.table->TableName + " WHERE " + c.key + " = '" + c.code + "'"), 0);
+  }
+  EXPECT_EQ(Text("SELECT REF1 FROM CUST WHERE CUSTNAME = 'Harbour'"), "NORTH");
 }
 
 TEST_F(CodeTablesTest, StockClassInUseCannotBeRenamed) {

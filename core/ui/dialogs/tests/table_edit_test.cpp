@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/tables/tbl_edt_dm.h"
 #include "core/ui/dialogs/list_edit.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "core/ui/dialogs/table_edit.h"
@@ -260,6 +261,47 @@ TEST_F(TableEditTest, DeleteAsksAndTheTableMayRefuse) {
     ASSERT_TRUE(Table().Locate("CATEGORY", base::Variant("PAINT")));
     form->btnDelete->UserClick();
     EXPECT_EQ(StoredRows(), 1);
+  }
+}
+
+// The item category's inventory type and the discount tables' customer and customer type are picked from
+// their own tables: the column lists them, and a code none of them holds is not taken.
+TEST_F(TableEditTest, LookupColumnsOfferTheirListsAndTakeNothingElse) {
+  Company().Execute("INSERT INTO INVENTTYPES (INVENTT, DESCRIPT) VALUES ('CONSIGN', 'Consigned')");
+  Company().Execute("INSERT INTO CUST (CUSTNAME) VALUES ('Zeta Marine')");
+  Company().Execute("INSERT INTO CUST (CUSTNAME) VALUES ('Alpha Foods')");
+  Company().Execute("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('RETAIL', 'Retail')");
+  core::TdmTblEdt tables;
+  struct Case {
+    db::TTable* table;
+    const char* field;
+    std::vector<std::string> list;
+    const char* picked;   // typed in another case: stored as the list spells it
+    const char* unknown;  // in no list: not taken
+  };
+  const std::vector<Case> cases = {
+      {&tables.tblICATEG, "CATTYPE", {"CONSIGN", "NORMAL"}, "consign", "BULK"},
+      {&tables.tblCUSTDISC, "CUSTNAME", {"Alpha Foods", "Zeta Marine"}, "zeta marine", "Nobody Ltd"},
+      {&tables.tblCUSTTYPEDISC, "CUSTTYPE", {"RETAIL"}, "Retail", "TRADE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table->TableName);
+    TfrmTableEdit* editor = nullptr;
+    TfrmTableEdit* form = ShowTableEditor(editor, "Codes", *c.table);
+    ui::TGridColumn* column = form->DBGrid1->ColumnByFieldName(c.field);
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->Kind, ui::TColumnKind::ckPickList);
+    EXPECT_EQ(column->PickList, c.list);
+    form->btnNew->UserClick();
+    const std::string before = c.table->FieldByName(c.field).AsString();
+    TypeIntoColumn(*form, c.field, c.unknown);
+    EXPECT_EQ(c.table->FieldByName(c.field).AsString(), before);
+    TypeIntoColumn(*form, c.field, c.picked);
+    EXPECT_TRUE(base::SameText(c.table->FieldByName(c.field).AsString(), c.picked));
+    EXPECT_NE(c.table->FieldByName(c.field).AsString(), c.picked);
+    form->btnCancel->UserClick();
+    form->Free();
+    ui::Application().ProcessMessages();
   }
 }
 

@@ -243,9 +243,20 @@ TEST_F(ItemLookups, QueryLookupHidesColumnsByFlagAndReturnsOnlyAChosenRow) {
     searched = f.feSearchText->Text();
     f.bbnCancel->Click();
   });
+  // A cancel hands back what was typed, so the field that opened the lookup keeps it.
   EXPECT_EQ(ShowQueryLookup("ITEM", "ITEMCODE", "T", "Item", "ITEMCODE", "ITEMCODE", "Items", "b'3", "", "", 0, ""),
-            "");
+            "b'3");
   EXPECT_EQ(searched, "b'3");
+  EXPECT_EQ(ChooseFromQueryLookup("ITEM", "ITEMCODE", "T", "Item", "ITEMCODE", "ITEMCODE", "Items", "b'3", "", "", 0,
+                                  ""),
+            std::nullopt);
+
+  // OK over a list that holds nothing is no choice either.
+  testing_support::TModalScript empty;
+  empty.On<TfrmqryLookup>([&](TfrmqryLookup& f) { f.bbnOk->Click(); });
+  EXPECT_EQ(ShowQueryLookup("ITEM", "ITEMCODE", "T", "Item", "ITEMCODE", "ITEMCODE", "Items", "NONE-SUCH",
+                            "ITEMCODE = 'NONE-SUCH'", "", 0, ""),
+            "NONE-SUCH");
 }
 
 TEST_F(ItemLookups, QueryLookupCurrencyColumnsFollowTheRegionalCurrencyFormat) {
@@ -290,7 +301,7 @@ TEST_F(ItemLookups, QueryLookupValidatesAKeyFoundOnceWithoutAWindow) {
   };
   EXPECT_EQ(validate("AB'3"), "AB'3");
   EXPECT_EQ(shown, 0);
-  EXPECT_EQ(validate("ZZ"), "");
+  EXPECT_EQ(validate("ZZ"), "ZZ") << "a key not found and not replaced by a pick stays as typed";
   EXPECT_EQ(shown, 1);
 }
 
