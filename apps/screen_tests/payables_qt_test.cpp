@@ -11,12 +11,20 @@
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/payables/supp_expense_entry.h"
 #include "areas/purchasing/tests/receive_line.h"
+#include "core/data/settings/regional_formats.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
 #include "scenarios/books.h"
 
 namespace {
+
+// The regional settings the typed amounts below are written in ("1,250.50"), whatever the machine's locale.
+struct TCommaThousands {
+  core::TRegionalFormats kept = core::RegionalFormats();
+  TCommaThousands() { core::RegionalFormats() = {}; }
+  ~TCommaThousands() { core::RegionalFormats() = kept; }
+};
 
 class PayablesQt : public screen_tests::TPayablesQtTest {
  protected:
@@ -132,6 +140,7 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
 // Amounts typed as the regional settings write them, thousands separators and all, read whole when the edit is
 // left; one that is not a number is refused with a message and the amount before it stays.
 TEST_F(PayablesQt, ASupplierInvoicesTypedAmountsReadWithTheirThousandsSeparators) {
+  TCommaThousands separators;
   WorkSupplierInvoices([&](purchasing::TfrmSuppExpense& form) {
     TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-79", "1,250.50", "1,012.25");
     EXPECT_DOUBLE_EQ(form.Entry.Header.NETT, 1250.5);
@@ -150,6 +159,7 @@ TEST_F(PayablesQt, ASupplierInvoicesTypedAmountsReadWithTheirThousandsSeparators
 // The PO invoice's merchandise amount reads the same while it is typed, and text that is no number is refused
 // when the edit is left, the amount read before it shown again.
 TEST_F(PayablesQt, APOInvoicesMerchandiseReadsWithItsThousandsSeparator) {
+  TCommaThousands separators;
   purchasing::TfrmPOINV* form = AddPOInvoice();
   ASSERT_NE(form, nullptr);
   TypeInto(form->edtFCNETT, "1,250.50");

@@ -14,7 +14,7 @@
 namespace purchasing {
 
 // The typed amount, read with the regional separators; 0 for blank text. Text that is not a number raises
-// base::EConvertError saying so.
+// core::EVyxError saying so.
 double ParseAmount(const std::string& text);
 // The same without raising, for text read while it is typed: false while it is not a number.
 bool TryParseAmount(const std::string& text, double& value);

@@ -1,6 +1,6 @@
 #include "core/data/settings/typed_number.h"
 
-#include "platform/base/exception.h"
+#include "core/data/modules/vyx_error.h"
 #include "platform/base/strings.h"
 
 namespace core {
@@ -57,10 +57,10 @@ std::string TypedNumberError(std::string_view text) {
   return "'" + base::Trim(text) + "' is not a valid number.";
 }
 
-double ReadTypedNumber(std::string_view text, const TRegionalFormats& formats) {
-  if (base::Trim(text).empty()) return 0;
+double ReadTypedNumber(std::string_view text, double whenBlank, const TRegionalFormats& formats) {
+  if (base::Trim(text).empty()) return whenBlank;
   double value = 0;
-  if (!TryReadTypedNumber(text, value, formats)) throw base::EConvertError(TypedNumberError(text));
+  if (!TryReadTypedNumber(text, value, formats)) throw EVyxError(TypedNumberError(text));
   return value;
 }
 

@@ -12,8 +12,9 @@ namespace core {
 // decimal sign and the fraction digits. False for anything else, blank text included.
 bool TryReadTypedNumber(std::string_view text, double& value, const TRegionalFormats& formats = RegionalFormats());
 
-// Blank text is 0; text that is not a number raises base::EConvertError with TypedNumberError's message.
-double ReadTypedNumber(std::string_view text, const TRegionalFormats& formats = RegionalFormats());
+// Blank text is `whenBlank`; text that is not a number raises EVyxError with TypedNumberError's message, which
+// the program shows in a plain error box, so the action that read it stops there.
+double ReadTypedNumber(std::string_view text, double whenBlank = 0, const TRegionalFormats& formats = RegionalFormats());
 std::string TypedNumberError(std::string_view text);
 
 }  // namespace core

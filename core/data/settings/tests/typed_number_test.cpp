@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/base/exception.h"
+#include "core/data/modules/vyx_error.h"
 
 namespace {
 
@@ -40,13 +40,14 @@ TEST(TypedNumberTest, WhatIsNotANumberIsRefusedNotCutShort) {
   EXPECT_FALSE(core::TryReadTypedNumber("1,250.50", value, German())) << "the comma is the German decimal sign";
 }
 
-TEST(TypedNumberTest, TheReaderTakesBlankAsNoughtAndRefusesTheRestWithItsText) {
-  EXPECT_EQ(core::ReadTypedNumber("  ", core::TRegionalFormats()), 0);
-  EXPECT_DOUBLE_EQ(core::ReadTypedNumber("1,250.50", core::TRegionalFormats()), 1250.5);
+TEST(TypedNumberTest, TheReaderTakesBlankAsItsDefaultAndRefusesTheRestWithItsText) {
+  EXPECT_EQ(core::ReadTypedNumber("  "), 0);
+  EXPECT_EQ(core::ReadTypedNumber("", 1), 1);
+  EXPECT_DOUBLE_EQ(core::ReadTypedNumber("1.250,50", 0, German()), 1250.5);
   try {
-    core::ReadTypedNumber("12x.5", core::TRegionalFormats());
+    core::ReadTypedNumber("12x.5");
     ADD_FAILURE() << "no refusal";
-  } catch (const base::EConvertError& e) {
+  } catch (const core::EVyxError& e) {
     EXPECT_STREQ(e.what(), "'12x.5' is not a valid number.");
   }
 }
