@@ -11,12 +11,20 @@
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/payables/supp_expense_entry.h"
 #include "areas/purchasing/tests/receive_line.h"
+#include "core/data/settings/regional_formats.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
 #include "scenarios/books.h"
 
 namespace {
+
+// The regional settings the typed amounts below are written in ("1,250.50"), whatever the machine's locale.
+struct TCommaThousands {
+  core::TRegionalFormats kept = core::RegionalFormats();
+  TCommaThousands() { core::RegionalFormats() = {}; }
+  ~TCommaThousands() { core::RegionalFormats() = kept; }
+};
 
 class PayablesQt : public screen_tests::TPayablesQtTest {
  protected:
@@ -41,6 +49,16 @@ class PayablesQt : public screen_tests::TPayablesQtTest {
     purchasing::TfrmSuppExpense::ShowSupplierInvoices(0);
     ASSERT_TRUE(worked);
   }
+  // AP > PO Invoices, its window the active one, with Add clicked; null when it did not open.
+  purchasing::TfrmPOINV* AddPOInvoice() {
+    purchasing::TfrmPOINV::ShowPOInvoices();
+    auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmPOINV>();
+    if (!form) return nullptr;
+    form->SetBounds(0, 0, 1200, 700);
+    Activate(*form);
+    Click(form->btnAdd);
+    return form;
+  }
   testing_support::TScriptedDialogs dialogs;
 };
 
@@ -48,12 +66,8 @@ class PayablesQt : public screen_tests::TPayablesQtTest {
 // the invoice's amounts typed, matches it and lets the invoice be updated.
 TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
   ReceiveSteel();
-  purchasing::TfrmPOINV::ShowPOInvoices();
-  auto* form = coreui::TVyxForm::FindInstance<purchasing::TfrmPOINV>();
+  purchasing::TfrmPOINV* form = AddPOInvoice();
   ASSERT_NE(form, nullptr);
-  form->SetBounds(0, 0, 1200, 700);
-  Activate(*form);
-  Click(form->btnAdd);
   Pick(form->edtSupplier, "Steelworks Supply");
   ASSERT_EQ(form->edtSupplier->Text(), "Steelworks Supply");
   ASSERT_EQ(form->memLines.RecordCount(), 1) << Text("select count(*) from PORECS") << " receipts";
@@ -120,6 +134,42 @@ TEST_F(PayablesQt, ASupplierInvoiceTakesItsOnlyGLLine) {
   EXPECT_EQ(Text("select FULL_ACCOUNT from EXPENSEDETL d join EXPENSEHEAD h on h.EXPENSENO = d.EXPENSEHEADNO where "
                  "h.SINVOICENO = 'AB-INV-77'"),
             "2200");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Amounts typed as the regional settings write them, thousands separators and all, read whole when the edit is
+// left; one that is not a number is refused with a message and the amount before it stays.
+TEST_F(PayablesQt, ASupplierInvoicesTypedAmountsReadWithTheirThousandsSeparators) {
+  TCommaThousands separators;
+  WorkSupplierInvoices([&](purchasing::TfrmSuppExpense& form) {
+    TypeInvoiceHeader(form, "Acme Bearings", "AB-INV-79", "1,250.50", "1,012.25");
+    EXPECT_DOUBLE_EQ(form.Entry.Header.NETT, 1250.5);
+    EXPECT_DOUBLE_EQ(form.Entry.Header.TAX, 1012.25);
+    EXPECT_EQ(form.edtNett->Text(), "1250.50");
+    EXPECT_EQ(form.edtTotal->Text(), "2262.75");
+    dialogs.Expect(ui::TMsgDlgType::mtError, "'1,25.50' is not a valid number.", ui::mrOk);
+    TypeInto(form.edtNett, "1,25.50");
+    Key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(form.Entry.Header.NETT, 1250.5);
+    EXPECT_EQ(form.edtNett->Text(), "1250.50");
+  });
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The PO invoice's merchandise amount reads the same while it is typed, and text that is no number is refused
+// when the edit is left, the amount read before it shown again.
+TEST_F(PayablesQt, APOInvoicesMerchandiseReadsWithItsThousandsSeparator) {
+  TCommaThousands separators;
+  purchasing::TfrmPOINV* form = AddPOInvoice();
+  ASSERT_NE(form, nullptr);
+  TypeInto(form->edtFCNETT, "1,250.50");
+  Key(Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(form->Entry.Header.FCNETT, 1250.5);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "'1250.5x' is not a valid number.", ui::mrOk);
+  TypeInto(form->edtFCNETT, "1250.5x");
+  Key(Qt::Key_Tab);
+  EXPECT_DOUBLE_EQ(form->Entry.Header.FCNETT, 1250.5);
+  EXPECT_EQ(form->edtFCNETT->Text(), "1250.50");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

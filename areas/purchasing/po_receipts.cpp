@@ -9,6 +9,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -608,7 +609,7 @@ void TFrmPOReceipts::DistributeQty(TDmPoDetlTrxn& module, double qty) {
 
 void TFrmPOReceipts::EnterReceiptQty(const std::string& text) {
   db::TField& field = dxPoDetl.FieldByName("RECEIPT_QTY");
-  double qty = base::Trim(text).empty() ? 0 : DecimalSettings().RoundInvQuantity(base::StrToFloat(base::Trim(text)));
+  double qty = DecimalSettings().RoundInvQuantity(core::ReadTypedNumber(text));
   // Goods go back through the receipt's return, which links each return to the row it reverses; a negative
   // receipt here would take stock out against nothing.
   if (qty < 0) throw core::EVyxError("Receipt quantity cannot be less than zero.");
@@ -643,7 +644,7 @@ void TFrmPOReceipts::ReceiptQtyChanged() {
 }
 
 void TFrmPOReceipts::EnterUnitCost(const std::string& text) {
-  const double price = base::Trim(text).empty() ? 0 : DecimalSettings().RoundUnitCost(base::StrToFloat(base::Trim(text)));
+  const double price = DecimalSettings().RoundUnitCost(core::ReadTypedNumber(text));
   if (price < 0) throw core::EVyxError("Unit cost cannot be less than zero.");
   if (!dxPoDetl.IsEditing()) dxPoDetl.Edit();
   dxPoDetl.FieldByName("PRICE").SetAsFloat(price);

@@ -7,6 +7,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/run_in_transaction.h"
 #include "core/data/sql/table_lookup.h"
@@ -116,7 +117,7 @@ void CopyAssetRecords(const std::string& sourceId, const std::string& newId) {
 
 double TfrmAsset::ParseUsageNumber(const std::string& text) {
   double value = 0;
-  if (!base::TryStrToFloat(base::Trim(text), value) || !std::isfinite(value))
+  if (!core::TryReadTypedNumber(text, value) || !std::isfinite(value))
     throw core::EVyxError("Sorry - You need to enter a numeric number");
   const double rounded = std::trunc(value * 100 + (value > 0 ? 0.5 : -0.5)) / 100;
   return rounded == 0 ? 0.0 : rounded;

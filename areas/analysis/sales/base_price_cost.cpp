@@ -2,6 +2,7 @@
 
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/form_placement.h"
@@ -62,10 +63,9 @@ TfrmBasePriceCost::TfrmBasePriceCost(ui::TComponent* owner)
 }
 
 double TfrmBasePriceCost::Limit() const {
-  std::string text;
-  for (char c : MarginMarkup->Text())
-    if (c != '%' && c != ',' && c != ' ') text += c;
-  return base::StrToFloatDef(text, 0.0);
+  std::string text = base::Trim(MarginMarkup->Text());
+  if (!text.empty() && text.back() == '%') text.pop_back();
+  return core::ReadTypedNumber(text);
 }
 
 double TfrmBasePriceCost::MarginOf(double price, double cost) const {

@@ -7,6 +7,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
@@ -24,14 +25,15 @@ namespace {
 
 const char* const kNegativeValue = "Sorry - Value cannot be negative.";
 
-// The number in the edit's text: blank or unreadable text is 0.
-double EditNumber(const ui::TCustomEdit& edit) { return base::StrToFloatDef(base::Trim(edit.Text()), 0); }
+// The number in the edit's text: blank text is 0.
+double EditNumber(const ui::TCustomEdit& edit) { return core::ReadTypedNumber(edit.Text()); }
 
 void RefuseNegative(TStageEdit& edit) {
   const std::string text = base::Trim(edit.Text());
   if (text.empty()) return;
   double value = 0;
-  if (!base::TryStrToFloat(text, value)) throw core::EVyxError("'" + text + "' is not a valid floating point value");
+  if (!core::TryReadTypedNumber(text, value))
+    throw core::EVyxError("'" + text + "' is not a valid floating point value");
   if (value < 0) throw core::EVyxError(kNegativeValue);
 }
 

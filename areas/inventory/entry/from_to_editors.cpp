@@ -1,6 +1,7 @@
 #include "areas/inventory/entry/from_to_editors.h"
 
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -86,7 +87,7 @@ TNumberEdit::TNumberEdit(ui::TComponent* owner) : TTextEdit(owner), AllowedDigit
 base::Variant TNumberEdit::GetValue() const {
   if (Text().empty()) return base::Variant::Null();
   if (Decimals < 0) return Text();
-  return core::MathUtils().RoundHalfAway(Decimals, base::StrToFloat(Text()));
+  return core::MathUtils().RoundHalfAway(Decimals, core::ReadTypedNumber(Text()));
 }
 
 void TNumberEdit::SetValue(const base::Variant& value) {
@@ -112,7 +113,7 @@ void TNumberEdit::ValidateText(bool& ok, std::string& errorText) const {
   if (Text().empty()) return;
   try {
     double value = 0;
-    if (!base::TryStrToFloat(Text(), value)) {
+    if (!core::TryReadTypedNumber(Text(), value)) {
       ok = false;
       errorText = "'" + Text() + "' is not a valid numeric value.";
       return;

@@ -6,6 +6,7 @@
 #include "areas/inventory/views/item_trans_list.h"
 #include "areas/items/chars/char_sql_builders.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -462,7 +463,7 @@ void TFrmInvReceiptReturn::LoadForItem() {
       return;
     }
     double value = 0;
-    if (!base::TryStrToFloat(trimmed, value)) throw EDMItemInvException("Return Qty is not a valid number.");
+    if (!core::TryReadTypedNumber(trimmed, value)) throw EDMItemInvException("Return Qty is not a valid number.");
     field.SetAsFloat(value);
   };
   if (ui::TGridColumn* column = inv.QtyColumn(); column && column->Kind == ui::TColumnKind::ckSpin) {

@@ -7,6 +7,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/ledger/fx_utils.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/qty_multiplier.h"
@@ -41,16 +42,7 @@ void SetButtonKind(ui::TButtonEdit *edit, ui::TEditButtonKind kind) {
 }
 
 bool ParseNumber(const std::string &text, double &value) {
-  const std::string t = base::Trim(text);
-  if (t.empty())
-    return false;
-  try {
-    size_t used = 0;
-    value = std::stod(t, &used);
-    return used == t.size();
-  } catch (const std::exception &) {
-    return false;
-  }
+  return core::TryReadTypedNumber(text, value);
 }
 
 void SetTabStops(ui::TControl *panel, bool on) {

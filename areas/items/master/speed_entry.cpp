@@ -5,6 +5,7 @@
 
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/typed_number.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -148,8 +149,10 @@ void TDlgItemEntry::ShowHook() {
 }
 
 double TDlgItemEntry::GetQty() const {
-  const std::string text = base::Trim(edtQty->Text());
-  return text.empty() ? 0 : std::strtod(text.c_str(), nullptr);
+  // Text that is not a number reads as below nought, which OK refuses.
+  double qty = 0;
+  if (base::Trim(edtQty->Text()).empty()) return 0;
+  return core::TryReadTypedNumber(edtQty->Text(), qty) ? qty : -1;
 }
 
 void TDlgItemEntry::SetQty(double qty) {

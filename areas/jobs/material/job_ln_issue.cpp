@@ -11,6 +11,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/messenger_svc.h"
@@ -396,11 +397,9 @@ void TFrmJobLnIssue::EnterPickedQty(double typed) {
 }
 
 void TFrmJobLnIssue::EnterPickedQtyText(const std::string& text) {
-  std::string typed = base::Trim(text);
-  const char separator = core::TVyxNumChr::GetDecimalSeparator();
-  if (separator != '.') std::replace(typed.begin(), typed.end(), separator, '.');
+  const std::string typed = base::Trim(text);
   double value = 0;
-  if (!typed.empty() && !base::TryStrToFloat(typed, value))
+  if (!typed.empty() && !core::TryReadTypedNumber(typed, value))
     throw core::EVyxError("'" + text + "' is not a valid floating point value");
   EnterPickedQty(value);
 }

@@ -1,6 +1,7 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 
 #include "areas/shell/mainwin/place_control.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_output.h"
@@ -198,7 +199,7 @@ void TFrmJobDaysInq::btnOutputGridClick() {
 }
 
 void TFrmJobDaysInq::btnChangeQtyClick() {
-  const double qty = base::StrToFloatDef(base::Trim(edtJobQty->Text()), 0);
+  const double qty = core::ReadTypedNumber(edtJobQty->Text());
   if (qty != JobQty) {
     JobQty = qty;
     if (LoadGrid()) {

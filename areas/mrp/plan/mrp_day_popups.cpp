@@ -3,6 +3,7 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -46,7 +47,7 @@ void TfrmMRPJobDaysPopup::Setup(const std::string& item, double allocation, doub
 
 double TfrmMRPJobDaysPopup::JobDays() const {
   double value = 0;
-  return base::TryStrToFloat(base::Trim(edtJobDays->Text()), value) ? value : 0;
+  return core::TryReadTypedNumber(edtJobDays->Text(), value) ? value : 0;
 }
 
 void TfrmMRPJobDaysPopup::btnCalcClick() {
@@ -55,7 +56,7 @@ void TfrmMRPJobDaysPopup::btnCalcClick() {
 
 void TfrmMRPJobDaysPopup::btnOKClick() {
   core::TMathUtils& math = core::MathUtils();
-  const double days = JobDays();
+  const double days = core::ReadTypedNumber(edtJobDays->Text());
   if (math.CompareAtDecimals(days, 0, 5) <= 0) {
     core::ShowErrorBox("Job Days must be greater than zero");
     return;

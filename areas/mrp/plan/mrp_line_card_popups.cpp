@@ -11,6 +11,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/typed_number.h"
 #include "core/ui/lookups/qty_multiplier.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
@@ -190,7 +191,7 @@ void TfrmMRPSupplierLineCardPopup::SupplierChosen(const std::string& supplier) {
 
 void TfrmMRPSupplierLineCardPopup::btnMultiplierClick() {
   double multiplier = 0;
-  if (!base::TryStrToFloat(base::Trim(edtMultiplier->Text()), multiplier)) multiplier = 1;
+  if (!core::TryReadTypedNumber(edtMultiplier->Text(), multiplier)) multiplier = 1;
   if (coreui::TfrmQtyMultiplier::AskMultiplier(multiplier, stockUM_, 1, multiplier, edtUM->Text(), "Stock") ==
       ui::mrOk)
     edtMultiplier->SetText(base::FloatToStr(multiplier));
@@ -202,13 +203,13 @@ void TfrmMRPSupplierLineCardPopup::btnSaveClick() {
   if (adding_ && items::TItemUtils::SupplierIsSourced(item_, supplier))
     throw core::EVyxError("This Supplier has already been assigned to this Item.");
   double multiplier = 0;
-  if (!base::TryStrToFloat(base::Trim(edtMultiplier->Text()), multiplier))
+  if (!core::TryReadTypedNumber(edtMultiplier->Text(), multiplier))
     throw core::EVyxError("Multiplier is not a valid number.");
   if (multiplier <= 0) throw core::EVyxError("Multiplier must be greater than zero.");
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
   double price = 0;
   if (priceEntry_) {
-    if (!base::TryStrToFloat(base::Trim(edtPrice->Text()), price)) price = 0;
+    price = core::ReadTypedNumber(edtPrice->Text());
     if (decimals.CompareUnitCosts(price, 0) < 0) throw core::EVyxError("Price may not be negative.");
     if (decimals.CompareUnitCosts(price, 0) == 0 &&
         ui::MessageDlg("Please confirm: Save a supplier price of 0?", ui::TMsgDlgType::mtConfirmation,

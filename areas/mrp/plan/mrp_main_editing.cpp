@@ -18,6 +18,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/form_linker.h"
@@ -62,8 +63,7 @@ double Round5(double v) { return core::MathUtils().RoundHalfAway(5, v); }
 // Text typed into a number cell: the value, or the refusal.
 double ParseTyped(const std::string& text, const std::string& word) {
   double value = 0;
-  if (!base::TryStrToFloat(base::Trim(text), value))
-    throw core::EVyxError("\"" + text + "\" is not a valid " + word);
+  if (!core::TryReadTypedNumber(text, value)) throw core::EVyxError("\"" + text + "\" is not a valid " + word);
   return value;
 }
 

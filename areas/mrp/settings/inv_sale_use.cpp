@@ -10,6 +10,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/regional_formats.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
@@ -292,10 +293,8 @@ ui::TEdit* TfrmInvSaleUse::NumberEdit(ui::TWinControl* parent, const std::string
 }
 
 double TfrmInvSaleUse::Number(const ui::TEdit* edit) const {
-  std::string text = base::Trim(edit->Text());
-  const char separator = core::TVyxNumChr::GetDecimalSeparator();
-  if (separator != '.') std::replace(text.begin(), text.end(), separator, '.');
-  return base::StrToFloatDef(text, 0);
+  double value = 0;
+  return core::TryReadTypedNumber(edit->Text(), value) ? value : 0;
 }
 
 void TfrmInvSaleUse::SetNumber(ui::TEdit* edit, double value, const char* format) {
@@ -971,6 +970,9 @@ void TfrmInvSaleUse::btnOutputClick() {
 
 void TfrmInvSaleUse::btnSaveClick() {
   if (tmrRecalc->Enabled()) FieldExit();  // a change still waiting for its recalculation
+  // Read leniently while typed; a text that is not a number is refused here rather than saved as nought.
+  for (const ui::TEdit* e : {edtReorderPoint, edtSales, edtUsage, edtSafety, edtSupplyDays, edtMinOrder, edtSpareStock})
+    core::ReadTypedNumber(e->Text());
   const TOrderPolicyValues v = Values();
   const core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
   const auto refuse = [](const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); };

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "areas/shell/mainwin/place_control.h"
+#include "core/data/settings/typed_number.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -29,7 +30,7 @@ ui::TRadioButton* AddRadio(ui::TComponent* owner, ui::TWinControl* parent, const
 }
 
 int WholeDays(const ui::TEdit& edit) {
-  return static_cast<int>(std::lround(base::StrToFloatDef(base::Trim(edit.Text()), 0)));
+  return static_cast<int>(std::lround(core::ReadTypedNumber(edit.Text())));
 }
 
 }  // namespace

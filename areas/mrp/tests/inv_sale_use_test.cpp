@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "areas/mrp/plan/reorder_point_shortage.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/datetime.h"
@@ -392,6 +394,34 @@ TEST_F(InvSaleUseTest, AShortageOfTheNewReorderPointIsReported) {
     EXPECT_EQ(policy, c.shortage ? 0 : 2);
     EXPECT_EQ(rol, c.shortage ? 0 : 8);
   }
+}
+
+// A reorder point typed with its thousands separator is saved whole; text that is not a number is refused with a
+// message when saving, not saved as nought.
+TEST_F(InvSaleUseTest, AReorderPointReadsWithItsThousandsSeparatorAndOneThatIsNoNumberIsRefused) {
+  const core::TRegionalFormats kept = core::RegionalFormats();
+  core::RegionalFormats() = {};  // "1,200" as the regional settings write it
+  Exec("UPDATE ITEM SET QTYONHAND = 5000 WHERE ITEMCODE = 'WIDGET'");
+  testing_support::TModalScript modal;
+  modal.On<TfrmInvSaleUse>([](TfrmInvSaleUse& f) {
+    f.rbStockManual->UserClick();
+    f.edtReorderPoint->SetText("1,2x");
+    try {
+      f.btnSaveClick();
+      ADD_FAILURE() << "saved";
+    } catch (const core::EVyxError& e) {
+      EXPECT_STREQ(e.what(), "'1,2x' is not a valid number.");
+    }
+    EXPECT_EQ(f.ModalResult(), ui::mrNone);
+    f.edtReorderPoint->SetText("1,200");
+    f.btnSaveClick();
+  });
+  double rol = 0, sales = 0, usage = 0, safety = 0, supply = 0, minOrder = 0, spare = 0;
+  int policy = 0, minPolicy = 0;
+  EXPECT_EQ(TfrmInvSaleUse::Execute("WIDGET", rol, sales, usage, safety, supply, minOrder, policy, minPolicy, spare),
+            ui::mrOk);
+  EXPECT_EQ(rol, 1200);
+  core::RegionalFormats() = kept;
 }
 
 }  // namespace

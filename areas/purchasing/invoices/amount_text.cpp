@@ -4,16 +4,24 @@
 
 #include <cstdio>
 
+#include "core/data/settings/typed_number.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace purchasing {
 
-double ParseAmount(const std::string& text) {
-  try {
-    return std::stod(base::Trim(text));
-  } catch (...) {
-    return 0;
-  }
+double ParseAmount(const std::string& text) { return core::ReadTypedNumber(text); }
+
+bool TryParseAmount(const std::string& text, double& value) {
+  value = 0;
+  return base::Trim(text).empty() || core::TryReadTypedNumber(text, value);
+}
+
+bool AmountTextIsValid(ui::TCustomEdit& edit) {
+  double value = 0;
+  if (TryParseAmount(edit.Text(), value)) return true;
+  ui::MessageDlg(core::TypedNumberError(edit.Text()), ui::TMsgDlgType::mtError, ui::mbOK);
+  return false;
 }
 
 std::string Amount2(double value) {

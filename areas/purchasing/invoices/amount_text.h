@@ -13,8 +13,13 @@
 
 namespace purchasing {
 
-// The typed number; 0 for text that is not one.
+// The typed amount, read with the regional separators; 0 for blank text. Text that is not a number raises
+// core::EVyxError saying so.
 double ParseAmount(const std::string& text);
+// The same without raising, for text read while it is typed: false while it is not a number.
+bool TryParseAmount(const std::string& text, double& value);
+// True when the edit holds an amount (or nothing); otherwise says it is not a number in an error box.
+bool AmountTextIsValid(ui::TCustomEdit& edit);
 std::string Amount2(double value);  // two decimals
 ui::TEdit* MakeTextEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width = 120);
 ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,

@@ -171,12 +171,22 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtFCTAX = MakeTextEdit(head, "edtFCTAX", 240, 66, 90);
   coreui::MakeLabel(this, head, "lblFCSHIP", "Shipping", 340, 70, 60);
   edtFCSHIP = MakeTextEdit(head, "edtFCSHIP", 400, 66, 90);
-  for (ui::TEdit* e : {edtFCNETT, edtFCTAX, edtFCSHIP})
+  for (ui::TEdit* e : {edtFCNETT, edtFCTAX, edtFCSHIP}) {
+    // Read as typed; text that is not (yet) a number leaves the amounts as they were read last.
     e->OnChange = [this](ui::TComponent*) {
-      if (!loading_ && Entering)
-        SetTypedAmounts(ParseAmount(edtFCNETT->Text()), ParseAmount(edtFCTAX->Text()),
-                        ParseAmount(edtFCSHIP->Text()));
+      double nett = 0, tax = 0, ship = 0;
+      if (!loading_ && Entering && TryParseAmount(edtFCNETT->Text(), nett) && TryParseAmount(edtFCTAX->Text(), tax) &&
+          TryParseAmount(edtFCSHIP->Text(), ship))
+        SetTypedAmounts(nett, tax, ship);
     };
+    e->OnExit = [this, e](ui::TComponent*) {
+      if (loading_ || !Entering || AmountTextIsValid(*e)) return;
+      const TPOInvHeader& h = Entry.Header;
+      loading_ = true;
+      e->SetText(Amount2(e == edtFCNETT ? h.FCNETT : e == edtFCTAX ? h.FCTAX : h.FCSHIP));
+      loading_ = false;
+    };
+  }
   coreui::MakeLabel(this, head, "lblInvDate", "Invoice Date", 580, 10, 80);
   edtINVDATE = MakeTextEdit(head, "edtINVDATE", 660, 6, 100);
   edtINVDATE->OnExit = [this](ui::TComponent*) {

@@ -39,7 +39,9 @@ TfrmAddShipLineToPOInvoice::TfrmAddShipLineToPOInvoice(ui::TComponent* owner) : 
   lblTaxCode = coreui::MakeLabel(this, this, "lblTaxCode", "", 250, 78, 60);
   btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 80, 120);
   btnOK->SetDefault(true);
-  btnOK->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
+  btnOK->OnClick = [this](ui::TComponent*) {
+    if (AmountTextIsValid(*edtShipCharges) && AmountTextIsValid(*edtShipTax)) SetModalResult(ui::mrOk);
+  };
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "Cancel", "", 170, 120);
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
 }
@@ -55,7 +57,9 @@ void TfrmAddShipLineToPOInvoice::OrderChanged() {
 }
 
 void TfrmAddShipLineToPOInvoice::RecalcTax() {
-  edtShipTax->SetText(Amount2(core::MathUtils().Round2(Charge() * Tax.Rate / 100)));
+  double charge = 0;
+  if (TryParseAmount(edtShipCharges->Text(), charge))
+    edtShipTax->SetText(Amount2(core::MathUtils().Round2(charge * Tax.Rate / 100)));
 }
 
 bool TfrmAddShipLineToPOInvoice::Execute(const std::string& poNumbers, const std::string& currencyCode,

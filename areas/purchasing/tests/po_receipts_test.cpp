@@ -8,6 +8,7 @@
 
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
@@ -416,6 +417,29 @@ TEST_F(POReceiptsTest, ANegativeUnitCostIsRefused) {
   form->actUpdateExecute();
   EXPECT_EQ(Value("SELECT PRICE FROM PORECS"), "12.5");
   EXPECT_EQ(Value("SELECT PRICE FROM PODETL WHERE UNIQU_ = 2"), "40");  // the order keeps its price
+}
+
+// A unit cost typed with its thousands separator reads whole; a quantity that is not a number is refused with a
+// message rather than read as the part before the separator.
+TEST_F(POReceiptsTest, ATypedCostReadsWithItsThousandsSeparatorAndAMalformedQuantityIsRefused) {
+  const core::TRegionalFormats kept = core::RegionalFormats();
+  core::RegionalFormats() = {};  // "1,250.50" as the regional settings write it
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Line(*form, 2);
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("PRICE").SetText("1,250.50");
+  try {
+    form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText("1,5");
+    ADD_FAILURE() << "the quantity was taken";
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "'1,5' is not a valid number.");
+  }
+  form->dxPoDetl.Post();
+  Receive(*form, 2, "1");
+  form->actUpdateExecute();
+  EXPECT_EQ(Value("SELECT PRICE FROM PORECS"), "1250.5");
+  core::RegionalFormats() = kept;
 }
 
 TEST_F(POReceiptsTest, ANegativeReceiptQuantityIsRefusedOnStockAndOtherLines) {

@@ -6,6 +6,7 @@
 #include "areas/reports/forms/letter_report.h"
 
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/ui/reports/print_layout.h"
@@ -54,10 +55,7 @@ ui::TRadioButton* Radio(ui::TComponent* owner, ui::TWinControl* parent, const st
 }
 
 bool ParseAmount(const std::string& text, double& value) {
-  std::string digits;
-  for (char c : base::Trim(text))
-    if (c != ',') digits += c;
-  return base::TryStrToFloat(digits, value);
+  return core::TryReadTypedNumber(text, value);
 }
 
 TfrmRpt1099*& Current() {

@@ -15,6 +15,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/grid/grid_fields.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -474,6 +475,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     }
     if (shell::TfrmAppMain* main = shell::AppMain())
       if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(false);
+    coreui::SaveGridLayout(*this);
     coreui::FreeLookupEditSources(*this);
     action = ui::TCloseAction::caFree;
   };
@@ -511,6 +513,7 @@ void TfrmCust::FirstPaint() {
     info.FontColor = 0x006400;  // red 0, green 100, blue 0
     info.FontStyle |= ui::fsBold;
   };
+  if (coreui::UserMayDefineGrids()) coreui::LoadGridLayout(*this);
   ListFields = coreui::FieldNamesOf(*qryCustList);
   if (ListFields.empty()) ListFields = "CUSTNAME";
   bbnSearchClick();

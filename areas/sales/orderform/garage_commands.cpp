@@ -18,6 +18,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/regional_formats.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
@@ -500,7 +501,7 @@ void TfrmJobs::CalculateJobDiscount1Click() {
                       "Please enter a discount percentage", entry))
     return;
   double percent = 0;
-  if (!base::TryStrToFloat(base::Trim(entry), percent)) {
+  if (!core::TryReadTypedNumber(entry, percent)) {
     ui::ErrorBox("The number entered was not a valid number");
     return;
   }

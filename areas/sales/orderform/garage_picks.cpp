@@ -13,6 +13,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/sales/shipment_utils.h"
 #include "core/data/settings/setup_utils.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
@@ -281,7 +282,9 @@ void TfrmJobs::edtTotPercentChange() {
     edtTotPercent->SetColor(ui::clWindow);
     return;
   }
-  const double profit = base::StrToFloat(text);
+  // Read as it changes: text that is not (yet) a number keeps the colour it had.
+  double profit = 0;
+  if (!core::TryReadTypedNumber(text, profit)) return;
   edtTotPercent->SetColor(core::GetSetupDouble("WARNING") > profit ? ui::clRed : ui::clWindow);
 }
 

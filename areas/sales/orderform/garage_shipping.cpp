@@ -12,6 +12,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sales/shipment_freight.h"
 #include "core/data/sales/shipment_utils.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -41,7 +42,7 @@ std::string Money(double value) {
   return text;
 }
 
-double EditNumber(const ui::TCustomEdit* edit) { return base::StrToFloatDef(base::Trim(edit->Text()), 0); }
+double EditNumber(const ui::TCustomEdit* edit) { return core::ReadTypedNumber(edit->Text()); }
 
 void Lock(ui::TWinControl* control, bool locked) {
   if (auto* edit = dynamic_cast<ui::TCustomEdit*>(control)) edit->SetReadOnly(locked);

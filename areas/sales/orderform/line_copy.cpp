@@ -18,6 +18,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -359,8 +360,7 @@ void TfrmJobCopyDetail::btnTransferClick() {
     ui::MessageDlg("This template contains no line details", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
-  double multiplier = 1;
-  base::TryStrToFloat(base::StringReplace(quantity->Text(), ",", "", base::rfReplaceAll), multiplier);
+  const double multiplier = core::ReadTypedNumber(quantity->Text(), 1);
   {
     TPleaseWait wait("Copying line details...");
     TransferTemplateLines(Info, SelectedSource(), multiplier);
@@ -550,8 +550,8 @@ void TfrmJobCopyPreview::Load(const std::string& jobNo, double operationId) {
 
 void TfrmJobCopyPreview::btnTransferClick() {
   double length = 0, width = 0, multiplier = 1;
-  base::TryStrToFloat(edtLength->Text(), length);
-  base::TryStrToFloat(edtWidth->Text(), width);
+  length = core::ReadTypedNumber(edtLength->Text());
+  width = core::ReadTypedNumber(edtWidth->Text());
   if ((length > 0 && width == 0) || (width > 0 && length == 0)) {
     ui::MessageDlg("You have to key in both Length and Width", ui::TMsgDlgType::mtWarning, ui::mbOK);
     return;
@@ -564,7 +564,7 @@ void TfrmJobCopyPreview::btnTransferClick() {
     ui::MessageDlg("No Operation exist for this Job", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
-  base::TryStrToFloat(quantity->Text(), multiplier);
+  multiplier = core::ReadTypedNumber(quantity->Text(), 1);
   bool useCurrent = true;
   if (core::GetSetupString("TSHEETS") != "T") useCurrent = TfrmConfirmUseCurrentCost::Execute();
   {
@@ -750,9 +750,7 @@ TfrmKitsetDescSelection::TfrmKitsetDescSelection(ui::TComponent* owner) : coreui
   btnOK = coreui::MakeButton(this, this, "btnOK", "&OK", "", 172, 84);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 264, 84);
   btnOK->OnClick = [this](ui::TComponent*) {
-    double qty = 0;
-    base::TryStrToFloat(edtQuantity->Text(), qty);
-    TransferSalesKit(Info, base::Trim(edtKit->Text()), qty);
+    TransferSalesKit(Info, base::Trim(edtKit->Text()), core::ReadTypedNumber(edtQuantity->Text()));
     SetModalResult(ui::mrOk);
   };
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };

@@ -8,6 +8,7 @@
 #include "areas/sales/orderform/garage_create.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/master_data_readers.h"
+#include "core/data/settings/typed_number.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -150,9 +151,8 @@ void TfrmCreateCustomerItem::btnGenerateClick() {
   const std::string description = base::Trim(edtDescription->Text());
   const std::string uom = base::Trim(edtUM->Text());
   const std::string category = base::Trim(cboCategory->Text());
-  double orderQty = 0, jobDays = 0;
-  base::TryStrToFloat(base::Trim(edtOrderQty->Text()), orderQty);
-  base::TryStrToFloat(base::Trim(edtJobDays->Text()), jobDays);
+  const double orderQty = core::ReadTypedNumber(edtOrderQty->Text());
+  const double jobDays = core::ReadTypedNumber(edtJobDays->Text());
   const int leadDays = seLeadDays->IntValue();
   const bool bomCopy = rbBomCopy->Checked();
   std::string refusal;
@@ -205,7 +205,7 @@ bool TfrmCreateCustomerItem::Execute(const std::string& shipToCustomer, TOneOffI
   result.itemId = base::Trim(form->edtItemId->Text());
   result.description = base::Trim(form->edtDescription->Text());
   result.uom = base::Trim(form->edtUM->Text());
-  base::TryStrToFloat(base::Trim(form->edtOrderQty->Text()), result.orderQty);
+  result.orderQty = core::ReadTypedNumber(form->edtOrderQty->Text());
   return true;
 }
 

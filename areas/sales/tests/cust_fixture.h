@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "areas/sales/customers/cust_master.h"
+#include "areas/shell/startup/app_login.h"
+#include "areas/shell/startup/login_utils.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "core/data/modules/program_state.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/screens/vyx_form.h"
+#include "platform/crypto/crypto.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
@@ -63,7 +68,29 @@ class CustMaster : public testing_support::DbTest {
     }
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
+    if (loggedIn_) {
+      shell::TLoginUtils::ClearCurrentUser();
+      shell::ResetShellState();
+      core::SetCurrentUserNameSource({});
+      core::SetCurrentUserNumSource({});
+    }
     DbTest::TearDown();
+  }
+  // Logs a new user in as the program does, with USETUP.GRIDDEF `gridDef` ("T": the user keeps grid layouts).
+  // Returns the user's number.
+  double LogIn(const std::string& user, const std::string& gridDef) {
+    const double number = 7001;
+    Exec("INSERT INTO UNAMES (UNAM_UNIQNO, USERNAME, PWORD, ADLEVEL, ACTIVEUSER) VALUES (?, ?, ?, 'F', 'T')",
+         {number, base::Variant(user), base::Variant(crypto::HashPassword("PW", 1000))});
+    Exec("INSERT INTO USETUP (USET_UNAM_UNIQNO, GRIDDEF) VALUES (?, ?)", {number, base::Variant(gridDef)});
+    loggedIn_ = true;
+    shell::InstallLoginServices();
+    shell::TAppLogin login;
+    EXPECT_EQ(login.RegisterUserSession(user, "PW"), shell::TAppLogin::lrLoggedIn);
+    return number;
+  }
+  void SetGridDef(double user, const std::string& gridDef) {
+    Exec("UPDATE USETUP SET GRIDDEF = ? WHERE USET_UNAM_UNIQNO = ?", {base::Variant(gridDef), user});
   }
   void Exec(const std::string& sql, const std::vector<base::Variant>& values = {}) { Company().Execute(sql, values); }
   std::string Value(const std::string& sql) {
@@ -105,6 +132,9 @@ class CustMaster : public testing_support::DbTest {
     for (; !q.Eof(); q.Next()) names.push_back(q.FieldByName("CUSTNAME").AsString());
     return names;
   }
+
+ private:
+  bool loggedIn_ = false;
 };
 
 }  // namespace cust_test

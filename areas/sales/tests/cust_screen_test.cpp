@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "areas/sales/customers/cust_contacts.h"
 #include "areas/sales/tests/cust_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/grid/grid_fields.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/tests/program_folder_fixture.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "testing/ui/ui_script.h"
 
@@ -458,6 +462,49 @@ TEST_F(CustScreen, CustomersListTabChoosesTheColumnsTheNextCustomersScreenShows)
   ui::TGridColumn* state = form->grdBrowse->ColumnByFieldName("CUSTSTATE");
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->Caption(), "State");
+}
+
+}  // namespace
+
+namespace {
+
+// A user who keeps grid layouts finds the list as left: its columns in the order moved to, their widths and its
+// sort. For a user without the right nothing is written, and the designed list comes back.
+TEST_F(CustScreen, TheListComesBackAsAUserWhoKeepsGridLayoutsLeftIt) {
+  coreui_tests::TProgramFolder program;
+  const double clerk = LogIn("CLERK", "T");
+  AddCustomer("Zenith Tools");
+  auto rearrangeAndClose = [this] {
+    TfrmCust* form = Open();
+    ASSERT_NE(form, nullptr);
+    ui::TDBGrid& grid = *form->grdBrowse;
+    grid.ColumnByFieldName("PHONE")->SetIndex(0);
+    grid.ColumnByFieldName("CUSTNAME")->SetWidth(333);
+    grid.ColumnByFieldName("CUSTNAME")->SetSortOrder(ui::TSortOrder::soDescending);
+    form->Close();
+    ui::Application().ProcessMessages();
+    ASSERT_EQ(coreui::TVyxForm::FindInstance<TfrmCust>(), nullptr);
+  };
+  rearrangeAndClose();
+  TfrmCust* form = Open();
+  ASSERT_NE(form, nullptr);
+  ui::TDBGrid& grid = *form->grdBrowse;
+  ui::TGridColumn* name = grid.ColumnByFieldName("CUSTNAME");
+  EXPECT_EQ(grid.Columns(0)->FieldName(), "PHONE");
+  EXPECT_EQ(name->Width(), 333);
+  EXPECT_EQ(name->SortOrder(), ui::TSortOrder::soDescending);
+  EXPECT_EQ(grid.CellText(0, name), "Zenith Tools");
+  form->Close();
+  ui::Application().ProcessMessages();
+
+  SetGridDef(clerk, "F");
+  std::filesystem::remove(coreui::GridLayoutFilePath());
+  rearrangeAndClose();
+  EXPECT_FALSE(std::filesystem::exists(coreui::GridLayoutFilePath()));
+  form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->grdBrowse->Columns(0)->FieldName(), "CUSTNAME");
+  EXPECT_EQ(form->grdBrowse->ColumnByFieldName("CUSTNAME")->SortOrder(), ui::TSortOrder::soNone);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/format_float.h"
 #include "testing/ui/ui_script.h"
@@ -241,6 +242,33 @@ TEST_F(SalesKitTest, TheKitDialogTransfersTheKitTypedAtItsQuantity) {
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Job Details have been Transferred", ui::mrOk);
   TfrmKitsetDescSelection::Execute(Info("S1"));
   EXPECT_EQ(Lines("S1"), "KITx2 PUMPx4 LABOURx2 ");
+}
+
+// The kit's quantity reads with the regional thousands separator; text that is not a number is refused with a
+// message and transfers nothing.
+TEST_F(SalesKitTest, TheKitQuantityReadsWithItsThousandsSeparatorAndOtherTextIsRefused) {
+  const core::TRegionalFormats kept = core::RegionalFormats();
+  core::RegionalFormats() = {};  // "1,000" as the regional settings write it
+  AddJob("S1", "SO");
+  TModalScript modal;
+  modal.On<TfrmKitsetDescSelection>([this](TfrmKitsetDescSelection& f) {
+    f.edtKit->SetText("KIT");
+    f.edtQuantity->SetText("1,5");
+    try {
+      f.btnOK->UserClick();
+      ADD_FAILURE() << "transferred";
+    } catch (const core::EVyxError& e) {
+      EXPECT_STREQ(e.what(), "'1,5' is not a valid number.");
+    }
+    EXPECT_EQ(Lines("S1"), "");
+    f.edtQuantity->SetText("1,000");
+    f.btnOK->UserClick();
+  });
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Job Details have been Transferred", ui::mrOk);
+  TfrmKitsetDescSelection::Execute(Info("S1"));
+  EXPECT_EQ(Lines("S1"), "KITx1000 PUMPx2000 LABOURx1000 ");
+  core::RegionalFormats() = kept;
 }
 
 TEST_F(SalesKitTest, AKitNotPricedAsAWholePricesItsComponents) {

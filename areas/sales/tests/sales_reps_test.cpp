@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "areas/sales/setup/sale_codes.h"
 #include "areas/sales/setup/sales_reps.h"
 #include "areas/sales/setup/sales_setup_commands.h"
 #include "areas/sales/tests/cust_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/program_state.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/tests/program_folder_fixture.h"
 #include "core/ui/screens/dm_module.h"
 #include "platform/base/exception.h"
 #include "testing/ui/ui_script.h"
@@ -75,6 +79,44 @@ TEST_F(SalesReps, ARepNeedsItsIdAndTypeAndADuplicateIsRefusedInABox) {
   f.btnCancelClick();
   EXPECT_EQ(f.pcReps->ActivePage(), f.tsList);
   EXPECT_FALSE(t.IsEditing());
+}
+
+// The reps list of a user who keeps grid layouts comes back with its columns moved and sorted as left; a user
+// without the right has no layout written.
+TEST_F(SalesReps, TheListComesBackSortedAndMovedForAUserWhoKeepsGridLayouts) {
+  coreui_tests::TProgramFolder program;
+  const double clerk = LogIn("CLERK", "T");
+  TModalScript modal;
+  std::function<void(sales::TfrmRepsEdit&)> work;
+  modal.On<sales::TfrmRepsEdit>([&](sales::TfrmRepsEdit& form) {
+    work(form);
+    form.Close();
+  });
+  const auto rearrange = [](sales::TfrmRepsEdit& form) {
+    ui::TDBGrid& grid = *form.dbgReps;
+    grid.FindColumn("dbgRepsREPTYPE")->SetIndex(0);
+    grid.FindColumn("dbgRepsDESCRIPT")->SetSortOrder(ui::TSortOrder::soDescending);
+  };
+  work = rearrange;
+  sales::ShowSalesReps();
+  ui::Application().ProcessMessages();  // the closed screen freed
+  work = [](sales::TfrmRepsEdit& form) {
+    ui::TDBGrid& grid = *form.dbgReps;
+    EXPECT_EQ(grid.Columns(0)->Name(), "dbgRepsREPTYPE");
+    ui::TGridColumn* description = grid.FindColumn("dbgRepsDESCRIPT");
+    EXPECT_EQ(description->SortOrder(), ui::TSortOrder::soDescending);
+    EXPECT_EQ(grid.CellText(0, description), "South region");
+  };
+  sales::ShowSalesReps();
+  ui::Application().ProcessMessages();  // the closed screen freed
+
+  SetGridDef(clerk, "F");
+  std::filesystem::remove(coreui::GridLayoutFilePath());
+  work = rearrange;
+  sales::ShowSalesReps();
+  ui::Application().ProcessMessages();  // the closed screen freed
+  EXPECT_FALSE(std::filesystem::exists(coreui::GridLayoutFilePath()));
+  EXPECT_EQ(modal.Shown().size(), 3u);
 }
 
 TEST_F(SalesReps, ASecondRepWithAQuoteInItsIdMeetsTheDuplicateMessage) {

@@ -5,6 +5,8 @@
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/startup/shell_globals.h"
+#include "areas/shell/users/usetup_utils.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -169,6 +171,8 @@ int TAppLogin::RegisterUserSession(const std::string& userName, const std::strin
   if (ShellHooks().CreateMessageWindow) ShellHooks().CreateMessageWindow();
   if (level == "X") return lrRefused;
   if (level == "N") return lrInactive;
+  // Asked afresh at each save, so a change in the user's set-up holds from the next screen closed.
+  coreui::SetGridLayoutRightCheck([] { return TUSetupUtils::GetGridDef(); });
   PurgeStaleSessions();
   SessionRefused = false;
   FindComputer();

@@ -1,5 +1,7 @@
 #include "areas/shell/startup/shell_globals.h"
 
+#include "core/ui/grid/grid_layout_file.h"
+
 namespace shell {
 
 #ifdef BRUL_BETA_BUILD
@@ -17,6 +19,7 @@ void ResetShellState() {
   CurrentUserLevel.clear();
   LoginCancelled = LoginAttemptsExceeded = DuplicateSession = SessionRefused = false;
   UserCanInvoice = UserCanEditGridDefs = false;
+  coreui::SetGridLayoutRightCheck({});
   GLLedgerType.clear();
   GLPostingSetup.clear();
   GLAddLedgers.clear();

@@ -1,9 +1,13 @@
 #include <deque>
+#include <filesystem>
 
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/users/key_log.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/reports/report_routines.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/os/program.h"
 #include "shell_fixture.h"
 
@@ -276,6 +280,40 @@ TEST_F(Login, SecondSessionOfTheSameUserOnThisComputerIsRefused) {
   EXPECT_EQ(login.AfterLoginRuns, 1);
   EXPECT_FALSE(shell::SessionRefused);
   EXPECT_EQ(CurUsers(), 0);
+}
+
+// The login gives the screens the grid right of the user who logged in (USETUP.GRIDDEF "T"): a screen closed by
+// that user has its grid layout written; one closed by a user without the right, or without a set-up row, does
+// not. The right is asked at each close, so a change to the user's set-up holds from then on.
+TEST_F(Login, OnlyAUserWhoKeepsGridLayoutsHasAClosedScreensLayoutWritten) {
+  coreui_tests::TProgramFolder program;
+  shell::InstallLoginServices();
+  struct Case {
+    const char* user;
+    const char* gridDef;  // null: no USETUP row
+    bool written;
+  };
+  for (const Case& c : {Case{"KEEPER", "T", true}, Case{"PLAIN", "F", false}, Case{"NOSETUP", nullptr, false}}) {
+    SCOPED_TRACE(c.user);
+    const double number = AddUser(c.user, "PW");
+    if (c.gridDef) Exec(Company(), "insert into USETUP (USET_UNAM_UNIQNO, GRIDDEF) values (?, ?)", {number, c.gridDef});
+    TAppLogin login;
+    ASSERT_EQ(login.RegisterUserSession(c.user, "PW"), TAppLogin::lrLoggedIn);
+    ui::TOwned<ui::TForm> screen(ui::Create<ui::TForm>(nullptr));
+    screen->SetName("frmList");
+    auto* grid = new ui::TDBGrid(screen.get());
+    grid->SetName("grdList");
+    grid->CreateColumn({}, "Code", "colCode")->SetWidth(140);
+    coreui::SaveGridLayout(*screen);
+    EXPECT_EQ(std::filesystem::exists(coreui::GridLayoutFilePath()), c.written) << coreui::GridLayoutFilePath();
+    if (c.gridDef) {
+      Exec(Company(), "update USETUP set GRIDDEF = ? where USET_UNAM_UNIQNO = ?",
+           {std::string(c.written ? "F" : "T"), number});
+      EXPECT_EQ(coreui::UserMayDefineGrids(), !c.written);
+    }
+    TLoginUtils::ClearCurrentUser();
+  }
+  EXPECT_FALSE(coreui::UserMayDefineGrids()) << "nobody logged in";
 }
 
 TEST_F(Login, PasswordChange) {

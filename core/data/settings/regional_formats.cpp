@@ -72,6 +72,7 @@ TRegionalFormats ReadRegionalFormats(const std::string& localeName) {
   bool known = lc->currency_symbol && *lc->currency_symbol && lc->p_cs_precedes != CHAR_MAX;
   if (known) {
     if (lc->decimal_point && *lc->decimal_point) formats.DecimalSeparator = lc->decimal_point;
+    formats.ThousandSeparator = lc->thousands_sep ? lc->thousands_sep : "";
     if (lc->negative_sign && *lc->negative_sign) formats.NegativeSign = lc->negative_sign;
     formats.CurrencyString = lc->currency_symbol;
     if (lc->frac_digits != CHAR_MAX) formats.CurrencyDecimals = lc->frac_digits;

@@ -9,6 +9,8 @@ struct TRegionalFormats {
   std::string NegativeSign = "-";
   std::string NativeDigits = "0123456789";
   std::string DecimalSeparator = ".";
+  // Between the groups of three digits of a whole number ("1,250.50"); empty where the locale groups none.
+  std::string ThousandSeparator = ",";
   // Negative numbers: 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -".
   int NegativeNumberFormat = 1;
   std::string CurrencyString = "$";

@@ -49,6 +49,8 @@ bool IsReadOnlyFile(const std::string& path) {
 
 void SetGridLayoutRightCheck(TGridRightCheck check) { RightCheck() = std::move(check); }
 
+bool UserMayDefineGrids() { return RightCheck() && RightCheck()(); }
+
 std::string GridLayoutFilePath() { return LayoutFolder() + "/" + kGridLayoutFileName; }
 
 std::string GridLayoutSectionBase(const ui::TForm& screen, const ui::TDBGrid& grid) {
@@ -66,7 +68,7 @@ void LoadGridLayout(ui::TForm& screen) {
 }
 
 void SaveGridLayout(ui::TForm& screen) {
-  if (base::Trim(core::CurrentUserName()).empty() || !RightCheck() || !RightCheck()()) return;
+  if (base::Trim(core::CurrentUserName()).empty() || !UserMayDefineGrids()) return;
   std::error_code ec;
   fs::create_directories(LayoutFolder(), ec);
   if (!fs::is_directory(LayoutFolder())) return;

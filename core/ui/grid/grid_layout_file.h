@@ -17,6 +17,8 @@ inline constexpr const char* kGridLayoutFileName = "BRULGRID.BGF";
 // while none is installed nobody may.
 using TGridRightCheck = std::function<bool()>;
 void SetGridLayoutRightCheck(TGridRightCheck check);
+// Whether the signed-in user keeps grid layouts: the installed check's answer, false without one.
+bool UserMayDefineGrids();
 
 // The program folder, then the user's name as a folder name, then the file.
 std::string GridLayoutFilePath();

@@ -87,10 +87,16 @@ TEST_F(BasePrices, LimitKeepsTheItemsAtOrBelowItNegativeOnesIncluded) {
   byMargin->OpenReport();
   EXPECT_EQ(Column(byMargin->qryItemPriceCost, "ITEMCODE"), (Names{"B200", "E500"}));
   delete byMargin;
-  // A typed limit reaches the statement only as a number.
+  // A typed limit reaches the statement only as a number: other text is refused with a message, and the list
+  // stays as it was.
   form->MarginMarkup->SetText("20) or (1=1");
-  form->OpenReport();
-  EXPECT_EQ(Column(form->qryItemPriceCost, "ITEMCODE"), (Names{"A100", "B200", "C300", "E500"}));
+  try {
+    form->OpenReport();
+    ADD_FAILURE() << "the text was taken as a limit";
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "'20) or (1=1' is not a valid number.");
+  }
+  EXPECT_EQ(Column(form->qryItemPriceCost, "ITEMCODE"), (Names{"B200", "E500"}));
   delete form;
 }
 
