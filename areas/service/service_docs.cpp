@@ -89,8 +89,10 @@ TfrmPlainDocList::TfrmPlainDocList(ui::TComponent* owner, const TKind& kind, con
   if (!kind.PostOnClose) {
     KeyPreview = true;
     OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-      if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+      if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
         coreui::ScreenHooks().ShowPopMenuNow(*this);
+        key = 0;
+      }
     };
   }
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };

@@ -58,6 +58,7 @@ void TSalesReportForm::BeforeDestruction() {
 void TSalesReportForm::FormKeyDown(int& key, ui::TShiftState shift) {
   if (!handlesKeys_ || key != 120 || shift != ui::ssShift) return;
   if (coreui::ScreenHooks().ShowPopMenuNow) coreui::ScreenHooks().ShowPopMenuNow(*this);
+  key = 0;
 }
 
 void TSalesReportForm::FormClose() { coreui::CloseOwnedDataSets(datasets_); }

@@ -131,8 +131,10 @@ TfrmJobTypeDefMake::TfrmJobTypeDefMake(ui::TComponent* owner) : ui::TForm(owner)
   btnScreenConfig->OnClick = [this](ui::TComponent*) { btnScreenConfigClick(); };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(*this);
+      key = 0;
+    }
   };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
     qryJobType.Close();

@@ -138,8 +138,10 @@ TfrmJobTransactios::TfrmJobTransactios(ui::TComponent* owner) : coreui::TVyxForm
       LookupInto(*e, "DESCRIPT", "ID,DESCRIPT", "Descriptor,Description", "Select a Descriptor");
     };
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(*this);
+      key = 0;
+    }
   };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
 

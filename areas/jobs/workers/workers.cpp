@@ -452,8 +452,10 @@ TfrmEMtype::TfrmEMtype(ui::TComponent* owner) : coreui::TVyxForm(owner), tblType
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { tblTypes.Close(); };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(*this);
+      key = 0;
+    }
   };
   tblTypes.Open();
 }

@@ -250,7 +250,9 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
     if (key == 117) action = &hooks.SpellCheckActiveControl;                                    // F6
     if (key == 118) action = &hooks.RunThesaurus;                                               // F7
     if (key == 119) action = &hooks.SpeakActiveControl;                                         // F8
-    if (action && *action) (*action)(*this);
+    if (!action) return;
+    if (*action) (*action)(*this);
+    key = 0;
   };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caHide; };
 }
@@ -267,8 +269,10 @@ ui::TCheckBox* MakeInactiveAccountsBox(ui::TForm& form, ui::TWinControl* parent)
 void ShowFieldHelpOnShiftF9(ui::TForm& form) {
   form.KeyPreview = true;
   form.OnKeyDown = [&form](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(form);
+      key = 0;
+    }
   };
 }
 

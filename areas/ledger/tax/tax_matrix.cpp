@@ -142,7 +142,10 @@ void TfrmTaxMatrix::btnCloseClick() {
 void TfrmTaxMatrix::bbnPrintListClick() { coreui::ShowGridOutputMenu("TaxMatrixListing", dxDBGrid1, bbnPrintList); }
 
 void TfrmTaxMatrix::FormKeyDown(int& key, ui::TShiftState shift) {
-  if (key == ui::vk::F9 && shift == ui::ssShift) coreui::DmModule().ShowPopMenuNow(*this);
+  if (key == ui::vk::F9 && shift == ui::ssShift) {
+    coreui::DmModule().ShowPopMenuNow(*this);
+    key = 0;
+  }
 }
 
 void TfrmTaxMatrix::FormClose() {

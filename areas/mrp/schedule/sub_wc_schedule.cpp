@@ -59,8 +59,10 @@ TfrmSubWorkCenterSchedule::TfrmSubWorkCenterSchedule(ui::TComponent* owner) : co
     action = ui::TCloseAction::caFree;
   };
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(*this);
+      key = 0;
+    }
   };
   const std::vector<std::string> outside = ColumnTexts(kOutsideWorkCentres);
   for (const std::string& name : outside) cbWorkCenter->Items().Add(name);

@@ -33,9 +33,11 @@ double ProfitNumber(db::TDataSet& q, const char* field) {
 }
 
 // Shift+F9: the field help of the control under the mouse.
-void ProfitFieldHelpKey(ui::TForm& form, int key, ui::TShiftState shift) {
-  if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+void ProfitFieldHelpKey(ui::TForm& form, int& key, ui::TShiftState shift) {
+  if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
     coreui::ScreenHooks().ShowPopMenuNow(form);
+    key = 0;
+  }
 }
 
 ui::TDateTimePicker* ProfitDateEdit(ui::TForm* form, ui::TWinControl* parent, const char* name, int left, int top) {

@@ -526,6 +526,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // Settings read at creation, and again when Main Setup saves the set-up row.
   void ReadSetupSettings();
   void SetupSaved() override;
+  std::vector<std::pair<ui::TMenuItem*, std::string>> MainMenuCommandCopies() override;
   struct TSettings {
     bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
     bool backupOnExit = false, allowEdit = false, showNews = false;

@@ -238,6 +238,18 @@ void TfrmJobs::BuildCommandControls() {
   edtJobFinishDate->SetReadOnly(true);
 }
 
+std::vector<std::pair<ui::TMenuItem*, std::string>> TfrmJobs::MainMenuCommandCopies() {
+  return {{JobSubcontracting1, "MultiplePurchaseOrdersfromJobOrder1"},
+          {JobIssues1, "JobIssuesReceipts3"},
+          {JobReceipts1, "miJobReceipts"},
+          {JobLabor1, "miJobTrackLabor"},
+          {JobSchedule1, "JobScheduling1"},
+          {JobInquiry1, "JobInquiry1"},
+          {JobCost1, "JobCostProfit1"},
+          {JobTransactions1, "JobTransactions1"},
+          {OrderPicking1, "SalesOrderPicking1"}};
+}
+
 std::string TfrmJobs::CommandJobNo() {
   if (tnJobs->ActivePage() == tbsList && qryJobs.Active() && !qryJobs.IsEmpty())
     return qryJobs.FieldByName("JOBNO").AsString();

@@ -254,12 +254,16 @@ void TfrmCustTypeGroupPrice::GridClick() { btnDelete->SetEnabled(true); }
 
 void TfrmCustTypeGroupPrice::FormKeyDown(int& key, ui::TShiftState shift) {
   const coreui::TScreenHooks& hooks = coreui::ScreenHooks();
-  auto run = [this](const std::function<void(ui::TForm&)>& hook) {
+  auto run = [this, &key](const std::function<void(ui::TForm&)>& hook) {
     if (hook) hook(*this);
+    key = 0;
   };
   switch (key) {
     case ui::vk::F5:
-      if (Members.TellMeOnF5) coreui::DmModule().TellMeNow(*this);
+      if (Members.TellMeOnF5) {
+        coreui::DmModule().TellMeNow(*this);
+        key = 0;
+      }
       break;
     case ui::vk::F6: run(hooks.SpellCheckActiveControl); break;
     case ui::vk::F7: run(hooks.RunThesaurus); break;
@@ -267,6 +271,7 @@ void TfrmCustTypeGroupPrice::FormKeyDown(int& key, ui::TShiftState shift) {
     case ui::vk::F9:
       if (Members.PopMenuOnAnyF9 || shift == ui::ssShift) coreui::DmModule().ShowPopMenuNow(*this);
       else coreui::DmModule().ShowMeNow(*this);
+      key = 0;
       break;
     default: break;
   }

@@ -102,8 +102,10 @@ TfrmCustTerms::TfrmCustTerms(ui::TComponent* owner) : TSetupTableForm(owner), tb
   grid->OnFocusedColumnChanged = [this](ui::TComponent*) { RefreshCreditCardState(); };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(*this);
+      key = 0;
+    }
   };
   FinishFrame("DEFCUSTTERMS");
   RefreshCreditCardState();

@@ -59,8 +59,10 @@ TfrmEditDefault::TfrmEditDefault(ui::TComponent* owner) : TSetupTableForm(owner)
   };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow) {
       coreui::ScreenHooks().ShowPopMenuNow(*this);
+      key = 0;
+    }
   };
   FinishFrame("DEFCUSTP");
 }

@@ -149,7 +149,7 @@ TfrmSaleCode::TfrmSaleCode(ui::TComponent* owner)
   };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    coreui::HandleScreenHelpKey(*this, key, shift);
+    if (coreui::HandleScreenHelpKey(*this, key, shift)) key = 0;
   };
 
   // Opening: the codes first, the balance rule once they stand.

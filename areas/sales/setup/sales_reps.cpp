@@ -123,7 +123,7 @@ TfrmRepsEdit::TfrmRepsEdit(ui::TComponent* owner)
   cboRepType->OnDblClick = [this](ui::TComponent*) { cboRepTypeDblClick(); };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
-    coreui::HandleScreenHelpKey(*this, key, shift);
+    if (coreui::HandleScreenHelpKey(*this, key, shift)) key = 0;
   };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = coreui::PostShowingError(tblReps); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {

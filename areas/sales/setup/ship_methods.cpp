@@ -145,6 +145,8 @@ TfrmShipMethods::TfrmShipMethods(ui::TComponent* owner) : coreui::TVyxForm(owner
     if (key == ui::vk::F9 && shift == ui::ssShift && hooks.ShowPopMenuNow) hooks.ShowPopMenuNow(*this);
     else if (key == ui::vk::F9 && shift == 0 && hooks.ShowMeNow) hooks.ShowMeNow(*this);
     else if (key == ui::vk::F8 && hooks.SpeakActiveControl) hooks.SpeakActiveControl(*this);
+    else return;
+    key = 0;
   };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = PostPending(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {

@@ -6,6 +6,7 @@
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/tests/shell_fixture.h"
+#include "core/ui/screens/screen_services.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/sales/job_type_utils.h"
 #include "core/data/sql/routine_sql.h"
@@ -111,14 +112,20 @@ TEST_F(SOTypes, TheListShowsOnlyLiveSalesOrderTypesAndTheDefault) {
   EXPECT_EQ(Screen().Caption(), "SO Types ");
 }
 
-TEST_F(SOTypes, ShiftF9RunsTheFieldHelpPopUp) {
+// The screen's own Shift+F9 runs once; the keys it leaves get the program's answer.
+TEST_F(SOTypes, ShiftF9RunsTheFieldHelpPopUpAndTheOtherHelpKeysTheProgramsAnswer) {
   std::vector<std::string> shown;
-  auto saved = coreui::ScreenHooks().ShowPopMenuNow;
-  coreui::ScreenHooks().ShowPopMenuNow = [&shown](ui::TForm& form) { shown.push_back(form.Name()); };
+  const coreui::TScreenHooks saved = coreui::ScreenHooks();
+  coreui::ScreenHooks().ShowPopMenuNow = [&shown](ui::TForm& form) { shown.push_back("menu " + form.Name()); };
+  coreui::ScreenHooks().ShowMeNow = [&shown](ui::TForm& form) { shown.push_back("show me " + form.Name()); };
+  coreui::ScreenHooks().SpeakActiveControl = [&shown](ui::TForm& form) { shown.push_back("tell me " + form.Name()); };
+  ui::TForm::UnhandledKeyDown() = coreui::AnswerScreenHelpKey;
   Screen().grdTypes->UserKey(ui::vk::F9, ui::ssShift);
   Screen().grdTypes->UserKey(ui::vk::F9, {});
-  coreui::ScreenHooks().ShowPopMenuNow = saved;
-  EXPECT_EQ(shown, (std::vector<std::string>{"frmJobTypeSales"}));
+  Screen().grdTypes->UserKey(ui::vk::F8, {});
+  ui::TForm::UnhandledKeyDown() = nullptr;
+  coreui::ScreenHooks() = saved;
+  EXPECT_EQ(shown, (std::vector<std::string>{"menu frmJobTypeSales", "show me frmJobTypeSales", "tell me frmJobTypeSales"}));
 }
 
 TEST_F(SOTypes, ANewTypeTakesTheSalesDefaultsAndTheClassConfiguration) {

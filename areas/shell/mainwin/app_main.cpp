@@ -623,6 +623,8 @@ void TfrmAppMain::ApplyJobsMenuRights() {
   const bool taxMatrix = core::GetSetupBoolean("TAXMATRIX");
   rights.ApplyRightsIf(MenuItem("TaxCodeMatrix1"), taxMatrix);
   rights.ApplyRightsIf(MenuItem("TaxGroups2"), taxMatrix);
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm())
+    for (const auto& [item, mainMenuName] : jobs->MainMenuCommandCopies()) rights.ApplyRights(item, mainMenuName);
 }
 
 void TfrmAppMain::ApplyLedgerMenuVisibility() {

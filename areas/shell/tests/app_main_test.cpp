@@ -10,6 +10,7 @@
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/dialogs/table_edit.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/db/mem_data.h"
 #include "shell_fixture.h"
@@ -436,6 +437,32 @@ TEST_F(MainWindow, EachCodeTableCommandKeepsOneEditorOfItsOwn) {
   EXPECT_EQ(editors(), 1);
   main_->MenuItem("ContactTypes2")->Click();
   EXPECT_EQ(editors(), 2);
+}
+
+// The order and job form's own entries of job commands show only for a user whose menu has the command.
+TEST_F(MainWindow, TheJobFormsCopiesOfJobCommandsFollowTheUsersMenuRights) {
+  class TJobsForm : public coreui::TfrmJobsBase {
+   public:
+    TJobsForm() {
+      inquiry = new ui::TMenuItem(this);
+      picking = new ui::TMenuItem(this);
+    }
+    std::vector<std::pair<ui::TMenuItem*, std::string>> MainMenuCommandCopies() override {
+      return {{inquiry, "JobInquiry1"}, {picking, "SalesOrderPicking1"}};
+    }
+    ui::TMenuItem *inquiry, *picking;
+  };
+  AddUser("CLERK", "pw");
+  SetMenuList("CLERK", "MnuJobs, JobInquiry1");
+  ui::TOwned<TJobsForm> jobs(new TJobsForm());
+  MakeMain();
+  LogIn("CLERK", "F");
+  main_->ApplyJobsMenuRights();
+  EXPECT_TRUE(jobs->inquiry->Visible());
+  EXPECT_FALSE(jobs->picking->Visible());
+  LogIn("ADMIN", "T");
+  main_->ApplyJobsMenuRights();
+  EXPECT_TRUE(jobs->picking->Visible());
 }
 
 // A report of the report runner that cannot run says so, as the imports do, instead of doing nothing.

@@ -80,7 +80,10 @@ void TfrmQryEdit::btnDeleteClick() {
 void TfrmQryEdit::btnCancelClick() { queries_.CancelUpdates(); }
 
 void TfrmQryEdit::FormKeyDown(int& key, ui::TShiftState shift) {
-  if (key == ui::vk::F9 && (shift & ui::ssShift)) return;
+  if (key == ui::vk::F9 && (shift & ui::ssShift)) {
+    key = 0;  // no field-help menu here
+    return;
+  }
   if (HandleScreenHelpKey(*this, key, shift)) key = 0;
 }
 

@@ -225,7 +225,10 @@ void TSqlBuilderBase::FormShow() { FitFormHeightToCaption(this); }
 
 void TSqlBuilderBase::FormKeyDown(int& key, ui::TShiftState shift) {
   // The builders have no spell check.
-  if (key == ui::vk::F6) return;
+  if (key == ui::vk::F6) {
+    key = 0;
+    return;
+  }
   if (HandleScreenHelpKey(*this, key, shift)) key = 0;
 }
 

@@ -3,6 +3,8 @@
 // derives the full form from this one and fills in the rest; the form registers itself as the program's single
 // instance while it exists.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/query.h"
@@ -101,6 +103,9 @@ class TfrmJobsBase : public TVyxForm {
   virtual void ResetOrderDetailView() {}
   // The company set-up row was saved elsewhere: the form reads again what it keeps of it.
   virtual void SetupSaved() {}
+  // The form's own entries of main-menu commands, each with the main menu's name of its command: an entry shows
+  // only where the user may run that command.
+  virtual std::vector<std::pair<ui::TMenuItem*, std::string>> MainMenuCommandCopies() { return {}; }
 };
 
 TfrmJobsBase* JobsForm();  // the open order and job form; none before it is made

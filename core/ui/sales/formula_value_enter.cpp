@@ -52,6 +52,8 @@ TfrmFormulaValueEnter::TfrmFormulaValueEnter(ui::TComponent* owner) : TVyxForm(o
     if (key == ui::vk::F9 && shift == ui::ssShift && hooks.ShowPopMenuNow) hooks.ShowPopMenuNow(*this);
     else if (key == ui::vk::F9 && shift == 0 && hooks.ShowMeNow) hooks.ShowMeNow(*this);
     else if (key == ui::vk::F8 && hooks.SpeakActiveControl) hooks.SpeakActiveControl(*this);
+    else return;
+    key = 0;
   };
 }
 

@@ -17,10 +17,11 @@ void InstallScreenServices() {
   hooks.ShowMeNow = [](ui::TForm& form) { DmModule().ShowMeNow(form); };
   hooks.ShowPopMenuNow = [](ui::TForm& form) { DmModule().ShowPopMenuNow(form); };
   InstallFieldHelpWindows(DmModule());
-  // A screen without key handling of its own answers the help keys as the entry screens do.
-  ui::TForm::UnhandledKeyDown() = [](ui::TForm& form, int& key, ui::TShiftState shift) {
-    if (HandleScreenHelpKey(form, key, shift)) key = 0;
-  };
+  ui::TForm::UnhandledKeyDown() = AnswerScreenHelpKey;
+}
+
+void AnswerScreenHelpKey(ui::TForm& form, int& key, ui::TShiftState shift) {
+  if (HandleScreenHelpKey(form, key, shift)) key = 0;
 }
 
 }  // namespace coreui

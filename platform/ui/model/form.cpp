@@ -548,7 +548,6 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
     key = 0;
     return;
   }
-  const bool formSaw = (KeyPreview && target != this && OnKeyDown) || (target == this && OnKeyDown);
   if (KeyPreview && target != this && OnKeyDown && EventsLive()) {
     OnKeyDown(this, key, shift);
     if (!key) return;
@@ -561,7 +560,8 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
   // Alt with a letter or digit that nothing took: the control whose caption marks it.
   const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
   if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && DialogChar(key)) key = 0;
-  if (key && !formSaw && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
+  // The program's answer follows whatever handler saw the key and left it.
+  if (key && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
 }
 
 std::function<void(TForm& form, int& key, TShiftState shift)>& TForm::UnhandledKeyDown() {

@@ -110,8 +110,8 @@ class TForm : public TWinControl {
   // KeyPreview the form's OnKeyDown, then the control's, and last Alt with the letter or digit a caption marks
   // with '&' (DialogChar). Returns true when the key was consumed.
   void RouteKeyDown(TControl* target, int& key, TShiftState shift);
-  // The program's answer to a key that went down in a form whose own key handler did not see it, and that
-  // neither the control nor anything before it took: keys every screen shares.
+  // The program's answer to a key that went down in a form and that no handler, control or anything before it
+  // took (a handler takes a key by setting it to 0): keys every screen shares.
   static std::function<void(TForm& form, int& key, TShiftState shift)>& UnhandledKeyDown();
   void RouteKeyPress(TControl* target, char32_t& key);
   bool IsShortCut(int key, TShiftState shift);

@@ -313,7 +313,7 @@ TEST(Form, KeyPreviewSendsFunctionKeysToTheFormFirst) {
   EXPECT_EQ(log, (Log{"edit 114"}));
 }
 
-TEST(Form, AKeyNoHandlerOfTheFormSawAndNothingTookGoesToTheProgramsAnswer) {
+TEST(Form, AKeyNoHandlerTookGoesToTheProgramsAnswer) {
   TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
   Log log;
   TForm::UnhandledKeyDown() = [&](TForm& form, int& key, TShiftState shift) {
@@ -327,15 +327,20 @@ TEST(Form, AKeyNoHandlerOfTheFormSawAndNothingTookGoesToTheProgramsAnswer) {
   d->edtName->SetFocus();
   d->edtName->UserKey(vk::F9, ssShift);
   d->edtName->UserKey(vk::F7);
-  // A form whose own handler sees the key keeps it, also when it leaves the key as it was.
+  // A form's own handler that leaves the key as it was does not keep it from the program's answer; one that
+  // takes it does.
   d->KeyPreview = true;
-  d->OnKeyDown = [&](TComponent*, int& key, TShiftState) { log.push_back("form " + std::to_string(key)); };
+  d->OnKeyDown = [&](TComponent*, int& key, TShiftState) {
+    log.push_back("form " + std::to_string(key));
+    if (key == vk::F6) key = 0;
+  };
   d->edtName->UserKey(vk::F9);
-  // Without KeyPreview the form's handler does not see a control's key: the program answers again.
+  d->edtName->UserKey(vk::F6);
+  // Without KeyPreview the form's handler does not see a control's key: the program answers alone.
   d->KeyPreview = false;
   d->edtName->UserKey(vk::F8);
   TForm::UnhandledKeyDown() = nullptr;
-  EXPECT_EQ(log, (Log{"TfrmDialog 120 shift", "form 120", "TfrmDialog 119"}));
+  EXPECT_EQ(log, (Log{"TfrmDialog 120 shift", "form 120", "TfrmDialog 120", "form 117", "TfrmDialog 119"}));
 }
 
 TEST(Form, FocusChangeFiresExitThenEnterAndARaisingExitKeepsFocus) {
