@@ -293,7 +293,7 @@ TEST_F(ReportRunner, StartedFromTheMainProgramItOpensItsWindowWhileTheMainProgra
 }
 
 // On the sample company the window opens, and the conveyor's bill, keyed as the bill editor passes it, prints
-// to the preview.
+// to the preview; so does the inventory value, and each run ends once its window is closed.
 TEST_F(ReportRunnerOnTheSample, StartedFromTheMainProgramItOpensItsWindowAndPrintsTheConveyorsBill) {
   const std::string bill = core_test::SelectRows(
       Company(), "select cast(M.BOMMNO as integer) from BOMLIST L join BOMMASTER M on M.BOMLNO = L.BOMLNO and M.METHOD ="
@@ -301,7 +301,7 @@ TEST_F(ReportRunnerOnTheSample, StartedFromTheMainProgramItOpensItsWindowAndPrin
   ASSERT_FALSE(bill.empty());
   for (const auto& [code, key, screenshotSwitch] :
        {std::tuple{"BOM", "", "--screenshot"}, std::tuple{"TRAV", "", "--screenshot"},
-        std::tuple{"BOM", bill.c_str(), "--screenshot-preview"}}) {
+        std::tuple{"BOM", bill.c_str(), "--screenshot-preview"}, std::tuple{"IVAL", "", "--screenshot-preview"}}) {
     const std::string picture = folder_ + "/" + code + screenshotSwitch + ".png";
     const os::TStartResult result = StartFromTheMainProgram(code, key, screenshotSwitch, picture);
     ASSERT_TRUE(result.Started) << result.Error;
