@@ -2,7 +2,10 @@
 // kept open for the correction, item IDs typed into the item fields of screens, and the options page of Main Setup.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -15,6 +18,7 @@
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "testing/ui/ui_script.h"
@@ -130,6 +134,45 @@ TEST_F(PersonFieldsQt, ARefusedPasswordChangeKeepsTheDialogOpenForTheCorrection)
   EXPECT_EQ(shown, 2);
   shell::TAppLogin login;
   EXPECT_EQ(login.CheckUserCredentials("ADMIN", "NEWPASS"), "T");
+}
+
+// Admin > Main Setup, page Options: its captions drawn as written, an option the company never set drawn as off
+// (not grey and half-set), and the page size list showing Letter, what prints when no size was chosen, and
+// offering A4 beside it.
+TEST_F(PersonFieldsQt, TheOptionsPageOfMainSetupShowsItsCaptionsOptionsAndPageSizes) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  bool looked = false;
+  Modals["TfrmSetup"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<shell::TfrmSetup&>(screen);
+    looked = true;
+    ClickTab(form.pcMain, form.tsOptions);
+    // The sample never set these: each reads as off.
+    for (ui::TDBCheckBox* option : {form.chkPrintZero, form.chkRecalcOnCopy, form.chkPrintDialog, form.chkWarnAttachments}) {
+      auto* box = qobject_cast<QCheckBox*>(Widget(option));
+      ASSERT_NE(box, nullptr) << option->Name();
+      EXPECT_EQ(box->checkState(), Qt::Unchecked) << option->Name();
+    }
+    auto* zero = qobject_cast<QCheckBox*>(Widget(form.chkPrintZero));
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->text().toStdString(), "Print zero-price lines on quotes && invoices")
+        << "Qt's text for a caption that shows its ampersand";
+    // Ticked by a person, it reads "T".
+    Click(form.chkPrintZero);
+    EXPECT_EQ(form.tblSetup.FieldByName("PRINTZO").AsString(), "T");
+    auto* sizes = qobject_cast<QComboBox*>(Widget(form.cboPaperSize));
+    ASSERT_NE(sizes, nullptr);
+    std::vector<std::string> offered;
+    for (int i = 0; i < sizes->count(); ++i) offered.push_back(sizes->itemText(i).toStdString());
+    EXPECT_EQ(offered, (std::vector<std::string>{"A4", "Letter"}));
+    EXPECT_EQ(sizes->currentText().toStdString(), "Letter") << "what a company without a choice prints on";
+    Pick(form.cboPaperSize, "A4");
+    EXPECT_EQ(form.tblSetup.FieldByName("GLOBALPAPERSIZE").AsString(), "A4");
+    Click(form.bbnCancel);
+  };
+  ChooseMenu(main, {"Admin", "Main Setup"});
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(Text("select coalesce(PRINTZO, 'null') || coalesce(GLOBALPAPERSIZE, 'null') from SETUP"), "nullnull")
+      << "Close saves nothing";
 }
 
 }  // namespace
