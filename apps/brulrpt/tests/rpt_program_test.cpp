@@ -190,6 +190,21 @@ TEST_F(ReportRunner, EveryReportCodeOpensItsOwnWindow) {
   }
 }
 
+// The batch history prints as its window starts and closes with it: the run is over, and its window never
+// comes back.
+TEST_F(ReportRunner, AWindowClosedAsItStartedEndsTheRun) {
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "No transactions match these parameters.", ui::mrOk);
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), "GLPESUMM", "7"}));
+  auto* window = dynamic_cast<TfrmReportWindow*>(runner.Window());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Closed());
+  runner.Run();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(runner.ExitCode(), 0);
+}
+
 // The vector brulmain passes for "Multi-Level BOM" from the main menu: the code and an empty key.
 TEST_F(ReportRunner, TheWindowOfTheCodeConnectsShowsTheCompanyAndItsHelp) {
   TReportRunner runner;
