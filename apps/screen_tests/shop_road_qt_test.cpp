@@ -520,7 +520,7 @@ TEST_F(ShopRoadQt, PreFillTellsWhyTheLineOfStockInTwoLocationsIsLeftEmpty) {
 }
 
 // The sample's order SO1001 wants two conveyors and one is in stock: Pre-Fill says why it left the line.
-TEST_F(ShopRoadQt, OrderPickingsPreFillTellsWhyAPartlyAllocatedLineIsLeftEmpty) {
+TEST_F(ShopRoadQt, OrderPickingsPreFillTellsWhyALineShortOfStockIsLeftEmpty) {
   jobs::TFrmJobSOPicking::ShowPicking("SO1001", false);
   jobs::TFrmJobSOPicking& picking = jobs::TFrmJobSOPicking::Instance();
   ASSERT_EQ(picking.Number(), "SO1001");
