@@ -166,7 +166,10 @@ bool TReportRunner::Start(const std::vector<std::string>& args) {
 }
 
 void TReportRunner::Run() {
-  if (!window_) return;
+  // A window that did its work and closed while it started (a batch history printed at once) ends the run: the
+  // loop would show it again, or run on without a window once it was freed.
+  auto* report = dynamic_cast<TfrmReportWindow*>(window_);
+  if (!window_ || (report && report->Closed())) return;
   ui::Application().Run();
 }
 

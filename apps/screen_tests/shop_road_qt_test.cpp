@@ -501,6 +501,40 @@ TEST_F(ShopRoadQt, AJobWorkedToItsEndFinishesOnItsLastReceiptAndIsClosedFromTheP
 }
 
 
+// A shaft job's bar lies in the yard and in the main store, and the company fills issues from one location only
+// when the person chooses it: Pre-Fill leaves the bar's line empty and says so, with what to do instead.
+TEST_F(ShopRoadQt, PreFillTellsWhyTheLineOfStockInTwoLocationsIsLeftEmpty) {
+  const std::string job = MakeJob("SHAFT-20", 2);
+  Release(job);
+  jobs::TFrmJobIssues::ShowIssues(job);
+  jobs::TFrmJobIssues& issues = jobs::TFrmJobIssues::Instance();
+  {
+    TAnswerModal<coreui::TVyxNumDialog> quantity([](coreui::TVyxNumDialog& dialog) { Click(dialog.btnOk); });
+    TAnswerMessageBoxes told({{"STEEL-20: its stock is in more than one location; choose the location in its stock rows",
+                               QMessageBox::Ok}});
+    Click(issues.btnPrefill);
+  }
+  const int row = RowShowing(issues.grdLines, "REFID", "STEEL-20");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Shown(issues.grdLines, row, "PICKED_QTY"), "");
+}
+
+// The sample's order SO1001 wants two conveyors and one is in stock: Pre-Fill says why it left the line.
+TEST_F(ShopRoadQt, OrderPickingsPreFillTellsWhyALineShortOfStockIsLeftEmpty) {
+  jobs::TFrmJobSOPicking::ShowPicking("SO1001", false);
+  jobs::TFrmJobSOPicking& picking = jobs::TFrmJobSOPicking::Instance();
+  ASSERT_EQ(picking.Number(), "SO1001");
+  const int row = RowShowing(picking.grdLines, "REFID", "CONV-1M");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(Shown(picking.grdLines, row, "ALLOCATEDQTY"), "1");
+  {
+    TAnswerMessageBoxes told({{"Line 1 CONV-1M: only 1 free of the 2 to fill", QMessageBox::Ok}});
+    Click(picking.btnPrefill);
+  }
+  EXPECT_EQ(Shown(picking.grdLines, row, "PICKED_QTY"), "");
+}
+
+
 // A finished job whose lines fall short of their order: its Close tick asks about the short lines, and Yes keeps
 // the tick, so the one Update that follows (with its own question) closes the job. Both questions are real
 // message boxes, answered in their modal loops as a person answers them.

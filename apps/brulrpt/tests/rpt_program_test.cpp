@@ -190,6 +190,21 @@ TEST_F(ReportRunner, EveryReportCodeOpensItsOwnWindow) {
   }
 }
 
+// The batch history prints as its window starts and closes with it: the run is over, and its window never
+// comes back.
+TEST_F(ReportRunner, AWindowClosedAsItStartedEndsTheRun) {
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "No transactions match these parameters.", ui::mrOk);
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), "GLPESUMM", "7"}));
+  auto* window = dynamic_cast<TfrmReportWindow*>(runner.Window());
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Closed());
+  runner.Run();
+  EXPECT_FALSE(window->Visible());
+  EXPECT_EQ(runner.ExitCode(), 0);
+}
+
 // The vector brulmain passes for "Multi-Level BOM" from the main menu: the code and an empty key.
 TEST_F(ReportRunner, TheWindowOfTheCodeConnectsShowsTheCompanyAndItsHelp) {
   TReportRunner runner;
@@ -293,7 +308,7 @@ TEST_F(ReportRunner, StartedFromTheMainProgramItOpensItsWindowWhileTheMainProgra
 }
 
 // On the sample company the window opens, and the conveyor's bill, keyed as the bill editor passes it, prints
-// to the preview.
+// to the preview; so does the inventory value, and each run ends once its window is closed.
 TEST_F(ReportRunnerOnTheSample, StartedFromTheMainProgramItOpensItsWindowAndPrintsTheConveyorsBill) {
   const std::string bill = core_test::SelectRows(
       Company(), "select cast(M.BOMMNO as integer) from BOMLIST L join BOMMASTER M on M.BOMLNO = L.BOMLNO and M.METHOD ="
@@ -301,7 +316,7 @@ TEST_F(ReportRunnerOnTheSample, StartedFromTheMainProgramItOpensItsWindowAndPrin
   ASSERT_FALSE(bill.empty());
   for (const auto& [code, key, screenshotSwitch] :
        {std::tuple{"BOM", "", "--screenshot"}, std::tuple{"TRAV", "", "--screenshot"},
-        std::tuple{"BOM", bill.c_str(), "--screenshot-preview"}}) {
+        std::tuple{"BOM", bill.c_str(), "--screenshot-preview"}, std::tuple{"IVAL", "", "--screenshot-preview"}}) {
     const std::string picture = folder_ + "/" + code + screenshotSwitch + ".png";
     const os::TStartResult result = StartFromTheMainProgram(code, key, screenshotSwitch, picture);
     ASSERT_TRUE(result.Started) << result.Error;

@@ -200,6 +200,8 @@ ui::TButtonEdit* ComponentEdit(TFrmBomCompSwap* form, ui::TWinControl* parent, c
   edit->SetName(name);
   edit->SetParent(parent);
   edit->SetBounds(left, top, 170, 22);
+  // In place of the edit's own button: the lookup's "..." once, then the clear button.
+  edit->ClearButtons();
   edit->AddButton(ui::TEditButton{"", ui::TEditButtonKind::bkEllipsis, true, true, "Choose"});
   edit->AddButton(ui::TEditButton{"x", ui::TEditButtonKind::bkText, true, true, "Clear"});
   return edit;
@@ -312,12 +314,23 @@ void TFrmBomCompSwap::BuildReplacePage() {
   edtCurDescr = ComponentEdit(this, top, "edtCurDescr", 290, 10);
   lblCurCompDescr = coreui::MakeLabel(this, top, "lblCurCompDescr", "", 470, 14, 300);
   for (ui::TButtonEdit* edit : {edtCurComp, edtCurDescr}) {
-    edit->SetReadOnly(true);
     edit->OnButtonClick = [this](ui::TComponent*, int button) { edtCurCompClick(button); };
+    edit->OnExit = [this](ui::TComponent*) { TakeTypedComponent(); };
+    edit->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+      if (key != U'\r') return;
+      key = 0;
+      TakeTypedComponent();
+    };
   }
   lblReplace = coreui::MakeLabel(this, top, "lblReplace", "Replacement Stock Item", 150, 44, 130);
   edtReplaceItem = ComponentEdit(this, top, "edtReplaceItem", 290, 40);
   edtReplaceItem->OnButtonClick = [this](ui::TComponent*, int button) { edtReplaceItemButtonClick(button); };
+  edtReplaceItem->OnExit = [this](ui::TComponent*) { TakeTypedReplacement(); };
+  edtReplaceItem->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    if (key != U'\r') return;
+    key = 0;
+    TakeTypedReplacement();
+  };
   lblReplaceDescr = coreui::MakeLabel(this, top, "lblReplaceDescr", "", 470, 44, 300);
 
   auto button = [this, top](const std::string& name, ui::TAction* a, int left, int width) {
@@ -397,6 +410,7 @@ void TFrmBomCompSwap::SetStockItemMode(bool stockItem) {
 }
 
 void TFrmBomCompSwap::ClearComponent() {
+  shownComponent_.clear();
   edtCurComp->SetText("");
   edtCurDescr->SetText("");
   lblCurCompDescr->SetCaption("");
@@ -407,9 +421,51 @@ void TFrmBomCompSwap::ClearComponent() {
 }
 
 void TFrmBomCompSwap::SetComponent(const std::string& code, const std::string& description) {
+  shownComponent_ = code;
   (itemMode_ ? edtCurComp : edtCurDescr)->SetText(code);
   lblCurCompDescr->SetCaption(description);
   LoadWhereUsed();
+}
+
+void TFrmBomCompSwap::TakeTypedComponent() {
+  const std::string typed = CurrentComponent();
+  if (typed == shownComponent_) return;
+  if (typed.empty()) {
+    ClearComponent();
+    return;
+  }
+  db::TQuery q;
+  q.SetDatabase(core::TDMVyx::GetJobDatabase());
+  // The code as the lookup of the mode would offer it: a component of some bill.
+  q.SQL.SetText(itemMode_ ? "SELECT FIRST 1 I.ITEMCODE, I.DESCRIPT FROM ITEM I WHERE UPPER(I.ITEMCODE) = UPPER(:CODE) "
+                            "AND EXISTS (SELECT 1 FROM BOMDEL B WHERE B.CITEMCODE = I.ITEMCODE)"
+                          : "SELECT FIRST 1 D.ID, D.DESCRIPT FROM DESCRIPT D WHERE UPPER(D.ID) = UPPER(:CODE) "
+                            "AND EXISTS (SELECT 1 FROM BOMDEL B WHERE B.CITEMCODE = D.ID)");
+  q.ParamByName("CODE").SetAsString(typed);
+  q.Open();
+  if (q.IsEmpty()) {
+    ClearComponent();
+    ui::MessageDlg("Sorry - '" + typed + "' is not a component of any bill of material.", ui::TMsgDlgType::mtWarning,
+                   ui::mbOK);
+    return;
+  }
+  SetComponent(base::Trim(q.Fields(0).AsString()), q.Fields(1).AsString());
+}
+
+void TFrmBomCompSwap::TakeTypedReplacement() {
+  const std::string typed = ReplacementCode();
+  if (typed.empty()) {
+    SetReplacement("", "");
+    return;
+  }
+  TFrmPopDrpActItem* lookup = ActiveItemLookup();
+  if (base::SameText(typed, lookup->GetItemCode()) && !lblReplaceDescr->Caption().empty()) return;
+  if (!lookup->FindExactItem(typed)) {
+    SetReplacement("", "");
+    ui::MessageDlg("Sorry - '" + typed + "' is not an active stock item.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return;
+  }
+  SetReplacement(lookup->GetItemCode(), lookup->GetDescription());
 }
 
 void TFrmBomCompSwap::SetReplacement(const std::string& code, const std::string& description) {

@@ -151,6 +151,11 @@ class TFrmBomCompSwap : public coreui::TVyxForm {
   // Takes the component as chosen in the lookup of the current mode, with its description.
   void SetComponent(const std::string& code, const std::string& description);
   void SetReplacement(const std::string& code, const std::string& description);
+  // A code typed into the component edit (left with Tab or Enter) is taken as the lookup would give it, when it
+  // is a component of some bill; else the edit is cleared with a warning.
+  void TakeTypedComponent();
+  // The same for the replacement: an active stock item.
+  void TakeTypedReplacement();
   void LoadWhereUsed();
   void ActionList1Update();
   // True when the replacement sits above the component in some bill (the warning shown); nothing written.
@@ -176,6 +181,7 @@ class TFrmBomCompSwap : public coreui::TVyxForm {
   void FormCloseQuery(bool& canClose);
   void CloseData();
   bool itemMode_ = true, creating_ = true;
+  std::string shownComponent_;  // the component whose where-used list is loaded
   TFrmPopDrpItemBomComp* itemLookup_ = nullptr;
   TFrmPopDrpDescrBomComp* descrLookup_ = nullptr;
   TFrmPopDrpActItem* activeLookup_ = nullptr;

@@ -27,6 +27,8 @@ std::string SelectText(const std::string& sql) {
 ui::TButtonEdit* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
                                 int top) {
   auto* e = shell::PlaceControl<ui::TButtonEdit>(owner, parent, name, left, top, 160, 24);
+  // In place of the edit's own button, which would stand as a second "..." and shift the indexes.
+  e->ClearButtons();
   e->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
   e->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
   return e;

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/posting/dm_inv_grd_src.h"
@@ -147,8 +148,12 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   // Prefill: false when the factor dialog was cancelled.
   virtual bool GetPrefillFactor(double& factor) { factor = 1; return true; }
   bool Prefill();
-  void PrefillWithFactor(double factor);
-  bool PrefillStockLine(double allocated, double q);
+  // The lines it left empty though they have a quantity to fill, each with the reason.
+  std::vector<std::string> PrefillWithFactor(double factor);
+  // Empty when the line was filled, else why it was not.
+  std::string PrefillStockLine(double allocated, double q);
+  std::string StockRowsReason();
+  std::string LeftLineText(const std::string& reason);
   double GetItemFreeQty(const std::string& itemCode);
   double GetItemPrimaryFreeQty(const std::string& itemCode);
   // Counts the availability of the lines that have scrolled into view.

@@ -313,12 +313,19 @@ void TFrmJobLnIssue::edtLookupJobButtonClick() {
 bool TFrmJobLnIssue::Prefill() {
   double factor = 1;
   if (!GetPrefillFactor(factor)) return false;
-  PrefillWithFactor(factor);
+  const std::vector<std::string> left = PrefillWithFactor(factor);
+  if (!left.empty()) {
+    // A line left empty without a word looks like a fault of the screen: the person is told what to do instead.
+    std::string text = "Pre-Fill left these lines empty:";
+    for (const std::string& line : left) text += "\r\n" + line;
+    ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK);
+  }
   return true;
 }
 
-void TFrmJobLnIssue::PrefillWithFactor(double factor) {
-  if (!dxLines.Active() || dxLines.IsEmpty()) return;
+std::vector<std::string> TFrmJobLnIssue::PrefillWithFactor(double factor) {
+  std::vector<std::string> left;
+  if (!dxLines.Active() || dxLines.IsEmpty()) return left;
   if (dxLines.IsEditing()) dxLines.Post();
   const db::TBookmark mark = dxLines.GetBookmark();
   grdLines->BeginUpdate();
@@ -329,42 +336,80 @@ void TFrmJobLnIssue::PrefillWithFactor(double factor) {
       if (CanEditPickedQty() && LineText(variant_.TypeColumn) == "Stock")
         if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"))) module->ClearAllQty();
     for (dxLines.First(); !dxLines.Eof(); dxLines.Next()) {
+      const bool stock = LineText(variant_.TypeColumn) == "Stock";
       bool allowed = CanEditPickedQty();
-      if (!allowed && LineText(variant_.TypeColumn) == "Stock" && !FindLineModule(LineFloat("JOBDETNO"))) {
+      if (!allowed && stock && !FindLineModule(LineFloat("JOBDETNO"))) {
         SetAvailRows();
         allowed = CanEditPickedQty();
       }
-      if (!allowed) continue;
       double q = std::max(RoundQty(LineFloat("REMAINING")), 0.0);
       if (factor != 1) {
         double s = RoundQty(RoundQty(LineFloat("QTY")) * factor);
         if (LineText("ISINTEGER") == "T") s = s < 0 ? -std::floor(-s + 0.5) : std::floor(s + 0.5);
         if (s < q) q = s;
       }
-      if (LineText(variant_.TypeColumn) == "Stock" && !PrefillStockLine(LineFloat("ALLOCATEDQTY"), q)) q = 0;
+      std::string reason;
+      if (!allowed) {
+        const double qty = RoundQty(LineFloat("QTY"));
+        // Only where the line's stock rows are what keeps it from being typed.
+        if (stock && q > 0 && QtyAllowsPick(qty) && qty >= 0 && RemainingAllowsPick(RoundQty(LineFloat("REMAINING"))))
+          reason = StockRowsReason();
+        if (!reason.empty()) left.push_back(LeftLineText(reason));
+        continue;
+      }
+      if (stock && q != 0) reason = PrefillStockLine(LineFloat("ALLOCATEDQTY"), q);
+      if (!reason.empty()) {
+        left.push_back(LeftLineText(reason));
+        q = 0;
+      }
       SetLinePickedQty(RoundQty(q));
     }
   }
   if (mark && dxLines.BookmarkValid(mark)) dxLines.GotoBookmark(mark);
   grdLines->EndUpdate();
   RecomputeChanged();
+  return left;
 }
 
-bool TFrmJobLnIssue::PrefillStockLine(double allocated, double q) {
-  if (q == 0) return false;
+std::string TFrmJobLnIssue::LeftLineText(const std::string& reason) {
+  return "Line " + base::Trim(LineText("SORTNO")) + " " + base::Trim(LineText("REFID")) + ": " + reason;
+}
+
+// Why a Stock line with a quantity to fill cannot take one typed: where its stock is.
+std::string TFrmJobLnIssue::StockRowsReason() {
   TDmJbLnTrxn* module = GetLineModule();
-  if (!module || module->GetLineCount() == 0) return false;
   int atPrimary = 0;
-  const int issuable = module->CountIssuableRows(atPrimary);
-  if (issuable <= 0) return false;
+  const int issuable = module ? module->CountIssuableRows(atPrimary) : 0;
+  if (issuable == 0) return "no stock at a location it can be " + base::LowerCase(variant_.PastWord) + " from";
+  if (!dxLines.FieldByName("CHAR_COUNT").IsNull() && issuable > 1)
+    return "its stock is in more than one row of characteristics; enter the quantities in its stock rows";
+  if (atPrimary == 0)
+    return "none of its stock is at its primary location " + base::Trim(LineText("LOCATION")) +
+           "; enter the quantity in its stock rows";
+  return {};
+}
+
+std::string TFrmJobLnIssue::PrefillStockLine(double allocated, double q) {
+  TDmJbLnTrxn* module = GetLineModule();
+  int atPrimary = 0;
+  const int issuable = module && module->GetLineCount() > 0 ? module->CountIssuableRows(atPrimary) : 0;
+  if (issuable <= 0) return "no stock at a location it can be " + base::LowerCase(variant_.PastWord) + " from";
   double free = 0;
   if (issuable == 1) free = GetItemFreeQty(LineText("REFID"));
   else if (IssPrimPrefill) free = GetItemPrimaryFreeQty(LineText("REFID"));
-  else return false;
-  if (RoundQty(free) < q) return false;
-  if (variant_.OrderMode && RoundQty(allocated) != q) return false;
+  else
+    return "its stock is in more than one location; choose the location in its stock rows (Inventory Defaults: "
+           "Pre-Fill from Primary Location fills from the primary one)";
+  if (RoundQty(free) < q)
+    return "only " + base::FloatToStr(std::max(RoundQty(free), 0.0)) + " free" +
+           (issuable == 1 ? std::string() : " at its primary location") + " of the " + base::FloatToStr(q) +
+           " to fill";
+  if (variant_.OrderMode && RoundQty(allocated) != q)
+    return "only " + base::FloatToStr(RoundQty(allocated)) + " of the " + base::FloatToStr(q) +
+           " to pick is allocated to it; Pre-Fill picks fully allocated lines only";
   module->SetLineQty(RoundQty(q));
-  return module->PostPendingEdit();
+  if (!module->PostPendingEdit()) return "its stock row did not take the quantity";
+  return {};
 }
 
 namespace {

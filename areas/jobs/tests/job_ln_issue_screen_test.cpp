@@ -354,6 +354,33 @@ TEST_F(OrderPickingTest, WithoutOpenLinesTheStatusIsNotApplicableAndTheAllocated
   EXPECT_FALSE(Picking().btnAllocationStatus->Visible());
 }
 
+// Picking fills only the lines allocated in full; Pre-Fill names each line it left and why.
+TEST_F(OrderPickingTest, PreFillFillsTheFullyAllocatedLineAndSaysWhyItLeftTheOthers) {
+  AddStock("GEAR", "A", 20);
+  Line(700, 30, "BOLT", "Stock", 5, 0, "SO1");  // no stock at all
+  coreui::SetOrderAllocationProc([](const std::string&) {
+    coreui::TOrderAllocation a;
+    a.Found = true;
+    a.Lines = {{"500", {4, true}}, {"600", {2, false}}};
+    return a;
+  });
+  TFrmJobSOPicking::ShowPicking("SO1", false);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation,
+                 "Pre-Fill left these lines empty:\r\nLine 20 GEAR: only 2 of the 6 to pick is allocated to it; Pre-Fill "
+                 "picks fully allocated lines only\r\nLine 30 BOLT: no stock at a location it can be picked from",
+                 ui::mrOk);
+  ASSERT_TRUE(Picking().Prefill());
+  auto picked = [this](double line) {
+    EXPECT_TRUE(Picking().dxLines.Locate("JOBDETNO", base::Variant(line)));
+    const db::TField& f = Picking().dxLines.FieldByName("PICKED_QTY");
+    return f.IsNull() ? 0 : f.AsFloat();
+  };
+  EXPECT_DOUBLE_EQ(picked(500), 4);
+  EXPECT_DOUBLE_EQ(picked(600), 0);
+  EXPECT_DOUBLE_EQ(picked(700), 0);
+}
+
 TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistory) {
   bool shown = false;
   TModalScript modals;

@@ -44,6 +44,8 @@ ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& n
   e->SetName(name);
   e->SetParent(parent);
   e->SetBounds(left, top, width, 24);
+  // In place of the edit's own button, which would stand as a second "..." and shift the indexes.
+  e->ClearButtons();
   e->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
   e->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
   e->OnButtonClick = [e, cleared](ui::TComponent*, int index) {

@@ -129,7 +129,7 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
     const char *Name, *Caption, *Field;
   };
   const TOption options[] = {
-      {&chkPrintZero, "chkPrintZero", "Print zero-price lines on quotes & invoices", "PRINTZO"},
+      {&chkPrintZero, "chkPrintZero", "Print zero-price lines on quotes && invoices", "PRINTZO"},
       {&chkRemit, "chkRemit", "Format invoices with remittance stub", "REMIT"},
       {&chkAutoArchive, "chkAutoArchive", "Auto-archive primary documents", "RAF"},
       {&chkRecalcOnCopy, "chkRecalcOnCopy", "Update prices/costs on SO/job copy or customer change", "TSHEETS"},
@@ -268,6 +268,13 @@ void TfrmSetup::tblSetup_AfterOpen() {
   chkSequential->SetVisible(!is("DEFAULTINV"));
   marginAtOpen_ = rdoMargin->Checked();
   tblSetup.Edit();
+  // An option the company never set is off wherever it is read: its box shows it off, not grey and half-set.
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* option = dynamic_cast<ui::TDBCheckBox*>(Components(i)); option && option->DataSource() == &dsSetup)
+      if (db::TField& field = tblSetup.FieldByName(option->DataField()); field.IsNull()) field.SetAsString("F");
+  // No page size chosen yet prints on Letter (as the report program reads it): the list shows so.
+  if (db::TField& paper = tblSetup.FieldByName("GLOBALPAPERSIZE"); base::Trim(paper.AsString()).empty())
+    paper.SetAsString("Letter");
   const int docType = tblSetup.FieldByName("DFDOCTYP").AsInteger();
   cboDocType->SetItemIndex(docType >= 0 && docType < cboDocType->Items().Count() ? docType : -1);
   pcMain->SetActivePage(tsMain);

@@ -51,10 +51,6 @@ void StorePasswordHash(double userNumber, const std::string& password) {
   u.ExecSQL();
 }
 
-
-const char* const PasswordChangeFailedText =
-    "There is an error either with your Old Password or the New and Confirm Password didn`t match - Please re-enter";
-
 }  // namespace
 
 bool SetUserPassword(const std::string& userName, const std::string& password) {
@@ -220,14 +216,12 @@ bool TAppLogin::SetFirstPassword(double userNumber) {
       "This user has no password yet and must choose one now.\r\nLeave Current Password blank and type the new "
       "password twice.",
       ui::TMsgDlgType::mtInformation, ui::mbOK);
-  TLogonRec rec = TdlgLogon::ExecuteChangePassword();
+  const TLogonRec rec = TdlgLogon::ExecuteChangePassword([](const TLogonRec& typed) {
+    const std::string fresh = LoginPasswordText(typed.Password);
+    return LoginPasswordText(typed.UserName).empty() && !fresh.empty() && LoginPasswordText(typed.Confirm) == fresh;
+  });
   if (!rec.OK) return false;
-  const std::string current = LoginPasswordText(rec.UserName), fresh = LoginPasswordText(rec.Password),
-                    confirm = LoginPasswordText(rec.Confirm);
-  if (!current.empty() || fresh.empty() || confirm != fresh) {
-    ui::MessageDlg(PasswordChangeFailedText, ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
+  const std::string fresh = LoginPasswordText(rec.Password);
   StorePasswordHash(userNumber, fresh);
   TLoginUtils::SetCurrentPassword(fresh);
   return true;
@@ -243,14 +237,11 @@ bool TAppLogin::ChangeUserPassword(const std::string& currentPassword, const std
 }
 
 void TAppLogin::mnuChangePasswordClick() {
-  TLogonRec rec = TdlgLogon::ExecuteChangePassword();
-  if (!rec.OK) return;
-  const std::string current = LoginPasswordText(rec.UserName), fresh = LoginPasswordText(rec.Password),
-                    confirm = LoginPasswordText(rec.Confirm);
-  if (confirm == fresh && ChangeUserPassword(current, fresh))
-    ui::MessageDlg("Your Password was changed successfully", ui::TMsgDlgType::mtInformation, ui::mbOK);
-  else
-    ui::MessageDlg(PasswordChangeFailedText, ui::TMsgDlgType::mtError, ui::mbOK);
+  const TLogonRec rec = TdlgLogon::ExecuteChangePassword([this](const TLogonRec& typed) {
+    const std::string fresh = LoginPasswordText(typed.Password);
+    return LoginPasswordText(typed.Confirm) == fresh && ChangeUserPassword(LoginPasswordText(typed.UserName), fresh);
+  });
+  if (rec.OK) ui::MessageDlg("Your Password was changed successfully", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
 }  // namespace shell

@@ -10,6 +10,8 @@ namespace shell {
 namespace {
 
 constexpr char32_t kEnter = U'\r';
+const char* const PasswordChangeFailedText =
+    "There is an error either with your Old Password or the New and Confirm Password didn`t match - Please re-enter";
 
 }  // namespace
 
@@ -133,19 +135,32 @@ void TdlgLogon::bbnCancelClick() {
   if (mode_ == TMode::Login) LoginCancelled = true;
 }
 
-TLogonRec TdlgLogon::Execute(TMode mode, const std::string& defaultUserName) {
+TLogonRec TdlgLogon::Entries() const {
+  TLogonRec rec;
+  rec.OK = true;
+  rec.UserName = edtUN->Text();
+  rec.Password = edtPW->Text();
+  rec.Confirm = edtVP->Text();
+  return rec;
+}
+
+TLogonRec TdlgLogon::Execute(TMode mode, const std::string& defaultUserName,
+                             const std::function<bool(const TLogonRec&)>& accept) {
   TdlgLogon* dialog = CreateSingleInstance<TdlgLogon>();
   TLogonRec rec;
   try {
     dialog->SetMode(mode);
     dialog->SetDefaultUserName(defaultUserName);
     dialog->PrepareControls();
-    rec.OK = dialog->ShowModal() == ui::mrOk;
-    if (rec.OK) {
-      rec.UserName = dialog->edtUN->Text();
-      rec.Password = dialog->edtPW->Text();
-      rec.Confirm = dialog->edtVP->Text();
-    }
+    if (accept)
+      dialog->OnCloseQuery = [dialog, &accept](ui::TComponent*, bool& canClose) {
+        if (dialog->ModalResult() != ui::mrOk || accept(dialog->Entries())) return;
+        ui::MessageDlg(PasswordChangeFailedText, ui::TMsgDlgType::mtError, ui::mbOK);
+        canClose = false;
+        dialog->edtUN->SetFocus();
+        dialog->edtUN->SelectAll();
+      };
+    if (dialog->ShowModal() == ui::mrOk) rec = dialog->Entries();
   } catch (...) {
     dialog->Free();
     throw;
@@ -155,6 +170,8 @@ TLogonRec TdlgLogon::Execute(TMode mode, const std::string& defaultUserName) {
 }
 
 TLogonRec TdlgLogon::ExecuteLogon(const std::string& defaultUserName) { return Execute(TMode::Login, defaultUserName); }
-TLogonRec TdlgLogon::ExecuteChangePassword() { return Execute(TMode::ChangePassword, {}); }
+TLogonRec TdlgLogon::ExecuteChangePassword(const std::function<bool(const TLogonRec&)>& accept) {
+  return Execute(TMode::ChangePassword, {}, accept);
+}
 
 }  // namespace shell

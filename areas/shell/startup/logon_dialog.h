@@ -1,5 +1,6 @@
 #pragma once
 // The logon dialog: user name and password, or (password-change mode) current, new and confirmed password.
+#include <functional>
 #include <string>
 
 #include "core/ui/screens/vyx_form.h"
@@ -23,7 +24,9 @@ class TdlgLogon : public coreui::TVyxForm {
   explicit TdlgLogon(ui::TComponent* owner);
 
   static TLogonRec ExecuteLogon(const std::string& defaultUserName);
-  static TLogonRec ExecuteChangePassword();
+  // OK stands only once `accept` takes the entries; until then the dialog stays open over them, the error shown
+  // (the person re-enters the passwords or cancels).
+  static TLogonRec ExecuteChangePassword(const std::function<bool(const TLogonRec&)>& accept);
 
   void SetMode(TMode mode);
   TMode Mode() const { return mode_; }
@@ -42,7 +45,9 @@ class TdlgLogon : public coreui::TVyxForm {
   ui::TButton *bbnOK, *bbnCancel;
 
  private:
-  static TLogonRec Execute(TMode mode, const std::string& defaultUserName);
+  static TLogonRec Execute(TMode mode, const std::string& defaultUserName,
+                           const std::function<bool(const TLogonRec&)>& accept = {});
+  TLogonRec Entries() const;
   TMode mode_ = TMode::Login;
   std::string defaultUserName_;
 };

@@ -235,6 +235,7 @@ TEST_F(Login, UserWithoutPasswordIsNotLetInOtherwise) {
     answers_.clear();
     answers_.push_back(c.login);
     if (!c.login.second.size()) answers_.push_back(c.choose);
+    if (c.error) answers_.push_back({"", "", "", true});  // the choice dialog, kept open after the error, cancelled
     answers_.push_back({"", "", "", true});
     TScriptedDialogs dialogs;
     if (!c.login.second.size())
@@ -316,6 +317,7 @@ TEST_F(Login, OnlyAUserWhoKeepsGridLayoutsHasAClosedScreensLayoutWritten) {
   EXPECT_FALSE(coreui::UserMayDefineGrids()) << "nobody logged in";
 }
 
+// A refused change keeps the dialog open over what was typed: the person corrects it there, or cancels.
 TEST_F(Login, PasswordChange) {
   AddUser("SMITH", "OLDPASS");
   TAppLogin login;
@@ -331,21 +333,35 @@ TEST_F(Login, PasswordChange) {
       {{"oldpass", "newpass", "newpass"}, true},
       {{"OLDPASS", "OTHER", "OTHER"}, false},      // the old one no longer counts
   };
+  const char* const refused =
+      "There is an error either with your Old Password or the New and Confirm Password didn`t match - Please re-enter";
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.change.first + "/" + c.change.second + "/" + c.change.third);
     Answer({c.change});
     TScriptedDialogs dialogs;
-    if (c.changed)
+    if (c.changed) {
       dialogs.Expect(TMsgDlgType::mtInformation, "Your Password was changed successfully", ui::mrOk);
-    else
-      dialogs.Expect(TMsgDlgType::mtError,
-                     "There is an error either with your Old Password or the New and Confirm Password didn`t match - "
-                     "Please re-enter",
-                     ui::mrOk);
+    } else {
+      dialogs.Expect(TMsgDlgType::mtError, refused, ui::mrOk);
+      Answer({{"", "", "", true}});  // the same dialog, still open after the error, cancelled
+    }
     login.mnuChangePasswordClick();
+    EXPECT_TRUE(answers_.empty());
+    // After the error the dialog came back as it was left: the current password still in its field.
+    if (!c.changed) { EXPECT_EQ(defaults_.back(), base::UpperCase(c.change.first)); }
   }
   EXPECT_EQ(login.CheckUserCredentials("SMITH", "NEWPASS"), "F");
   EXPECT_EQ(login.CheckUserCredentials("SMITH", "OLDPASS"), "X");
   EXPECT_EQ(modes_.back(), TdlgLogon::TMode::ChangePassword);
+
+  // A wrong current password corrected in the dialog that stayed: the change is made.
+  Answer({{"WRONG", "THIRD", "THIRD"}, {"NEWPASS", "THIRD", "THIRD"}});
+  TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtError, refused, ui::mrOk);
+  dialogs.Expect(TMsgDlgType::mtInformation, "Your Password was changed successfully", ui::mrOk);
+  login.mnuChangePasswordClick();
+  EXPECT_TRUE(answers_.empty());
+  EXPECT_EQ(login.CheckUserCredentials("SMITH", "THIRD"), "F");
 }
 
 TEST_F(ShellDbTest, SetUserPasswordStoresOnlyAHash) {
