@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/base/strings.h"
+#include "platform/db/as_loaded.h"
 #include "platform/db/database.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/slot_codec.h"
@@ -584,10 +585,6 @@ struct TCustomQuery::WriteMarker {
 };
 
 namespace {
-[[noreturn]] void RaiseRecordChanged(const std::string& sql, const std::string& table) {
-  throw EDatabaseError("Record not found or changed by another user", 0, 0, sql, LockFailure::UpdateConflict, table);
-}
-
 // The table column of a field, empty for fields added after the opening (calculated and lookup fields), which
 // come after the statement's columns.
 const std::string& TableColumn(const std::vector<std::string>& columns, int field) {
