@@ -32,7 +32,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/tests/helper_process.h"
 #include "scenarios/books.h"
 #include "testing/db_fixture.h"
@@ -290,6 +292,65 @@ TEST_F(ServerFaultTest, TheServerKilledMidLoadAndStartedAgainLeavesEachUserOneFa
     rounds += userRounds;
   }
   company.CheckRounds(rounds, "the server's restart");
+}
+
+// What a connection's statement raised: "lost" for a broken connection, "" when it went through, else the text.
+std::string Outcome(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const db::EDatabaseError& e) {
+    return e.ConnectionLost() ? "lost" : e.what();
+  }
+  return {};
+}
+
+// The server restarted under a running program: its one connection fails once where it was, then opens again by
+// itself on the next action. The transaction it had is gone whole (refused until rolled back, none of it written),
+// and a list it had read keeps its rows.
+TEST_F(ServerFaultTest, AConnectionOpensAgainOnTheNextActionAfterTheServerRestarts) {
+  TPrivateServer server("BRUL_FB_PORT=" + std::to_string(FreePort()));
+  ASSERT_TRUE(server.Started()) << server.StartError();
+  testing_support::TempDatabases dbs(server.Server());
+  db::TDatabase& company = dbs.Company();
+  for (const char* name : {"A", "B", "C"}) company.Execute("insert into ICATEG (CATEGORY) values (?)", {name});
+  auto restart = [&] {
+    EXPECT_EQ(kill(server.Pid(), SIGKILL), 0);
+    ASSERT_TRUE(server.Restart());
+  };
+  auto count = [&] {
+    return scenarios::Number(company, "select count(*) from ICATEG where CATEGORY starting with 'HALF'");
+  };
+  db::TQuery shown;
+  shown.SetDatabase(&company);
+  shown.SQL = "select CATEGORY from ICATEG order by CATEGORY";
+  shown.Open();
+  shown.Last();  // the list as a screen showed it, every row read
+
+  company.StartTransaction();
+  company.Execute("insert into ICATEG (CATEGORY) values ('HALF1')");
+  restart();
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('HALF2')"); }), "lost");
+  EXPECT_EQ(Outcome([&] { company.Commit(); }), "lost");
+  EXPECT_TRUE(company.InTransaction());
+  EXPECT_EQ(Outcome([&] { company.Rollback(); }), "");
+  EXPECT_FALSE(company.InTransaction());
+  EXPECT_EQ(count(), 0);
+  std::string rows;
+  for (shown.First(); !shown.Eof(); shown.Next()) rows += base::Trim(shown.Fields(0).AsString());
+  EXPECT_EQ(rows, "ABC");
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('AFTER')"); }), "");
+
+  // Outside a transaction: the first statement fails, the next one and a query read before go on.
+  restart();
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('LOST')"); }), "lost");
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('HALF3')"); }), "");
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(Outcome([&] {
+              shown.Close();
+              shown.Open();
+            }),
+            "");
+  EXPECT_EQ(shown.RecordCount(), 5);
 }
 
 // A user killed while his posting holds the item's row: the others, waiting on it with the usual lock timeout, post as
