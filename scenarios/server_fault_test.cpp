@@ -396,7 +396,7 @@ TEST_F(ServerFaultTest, AUserKilledMidPostingHoldsTheOthersOnlyUntilHeDies) {
 }
 
 // A user cut from the network in the middle of a posting, while he holds the item's row. The server and the other users
-// run in a network namespace of the test's own with the settings the README gives (keepalive 10/5/3, tcp_retries2 6);
+// run in a network namespace of the test's own with the settings the README gives (keepalive 4/1/3, tcp_retries2 4);
 // the cut user in another, joined to it by a veth pair whose link is brought down. The server notices the dead
 // connection within the settings' limit, rolls his posting back, and the other user posts the item.
 //
@@ -405,7 +405,7 @@ TEST_F(ServerFaultTest, AUserKilledMidPostingHoldsTheOthersOnlyUntilHeDies) {
 // until tcp_retries2 gives up, and the keepalive waits meanwhile.
 class ServerCutTest : public ServerFaultTest {
  protected:
-  static constexpr int Idle = 10, Interval = 5, Probes = 3, Retries = 6;
+  static constexpr int Idle = 4, Interval = 1, Probes = 3, Retries = 4;
 
   void CutMidPosting(bool answerOnItsWay) {
     if (const std::string why = NoNetworkNamespaces(); !why.empty())
@@ -519,9 +519,9 @@ class ServerCutTest : public ServerFaultTest {
     std::printf("BOB posted the item %.1f s after CARL's connection was cut %s (limit %.1f s)\n", wentOn,
                 answerOnItsWay ? "while his answer was on its way" : "idle", limit);
     EXPECT_GE(wentOn, 0);
-    // With an allowance for a loaded machine, far below the kernel's defaults (about 15 minutes cut with an answer
-    // on its way, more than two hours cut idle).
-    EXPECT_LT(wentOn, limit + 10) << "the cut connection kept its locks past the set-up's limit";
+    // Within 10 s either way, where the kernel's defaults take about 15 minutes cut with an answer on its way and
+    // more than two hours cut idle.
+    EXPECT_LT(wentOn, 10) << "the cut connection kept its locks past the set-up's limit of " << limit << " s";
     carl->Kill();
     for (const char* user : {"ANN", "CARL"}) EXPECT_EQ(company.Rows(user), 0) << user << "'s posting left rows";
     company.CheckRounds(2, "a user cut from the network mid-posting");
