@@ -820,13 +820,27 @@ void TfrmBreakPrice::WalkList(const std::function<void()> &visit) {
 
 void TfrmBreakPrice::PromoteNextPrice() {
   const base::TDateTime today = ui::Application().Today();
+  // The prices moved are the ones the list shows: after another user's change
+  // of them the row is refused, and the list reads it again.
   db::TQuery &q = TItemUtils::Instance().PreparedQuery(
       "PromoteNextPrice",
       "update BREAKPRICE set LASTPRICE = CURPRICE, CURPRICE = NEXTPRICE, "
-      "NEXTPRICE = 0, CHANGEDATE = :CHANGEDATE where UNIQNUM = :UNIQNUM");
+      "NEXTPRICE = 0, CHANGEDATE = :CHANGEDATE where UNIQNUM = :UNIQNUM and "
+      "NEXTPRICE is not distinct from :SHOWNNEXT and CURPRICE is not distinct "
+      "from :SHOWNCUR");
   q.ParamByName("CHANGEDATE").SetAsDate(today);
   q.ParamByName("UNIQNUM").SetAsFloat(memBase_.FieldByName("UNIQNUM").AsFloat());
+  q.ParamByName("SHOWNNEXT").Value = memBase_.FieldByName("NEXTPRICE").Value();
+  q.ParamByName("SHOWNCUR").Value = memBase_.FieldByName("CURPRICE").Value();
   q.ExecSQL();
+  if (q.RowsAffected() == 0) {
+    const base::Variant id = memBase_.FieldByName("UNIQNUM").Value();
+    if (!core::TDMVyx::GetJobDatabase()->InTransaction()) {
+      LoadBasePrices();
+      memBase_.Locate("UNIQNUM", id);
+    }
+    db::RaiseRecordChanged(q.SQL.Text(), "BREAKPRICE");
+  }
   loading_ = true;
   try {
     memBase_.Edit();

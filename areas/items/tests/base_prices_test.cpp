@@ -355,6 +355,27 @@ TEST_F(BasePricesTwoUsers, ANextBaseEditKeepsAnotherUsersChangeOfIt) {
   EXPECT_EQ(Value("SELECT LIST(CAST(NEXTPRICE AS INTEGER)) FROM BREAKPRICE"), "9,9");
 }
 
+TEST_F(BasePricesTwoUsers, UpdateMovesUpOnlyTheNextBaseTheListShows) {
+  AddPriced("A-1", 10, 5, 6);
+  TfrmBreakPrice &s = Open();
+  TheirNextPrice(10, 8);
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Update Item Price?",
+                 ui::mrOk);
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.btnUpdateClick(); }),
+            "Record not found or changed by another user");
+  EXPECT_EQ(Value("SELECT CAST(CURPRICE AS INTEGER) || '|' || CAST(NEXTPRICE "
+                  "AS INTEGER) FROM BREAKPRICE"),
+            "5|8");
+  EXPECT_EQ(Field("NEXTPRICE").AsFloat(), 8); // the list reads it again
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Update Item Price?",
+                 ui::mrOk);
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.btnUpdateClick(); }), "");
+  EXPECT_EQ(Value("SELECT CAST(CURPRICE AS INTEGER) || '|' || CAST(NEXTPRICE "
+                  "AS INTEGER) FROM BREAKPRICE"),
+            "8|0");
+}
+
 TEST_F(BasePricesTwoUsers, AMassChangeAfterAnotherUsersNextBaseWritesNone) {
   AddPriced("A-1", 10, 10, 0);
   AddPriced("B-1", 11, 20, 0);
