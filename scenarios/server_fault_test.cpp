@@ -32,7 +32,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/tests/helper_process.h"
 #include "scenarios/books.h"
 #include "testing/db_fixture.h"
@@ -292,6 +294,65 @@ TEST_F(ServerFaultTest, TheServerKilledMidLoadAndStartedAgainLeavesEachUserOneFa
   company.CheckRounds(rounds, "the server's restart");
 }
 
+// What a connection's statement raised: "lost" for a broken connection, "" when it went through, else the text.
+std::string Outcome(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const db::EDatabaseError& e) {
+    return e.ConnectionLost() ? "lost" : e.what();
+  }
+  return {};
+}
+
+// The server restarted under a running program: its one connection fails once where it was, then opens again by
+// itself on the next action. The transaction it had is gone whole (refused until rolled back, none of it written),
+// and a list it had read keeps its rows.
+TEST_F(ServerFaultTest, AConnectionOpensAgainOnTheNextActionAfterTheServerRestarts) {
+  TPrivateServer server("BRUL_FB_PORT=" + std::to_string(FreePort()));
+  ASSERT_TRUE(server.Started()) << server.StartError();
+  testing_support::TempDatabases dbs(server.Server());
+  db::TDatabase& company = dbs.Company();
+  for (const char* name : {"A", "B", "C"}) company.Execute("insert into ICATEG (CATEGORY) values (?)", {name});
+  auto restart = [&] {
+    EXPECT_EQ(kill(server.Pid(), SIGKILL), 0);
+    ASSERT_TRUE(server.Restart());
+  };
+  auto count = [&] {
+    return scenarios::Number(company, "select count(*) from ICATEG where CATEGORY starting with 'HALF'");
+  };
+  db::TQuery shown;
+  shown.SetDatabase(&company);
+  shown.SQL = "select CATEGORY from ICATEG order by CATEGORY";
+  shown.Open();
+  shown.Last();  // the list as a screen showed it, every row read
+
+  company.StartTransaction();
+  company.Execute("insert into ICATEG (CATEGORY) values ('HALF1')");
+  restart();
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('HALF2')"); }), "lost");
+  EXPECT_EQ(Outcome([&] { company.Commit(); }), "lost");
+  EXPECT_TRUE(company.InTransaction());
+  EXPECT_EQ(Outcome([&] { company.Rollback(); }), "");
+  EXPECT_FALSE(company.InTransaction());
+  EXPECT_EQ(count(), 0);
+  std::string rows;
+  for (shown.First(); !shown.Eof(); shown.Next()) rows += base::Trim(shown.Fields(0).AsString());
+  EXPECT_EQ(rows, "ABC");
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('AFTER')"); }), "");
+
+  // Outside a transaction: the first statement fails, the next one and a query read before go on.
+  restart();
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('LOST')"); }), "lost");
+  EXPECT_EQ(Outcome([&] { company.Execute("insert into ICATEG (CATEGORY) values ('HALF3')"); }), "");
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(Outcome([&] {
+              shown.Close();
+              shown.Open();
+            }),
+            "");
+  EXPECT_EQ(shown.RecordCount(), 5);
+}
+
 // A user killed while his posting holds the item's row: the others, waiting on it with the usual lock timeout, post as
 // soon as he is gone (well before their wait would have run out), and none of his rows stays.
 TEST_F(ServerFaultTest, AUserKilledMidPostingHoldsTheOthersOnlyUntilHeDies) {
@@ -335,7 +396,7 @@ TEST_F(ServerFaultTest, AUserKilledMidPostingHoldsTheOthersOnlyUntilHeDies) {
 }
 
 // A user cut from the network in the middle of a posting, while he holds the item's row. The server and the other users
-// run in a network namespace of the test's own with the settings the README gives (keepalive 10/5/3, tcp_retries2 6);
+// run in a network namespace of the test's own with the settings the README gives (keepalive 4/1/3, tcp_retries2 4);
 // the cut user in another, joined to it by a veth pair whose link is brought down. The server notices the dead
 // connection within the settings' limit, rolls his posting back, and the other user posts the item.
 //
@@ -344,7 +405,7 @@ TEST_F(ServerFaultTest, AUserKilledMidPostingHoldsTheOthersOnlyUntilHeDies) {
 // until tcp_retries2 gives up, and the keepalive waits meanwhile.
 class ServerCutTest : public ServerFaultTest {
  protected:
-  static constexpr int Idle = 10, Interval = 5, Probes = 3, Retries = 6;
+  static constexpr int Idle = 4, Interval = 1, Probes = 3, Retries = 4;
 
   void CutMidPosting(bool answerOnItsWay) {
     if (const std::string why = NoNetworkNamespaces(); !why.empty())
@@ -458,9 +519,9 @@ class ServerCutTest : public ServerFaultTest {
     std::printf("BOB posted the item %.1f s after CARL's connection was cut %s (limit %.1f s)\n", wentOn,
                 answerOnItsWay ? "while his answer was on its way" : "idle", limit);
     EXPECT_GE(wentOn, 0);
-    // With an allowance for a loaded machine, far below the kernel's defaults (about 15 minutes cut with an answer
-    // on its way, more than two hours cut idle).
-    EXPECT_LT(wentOn, limit + 10) << "the cut connection kept its locks past the set-up's limit";
+    // Within 10 s either way, where the kernel's defaults take about 15 minutes cut with an answer on its way and
+    // more than two hours cut idle.
+    EXPECT_LT(wentOn, 10) << "the cut connection kept its locks past the set-up's limit of " << limit << " s";
     carl->Kill();
     for (const char* user : {"ANN", "CARL"}) EXPECT_EQ(company.Rows(user), 0) << user << "'s posting left rows";
     company.CheckRounds(2, "a user cut from the network mid-posting");

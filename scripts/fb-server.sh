@@ -16,15 +16,17 @@
 # A server started in a network namespace of its own (the tests of cut connections) may take more settings
 # there, each about that namespace alone:
 #   BRUL_FB_BIND=any           listens on every address of the namespace, not only 127.0.0.1
-#   BRUL_FB_KEEPALIVE=10/5/3   the namespace's TCP keepalive (idle seconds/seconds between probes/probes):
+#   BRUL_FB_KEEPALIVE=4/1/3    the namespace's TCP keepalive (idle seconds/seconds between probes/probes):
 #                              how the server notices a client that went silent or was cut while idle
-#   BRUL_FB_TCP_RETRIES=6      the namespace's net.ipv4.tcp_retries2: how long the server resends an answer
-#                              to a client cut while the answer was on its way (6: about 25 s; the
-#                              default 15: about 15 minutes), the keepalive waiting meanwhile
+#                              (4/1/3, the README's server set-up: about 7 s; the default 7200/75/9: over 2 hours)
+#   BRUL_FB_TCP_RETRIES=4      the namespace's net.ipv4.tcp_retries2: how long the server resends an answer
+#                              to a client cut while the answer was on its way (4, the README's: about 6 s;
+#                              6: about 25 s; the default 15: about 15 minutes), the keepalive waiting meanwhile
 # Firebird 3 leaves a dead client to the socket: neither DummyPacketInterval nor ConnectionTimeout frees a
 # cut client's locks (measured: still held 50 s after the cut with either at 10, and with
 # DummyPacketInterval 10 beside keepalive 10/5/3; with 10/5/3 alone they were free 25.5 s after an idle
-# client's cut, and with tcp_retries2 6 as well, 28 s after the cut of one whose answer was on its way).
+# client's cut, and with tcp_retries2 6 as well, 28 s after the cut of one whose answer was on its way; with
+# 4/1/3 and tcp_retries2 4, the README's set-up, 6.1 s and 7.8 s).
 # The server prints how long a dead client keeps its locks, from the settings in force.
 set -euo pipefail
 

@@ -23,6 +23,17 @@ std::string NoTestServer() {
   return {};
 }
 
+std::string TestServerOrNone() { return NoTestServer().empty() ? std::getenv("BRUL_TEST_SERVER") : std::string(); }
+
+std::string DatabaseRefusal(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const db::EDatabaseError& e) {
+    return e.ServerMessage();
+  }
+  return {};
+}
+
 std::string MakeTempFolder(const std::string& prefix) {
   std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary folder");
@@ -44,6 +55,13 @@ TempDatabases::TempDatabases(const std::string& server) : folder_(MakeTempFolder
   // Most tests never touch the System database; it opens on first use (a query or an attachment asked for).
   system_ = std::make_unique<db::TDatabase>("SystemDB");
   system_->Location = SystemPath();
+}
+
+std::unique_ptr<db::TDatabase> TempDatabases::OpenOtherUser() const {
+  auto other = std::make_unique<db::TDatabase>("OTHERUSER");
+  other->Location = CompanyLocation();
+  other->Open();
+  return other;
 }
 
 db::TDatabase& TempDatabases::System() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ class TempDatabases {
   // Where another process opens the company: the path, or the server and the path.
   std::string CompanyLocation() const { return server_.empty() ? CompanyPath() : server_ + ":" + CompanyPath(); }
   std::string SystemPath() const { return folder_ + "/System.fdb"; }
+  // A connection of its own to the company, as another user's program has (through the server when there is one).
+  std::unique_ptr<db::TDatabase> OpenOtherUser() const;
 
  private:
   std::string folder_, server_;
@@ -39,6 +42,11 @@ std::string TemplateFolder();
 // Why the tests of several users cannot run (no server of the test command, or no user and password for it), or
 // empty when they can.
 std::string NoTestServer();
+// The run's test server when the tests of several users can run on it, else empty (the embedded engine).
+std::string TestServerOrNone();
+// The server's text of the database failure the work raised ("Record not found or changed by another user"), or
+// empty when it went through.
+std::string DatabaseRefusal(const std::function<void()>& work);
 // A new empty folder under the system's temporary folder; the caller removes it.
 std::string MakeTempFolder(const std::string& prefix = "brul-test");
 

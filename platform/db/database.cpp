@@ -125,8 +125,15 @@ Claims& OpenClaims() {
 }
 }  // namespace
 
+namespace {
+std::atomic<uint64_t> connectionLosses{0};
+}  // namespace
+
+void NoteConnectionLost() { ++connectionLosses; }
+
 void TDatabase::Open() {
   if (Connected()) return;
+  lossesSeen_ = connectionLosses.load();
   std::string location = ResolvedLocation();
   TConnectionParams params = Params;
   if (Location.empty() && !AliasName.empty())
@@ -220,7 +227,49 @@ void TDatabase::Close() {
   OpenClaims().byDatabase.erase(this);
 }
 
+void TDatabase::CheckConnection() {
+  const uint64_t losses = connectionLosses.load();
+  if (!attachment_ || lossesSeen_ == losses) return;
+  lossesSeen_ = losses;
+  fb::Status st;
+  attachment_->ping(&st);
+  if (!st.Failed()) return;
+  DropBrokenConnection();
+  Open();  // a server still away raises here, and the next use tries again
+}
+
+void TDatabase::DropBrokenConnection() {
+  // Nothing more can be read or ended on the old attachment: its handles are only let go.
+  std::vector<TCustomQuery*> cursors = cursors_;
+  for (TCustomQuery* q : cursors) q->AbandonCursor();
+  cursors_.clear();
+  DropStatements(*this, false);
+  statements_.clear();
+  if (explicit_) {
+    explicit_->release();
+    explicit_ = nullptr;
+    lostTransaction_ = true;
+  }
+  if (read_) {
+    read_->release();
+    read_ = nullptr;
+  }
+  attachment_->release();
+  attachment_ = nullptr;
+  std::lock_guard lock(OpenClaims().mutex);
+  OpenClaims().byDatabase.erase(this);
+}
+
+void TDatabase::RaiseLostTransaction() const {
+  EDatabaseError error("The connection to the database was lost during a transaction on database '" + DatabaseName +
+                           "'; nothing of it was saved",
+                       0, isc_network_error, "");
+  error.SetConnectionLost();
+  throw error;
+}
+
 IAttachment* TDatabase::Attachment() {
+  CheckConnection();
   if (!attachment_) Open();
   return attachment_;
 }
@@ -245,12 +294,16 @@ ITransaction* TDatabase::StartTransactionHandle(bool readOnly) {
 }
 
 ITransaction* TDatabase::ReadTransaction() {
+  CheckConnection();
+  if (lostTransaction_) RaiseLostTransaction();
   if (explicit_) return explicit_;
   if (!read_) read_ = StartTransactionHandle(true);
   return read_;
 }
 
 ITransaction* TDatabase::StartAutoTransaction() {
+  CheckConnection();
+  if (lostTransaction_) RaiseLostTransaction();
   if (explicit_) return explicit_;
   return StartTransactionHandle(false);
 }
@@ -272,7 +325,8 @@ void TDatabase::EndAutoTransaction(ITransaction* tra, bool commit) {
 }
 
 void TDatabase::StartTransaction() {
-  if (explicit_) throw EDatabaseError("A transaction is already active on database '" + DatabaseName + "'");
+  CheckConnection();
+  if (explicit_ || lostTransaction_) throw EDatabaseError("A transaction is already active on database '" + DatabaseName + "'");
   explicit_ = StartTransactionHandle(false);
 }
 
@@ -283,15 +337,30 @@ void TDatabase::DetachCursors(ITransaction* tra) {
 }
 
 void TDatabase::EndTransaction(bool commit) {
+  if (lostTransaction_ && !explicit_) {
+    // The server ended it with the connection: a rollback has nothing left to do, a commit must not pass.
+    if (commit) RaiseLostTransaction();
+    lostTransaction_ = false;
+    return;
+  }
   if (!explicit_) throw EDatabaseError("No transaction is active on database '" + DatabaseName + "'");
   // Open datasets keep their rows: what is left of their cursors is read before the transaction ends.
-  DetachCursors(explicit_);
+  try {
+    DetachCursors(explicit_);
+  } catch (const EDatabaseError& e) {
+    if (commit || !e.ConnectionLost()) throw;
+  }
   fb::Status st;
   if (commit) explicit_->commit(&st);
   else explicit_->rollback(&st);
   if (st.Failed()) {
-    // A failed commit leaves the transaction active, so the caller can still roll back.
-    st.Raise();
+    try {
+      st.Raise();
+    } catch (const EDatabaseError& e) {
+      // A rollback on a broken connection: the server rolled the work back as the connection went.
+      if (commit || !e.ConnectionLost()) throw;  // a failed commit stays active, for the caller to roll back
+      explicit_->release();
+    }
   }
   explicit_ = nullptr;
 }
@@ -439,6 +508,7 @@ void DropStatements(TDatabase& db, bool forget) {
 }
 
 std::unique_ptr<Statement> TakeStatement(TDatabase& db, const std::string& sql) {
+  db.CheckConnection();
   if (!db.Connected()) db.Open();
   StatementCache& c = CacheOf(db);
   const uint64_t metadata = MetadataChanges();

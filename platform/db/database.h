@@ -56,7 +56,13 @@ class TDatabase {
   void StartTransaction();  // raises when one is already active
   void Commit();
   void Rollback();
-  bool InTransaction() const { return explicit_ != nullptr; }
+  // Also while a transaction whose connection broke waits for its Rollback.
+  bool InTransaction() const { return explicit_ != nullptr || lostTransaction_; }
+
+  // After any connection of the program broke, this one asks the server once whether it still answers; a broken
+  // one is dropped and opened again (open datasets keep the rows they read). A transaction it had is gone with it:
+  // its work fails until it is rolled back. Every statement and transaction passes here first.
+  void CheckConnection();
 
   // Runs one statement with positional values for its '?' markers; commits on its own outside a transaction.
   int64_t Execute(const std::string& sql, const std::vector<base::Variant>& values = {});
@@ -85,6 +91,8 @@ class TDatabase {
 
  private:
   Firebird::ITransaction* StartTransactionHandle(bool readOnly);
+  void DropBrokenConnection();
+  [[noreturn]] void RaiseLostTransaction() const;
   void DetachCursors(Firebird::ITransaction* tra);
   void EndTransaction(bool commit);
 
@@ -94,6 +102,8 @@ class TDatabase {
   std::vector<TCustomQuery*> cursors_;
   std::map<std::string, std::unique_ptr<Statement>> statements_;
   uint64_t generation_ = 0;
+  uint64_t lossesSeen_ = 0;
+  bool lostTransaction_ = false;
 };
 
 // The session: finds open databases by name and reads the alias file.

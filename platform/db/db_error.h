@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "platform/base/exception.h"
 
@@ -40,15 +41,24 @@ class EDatabaseError : public base::Exception {
   long GdsCode() const { return gdsCode_; }
   LockFailure Lock() const { return lock_; }
   const std::string& Table() const { return table_; }
+  // For a failed record lock: which record, as a person reads it ("The record of table ITEM", "A record written by
+  // procedure GETNXINVNO").
+  const std::string& Record() const { return record_; }
+  void SetRecord(std::string record) { record_ = std::move(record); }
+  // The connection to the server broke (the server restarted, the network failed): nothing of the statement's
+  // transaction was kept, and the connection opens again on its next use.
+  bool ConnectionLost() const { return connectionLost_; }
+  void SetConnectionLost() { connectionLost_ = true; }
 
  private:
   static std::string Compose(const std::string& message, const std::string& statement) {
     return statement.empty() ? message : message + "\nStatement: " + statement;
   }
-  std::string serverMessage_, statement_, table_;
+  std::string serverMessage_, statement_, table_, record_;
   int sqlCode_ = 0;
   long gdsCode_ = 0;
   LockFailure lock_ = LockFailure::None;
+  bool connectionLost_ = false;
 };
 
 // Well-known GDS codes the layers above test for.

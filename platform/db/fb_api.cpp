@@ -273,7 +273,24 @@ std::string RoutineOfMessage(const std::string& message) {
       gds = gds::Deadlock;
       break;
   }
-  throw EDatabaseError(text + "\n" + serverText, sqlCode, gds, statement, kind, table);
+  EDatabaseError error(text + "\n" + serverText, sqlCode, gds, statement, kind, table);
+  error.SetRecord(record);
+  throw error;
+}
+
+// A failure that says the connection itself is gone.
+bool ConnectionBroken(const intptr_t* v) {
+  for (size_t i = 0; v && v[i] != isc_arg_end;) {
+    const intptr_t kind = v[i];
+    if (kind == isc_arg_gds) {
+      const intptr_t code = v[i + 1];
+      if (code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
+          code == isc_lost_db_connection || code == isc_conn_lost || code == isc_att_shutdown)
+        return true;
+    }
+    i += kind == isc_arg_cstring ? 3 : 2;
+  }
+  return false;
 }
 
 }  // namespace
@@ -295,10 +312,16 @@ void Status::Raise(const std::string& statement, TDatabase* db) {
   // meanwhile with "no current record for fetch operation" instead of an update conflict: the same condition,
   // and the one callers repeat their work on.
   bool changedMeanwhile = db && !conflict && gds == isc_no_cur_rec && SearchedWrite(statement);
+  const bool broken = ConnectionBroken(vector);
   wrapper_.init();
   if (message.empty()) message = "Unknown database error";
   if (conflict || changedMeanwhile) RaiseRecordConflict(message, sqlCode, statement, *db, other, changedMeanwhile);
-  throw EDatabaseError(message, sqlCode, gds, statement);
+  EDatabaseError error(message, sqlCode, gds, statement);
+  if (broken) {
+    error.SetConnectionLost();
+    NoteConnectionLost();
+  }
+  throw error;
 }
 
 }  // namespace db::fb

@@ -6,6 +6,8 @@
 
 namespace db {
 class TDatabase;
+// A failure said the connection to the server broke: every connection checks its own on its next use.
+void NoteConnectionLost();
 }
 
 namespace db::fb {

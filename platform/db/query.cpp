@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "platform/base/strings.h"
+#include "platform/db/as_loaded.h"
 #include "platform/db/database.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/slot_codec.h"
@@ -187,6 +188,7 @@ void TCustomQuery::SyncParams() {
 Statement& TCustomQuery::PreparedStatement() {
   SyncParams();
   TDatabase& db = Database();
+  db.CheckConnection();
   if (!db.Connected()) db.Open();
   if (stmt_ && preparedText_ == parsed_.sql && preparedGeneration_ == db.Generation()) return *stmt_;
   // Its cursor must be closed before the statement can serve another query.
@@ -361,6 +363,7 @@ struct TCustomQuery::PageReader {
   static constexpr size_t Kept = 512;  // rows kept in memory
   std::unique_ptr<Statement> count, page;
   bool unusable = false;
+  bool reopen = false;  // the connection broke: the page statement is prepared again on the new one
   Firebird::IResultSet* rs = nullptr;
   int next = 0;        // index of the row rs gives next
   int keptFirst = 0;   // index of kept.front()
@@ -418,8 +421,13 @@ int TCustomQuery::InternalCountRows(int known) {
 }
 
 bool TCustomQuery::InternalFetchAt(int index, Record& into) {
-  if (!pages_ || !pages_->page) return false;
+  if (!pages_ || (!pages_->page && !pages_->reopen)) return false;
   PageReader& p = *pages_;
+  if (p.reopen) {
+    p.page = std::make_unique<Statement>(Database(), "SELECT * FROM (" + parsed_.sql + ") ROWS ? TO ?");
+    p.reopen = false;
+  }
+  ITransaction* tra = cursorTra_ ? cursorTra_ : Database().ReadTransaction();
   bool isKept = !p.kept.empty() && index >= p.keptFirst && index < p.keptFirst + static_cast<int>(p.kept.size());
   if (!isKept) {
     if (!p.rs || index < p.next || index - p.next > PageReader::Ahead) {
@@ -427,10 +435,10 @@ bool TCustomQuery::InternalFetchAt(int index, Record& into) {
       p.CloseReader();
       int start = std::max(0, index - PageReader::Behind);
       int n = p.page->InputCount();
-      for (int i = 0; i < n - 2; ++i) p.page->SetInput(i, InputValue(i), cursorTra_);
-      p.page->SetInput(n - 2, Variant(static_cast<int64_t>(start) + 1), cursorTra_);
-      p.page->SetInput(n - 1, Variant(static_cast<int64_t>(INT32_MAX)), cursorTra_);
-      p.rs = p.page->OpenCursor(cursorTra_);
+      for (int i = 0; i < n - 2; ++i) p.page->SetInput(i, InputValue(i), tra);
+      p.page->SetInput(n - 2, Variant(static_cast<int64_t>(start) + 1), tra);
+      p.page->SetInput(n - 1, Variant(static_cast<int64_t>(INT32_MAX)), tra);
+      p.rs = p.page->OpenCursor(tra);
       p.next = start;
       p.keptFirst = start;
     }
@@ -457,7 +465,7 @@ bool TCustomQuery::InternalFetchAt(int index, Record& into) {
   }
   const std::vector<uint8_t>& row = p.kept[static_cast<size_t>(index - p.keptFirst)];
   std::memcpy(into.data, row.data(), row.size());
-  stmt_->LoadBlobs(into.data, cursorTra_, [this](std::string b) { return StoreBlob(std::move(b)); });
+  stmt_->LoadBlobs(into.data, tra, [this](std::string b) { return StoreBlob(std::move(b)); });
   return true;
 }
 
@@ -478,6 +486,23 @@ void TCustomQuery::CloseCursor() {
   }
   cursorTra_ = nullptr;
   cursorOwnsTra_ = false;
+}
+
+void TCustomQuery::AbandonCursor() {
+  if (cursor_) cursor_->release();
+  cursor_ = nullptr;
+  if (cursorOwnsTra_ && cursorTra_) cursorTra_->release();
+  cursorOwnsTra_ = false;
+  if (pages_) {
+    // A list read by pages reads the rest of its rows on the new connection.
+    if (pages_->rs) pages_->rs->release();
+    pages_->rs = nullptr;
+    pages_->kept.clear();
+    pages_->reopen = pages_->page != nullptr;
+    pages_->page.reset();
+    pages_->count.reset();
+  }
+  CloseCursor();
 }
 
 void TCustomQuery::DetachCursor() {
@@ -584,10 +609,6 @@ struct TCustomQuery::WriteMarker {
 };
 
 namespace {
-[[noreturn]] void RaiseRecordChanged(const std::string& sql, const std::string& table) {
-  throw EDatabaseError("Record not found or changed by another user", 0, 0, sql, LockFailure::UpdateConflict, table);
-}
-
 // The table column of a field, empty for fields added after the opening (calculated and lookup fields), which
 // come after the statement's columns.
 const std::string& TableColumn(const std::vector<std::string>& columns, int field) {

@@ -154,6 +154,8 @@ class TCustomQuery : public TDataSet {
 
   // Internal: reads the rest of the cursor and closes it (the transaction is about to end).
   void DetachCursor();
+  // The connection broke: the cursor is let go without reading on, and the rows read so far stay.
+  void AbandonCursor();
   Firebird::ITransaction* CursorTransaction() const { return cursorTra_; }
 
  protected:

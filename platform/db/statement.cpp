@@ -103,6 +103,7 @@ Statement::~Statement() {
   fb::Status st;
   if (stmt_) {
     stmt_->free(&st);
+    if (st.Failed()) stmt_->release();  // its connection is gone
     --liveStatements;
   }
   stmt_ = nullptr;

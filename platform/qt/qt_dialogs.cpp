@@ -40,6 +40,9 @@ constexpr ButtonMap kButtons[] = {
 
 QWidget* ActiveWindow() { return QApplication::activeWindow(); }
 
+// The model's messages break their lines with CR (or CR LF); a Qt label breaks them only at LF.
+QString MessageText(const std::string& text) { return ToQ(text).replace("\r\n", "\n").replace('\r', '\n'); }
+
 }  // namespace
 
 ui::TModalResult TQtDialogs::MessageDlg(const ui::TMessageRequest& request) {
@@ -55,7 +58,7 @@ ui::TModalResult TQtDialogs::MessageDlg(const ui::TMessageRequest& request) {
                         : request.Type == ui::TMsgDlgType::mtCustom   ? ui::Application().Title()
                                                                       : ui::MsgDlgTypeName(request.Type);
   box.setWindowTitle(ToQ(caption));
-  box.setText(ToQ(request.Text));
+  box.setText(MessageText(request.Text));
   std::vector<std::pair<QAbstractButton*, ui::TMsgDlgBtn>> buttons;
   ui::TMsgDlgButtons wanted = request.Buttons ? request.Buttons : ui::mbOK;
   for (const ButtonMap& b : kButtons) {
@@ -74,7 +77,7 @@ ui::TModalResult TQtDialogs::MessageDlg(const ui::TMessageRequest& request) {
 }
 
 void TQtDialogs::ShowMessage(const std::string& text) {
-  QMessageBox::information(ActiveWindow(), ToQ(ui::Application().Title()), ToQ(text));
+  QMessageBox::information(ActiveWindow(), ToQ(ui::Application().Title()), MessageText(text));
 }
 
 bool TQtDialogs::InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool password) {

@@ -10,6 +10,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/error_log.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -20,6 +21,7 @@
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/db/as_loaded.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -427,15 +429,7 @@ void TfrmDesc::EnterPage() {
   } else if (page == tsDocuments) {
     LoadDocuments();
   } else if (page == tsNotes) {
-    db::TQuery q;
-    Use(q, "SELECT D.DNOTES FROM DESCRIPT D WHERE D.ID = :THISID");
-    q.ParamByName("THISID").SetAsString(qryDesc.Active() ? qryDesc.FieldByName("ID").AsString() : CurrentListId());
-    q.Open();
-    loading_ = true;
-    const std::string notes = q.Eof() ? std::string() : q.Fields(0).AsString();
-    memNotes->SetText(base::Trim(notes).empty() ? std::string() : notes);
-    loading_ = false;
-    notesChanged_ = false;
+    LoadNotes();
   } else if (page == tsList && refresh_) {
     LoadList(refreshId_);
   }
@@ -551,6 +545,19 @@ void TfrmDesc::TypesChanged() {
                     "where CITEMCODE = " + SqlStr(qryDesc.FieldByName("ID").AsString()));
 }
 
+void TfrmDesc::LoadNotes() {
+  db::TQuery q;
+  Use(q, "SELECT D.DNOTES FROM DESCRIPT D WHERE D.ID = :THISID");
+  q.ParamByName("THISID").SetAsString(qryDesc.Active() ? qryDesc.FieldByName("ID").AsString() : CurrentListId());
+  q.Open();
+  loading_ = true;
+  const std::string notes = q.Eof() ? std::string() : q.Fields(0).AsString();
+  loadedNotes_ = q.Eof() || q.Fields(0).IsNull() ? base::Variant::Null() : base::Variant(notes);
+  memNotes->SetText(base::Trim(notes).empty() ? std::string() : notes);
+  loading_ = false;
+  notesChanged_ = false;
+}
+
 int TfrmDesc::SavePending() {
   if (qryDesc.Active() && qryDesc.IsEditing()) {
     try {
@@ -564,10 +571,16 @@ int TfrmDesc::SavePending() {
     try {
       const std::string id = qryDesc.Active() ? qryDesc.FieldByName("ID").AsString() : CurrentListId();
       const std::string text = memNotes->Text();
-      Company().Execute("UPDATE DESCRIPT SET DNOTES = ? WHERE ID = ?",
-                        {text.empty() ? base::Variant::Null() : base::Variant(text), base::Variant(id)});
+      const base::Variant written = text.empty() ? base::Variant::Null() : base::Variant(text);
+      // Only over the notes as this screen read them: another user's notes written meanwhile are not lost.
+      db::UpdateAsLoaded(Company(), "DESCRIPT", {{"ID", base::Variant(id)}}, {{"DNOTES", loadedNotes_, written}});
+      loadedNotes_ = written;
       notesChanged_ = false;
       return 0;
+    } catch (const db::EDatabaseError& e) {
+      core::ShowErrorBox(core::UserErrorText(e));
+      if (e.Lock() == db::LockFailure::UpdateConflict) LoadNotes();  // the notes as the other user left them
+      return -1;
     } catch (const std::exception& e) {
       core::ShowErrorBox(e.what());
       return -1;

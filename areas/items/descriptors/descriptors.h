@@ -46,6 +46,7 @@ class TfrmDesc : public ui::TForm {
   int SavePending();  // -1 failed, 0 notes saved, 1 nothing pending
   bool OpenDescriptor();  // leaving the List page
   void EnterPage();
+  void LoadNotes();  // the notes page from the record as stored
   void btnAddClick();
   void btnCancelClick();
   void bbnDeleteClick();
@@ -71,6 +72,7 @@ class TfrmDesc : public ui::TForm {
   db::TQuery& ListQuery();
 
   bool loading_ = false, adding_ = false, refresh_ = false, notesChanged_ = false, taxMatrix_ = false;
+  base::Variant loadedNotes_;  // DNOTES as the notes page read it
   bool firstPost_ = true, settingTax_ = false;
   int rowCount_ = 0;
   std::string refreshId_;

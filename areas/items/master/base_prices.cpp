@@ -20,6 +20,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
+#include "platform/db/as_loaded.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -693,6 +694,7 @@ void TfrmBreakPrice::memBase_BeforePost() {
   dup.Close();
   if (duplicate)
     throw core::EVyxError("The Item Code is duplicate");
+  loadedNext_ = memBase_.FieldByName("NEXTPRICE").OldValue();
   if (isNew) {
     memBase_.FieldByName("CURPRICE").SetAsFloat(next);
     memBase_.FieldByName("LASTPRICE").SetAsFloat(0);
@@ -710,14 +712,20 @@ void TfrmBreakPrice::SaveBasePriceRow() {
     // A later post of the row is an edit.
     inserting_ = false;
   } else {
-    db::TQuery &q = TItemUtils::Instance().PreparedQuery(
-        "SaveBasePriceNext",
-        "update BREAKPRICE set NEXTPRICE = :NEXTPRICE where UNIQNUM = "
-        ":UNIQNUM");
-    q.ParamByName("NEXTPRICE")
-        .SetAsFloat(memBase_.FieldByName("NEXTPRICE").AsFloat());
-    q.ParamByName("UNIQNUM").SetAsFloat(memBase_.FieldByName("UNIQNUM").AsFloat());
-    q.ExecSQL();
+    // Only while the next price is still the one the list read: another
+    // user's change of it is not overwritten unseen.
+    const base::Variant id = memBase_.FieldByName("UNIQNUM").Value();
+    try {
+      db::UpdateAsLoaded(
+          *core::TDMVyx::GetJobDatabase(), "BREAKPRICE", {{"UNIQNUM", id}},
+          {{"NEXTPRICE", loadedNext_,
+            base::Variant(memBase_.FieldByName("NEXTPRICE").AsFloat())}});
+    } catch (...) {
+      // The list shows the row as the database has it now.
+      LoadBasePrices();
+      memBase_.Locate("UNIQNUM", id);
+      throw;
+    }
   }
   ItemLookup->ClearSearch();
 }
@@ -812,13 +820,27 @@ void TfrmBreakPrice::WalkList(const std::function<void()> &visit) {
 
 void TfrmBreakPrice::PromoteNextPrice() {
   const base::TDateTime today = ui::Application().Today();
+  // The prices moved are the ones the list shows: after another user's change
+  // of them the row is refused, and the list reads it again.
   db::TQuery &q = TItemUtils::Instance().PreparedQuery(
       "PromoteNextPrice",
       "update BREAKPRICE set LASTPRICE = CURPRICE, CURPRICE = NEXTPRICE, "
-      "NEXTPRICE = 0, CHANGEDATE = :CHANGEDATE where UNIQNUM = :UNIQNUM");
+      "NEXTPRICE = 0, CHANGEDATE = :CHANGEDATE where UNIQNUM = :UNIQNUM and "
+      "NEXTPRICE is not distinct from :SHOWNNEXT and CURPRICE is not distinct "
+      "from :SHOWNCUR");
   q.ParamByName("CHANGEDATE").SetAsDate(today);
   q.ParamByName("UNIQNUM").SetAsFloat(memBase_.FieldByName("UNIQNUM").AsFloat());
+  q.ParamByName("SHOWNNEXT").Value = memBase_.FieldByName("NEXTPRICE").Value();
+  q.ParamByName("SHOWNCUR").Value = memBase_.FieldByName("CURPRICE").Value();
   q.ExecSQL();
+  if (q.RowsAffected() == 0) {
+    const base::Variant id = memBase_.FieldByName("UNIQNUM").Value();
+    if (!core::TDMVyx::GetJobDatabase()->InTransaction()) {
+      LoadBasePrices();
+      memBase_.Locate("UNIQNUM", id);
+    }
+    db::RaiseRecordChanged(q.SQL.Text(), "BREAKPRICE");
+  }
   loading_ = true;
   try {
     memBase_.Edit();
@@ -894,22 +916,39 @@ void TfrmBreakPrice::btnMassUpdateClick() {
 }
 
 void TfrmBreakPrice::WriteNextPrices(
-    const std::vector<std::pair<double, double>> &changes) {
+    const std::vector<TNextPriceChange> &changes) {
   // Blocks of updates with the numbers as literals, the way a large list is
   // written in a few round trips; none of the values comes from typed text.
+  // Each row is written only while its next price is still the one the list
+  // read (or already the new one); a block counts the rows it missed.
   constexpr size_t kPerBlock = 100; // the engine allows 256 table contexts a statement
   db::TDatabase &database = *core::TDMVyx::GetJobDatabase();
   const bool started = core::StartTransactionIfNone(database);
   try {
     for (size_t first = 0; first < changes.size(); first += kPerBlock) {
-      std::string block = "EXECUTE BLOCK AS BEGIN\n";
+      std::string block =
+          "EXECUTE BLOCK RETURNS (MISSED INTEGER) AS BEGIN\nMISSED = 0;\n";
       const size_t end = std::min(changes.size(), first + kPerBlock);
-      for (size_t i = first; i < end; ++i)
-        block += "UPDATE BREAKPRICE SET NEXTPRICE = " +
-                 NumberLiteral(changes[i].second) +
-                 " WHERE UNIQNUM = " + NumberLiteral(changes[i].first) + ";\n";
-      block += "END";
-      database.ExecuteImmediate(block);
+      for (size_t i = first; i < end; ++i) {
+        const TNextPriceChange &c = changes[i];
+        const std::string price = NumberLiteral(c.Price);
+        block += "UPDATE BREAKPRICE SET NEXTPRICE = " + price +
+                 " WHERE UNIQNUM = " + NumberLiteral(c.Id) +
+                 " AND (NEXTPRICE IS NOT DISTINCT FROM " +
+                 (c.Loaded.IsNullOrEmpty() ? std::string("NULL")
+                                           : NumberLiteral(c.Loaded.AsFloat())) +
+                 " OR NEXTPRICE = " + price +
+                 ");\nIF (ROW_COUNT = 0) THEN MISSED = MISSED + 1;\n";
+      }
+      block += "SUSPEND;\nEND";
+      db::TQuery q;
+      q.SetDatabase(&database);
+      q.SQL = block;
+      q.Open();
+      const int missed = q.Fields(0).AsInteger();
+      q.Close();
+      if (missed > 0)
+        db::RaiseRecordChanged("", "BREAKPRICE");
     }
     core::CommitIfStarted(database, started);
   } catch (...) {
@@ -940,7 +979,7 @@ void TfrmBreakPrice::btnMassChangeClick() {
   // The rows change in the list first and reach BREAKPRICE together: an edit
   // of the next price alone passes the row checks whatever it is (the code
   // stays, and the base and factor keep it from going below 0).
-  std::vector<std::pair<double, double>> changes;
+  std::vector<TNextPriceChange> changes;
   loading_ = true;
   try {
     WalkList([&] {
@@ -949,10 +988,11 @@ void TfrmBreakPrice::btnMassChangeClick() {
         return;
       const double price = core::MathUtils().RoundHalfAway(
           2, static_cast<long double>(base) + base * factor);
+      const base::Variant loaded = next.Value();
       memBase_.Edit();
       next.SetAsFloat(price);
       memBase_.Post();
-      changes.emplace_back(id.AsFloat(), price);
+      changes.push_back({id.AsFloat(), loaded, price});
     });
   } catch (...) {
     loading_ = false;

@@ -117,8 +117,15 @@ private:
   // A failing post shows its message; false then.
   bool PostPending(db::TDataSet &dataSet);
   void PromoteNextPrice();
-  // Next prices by base-price row, into BREAKPRICE in one transaction.
-  void WriteNextPrices(const std::vector<std::pair<double, double>> &changes);
+  // A row's next price as the list read it and as it is written now.
+  struct TNextPriceChange {
+    double Id = 0;
+    base::Variant Loaded;
+    double Price = 0;
+  };
+  // Next prices by base-price row, into BREAKPRICE in one transaction; refused, writing none, when another user
+  // changed one of those next prices (or removed its row) since the list was read.
+  void WriteNextPrices(const std::vector<TNextPriceChange> &changes);
   // Every row of the list from the first, back on the first afterwards.
   void WalkList(const std::function<void()> &visit);
   void SaveBasePriceRow();
@@ -131,6 +138,7 @@ private:
 
   bool loading_ = false;
   bool inserting_ = false;
+  base::Variant loadedNext_;  // the next price of the row being posted, as read
   bool allCategories_ = true;
   bool filtered_ = false;
   std::vector<bool> popupChecks_;

@@ -135,16 +135,22 @@ public:
                                   const std::string &supplier,
                                   int includeExpired,
                                   TSupplierLineCardRec &rec);
+  // Inserts the card, or writes the fields changed from loaded, the card as the screen read it: refused
+  // ("Record not found or changed by another user") when another user changed one of them, removed the card or,
+  // for a card read as new, added it meanwhile. Without loaded the card is written as given.
   static void SaveSupplierLineCard(const std::string &itemCode,
                                    const std::string &supplier,
                                    const std::string &partNo,
                                    const std::string &uom,
                                    const std::string &description,
-                                   double multiplier, bool makeDefault);
+                                   double multiplier, bool makeDefault,
+                                   const TSupplierLineCardRec *loaded = nullptr);
+  // The same for a manufacturer's card; loadedPartNo is the part number the screen read from an existing card.
   static void SaveManufacturerLineCard(const std::string &itemCode,
                                        const std::string &manufacturer,
                                        const std::string &partNo,
-                                       bool makeDefault);
+                                       bool makeDefault,
+                                       const std::string *loadedPartNo = nullptr);
   // Unforced, the first source becomes the default, and a default whose
   // source is going away hands over to the first other source by name.
   static void SetDefaultSupplier(const std::string &itemCode,

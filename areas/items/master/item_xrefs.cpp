@@ -3,6 +3,8 @@
 #include "areas/items/master/item_query_helpers.h"
 #include "areas/items/master/item_utils.h"
 #include "core/data/modules/db_utils.h"
+#include "core/data/modules/vyx_dm.h"
+#include "platform/db/as_loaded.h"
 #include "platform/ui/model/application.h"
 
 namespace items {
@@ -270,32 +272,60 @@ void TItemUtils::GetSupplierLineCard(const std::string &itemCode,
   }
 }
 
+namespace {
+
+db::TRowKey LineCardKey(const std::string &itemCode, const std::string &party,
+                        const char *type) {
+  return {{"CORSNAME", base::Variant(party)},
+          {"LINKCODE", base::Variant(itemCode)},
+          {"XTYPE", base::Variant(type)}};
+}
+
+} // namespace
+
 void TItemUtils::SaveSupplierLineCard(const std::string &itemCode,
                                       const std::string &supplier,
                                       const std::string &partNo,
                                       const std::string &uom,
                                       const std::string &description,
-                                      double multiplier, bool makeDefault) {
-  db::TQuery &ins = Query("SaveSupplierLineCard1",
-                          "insert into XITEMCODES (CORSNAME, LINKCODE, XTYPE, "
-                          "REFCODE, DESCRIPT, UOM, XQTY, UNUM) values "
-                          "(:CORSNAME, :LINKCODE, :XTYPE, :REFCODE, :DESCRIPT, "
-                          ":UOM, :XQTY, :UNUM)");
-  db::TQuery &upd = Query("SaveSupplierLineCard2",
-                          "update XITEMCODES set REFCODE = :REFCODE, DESCRIPT "
-                          "= :DESCRIPT, UOM = :UOM, XQTY = :XQTY "
-                          "where CORSNAME = :CORSNAME AND LINKCODE = :LINKCODE "
-                          "AND XTYPE = :XTYPE");
+                                      double multiplier, bool makeDefault,
+                                      const TSupplierLineCardRec *loaded) {
   const bool sourced = SupplierIsSourced(itemCode, supplier);
-  db::TQuery &q = sourced ? upd : ins;
-  if (!sourced)
-    q.ParamByName("UNUM").SetAsFloat(core::TDBUtils::GetNextRefNo());
-  BindLineCard(q, itemCode, supplier, "Supplier");
-  q.ParamByName("REFCODE").SetAsString(partNo);
-  q.ParamByName("DESCRIPT").SetAsString(description);
-  q.ParamByName("UOM").SetAsString(uom);
-  q.ParamByName("XQTY").SetAsFloat(multiplier);
-  q.ExecSQL();
+  if (loaded && loaded->HasSource) {
+    db::UpdateAsLoaded(
+        *core::TDMVyx::GetJobDatabase(), "XITEMCODES",
+        LineCardKey(itemCode, supplier, "Supplier"),
+        {{"REFCODE", base::Variant(loaded->SuppPartNo), base::Variant(partNo)},
+         {"DESCRIPT", base::Variant(loaded->Description),
+          base::Variant(description)},
+         {"UOM", base::Variant(loaded->SuppUOM), base::Variant(uom)},
+         {"XQTY", base::Variant(loaded->Multiplier), base::Variant(multiplier),
+          "COALESCE(XQTY, 1)"}});
+    if (!sourced)
+      db::RaiseRecordChanged("", "XITEMCODES");
+  } else {
+    if (loaded && sourced)
+      db::RaiseRecordChanged("", "XITEMCODES");
+    db::TQuery &ins = Query("SaveSupplierLineCard1",
+                            "insert into XITEMCODES (CORSNAME, LINKCODE, XTYPE, "
+                            "REFCODE, DESCRIPT, UOM, XQTY, UNUM) values "
+                            "(:CORSNAME, :LINKCODE, :XTYPE, :REFCODE, :DESCRIPT, "
+                            ":UOM, :XQTY, :UNUM)");
+    db::TQuery &upd = Query("SaveSupplierLineCard2",
+                            "update XITEMCODES set REFCODE = :REFCODE, DESCRIPT "
+                            "= :DESCRIPT, UOM = :UOM, XQTY = :XQTY "
+                            "where CORSNAME = :CORSNAME AND LINKCODE = :LINKCODE "
+                            "AND XTYPE = :XTYPE");
+    db::TQuery &q = sourced ? upd : ins;
+    if (!sourced)
+      q.ParamByName("UNUM").SetAsFloat(core::TDBUtils::GetNextRefNo());
+    BindLineCard(q, itemCode, supplier, "Supplier");
+    q.ParamByName("REFCODE").SetAsString(partNo);
+    q.ParamByName("DESCRIPT").SetAsString(description);
+    q.ParamByName("UOM").SetAsString(uom);
+    q.ParamByName("XQTY").SetAsFloat(multiplier);
+    q.ExecSQL();
+  }
   if (makeDefault)
     SetDefaultSupplier(itemCode, supplier, true);
 }
@@ -303,22 +333,32 @@ void TItemUtils::SaveSupplierLineCard(const std::string &itemCode,
 void TItemUtils::SaveManufacturerLineCard(const std::string &itemCode,
                                           const std::string &manufacturer,
                                           const std::string &partNo,
-                                          bool makeDefault) {
-  db::TQuery &ins =
-      Query("SaveManufacturerLineCard1",
-            "insert into XITEMCODES (CORSNAME, LINKCODE, XTYPE, REFCODE, UNUM) "
-            "values (:CORSNAME, :LINKCODE, :XTYPE, :REFCODE, :UNUM)");
-  db::TQuery &upd = Query("SaveManufacturerLineCard2",
-                          "update XITEMCODES set REFCODE = :REFCODE "
-                          "where CORSNAME = :CORSNAME AND LINKCODE = :LINKCODE "
-                          "AND XTYPE = :XTYPE");
+                                          bool makeDefault,
+                                          const std::string *loadedPartNo) {
   const bool sourced = MfgIsSourced(itemCode, manufacturer);
-  db::TQuery &q = sourced ? upd : ins;
-  if (!sourced)
-    q.ParamByName("UNUM").SetAsFloat(core::TDBUtils::GetNextRefNo());
-  BindLineCard(q, itemCode, manufacturer, "Manufacturer");
-  q.ParamByName("REFCODE").SetAsString(partNo);
-  q.ExecSQL();
+  if (loadedPartNo) {
+    if (!sourced)
+      db::RaiseRecordChanged("", "XITEMCODES");
+    db::UpdateAsLoaded(*core::TDMVyx::GetJobDatabase(), "XITEMCODES",
+                       LineCardKey(itemCode, manufacturer, "Manufacturer"),
+                       {{"REFCODE", base::Variant(*loadedPartNo),
+                         base::Variant(partNo)}});
+  } else {
+    db::TQuery &ins =
+        Query("SaveManufacturerLineCard1",
+              "insert into XITEMCODES (CORSNAME, LINKCODE, XTYPE, REFCODE, UNUM) "
+              "values (:CORSNAME, :LINKCODE, :XTYPE, :REFCODE, :UNUM)");
+    db::TQuery &upd = Query("SaveManufacturerLineCard2",
+                            "update XITEMCODES set REFCODE = :REFCODE "
+                            "where CORSNAME = :CORSNAME AND LINKCODE = :LINKCODE "
+                            "AND XTYPE = :XTYPE");
+    db::TQuery &q = sourced ? upd : ins;
+    if (!sourced)
+      q.ParamByName("UNUM").SetAsFloat(core::TDBUtils::GetNextRefNo());
+    BindLineCard(q, itemCode, manufacturer, "Manufacturer");
+    q.ParamByName("REFCODE").SetAsString(partNo);
+    q.ExecSQL();
+  }
   if (makeDefault)
     SetDefaultMfg(itemCode, manufacturer, true);
 }

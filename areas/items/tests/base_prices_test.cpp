@@ -319,4 +319,80 @@ TEST_F(BasePrices, AnItemWithoutPriceOrRowIsOfferedAndNotFound) {
   EXPECT_EQ(items::OpenBasePrices(), nullptr);
 }
 
+// Two users on the run's server (the embedded engine without one): the other
+// user changes a next price on a connection of his own after this user's list
+// was read.
+class BasePricesTwoUsers : public BasePrices {
+protected:
+  std::string CompanyServer() const override {
+    return testing_support::TestServerOrNone();
+  }
+  void TheirNextPrice(int id, double price) {
+    Dbs().OpenOtherUser()->Execute(
+        "UPDATE BREAKPRICE SET NEXTPRICE = ? WHERE UNIQNUM = ?", {price, id});
+  }
+};
+
+TEST_F(BasePricesTwoUsers, ANextBaseEditKeepsAnotherUsersChangeOfIt) {
+  AddPriced("A-1", 10, 5, 6);
+  AddPriced("B-1", 11, 5, 6);
+  TfrmBreakPrice &s = Open();
+  TheirNextPrice(10, 8);
+  ASSERT_TRUE(s.memBase_.Locate("UNIQNUM", base::Variant(10.0)));
+  s.memBase_.Edit();
+  Field("NEXTPRICE").SetAsFloat(7);
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.memBase_.Post(); }),
+            "Record not found or changed by another user");
+  EXPECT_EQ(Num("SELECT NEXTPRICE FROM BREAKPRICE WHERE UNIQNUM = 10"), 8);
+  EXPECT_EQ(Field("NEXTPRICE").AsFloat(), 8); // the list reads it again
+  // The other row, and this one now that it was read again, save as typed.
+  for (double id : {11.0, 10.0}) {
+    ASSERT_TRUE(s.memBase_.Locate("UNIQNUM", base::Variant(id)));
+    s.memBase_.Edit();
+    Field("NEXTPRICE").SetAsFloat(9);
+    EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.memBase_.Post(); }), "");
+  }
+  EXPECT_EQ(Value("SELECT LIST(CAST(NEXTPRICE AS INTEGER)) FROM BREAKPRICE"), "9,9");
+}
+
+TEST_F(BasePricesTwoUsers, UpdateMovesUpOnlyTheNextBaseTheListShows) {
+  AddPriced("A-1", 10, 5, 6);
+  TfrmBreakPrice &s = Open();
+  TheirNextPrice(10, 8);
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Update Item Price?",
+                 ui::mrOk);
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.btnUpdateClick(); }),
+            "Record not found or changed by another user");
+  EXPECT_EQ(Value("SELECT CAST(CURPRICE AS INTEGER) || '|' || CAST(NEXTPRICE "
+                  "AS INTEGER) FROM BREAKPRICE"),
+            "5|8");
+  EXPECT_EQ(Field("NEXTPRICE").AsFloat(), 8); // the list reads it again
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Update Item Price?",
+                 ui::mrOk);
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.btnUpdateClick(); }), "");
+  EXPECT_EQ(Value("SELECT CAST(CURPRICE AS INTEGER) || '|' || CAST(NEXTPRICE "
+                  "AS INTEGER) FROM BREAKPRICE"),
+            "8|0");
+}
+
+TEST_F(BasePricesTwoUsers, AMassChangeAfterAnotherUsersNextBaseWritesNone) {
+  AddPriced("A-1", 10, 10, 0);
+  AddPriced("B-1", 11, 20, 0);
+  TfrmBreakPrice &s = Open();
+  TheirNextPrice(11, 30);
+  testing_support::TModalScript modal;
+  testing_support::TScriptedDialogs dialogs;
+  MassChange(modal, false, false, 10);
+  dialogs.ExpectAny("by increasing the current base price by 10.00%",
+                    ui::mrOk);
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { s.btnMassChangeClick(); }),
+            "Record not found or changed by another user");
+  EXPECT_EQ(Value("SELECT LIST(CAST(NEXTPRICE AS INTEGER)) FROM (SELECT NEXTPRICE FROM "
+                  "BREAKPRICE ORDER BY UNIQNUM)"),
+            "0,30");
+  ASSERT_TRUE(s.memBase_.Locate("UNIQNUM", base::Variant(11.0)));
+  EXPECT_EQ(Field("NEXTPRICE").AsFloat(), 30);
+}
+
 } // namespace

@@ -158,6 +158,34 @@ TEST_F(Descriptors, DocumentsOfTheStoreListTheStoresFileName) {
             "Embedded Doc manual.pdf");
 }
 
+// Two users on the run's server (the embedded engine without one): the other user writes the descriptor's notes on
+// a connection of his own while this user's notes page shows them.
+class DescriptorsTwoUsers : public Descriptors {
+ protected:
+  std::string CompanyServer() const override { return testing_support::TestServerOrNone(); }
+};
+
+TEST_F(DescriptorsTwoUsers, NotesAnotherUserWroteMeanwhileAreKeptAndShown) {
+  Exec("UPDATE DESCRIPT SET DNOTES = 'Ring the bell' WHERE ID = 'FEE'");
+  TfrmDesc* s = Screen("FEE");
+  s->pgDesc->UserSelectPage(s->tsNotes);
+  ASSERT_EQ(s->memNotes->Text(), "Ring the bell");
+  Dbs().OpenOtherUser()->Execute("UPDATE DESCRIPT SET DNOTES = 'Use the side door' WHERE ID = 'FEE'");
+  s->memNotes->SetText("Call first");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
+  const core::TErrorBoxHandler previous = core::UseDialogsForErrorBox();
+  EXPECT_EQ(s->SavePending(), -1);
+  core::SetErrorBoxHandler(previous);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].Text, "Record not found or changed by another user");
+  EXPECT_EQ(Value("SELECT DNOTES FROM DESCRIPT WHERE ID = 'FEE'"), "Use the side door");
+  EXPECT_EQ(s->memNotes->Text(), "Use the side door");  // read again
+  s->memNotes->SetText("Use the side door; call first");
+  EXPECT_EQ(s->SavePending(), 0);
+  EXPECT_EQ(Value("SELECT DNOTES FROM DESCRIPT WHERE ID = 'FEE'"), "Use the side door; call first");
+}
+
 TEST_F(Descriptors, NotesAreSavedApartAndTheNotesContextBindsTheRecord) {
   TfrmDesc* s = Screen("FEE");
   s->pgDesc->UserSelectPage(s->tsNotes);

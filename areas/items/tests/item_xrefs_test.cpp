@@ -177,4 +177,92 @@ TEST_F(ItemXrefs, SettingASupplierPriceUpdatesInsertsOrLeavesAFormula) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM SUPPITEM"), 1);
 }
 
+// Two users on the run's server (the embedded engine without one): the other
+// user changes the card on a connection of his own between this user's
+// reading of it and the save.
+class ItemXrefsTwoUsers : public ItemXrefs {
+protected:
+  std::string CompanyServer() const override {
+    return testing_support::TestServerOrNone();
+  }
+  void Theirs(const std::string &sql) {
+    if (!sql.empty())
+      Dbs().OpenOtherUser()->Execute(sql);
+  }
+};
+
+TEST_F(ItemXrefsTwoUsers, ALineCardSaveNeverOverwritesAnotherUsersChange) {
+  constexpr const char *kChanged = "Record not found or changed by another user";
+  const struct {
+    const char *field; // what this user changes: part number or multiplier
+    const char *theirs;
+    const char *refusal;
+    const char *stored; // REFCODE|DESCRIPT|XQTY afterwards
+  } cases[] = {
+      {"part", "UPDATE XITEMCODES SET REFCODE = 'THEIRS'", kChanged,
+       "THEIRS|First|-"},
+      {"part", "UPDATE XITEMCODES SET DESCRIPT = 'Theirs'", "",
+       "MINE|Theirs|-"},
+      {"multiplier", "", "", "AC-1|First|2"}, // read as 1 from a blank XQTY
+      {"multiplier", "UPDATE XITEMCODES SET XQTY = 5", kChanged,
+       "AC-1|First|5"},
+      {"part", "DELETE FROM XITEMCODES", kChanged, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " after " + c.theirs);
+    Exec("DELETE FROM XITEMCODES");
+    Exec("INSERT INTO XITEMCODES (UNUM, CORSNAME, LINKCODE, XTYPE, REFCODE, "
+         "DESCRIPT, UOM) VALUES (1, 'A-Supp', 'X-1', 'Supplier', 'AC-1', "
+         "'First', 'BOX')");
+    items::TSupplierLineCardRec loaded;
+    TItemUtils::GetSupplierLineCard("X-1", "A-Supp", 0, loaded);
+    Theirs(c.theirs);
+    const bool part = std::string(c.field) == "part";
+    EXPECT_EQ(testing_support::DatabaseRefusal([&] {
+                TItemUtils::SaveSupplierLineCard(
+                    "X-1", "A-Supp", part ? "MINE" : loaded.SuppPartNo,
+                    loaded.SuppUOM, loaded.Description,
+                    part ? loaded.Multiplier : 2, false, &loaded);
+              }),
+              c.refusal);
+    EXPECT_EQ(Value("SELECT REFCODE || '|' || DESCRIPT || '|' || "
+                    "COALESCE(CAST(XQTY AS INTEGER), '-') FROM XITEMCODES"),
+              c.stored);
+  }
+}
+
+TEST_F(ItemXrefsTwoUsers, ACardReadAsNewIsRefusedWhenAnotherUserAddedIt) {
+  items::TSupplierLineCardRec loaded;
+  TItemUtils::GetSupplierLineCard("X-1", "A-Supp", 0, loaded);
+  ASSERT_FALSE(loaded.HasSource);
+  Theirs("INSERT INTO XITEMCODES (UNUM, CORSNAME, LINKCODE, XTYPE, REFCODE) "
+         "VALUES (1, 'A-Supp', 'X-1', 'Supplier', 'THEIRS')");
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] {
+              TItemUtils::SaveSupplierLineCard("X-1", "A-Supp", "MINE", "EA",
+                                               "", 1, false, &loaded);
+            }),
+            "Record not found or changed by another user");
+  EXPECT_EQ(Value("SELECT LIST(REFCODE) FROM XITEMCODES"), "THEIRS");
+}
+
+TEST_F(ItemXrefsTwoUsers, AManufacturerCardSaveKeepsAnotherUsersPartNumber) {
+  TItemUtils::SaveManufacturerLineCard("X-1", "Maker A", "MA-1", false);
+  const std::string loaded =
+      TItemUtils::GetManufacturerPartNo("X-1", "Maker A");
+  Theirs("UPDATE XITEMCODES SET REFCODE = 'THEIRS'");
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] {
+              TItemUtils::SaveManufacturerLineCard("X-1", "Maker A", "MINE",
+                                                   false, &loaded);
+            }),
+            "Record not found or changed by another user");
+  EXPECT_EQ(TItemUtils::GetManufacturerPartNo("X-1", "Maker A"), "THEIRS");
+  const std::string again = "THEIRS";
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] {
+              TItemUtils::SaveManufacturerLineCard("X-1", "Maker A", "MINE",
+                                                   false, &again);
+            }),
+            "");
+  EXPECT_EQ(TItemUtils::GetManufacturerPartNo("X-1", "Maker A"), "MINE");
+}
+
 } // namespace

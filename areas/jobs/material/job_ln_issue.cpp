@@ -7,6 +7,7 @@
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/jobs/material/material_numbers.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/error_log.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -562,8 +563,15 @@ bool TFrmJobLnIssue::PostNewIssues() {
       }
     if (accepted) batch_->Post();
   } catch (const std::exception& e) {
-    ui::MessageDlg(std::string("An error occurred in updateNewIssues:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
-                   ui::mbOK);
+    // Refused because another user holds a record (or the server went away): the batch is rolled back and the
+    // person tries again with the entries as typed.
+    if (const std::string plain = core::PlainDatabaseFailure(e); !plain.empty()) {
+      ui::MessageDlg(plain, ui::TMsgDlgType::mtError, ui::mbOK);
+      accepted = false;
+    } else {
+      ui::MessageDlg(std::string("An error occurred in updateNewIssues:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
+                     ui::mbOK);
+    }
   }
   batch_.reset();
   totals_.clear();
@@ -606,8 +614,11 @@ bool TFrmJobLnIssue::AddLineIssue() {
                                           module->Past + " for " + variant_.DocWord + " " + number_);
     return true;
   } catch (const std::exception& e) {
-    ui::MessageDlg(std::string("An error occurred in updateLineIssue:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
-                   ui::mbOK);
+    if (const std::string plain = core::PlainDatabaseFailure(e); !plain.empty())
+      ui::MessageDlg(plain, ui::TMsgDlgType::mtError, ui::mbOK);
+    else
+      ui::MessageDlg(std::string("An error occurred in updateLineIssue:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
+                     ui::mbOK);
     return false;
   }
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 #include "areas/items/tests/char_test_support.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/sql/sql_utils.h"
@@ -233,6 +238,57 @@ TEST_F(JobLnIssueTest, ADatabaseFailureRollsTheWholeBatchBack) {
   EXPECT_EQ(Rows("DETLENTR"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'ISSUE'"), 0);
   EXPECT_FALSE(form.Changed());
+}
+
+// Two users on the run's server (the embedded engine without one): the other user has the line's item under a
+// change of his own, not yet committed, while this user posts; this user's writes wait a second for it.
+class JobLnIssueTwoUsers : public JobLnIssueTest {
+ protected:
+  std::string CompanyServer() const override { return testing_support::TestServerOrNone(); }
+  void SetUp() override {
+    JobLnIssueTest::SetUp();
+    log_ = Dbs().Folder() + "/error.log";
+    setenv("BRUL_ERROR_LOG", log_.c_str(), 1);
+    Company().Params["LOCK TIMEOUT"] = "1";
+  }
+  void TearDown() override {
+    unsetenv("BRUL_ERROR_LOG");
+    JobLnIssueTest::TearDown();
+  }
+  std::string Log() const {
+    std::ifstream in(log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string log_;
+};
+
+TEST_F(JobLnIssueTwoUsers, APostingRefusedOnAHeldItemSaysSoPlainlyAndKeepsTheEntriesForTheRetry) {
+  AddStock("GEAR", "A", 5);
+  Line(100, 10, "GEAR", "Stock", 2);
+  TFrmJobLnIssue& form = Open();
+  form.EnterPickedQty(2);
+  std::unique_ptr<db::TDatabase> other = Dbs().OpenOtherUser();
+  other->StartTransaction();
+  other->Execute("UPDATE ITEM SET QTYONHAND = QTYONHAND WHERE ITEMCODE = 'GEAR'");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
+    EXPECT_FALSE(form.PostEntries());
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text,
+              "The record of table ITEM is being changed by another user, so nothing was saved; please try again.");
+  }
+  EXPECT_EQ(Rows("DETLENTR"), 0);
+  ASSERT_TRUE(Locate(100));
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), 2);
+  EXPECT_TRUE(form.Changed());
+  const std::string log = Log();
+  EXPECT_NE(log.find("transaction"), std::string::npos) << log;  // the engine's own texts, for whoever looks
+  EXPECT_NE(log.find("Statement: SELECT"), std::string::npos) << log;
+
+  other->Rollback();
+  EXPECT_TRUE(form.PostEntries());  // the retry, with the entries as typed
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY FROM DETLENTR WHERE JOBDETNO = 100"), 2);
 }
 
 class JobLnReturnTest : public JobLnIssueTest {

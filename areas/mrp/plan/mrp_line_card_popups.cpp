@@ -164,6 +164,7 @@ bool TfrmMRPSupplierLineCardPopup::Setup(const std::string& item, const std::str
   edtUM->SetText(card.SuppUOM);
   edtMultiplier->SetText(base::FloatToStr(card.Multiplier));
   ShowPrice(card);
+  result_.loaded = card;
   return true;
 }
 
@@ -311,7 +312,9 @@ void TfrmMRPMfgrLineCardPopup::Setup(const std::string& item, const std::string&
   const bool isDefault = items::TItemUtils::GetDefaultManufacture(item) == manufacturer;
   chkDefault->SetChecked(isDefault);
   chkDefault->SetEnabled(!isDefault);
-  edtPartNo->SetText(items::TItemUtils::GetManufacturerPartNo(item, manufacturer));
+  result_.loaded = true;
+  result_.loadedPartNo = items::TItemUtils::GetManufacturerPartNo(item, manufacturer);
+  edtPartNo->SetText(result_.loadedPartNo);
 }
 
 void TfrmMRPMfgrLineCardPopup::ManufacturerChosen(const std::string& manufacturer) {

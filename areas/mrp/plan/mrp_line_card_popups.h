@@ -24,12 +24,15 @@ struct TMRPSupplierLineCard {
   double multiplier = 1;
   double price = 0;
   bool priceEntered = false;
+  items::TSupplierLineCardRec loaded;  // the card as the popup read it (HasSource false: a new card)
 };
 
 struct TMRPMfgrLineCard {
   bool saved = false;
   std::string manufacturer, partNo;
   bool isDefault = false;
+  bool loaded = false;      // an existing card was read
+  std::string loadedPartNo;  // its part number as read
 };
 
 class TfrmMRPSupplierLineCardPopup : public ui::TForm {

@@ -558,7 +558,7 @@ namespace {
 
 void SaveSupplierCard(const std::string& item, const TMRPSupplierLineCard& card) {
   items::TItemUtils::SaveSupplierLineCard(item, card.supplier, card.partNo, card.UM, card.description,
-                                          card.multiplier, card.isDefault);
+                                          card.multiplier, card.isDefault, &card.loaded);
   if (card.priceEntered) items::TItemUtils::SetSuppPrice(item, card.supplier, card.price);
 }
 
@@ -661,7 +661,8 @@ void TfrmMRPMain::mnuMfgAddEditClick(bool add) {
   if (!card.saved) return;
   SaveLineCardInTransaction(
       [&] {
-        items::TItemUtils::SaveManufacturerLineCard(item, card.manufacturer, card.partNo, card.isDefault);
+        items::TItemUtils::SaveManufacturerLineCard(item, card.manufacturer, card.partNo, card.isDefault,
+                                                    card.loaded ? &card.loadedPartNo : nullptr);
         if (add) {
           EditRow();
           memPlan_.FieldByName("MRPPLAN_MANUFACTURER").SetAsString(card.manufacturer);

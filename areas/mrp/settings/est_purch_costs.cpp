@@ -800,7 +800,7 @@ void TfrmEstimatedPurchaseCosts::EditPurchCost() {
   const bool started = core::StartTransactionIfNone(database);
   try {
     items::TItemUtils::SaveSupplierLineCard(item, card.supplier.empty() ? supplier : card.supplier, card.partNo,
-                                            card.UM, card.description, card.multiplier, card.isDefault);
+                                            card.UM, card.description, card.multiplier, card.isDefault, &card.loaded);
     if (card.priceEntered)
       items::TItemUtils::SetSuppPrice(item, card.supplier.empty() ? supplier : card.supplier, card.price);
     core::CommitIfStarted(database, started);

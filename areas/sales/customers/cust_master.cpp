@@ -15,6 +15,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
+#include "platform/db/as_loaded.h"
 #include "platform/db/query.h"
 
 namespace sales {
@@ -204,31 +205,50 @@ void ValidateDeliveryRow(TCustDelRow& row, const std::string& customerTaxCode) {
     throw core::EVyxError("Duplicate delivery names are not allowed.");
 }
 
-void StoreDeliveryRow(TCustDelRow& row, bool isNew, const std::string& customerTaxCode) {
+namespace {
+
+// The columns an address writes, in the order of the insert, with the row's values.
+const std::vector<std::string>& DeliveryColumns() {
+  static const std::vector<std::string> columns = {"DELNAME",  "CUSTADD1", "CUSTADD2",   "CUSTADD3", "CONTACT",
+                                                   "PHONE",    "FAX",      "CUSTACODE",  "CUSTSTATE", "CUSTADD4",
+                                                   "MAPREFID", "TRAVELDIST", "TAXCODE", "DEFAULTD", "SHIPMETHOD"};
+  return columns;
+}
+
+std::vector<base::Variant> DeliveryValues(const TCustDelRow& row) {
+  return {base::Variant(row.DelName),   TextOrNull(row.Add1),        TextOrNull(row.Add2),    TextOrNull(row.Add3),
+          TextOrNull(row.Contact),      TextOrNull(row.Phone),       TextOrNull(row.Fax),     TextOrNull(row.PostCode),
+          TextOrNull(row.State),        TextOrNull(row.Add4),        TextOrNull(row.MapRefID), base::Variant(row.TravelDist),
+          TextOrNull(row.TaxCode),      base::Variant(row.DefaultD), TextOrNull(row.ShipMethod)};
+}
+
+}  // namespace
+
+void StoreDeliveryRow(TCustDelRow& row, bool isNew, const std::string& customerTaxCode, const TCustDelRow* loaded) {
   ValidateDeliveryRow(row, customerTaxCode);
   if (!row.DeliveryTaxSource) row.TaxCode.clear();
-  const std::vector<base::Variant> common = {
-      base::Variant(row.DelName),   TextOrNull(row.Add1),      TextOrNull(row.Add2),     TextOrNull(row.Add3),
-      TextOrNull(row.Contact),      TextOrNull(row.Phone),     TextOrNull(row.Fax),      TextOrNull(row.PostCode),
-      TextOrNull(row.State),        TextOrNull(row.Add4),      TextOrNull(row.MapRefID), base::Variant(row.TravelDist),
-      TextOrNull(row.TaxCode),      base::Variant(row.DefaultD), TextOrNull(row.ShipMethod)};
-  std::vector<base::Variant> values = common;
-  values.push_back(base::Variant(row.CustName));
-  values.push_back(base::Variant(row.CustDelID));
+  std::vector<base::Variant> values = DeliveryValues(row);
   if (isNew) {
+    values.push_back(base::Variant(row.CustName));
+    values.push_back(base::Variant(row.CustDelID));
     values.push_back(TextOrNull(row.CustID));
     JobDb().Execute(
         "insert into CUSTDEL (DELNAME, CUSTADD1, CUSTADD2, CUSTADD3, CONTACT, PHONE, FAX, CUSTACODE, CUSTSTATE, CUSTADD4, "
         "MAPREFID, TRAVELDIST, TAXCODE, DEFAULTD, SHIPMETHOD, CUSTNAME, CUSTDELID, CUSTID) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         values);
-  } else {
-    JobDb().Execute(
-        "update CUSTDEL set DELNAME = ?, CUSTADD1 = ?, CUSTADD2 = ?, CUSTADD3 = ?, CONTACT = ?, PHONE = ?, FAX = ?, "
-        "CUSTACODE = ?, CUSTSTATE = ?, CUSTADD4 = ?, MAPREFID = ?, TRAVELDIST = ?, TAXCODE = ?, DEFAULTD = ?, "
-        "SHIPMETHOD = ? where CUSTNAME = ? and CUSTDELID = ?",
-        values);
+    return;
   }
+  // Only what this user changed is written, and only while the address still holds what the screen read, so
+  // another user's change of the same address is not overwritten unseen.
+  if (!loaded) throw core::EVyxError("The delivery address is saved without the values it was read with.");
+  TCustDelRow asRead = *loaded;
+  if (!asRead.DeliveryTaxSource) asRead.TaxCode.clear();
+  const std::vector<base::Variant> read = DeliveryValues(asRead);
+  std::vector<db::TLoadedColumn> columns;
+  for (size_t i = 0; i < DeliveryColumns().size(); ++i) columns.push_back({DeliveryColumns()[i], read[i], values[i]});
+  db::UpdateAsLoaded(JobDb(), "CUSTDEL",
+                     {{"CUSTNAME", base::Variant(row.CustName)}, {"CUSTDELID", base::Variant(row.CustDelID)}}, columns);
 }
 
 void SetDefaultDeliveryRow(const std::string& customer, double custDelId) {

@@ -56,8 +56,11 @@ TCustDelRow NewDeliveryRow(const std::string& customer);
 // The checks of a row before it is stored (raise core::EVyxError); trims the name. customerTaxCode is the
 // customer's exception tax code.
 void ValidateDeliveryRow(TCustDelRow& row, const std::string& customerTaxCode);
-// Validates and writes the row at once (insert when new).
-void StoreDeliveryRow(TCustDelRow& row, bool isNew, const std::string& customerTaxCode);
+// Validates and writes the row at once (insert when new). An edit writes the fields that differ from loaded, the
+// row as the screen read it, and is refused ("Record not found or changed by another user") when another user
+// changed one of them, or deleted the address, meanwhile.
+void StoreDeliveryRow(TCustDelRow& row, bool isNew, const std::string& customerTaxCode,
+                      const TCustDelRow* loaded = nullptr);
 // Makes the address the customer's only default one.
 void SetDefaultDeliveryRow(const std::string& customer, double custDelId);
 // Clears the address tax codes equal to the customer's effective code (its exception, else the default).

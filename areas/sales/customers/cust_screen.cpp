@@ -46,10 +46,15 @@ std::unique_ptr<db::TQuery> NewJobQuery(const std::string& name, const std::stri
   return q;
 }
 
-TCustDelRow DeliveryRowOf(db::TDataSet& data) {
-  auto text = [&](const char* column) { return data.FieldByName(column).AsString(); };
+// The row being edited, or with asLoaded the row as it was read (before this edit).
+TCustDelRow DeliveryRowOf(db::TDataSet& data, bool asLoaded = false) {
+  auto value = [&](const char* column) {
+    db::TField& field = data.FieldByName(column);
+    return asLoaded ? field.OldValue() : field.Value();
+  };
+  auto text = [&](const char* column) { return value(column).AsString(); };
   TCustDelRow row;
-  row.CustDelID = data.FieldByName("CUSTDELID").AsFloat();
+  row.CustDelID = value("CUSTDELID").AsFloat();
   row.CustName = text("CUSTNAME");
   row.CustID = text("CUSTID");
   row.DelName = text("DELNAME");
@@ -66,7 +71,7 @@ TCustDelRow DeliveryRowOf(db::TDataSet& data) {
   row.MapRefID = text("MAPREFID");
   row.TaxCode = text("TAXCODE");
   row.DefaultD = text("DEFAULTD") == "T" ? "T" : "F";
-  row.TravelDist = data.FieldByName("TRAVELDIST").AsFloat();
+  row.TravelDist = value("TRAVELDIST").AsFloat();
   row.DeliveryTaxSource = text("TAXSOURCE") == "Delivery Address";
   return row;
 }
@@ -301,8 +306,17 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     if (loadingDel_) return;
     delWasNew_ = data.State() == db::TDataSetState::dsInsert;
     TCustDelRow row = DeliveryRowOf(data);
+    const TCustDelRow loaded = DeliveryRowOf(data, true);
     try {
-      StoreDeliveryRow(row, delWasNew_, qryCust->FieldByName("TAXCODE").AsString());
+      StoreDeliveryRow(row, delWasNew_, qryCust->FieldByName("TAXCODE").AsString(), &loaded);
+    } catch (const db::EDatabaseError& e) {
+      // Another user changed or removed the address: once the refusal is shown, the list reads it again.
+      if (e.Lock() == db::LockFailure::UpdateConflict)
+        ui::Application().QueueFor(*this, [this, id = row.CustDelID] {
+          if (mdCustDel.IsEditing()) mdCustDel.Cancel();
+          LoadDeliveryAddresses(CurrentName(), id);
+        });
+      throw;
     } catch (...) {
       data.FieldByName("DEFAULTD").SetAsString(row.DefaultD);
       throw;

@@ -203,6 +203,46 @@ TEST_F(CustMaster, DeliveryRowRefusals) {
   EXPECT_EQ(refusal(other, "EXC").rfind("The Delivery Address Tax Code must be selected", 0), 0u);
 }
 
+// Two users on the run's server (the embedded engine without one): the other user's change is committed on a
+// connection of its own between this user's reading of the address and the save.
+class CustMasterTwoUsers : public CustMaster {
+ protected:
+  std::string CompanyServer() const override { return testing_support::TestServerOrNone(); }
+};
+
+TEST_F(CustMasterTwoUsers, ADeliveryAddressSaveNeverOverwritesAnotherUsersChange) {
+  struct Case {
+    const char* mine;    // the field this user changes to "Mine"
+    const char* theirs;  // what the other user did meanwhile
+    bool refused;
+    const char* stored;  // CUSTADD1 | CUSTADD2 | PHONE afterwards
+  };
+  const Case cases[] = {
+      {"CUSTADD1", "update CUSTDEL set CUSTADD1 = 'Theirs'", true, "Theirs|<null>|555"},
+      {"CUSTADD1", "update CUSTDEL set PHONE = 'Theirs'", false, "Mine|<null>|Theirs"},
+      {"CUSTADD1", "update CUSTDEL set CUSTADD1 = 'Mine'", false, "Mine|<null>|555"},
+      {"CUSTADD2", "update CUSTDEL set CUSTADD2 = ''", false, "1 Quay|Mine|555"},  // blank either way
+      {"CUSTADD1", "delete from CUSTDEL", true, "<null>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mine) + " after " + c.theirs);
+    Exec("delete from CUSTDEL");
+    TCustDelRow loaded = NewDeliveryRow("Acme");
+    loaded.DelName = "Main";
+    loaded.Add1 = "1 Quay";
+    loaded.Phone = "555";
+    StoreDeliveryRow(loaded, true, "");
+    Dbs().OpenOtherUser()->Execute(c.theirs);
+    TCustDelRow edited = loaded;
+    (std::string(c.mine) == "CUSTADD1" ? edited.Add1 : edited.Add2) = "Mine";
+    EXPECT_EQ(testing_support::DatabaseRefusal([&] { StoreDeliveryRow(edited, false, "", &loaded); }),
+              c.refused ? "Record not found or changed by another user" : "");
+    EXPECT_EQ(Value("select coalesce(max(coalesce(CUSTADD1, '<null>') || '|' || coalesce(nullif(CUSTADD2, ''), "
+                    "'<null>') || '|' || PHONE), '<null>') from CUSTDEL"),
+              c.stored);
+  }
+}
+
 TEST_F(CustMaster, ClearingMatchingDeliveryTaxCodesUsesTheEffectiveCode) {
   Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) VALUES (1, 'Acme', 'A', 'GST')");
   Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) VALUES (2, 'Acme', 'B', 'EXC')");

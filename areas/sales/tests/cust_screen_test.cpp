@@ -252,6 +252,35 @@ TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
 
 namespace {
 
+// Two users on the run's server (the embedded engine without one): the other user changes the address on a
+// connection of his own while this user's screen shows it.
+class CustScreenTwoUsers : public CustScreen {
+ protected:
+  std::string CompanyServer() const override { return testing_support::TestServerOrNone(); }
+};
+
+TEST_F(CustScreenTwoUsers, AnAddressAnotherUserChangedIsRefusedAndShownAgainAsStored) {
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, CUSTADD1, PHONE, DEFAULTD) VALUES (1, 'Acme', 'Main', "
+       "'1 Quay', '555', 'T')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  form->pcDetail->UserSelectPage(form->tsDelivery);
+  db::TMemData& rows = form->mdCustDel;
+  ASSERT_EQ(rows.FieldByName("CUSTADD1").AsString(), "1 Quay");
+  Dbs().OpenOtherUser()->Execute("UPDATE CUSTDEL SET CUSTADD1 = '2 Dock'");
+  rows.Edit();
+  rows.FieldByName("CUSTADD1").SetAsString("3 Pier");
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { rows.Post(); }), "Record not found or changed by another user");
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(rows.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(rows.FieldByName("CUSTADD1").AsString(), "2 Dock");  // read again: the other user's address
+  // A field the other user left alone saves over his change, which stays.
+  rows.Edit();
+  rows.FieldByName("PHONE").SetAsString("777");
+  EXPECT_EQ(testing_support::DatabaseRefusal([&] { rows.Post(); }), "");
+  EXPECT_EQ(Value("select CUSTADD1 || '|' || PHONE from CUSTDEL"), "2 Dock|777");
+}
+
 TEST_F(CustScreen, ACustomerTypeBringsItsCodesAndUnknownCodesAreRefused) {
   Exec("INSERT INTO DISCCODE (UNIQNUM, DISCCODE) VALUES (701, 'TRADE')");
   Exec("INSERT INTO PRICECODE (UNIQNUM, PRICECODE) VALUES (702, 'LIST')");

@@ -3,12 +3,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "areas/shell/users/exception_mgr.h"
 #include "areas/shell/users/vyx_file.h"
 #include "core/data/modules/error_box.h"
 #include "platform/ui/controls/containers.h"
 #include "core/data/modules/vyx_error.h"
+#include "platform/db/db_error.h"
+#include "testing/db_fixture.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/window_messages.h"
 #include "testing/ui/ui_script.h"
@@ -202,6 +205,48 @@ TEST_F(ExceptionManager, TheProgramsOwnErrorShowsOnlyItsMessage) {
   EXPECT_EQ(dialogs.Shown()[0].Text, "Job 1042 is closed.");
   EXPECT_TRUE(modals.Shown().empty());
   EXPECT_EQ(mgr_->Log().size(), logged);
+}
+
+// Another user's change or a server that went away is no fault of the program: one plain sentence, no report, and
+// the engine's texts in the error log.
+TEST_F(ExceptionManager, ADatabaseFailureOfAnotherUserOrOfTheServerShowsOnePlainSentence) {
+  const std::string log = testing_support::MakeTempFolder() + "/error.log";
+  setenv("BRUL_ERROR_LOG", log.c_str(), 1);
+  db::EDatabaseError held("The record of table ITEM is still locked by another user's unfinished change (transaction "
+                          "77)\ndeadlock\nconcurrent transaction number is 77",
+                          -913, db::gds::LockTimeout, "SELECT ITEMCODE FROM ITEM WITH LOCK", db::LockFailure::Timeout,
+                          "ITEM");
+  held.SetRecord("The record of table ITEM");
+  db::EDatabaseError lost("Error reading data from the connection.", -902, 335544726, "UPDATE ITEM SET QTY = 1");
+  lost.SetConnectionLost();
+  const struct {
+    db::EDatabaseError error;
+    const char* shown;
+  } cases[] = {
+      {held, "The record of table ITEM is being changed by another user, so nothing was saved; please try again."},
+      {lost, "The connection to the database server was lost, so nothing of this was saved; the next action "
+             "connects again."},
+      {db::EDatabaseError("Record not found or changed by another user", 0, 0, "UPDATE CUSTDEL SET PHONE = ?",
+                          db::LockFailure::UpdateConflict, "CUSTDEL"),
+       "Record not found or changed by another user"},
+  };
+  for (const auto& c : cases) {
+    testing_support::TScriptedDialogs dialogs;
+    testing_support::TModalScript modals;  // a report window would fail the test
+    dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
+    button_->OnClick = [&](ui::TComponent*) { throw c.error; };
+    button_->UserClick();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text, c.shown);
+    EXPECT_TRUE(modals.Shown().empty());
+  }
+  unsetenv("BRUL_ERROR_LOG");
+  std::ifstream in(log);
+  const std::string logged((std::istreambuf_iterator<char>(in)), {});
+  for (const char* text : {"concurrent transaction number is 77", "Statement: SELECT ITEMCODE FROM ITEM WITH LOCK",
+                           "Error reading data from the connection.", "Statement: UPDATE CUSTDEL"})
+    EXPECT_NE(logged.find(text), std::string::npos) << text;
+  std::filesystem::remove_all(std::filesystem::path(log).parent_path());
 }
 
 TEST_F(ExceptionManager, OtherErrorsBuildAReportNamingTheFormAndTheControl) {

@@ -17,6 +17,7 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/error_log.h"
 #include "core/data/modules/host_routines.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/setup_utils.h"
@@ -267,6 +268,11 @@ std::vector<std::string> SplitStackLines(const std::string& stack) {
 void TVyxExceptionMgr::HandleAppException(ui::TComponent* sender, const std::exception& error) {
   if (dynamic_cast<const core::EVyxError*>(&error)) {
     core::ShowErrorBox(error.what());
+    return;
+  }
+  // Another user's change or the server's restart is no fault of the program: one plain sentence, no report.
+  if (const std::string plain = core::PlainDatabaseFailure(error); !plain.empty()) {
+    core::ShowErrorBox(plain);
     return;
   }
   try {

@@ -2,6 +2,7 @@
 
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/error_log.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/sql_utils.h"
@@ -87,7 +88,7 @@ bool SetInvoiceStatus(const std::string& jobNo, const std::string& status, doubl
   } catch (const std::exception& e) {
     if (database) RollbackIfStarted(*database, started);
     ShowErrorBox(std::string("An error occured while updating invoice status, therefore the status was not updated") +
-                 "\r" + e.what());
+                 "\r" + UserErrorText(e));
     return false;
   }
 }

@@ -6,6 +6,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
+#include "platform/db/as_loaded.h"
 #include "platform/db/db_error.h"
 
 namespace core {
@@ -397,8 +398,7 @@ int64_t TTableRowObj::ExecSQL(const std::string& sql, const db::TParams* params)
 }
 
 void TTableRowObj::RaiseRowChanged(const std::string& sql) const {
-  throw db::EDatabaseError("Record not found or changed by another user", 0, 0, sql, db::LockFailure::UpdateConflict,
-                           GetTableName());
+  db::RaiseRecordChanged(sql, GetTableName());
 }
 
 namespace {

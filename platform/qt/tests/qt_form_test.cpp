@@ -560,6 +560,24 @@ TEST_F(QtFormTest, MessageDialogsOfferTheRequestedButtonsAndDefault) {
   EXPECT_EQ(defaultText.remove('&'), "No");
 }
 
+// The model's messages break lines with CR: the box shows them as lines, not run together.
+TEST_F(QtFormTest, AMessageBreaksItsLinesAtEachCarriageReturn) {
+  ShowSample();
+  TQtDialogs dialogs;
+  QString shown;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    shown = box->text();
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  ui::TMessageRequest request;
+  request.Text = "The status was not updated\rA record is being changed\r\nTry again";
+  request.Type = ui::TMsgDlgType::mtError;
+  dialogs.MessageDlg(request);
+  EXPECT_EQ(shown, "The status was not updated\nA record is being changed\nTry again");
+}
+
 // A form shown while a message box is up (a start-up window opened under a first-run warning) takes its input
 // over the box, and stays with its own form when the box closes: the box must not take the window with it.
 TEST_F(QtFormTest, AFormShownOverAMessageBoxOutlivesTheBox) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
 #include "core/data/tests/codes_fixture.h"
 
 using namespace core;
@@ -95,6 +100,33 @@ TEST_F(InvoiceStatusTest, CounterBehindTheNumbersInUseStopsWithAnErrorAndChanges
   EXPECT_EQ(Status("J1", 1), "");
   EXPECT_EQ(Number("J1", 1), "");
   EXPECT_EQ(Counter(), 1042);  // the draws were rolled back with the update
+}
+
+// Two users on the run's server (the embedded engine without one): the other user holds the counter of invoice
+// numbers under a change of his own while this user's first print draws a number.
+class InvoiceStatusTwoUsers : public InvoiceStatusTest {
+ protected:
+  std::string CompanyServer() const override { return testing_support::TestServerOrNone(); }
+};
+
+TEST_F(InvoiceStatusTwoUsers, ACounterAnotherUserHoldsIsToldAsItsOwnSentenceAfterTheRefusal) {
+  const std::string log = Dbs().Folder() + "/error.log";
+  setenv("BRUL_ERROR_LOG", log.c_str(), 1);
+  Company().Params["LOCK TIMEOUT"] = "1";
+  std::unique_ptr<db::TDatabase> other = Dbs().OpenOtherUser();
+  other->StartTransaction();
+  other->Execute("UPDATE SETUP SET NXINVNO = NXINVNO");
+  EXPECT_FALSE(SetInvoiceStatus("J1", "Printed", 1));
+  other->Rollback();
+  unsetenv("BRUL_ERROR_LOG");
+  ASSERT_EQ(ErrorBoxes.size(), 1u);
+  EXPECT_EQ(ErrorBoxes[0],
+            "An error occured while updating invoice status, therefore the status was not updated\rA record written "
+            "by procedure GETNXINVNO is being changed by another user, so nothing was saved; please try again.");
+  EXPECT_EQ(Status("J1", 1), "");
+  std::ifstream in(log);
+  const std::string logged((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(logged.find("GETNXINVNO"), std::string::npos) << logged;
 }
 
 TEST_F(InvoiceStatusTest, NextNumberTextReadsTheSetUpOnly) {
