@@ -18,7 +18,9 @@
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/lookups/currency_lookups.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/sales/customer_hooks.h"
@@ -333,6 +335,10 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     UpdateControls();
   };
   gridCustDel = MakeGrid(this, tsDelivery, "gridCustDel", dsCustDel.get());
+  if (ui::TGridColumn* taxCode = gridCustDel->ColumnByFieldName("TAXCODE")) {
+    taxCode->Kind = ui::TColumnKind::ckButton;
+    ExceptionTaxCodeLookup()->BindGridColumn(taxCode);
+  }
   auto* billing = coreui::MakePanel(this, tsDelivery, "pnlBilling", ui::TAlign::alBottom, 56);
   CodeLookup(billing, "BILLINGCUST", "Billing Customer", 8, 6, "CUST", "CUSTNAME", "CUSTNAME", "");
   coreui::MakeLabel(this, billing, "lblBillingNote",
@@ -414,6 +420,23 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   chkTaxGroup->SetDataField("TAXMATRIX");
   edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 286, 100);
   edtTaxGrp->SetLeft(250);
+  ExceptionTaxCodeLookup()->BindEdit(edtTaxCode);
+  ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this)->BindEdit(edtTaxGrp);
+  {
+    const auto chosen = [this](coreui::TFrmPopDrpSQLLookup& lookup) {
+      std::string code;
+      lookup.GetKeyValue(code);
+      if (!code.empty()) SelectCurrency(code);
+    };
+    ui::Create<coreui::TFrmPopDrpCurrencyActiveOnly>(this)->BindControl(
+        edtCurrency,
+        [chosen](coreui::TFrmPopDrpSQLLookup& lookup, bool found) {
+          if (found) chosen(lookup);
+        },
+        [chosen](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
+          if (result == coreui::prAccepted) chosen(lookup);
+        });
+  }
   for (ui::TRadioButton* r : {rbDefaultTax, rbExceptionTax})
     r->OnClick = [this](ui::TComponent*) {
       if (settingTax_ || !qryCust->Active() || qryCust->IsEmpty()) return;
@@ -686,6 +709,15 @@ void TfrmCust::LoadCodeLists() {
 
 void TfrmCust::ShowAdditionalFields() {
   coreui::BuildAddFieldEditors(this, gbUserFields, dsCust.get(), "Customers", UserFieldLabels, UserFieldControls);
+}
+
+// The tax codes a customer or its delivery address may take in place of the default: active ones other than
+// the default sales code.
+coreui::TFrmPopDrpTaxCodeLook* TfrmCust::ExceptionTaxCodeLookup() {
+  auto* lookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+  lookup->SetActiveOnly(true);
+  lookup->ExcludeDefaultSales = true;
+  return lookup;
 }
 
 void TfrmCust::ShowCurrencyInfo() {

@@ -16,6 +16,10 @@
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace coreui {
+class TFrmPopDrpTaxCodeLook;
+}
+
 namespace sales {
 
 class TfrmCustDoc;
@@ -94,6 +98,7 @@ class TfrmCust : public coreui::TVyxForm {
   void ShowCurrencyInfo();
   // The chosen currency must exist, be active and have a rate; a failure is said in an error box.
   bool SelectCurrency(const std::string& code);
+  coreui::TFrmPopDrpTaxCodeLook* ExceptionTaxCodeLookup();
   void LoadCodeLists();
   void LoadDeliveryAddresses(const std::string& customer, double idToSelect);
   void DeleteDeliveryAddress();

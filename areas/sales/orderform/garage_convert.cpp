@@ -3,6 +3,7 @@
 #include "areas/sales/blank_field.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/quote_conversion.h"
+#include "core/data/modules/error_box.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/sql/table_lookup.h"
@@ -78,7 +79,7 @@ void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
   try {
     ConvertQuoteToOrder(jobNo);
   } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+    core::ShowErrorBox(std::string("An unexpected error caused conversion of this quote to fail.\r\n") + e.what());
     return;
   }
   tblJobs.DisableControls();
@@ -109,7 +110,13 @@ void TfrmJobs::btnSOtoQuoteClick() {
                    ui::mbOK);
     return;
   }
-  ConvertOrderToQuote(jobNo);
+  try {
+    ConvertOrderToQuote(jobNo);
+  } catch (const std::exception& e) {
+    core::ShowErrorBox(std::string("An unexpected error has prevented changing this SO back to a quote.\r\n") +
+                       e.what());
+    return;
+  }
   coreui::TfrmGarageProxy::ShowQuotes(jobNo);
 }
 

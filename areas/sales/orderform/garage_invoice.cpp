@@ -269,7 +269,10 @@ void TfrmJobs::InvoiceTabShown() {
 void TfrmJobs::PgcInvoiceChanging(bool& allowChange) {
   if (PgcInvoice->ActivePage() == TabInvoicing && tblPayment_.Active() && !PostIfEditing(tblPayment_, false))
     allowChange = false;
-  if (PgcInvoice->ActivePage() == TabShipping && !PostIfEditing(tblShipMaster_, true)) allowChange = false;
+  if (PgcInvoice->ActivePage() != TabShipping) return;
+  if (!PostIfEditing(tblShipMaster_, true)) allowChange = false;
+  // Invoices by actual quantity are made from shipments: without one the page stays.
+  else if (ActualQtyBasis && tblShipMaster_.Active() && tblShipMaster_.IsEmpty()) allowChange = false;
 }
 
 void TfrmJobs::PgcInvoiceChange() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "areas/sales/customers/cust_contacts.h"
 #include "areas/sales/tests/cust_fixture.h"
@@ -10,7 +11,10 @@
 #include "core/ui/grid/grid_fields.h"
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "core/ui/lookups/currency_lookups.h"
+#include "core/ui/lookups/popdrp_intfc.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -325,6 +329,27 @@ TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick)
 }  // namespace
 
 namespace {
+
+// The codes of the customer's tax and currency are picked from their lists, not typed unchecked.
+TEST_F(CustScreen, TheTaxCodesTaxGroupAndCurrencyArePickedFromLookups) {
+  TfrmCust* form = Open();
+  std::map<const void*, coreui::TFrmPopDrpSQLLookup*> bound;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* lookup = dynamic_cast<coreui::TFrmPopDrpSQLLookup*>(form->Components(i)); lookup && lookup->Binding()) {
+      if (lookup->Binding()->BoundControl()) bound[lookup->Binding()->BoundControl()] = lookup;
+      if (lookup->Binding()->BoundColumn()) bound[lookup->Binding()->BoundColumn()] = lookup;
+    }
+  ui::TGridColumn* deliveryTax = form->gridCustDel->ColumnByFieldName("TAXCODE");
+  for (const void* place : {static_cast<const void*>(form->edtTaxCode), static_cast<const void*>(deliveryTax)}) {
+    auto* tax = dynamic_cast<coreui::TFrmPopDrpTaxCodeLook*>(bound[place]);
+    ASSERT_NE(tax, nullptr);
+    EXPECT_TRUE(tax->ActiveOnly());
+    EXPECT_TRUE(tax->ExcludeDefaultSales);
+  }
+  EXPECT_EQ(deliveryTax->Kind, ui::TColumnKind::ckButton);
+  EXPECT_NE(dynamic_cast<coreui::TFrmPopDrpTaxGroupLook*>(bound[form->edtTaxGrp]), nullptr);
+  EXPECT_NE(dynamic_cast<coreui::TFrmPopDrpCurrencyActiveOnly*>(bound[form->edtCurrency]), nullptr);
+}
 
 TEST_F(CustScreen, TheShipMethodAndZoneComeFromTheirListsAndAnUnknownTypedCodeIsCleared) {
   Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC) VALUES (1, 'COURIER', 'Next day')");

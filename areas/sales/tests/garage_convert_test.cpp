@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/sales/tests/garage_header_fixture.h"
+#include "core/data/modules/error_box.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "testing/ui/ui_script.h"
 
@@ -111,6 +112,39 @@ TEST_F(GarageConvert, AnOrderGoesBackToAQuoteOnlyWithoutIssues) {
             "QUOTED/T/3/0/none/none");
   EXPECT_EQ(Str("select JOBDETL_SOURCE from JOBDETL where JOBDETNO = 1"), "0");
   EXPECT_EQ(Str("select list(JOBTOST) from JOBSTATS where JOBNO = 'S1'"), "QUOTED");
+}
+
+// Either way a failing change says what failed, leaves the document as it was and keeps the form working.
+TEST_F(GarageConvert, AFailedConversionEitherWaySaysSoAndChangesNothing) {
+  std::vector<std::string> boxes;
+  core::TErrorBoxHandler previous =
+      core::SetErrorBoxHandler([&boxes](const std::string& text) { boxes.push_back(text); });
+  Company().ExecuteImmediate("CREATE EXCEPTION E_NO_STATUS 'status kept'");
+  Company().ExecuteImmediate(
+      "CREATE TRIGGER T_NO_STATUS FOR JOBS BEFORE UPDATE AS BEGIN IF (NEW.JOBSTATS <> OLD.JOBSTATS) THEN "
+      "EXCEPTION E_NO_STATUS; END");
+  AddOrder("Q1", "QUOTED", ", QUOTEOUT", ", 4");
+  Open("Q1");
+  Convert();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("An unexpected error caused conversion of this quote to fail.\r\n", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("status kept"), std::string::npos);
+  EXPECT_EQ(Str("select JOBSTATS from JOBS where JOBNO = 'Q1'"), "QUOTED");
+
+  core::CurrentJobListMode = "SalesJobs";
+  AddOrder("S1", "ORDERED", ", JOBS_SOURCE", ", 2");
+  Open("S1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Change SO No. S1 back into a Quote?", ui::mrYes);
+    form->btnSOtoQuoteClick();
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].rfind("An unexpected error has prevented changing this SO back to a quote.\r\n", 0), 0u)
+      << boxes[1];
+  EXPECT_EQ(Str("select JOBSTATS || '/' || JOBS_SOURCE from JOBS where JOBNO = 'S1'"), "ORDERED/2");
+  EXPECT_EQ(Num("select count(*) from JOBSTATS where JOBNO = 'S1'"), 0);
+  core::SetErrorBoxHandler(std::move(previous));
 }
 
 TEST_F(GarageConvert, AcknowledgePrintsTheOrderWithItsLetterStyle) {

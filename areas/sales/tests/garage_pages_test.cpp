@@ -134,6 +134,20 @@ TEST_F(GaragePages, LeavingShippingAndInvoicingOpensItOnTheShipmentsAgain) {
   EXPECT_FALSE(form->btnInvoice->Enabled());
 }
 
+TEST_F(GaragePages, AnOrderInvoicedByActualQuantityLeavesShippingOnlyWithAShipment) {
+  Exec(Company(), "update JOBTYPE set INVOICEF = 'Actual Qty', USESHIPPING = 'T' where JOBTYPE = 'SO'");
+  AddOrder("S1");
+  OpenOnList("S1");
+  Enter(form->tbsInvoice);
+  ASSERT_EQ(form->PgcInvoice->ActivePage(), form->TabShipping);
+  form->PgcInvoice->UserSelectPage(form->TabInvoicing);
+  EXPECT_EQ(form->PgcInvoice->ActivePage(), form->TabShipping);
+  Exec(Company(), "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO) values (1, 'S1', 1)");
+  form->tblShipMaster_.Refresh();
+  form->PgcInvoice->UserSelectPage(form->TabInvoicing);
+  EXPECT_EQ(form->PgcInvoice->ActivePage(), form->TabInvoicing);
+}
+
 TEST_F(GaragePages, TheFixedPriceIsLockedOnceTheOrderHasAnInvoice) {
   AddOrder("S1");
   AddOrder("S2");

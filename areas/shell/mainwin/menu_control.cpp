@@ -8,6 +8,7 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/nf_btn.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "platform/ui/drawing/canvas.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 
@@ -79,6 +80,24 @@ std::string WithoutFirstAccelerator(const std::string& caption) {
 
 }  // namespace
 
+namespace {
+
+// An item that a person cannot reach shows grey while it can be switched; one its module keeps off shows red.
+void DetailNodeColour(ui::TCanvas& canvas, ui::TTreeNode* node) {
+  if (!node || !node->Data) return;
+  if (!node->CheckEnabled) {
+    canvas.Font.Color = ui::clRed;
+    return;
+  }
+  for (auto* item = static_cast<ui::TMenuItem*>(node->Data); item; item = item->Parent())
+    if (!item->Visible()) {
+      canvas.Font.Color = ui::clGray;
+      return;
+    }
+}
+
+}  // namespace
+
 TfrmMenuControl::TfrmMenuControl(ui::TComponent* owner, TfrmAppMain* main)
     : coreui::TVyxForm(owner), tblSetup("tblSetup"), main_(main), catalogue_(ModuleCatalogue()) {
   SetName("frmMenuControl");
@@ -118,6 +137,9 @@ TfrmMenuControl::TfrmMenuControl(ui::TComponent* owner, TfrmAppMain* main)
   tvModules->OnClick = [this](ui::TComponent*) { tvModulesClickNode(tvModules->Selected()); };
   tvModules->OnChange = [this](ui::TComponent*, ui::TTreeNode*) { tvModulesChange(); };
   tvDetail->OnClick = [this](ui::TComponent*) { tvDetailClickNode(tvDetail->Selected()); };
+  tvDetail->OnCustomDrawItem = [](ui::TTreeView&, ui::TCanvas& canvas, ui::TTreeNode* node, bool&) {
+    DetailNodeColour(canvas, node);
+  };
   pcMain->OnChange = [this](ui::TComponent*) { pcMainChange(); };
   OnCreate = [this](ui::TComponent*) { FormCreate(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };

@@ -78,6 +78,16 @@ TfrmUserDefinedMenu::TfrmUserDefinedMenu(ui::TComponent* owner) : coreui::TVyxFo
   path->Kind = ui::TColumnKind::ckButton;
   path->SetWidth(320);
   path->OnButtonClick = [this](ui::TGridColumn&, int) { btnBrowseClick(); };
+  // A double click or Enter on the path browses for it, as its button does.
+  const auto onPath = [this, path] { return grdMenus->FocusedColumn() == path; };
+  grdMenus->OnDblClick = [this, onPath](ui::TComponent*) {
+    if (onPath()) btnBrowseClick();
+  };
+  grdMenus->OnKeyDown = [this, onPath](ui::TComponent*, int& key, ui::TShiftState) {
+    if (key != ui::vk::Return || !onPath()) return;
+    key = 0;
+    btnBrowseClick();
+  };
 
   btnClose = Button(this, "btnClose", "Cl&ose", 556, [this] { btnCloseClick(); });
   btnNew = Button(this, "btnNew", "&New", 8, [this] { btnNewClick(); });

@@ -13,6 +13,7 @@
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/db/mem_data.h"
+#include "platform/ui/drawing/canvas.h"
 #include "shell_fixture.h"
 #include "testing/stand_in_report_runner.h"
 
@@ -262,6 +263,43 @@ TEST_F(MainWindow, AHiddenDetailItemIsStoredAndHiddenAtTheNextStart) {
   EXPECT_FALSE(main_->tbnDesc->Visible());
 }
 
+// In the detail tree an item a person cannot reach is grey while it can be switched, and red when its module
+// keeps it off.
+TEST_F(MainWindow, TheDetailTreeGreysUnreachableItemsAndRedsThoseOfInactiveModules) {
+  MakeMain();
+  LogIn("ADMIN", "T");
+  shell::TfrmMenuControl* control = shell::CreateMenuControl(main_);
+  for (ui::TTreeNode* module : control->tvModules->AllNodes())
+    if (module->Text() == "Purchasing") control->tvModulesClickNode(module);
+  ui::TMenuItem* item = main_->MenuItem("mnuEditDesc");
+  ASSERT_NE(item, nullptr);
+  item->Parent()->SetVisible(false);
+  control->pcMain->UserSelectPage(control->tsDetail);
+  auto colour = [&](ui::TTreeNode* node) {
+    ui::TCanvas canvas;
+    control->tvDetail->CustomDrawItem(node, canvas);
+    return canvas.Font.Color;
+  };
+  const ui::TColor plain = [] { return ui::TCanvas().Font.Color; }();
+  int red = 0, grey = 0, shown = 0;
+  for (ui::TTreeNode* n : control->tvDetail->AllNodes()) {
+    if (!n->Data) continue;
+    const ui::TColor c = colour(n);
+    if (!n->CheckEnabled) {
+      red += c == ui::clRed;
+      continue;
+    }
+    if (n->Data == item) EXPECT_EQ(c, ui::clGray) << "its menu is hidden";
+    if (c == ui::clGray) ++grey;
+    if (c == plain) ++shown;
+    EXPECT_NE(c, ui::clRed);
+  }
+  EXPECT_GT(red, 0) << "the purchasing module's items";
+  EXPECT_GT(grey, 0);
+  EXPECT_GT(shown, 0);
+  control->Free();
+}
+
 TEST_F(MainWindow, UserDefinedMenusGoUnderTheirMainMenu) {
   Exec(Company(), "insert into CUSTMENU (MENUNO, PMENU, MENUNAME, DIREC) values (901, 'Sales', 'Calculator', '/bin/true')");
   Exec(Company(), "insert into CUSTMENU (MENUNO, PMENU, MENUNAME, DIREC) values (902, 'Ledger', 'Nowhere', '/bin/true')");
@@ -410,6 +448,27 @@ TEST_F(MainWindow, CommandsWithoutTheirScreenShowANoticeUntilAnAreaInstallsThem)
   shell::RegisterMenuCommand("mnuEditUsers", shell::TMenuCommand([&sender](ui::TComponent* s) { sender = s; }));
   main_->MenuItem("mnuEditUsers")->Click();
   EXPECT_EQ(sender, main_->MenuItem("mnuEditUsers"));
+}
+
+TEST_F(MainWindow, ADoubleClickOrEnterOnAUserDefinedMenusPathBrowsesForIt) {
+  Exec(Company(), "insert into CUSTMENU (MENUNO, PMENU, MENUNAME, DIREC) values (901, 'Sales', 'Calculator', '/bin/true')");
+  ConnectSecond();
+  MakeMain();
+  auto* setup = ui::Create<shell::TfrmUserDefinedMenu>(&ui::Application());
+  setup->Show();
+  ui::TDBGrid& grid = *setup->grdMenus;
+  grid.SetFocus();
+  TScriptedDialogs dialogs;
+  dialogs.ExpectOpenFile({"/usr/bin/calc"});
+  grid.UserDblClickCell(grid.FocusedRow(), grid.ColumnByFieldName("DIREC"));
+  EXPECT_EQ(setup->mtMenus.FieldByName("DIREC").AsString(), "/usr/bin/calc");
+  dialogs.ExpectOpenFile({"/usr/bin/xcalc"});
+  grid.UserKey(ui::vk::Return);
+  EXPECT_EQ(setup->mtMenus.FieldByName("DIREC").AsString(), "/usr/bin/xcalc");
+  // Elsewhere in the row a double click browses for nothing.
+  grid.UserDblClickCell(grid.FocusedRow(), grid.ColumnByFieldName("MENUNAME"));
+  setup->btnCancelClick();
+  setup->Free();
 }
 
 TEST_F(MainWindow, UserDefinedFieldsOpensItsScreenModally) {
