@@ -918,7 +918,7 @@ TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothin
     const char* message;
   };
   for (const TCase& c : {TCase{"-3", "Receipt quantity cannot be less than zero."},
-                         TCase{"abc", "'abc' is not a valid floating point value"}}) {
+                         TCase{"abc", "'abc' is not a valid number."}}) {
     SCOPED_TRACE(c.typed);
     purchasing::TFrmPOReceipts* form = OpenReceipts();
     ASSERT_NE(form, nullptr);
