@@ -28,6 +28,8 @@ class TempDatabases {
   // Where another process opens the company: the path, or the server and the path.
   std::string CompanyLocation() const { return server_.empty() ? CompanyPath() : server_ + ":" + CompanyPath(); }
   std::string SystemPath() const { return folder_ + "/System.fdb"; }
+  // Runs and commits the statement on a connection of its own to the company, as another user saves a change.
+  void ExecAsAnotherUser(const std::string& sql);
 
  private:
   std::string folder_, server_;

@@ -40,9 +40,13 @@ bool RoutineHasRow(const std::string& sql, const TSqlParams& params) {
   return found;
 }
 
-base::Variant LockRoutineRows(const std::string& sql, const TSqlParams& params) {
+base::Variant LockRoutineRows(const std::string& sql, const TSqlParams& params, db::TDatabase* database) {
   for (int attempt = 1;; ++attempt) {
     auto q = NewRoutineQuery(sql, params);
+    if (database) {
+      q->SetDatabase(database);
+      q->DatabaseName = database->DatabaseName;
+    }
     try {
       q->Open();
       base::Variant first = q->Eof() ? base::Variant::Null() : q->Fields(0).Value();
