@@ -162,7 +162,8 @@ TEST_F(JobReceiptsTest, AFinishThatCannotBeMadeLeavesTheJobAsItWasButKeepsTheRec
       // Finished by someone else meanwhile, once the receipt had read the job RELEASED.
       {"CREATE TRIGGER DETLENTR_FINISHES FOR DETLENTR AFTER INSERT AS BEGIN UPDATE JOBS SET JOBSTATS = 'FINISHED' "
        "WHERE JOBNO = 'J1'; END",
-       ui::TMsgDlgType::mtWarning, "Job J1 is already in FINISHED status", "FINISHED", "DROP TRIGGER DETLENTR_FINISHES"},
+       ui::TMsgDlgType::mtWarning, "Job J1 is already in FINISHED status", "FINISHED",
+       "DROP TRIGGER DETLENTR_FINISHES"},
       // The audit event cannot be written: the status change goes back with it.
       {"CREATE TRIGGER JOBAUDIT_REFUSED FOR JOBAUDIT BEFORE INSERT AS BEGIN EXCEPTION NO_AUDIT; END",
        ui::TMsgDlgType::mtError, "could not be set to FINISHED status", "RELEASED", "DROP TRIGGER JOBAUDIT_REFUSED"},
