@@ -1,10 +1,11 @@
 // Many users on the Firebird server at once: 1, 5, 20 and 50 user processes (scenario_user), each with its own
 // connection and login, post the month's documents for a bounded time through the areas' own objects: stock receipts
 // and transfers, a job's issues and receipts, sales order lines picked and invoiced, supplier invoices, customer
-// payments, all over the same four items in any order. After each run the books are checked (nothing lost, doubled or half-written, on hand
-// against the ledger, the jobs' cost, the customer's and supplier's balances, the trial balance). Prints per run
-// documents a second, conflicts retried, failures and the slowest document, and at the end the ratio of 50 users' pace
-// to 5 users'.
+// payments, all over the same four items in any order; then 1, 5, 10 and 20 users pick and ship one shared order.
+// After each run the books are checked (nothing lost, doubled or half-written, on hand against the ledger, the jobs'
+// cost, the customer's and supplier's balances, the trial balance, each shared order line shipped as its shipments'
+// lines hold). Prints per run documents a second, conflicts retried, failures and the slowest document, and at the
+// end the ratio of 50 users' pace to 5 users'.
 //
 // It uses the server of BRUL_TEST_SERVER (with BRUL_DB_USER, BRUL_DB_PASSWORD) when set, else starts one of its own
 // with scripts/fb-server.sh and stops it at the end. Each run posts for 20 s x BRUL_BENCH_FACTOR (at least 2 s).
@@ -91,7 +92,8 @@ std::map<int, double>& Paces() {
   return paces;
 }
 
-void Users(benchmark::State& state) {
+// The users post the documents of `kinds` (scenario_user's list) for the run's seconds; the books checked after.
+void Run(benchmark::State& state, const std::string& kinds, bool keepPace) {
   const int users = static_cast<int>(state.range(0));
   for (auto _ : state) {
     const std::string& server = TServer::Address();
@@ -108,7 +110,7 @@ void Users(benchmark::State& state) {
       options.program = BRUL_SCENARIO_USER;
       processes.push_back(std::make_unique<testing_support::HelperProcess>(
           std::vector<std::string>{dbs.CompanyLocation(), "U" + std::to_string(u), "mix", std::to_string(Seconds),
-                                   std::to_string(u), "all"},
+                                   std::to_string(u), kinds},
           options));
     }
     std::vector<scenarios::TMixCounts> counts(users);
@@ -161,7 +163,7 @@ void Users(benchmark::State& state) {
     for (const std::string& f : faults) std::fprintf(stderr, "the books after %d users: %s\n", users, f.c_str());
 
     const double pace = static_cast<double>(total.Documents()) / Seconds;
-    Paces()[users] = pace;
+    if (keepPace) Paces()[users] = pace;
     state.SetIterationTime(wall);
     state.counters["docs/s"] = pace;
     state.counters["conflicts"] = static_cast<double>(total.conflicts);
@@ -183,7 +185,20 @@ void Users(benchmark::State& state) {
       state.SkipWithError("documents failed (see above)");
   }
 }
+void Users(benchmark::State& state) { Run(state, "all", true); }
 BRUL_BENCHMARK(Users)->Arg(1)->Arg(5)->Arg(20)->Arg(50)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Every user picks the one shared order and ships it, over and over: the picks of one user come between the
+// reading and the writing of another's shipment, and the order's shipment numbers are drawn by all at once.
+void SharedOrderShipping(benchmark::State& state) { Run(state, "shipment", false); }
+BRUL_BENCHMARK(SharedOrderShipping)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 BRUL_BENCH_AT_END([] {
   const auto& paces = Paces();

@@ -59,6 +59,48 @@ class MonthServerTest : public ::testing::Test {
     options.program = BRUL_SCENARIO_USER;
     return std::make_unique<HelperProcess>(std::vector<std::string>{location_, user, rounds, lockTimeout}, options);
   }
+  // `users` processes posting the documents of `kinds` for the seconds on the seeded company; each one's counts,
+  // having checked that it ended well and said no deadlock, no wait out of the lock timeout and no error.
+  std::vector<scenarios::TMixCounts> RunMix(int users, double seconds, const std::string& kinds,
+                                            const std::string& lockTimeout) {
+    std::vector<std::unique_ptr<HelperProcess>> processes;
+    for (int u = 0; u < users; ++u) {
+      HelperProcess::Options options;
+      options.program = BRUL_SCENARIO_USER;
+      processes.push_back(std::make_unique<HelperProcess>(
+          std::vector<std::string>{location_, "U" + std::to_string(u), "mix", std::to_string(seconds),
+                                   std::to_string(u), kinds, lockTimeout},
+          options));
+    }
+    std::vector<std::string> ends(users);
+    std::vector<std::vector<std::string>> said(users);
+    std::vector<std::thread> followers;
+    for (int u = 0; u < users; ++u)
+      followers.emplace_back([&, u] {
+        for (int guard = 0; guard < 1000000; ++guard) {
+          const std::string line = processes[u]->ReadLine(std::chrono::seconds(120));
+          if (line.empty() || line.rfind("done ", 0) == 0 || line.rfind("failed: ", 0) == 0) {
+            ends[u] = line;
+            break;
+          }
+          said[u].push_back(line);
+        }
+      });
+    for (auto& f : followers) f.join();
+    std::vector<scenarios::TMixCounts> counts(users);
+    for (int u = 0; u < users; ++u) {
+      SCOPED_TRACE("user U" + std::to_string(u));
+      EXPECT_TRUE(counts[u].Read(ends[u])) << ends[u];
+      EXPECT_EQ(processes[u]->Wait(), 0);
+      for (const std::string& line : said[u]) {
+        EXPECT_EQ(line.find("Deadlock"), std::string::npos) << line;
+        EXPECT_EQ(line.find("after waiting the lock timeout"), std::string::npos) << line;
+        EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
+      }
+      EXPECT_EQ(counts[u].failures, 0);
+    }
+    return counts;
+  }
   // Reads the user's lines to its end.
   static TUserRun Follow(HelperProcess& p) {
     TUserRun run;
@@ -267,47 +309,15 @@ TEST_F(MonthServerTest, TenUsersTransferringAndReceivingSharedItemsInAnyOrderNei
   books_->Execute("DELETE FROM LOCATIONS");
   scenarios::SeedMixCompany(*books_, Users);
 
-  std::vector<std::unique_ptr<HelperProcess>> users;
-  for (int u = 0; u < Users; ++u) {
-    HelperProcess::Options options;
-    options.program = BRUL_SCENARIO_USER;
-    users.push_back(std::make_unique<HelperProcess>(
-        std::vector<std::string>{location_, "U" + std::to_string(u), "mix", std::to_string(Seconds),
-                                 std::to_string(u), "transfer,purchase-receipt", lockTimeout},
-        options));
-  }
-  std::vector<std::string> ends(Users);
-  std::vector<std::vector<std::string>> said(Users);
-  std::vector<std::thread> followers;
-  for (int u = 0; u < Users; ++u)
-    followers.emplace_back([&, u] {
-      for (int guard = 0; guard < 1000000; ++guard) {
-        const std::string line = users[u]->ReadLine(std::chrono::seconds(120));
-        if (line.empty() || line.rfind("done ", 0) == 0 || line.rfind("failed: ", 0) == 0) {
-          ends[u] = line;
-          break;
-        }
-        said[u].push_back(line);
-      }
-    });
-  for (auto& f : followers) f.join();
-
   scenarios::TMixCounts total;
-  for (int u = 0; u < Users; ++u) {
+  const std::vector<scenarios::TMixCounts> counts = RunMix(Users, Seconds, "transfer,purchase-receipt", lockTimeout);
+  for (size_t u = 0; u < counts.size(); ++u) {
     SCOPED_TRACE("user U" + std::to_string(u));
-    scenarios::TMixCounts counts;
-    EXPECT_TRUE(counts.Read(ends[u])) << ends[u];
-    EXPECT_EQ(users[u]->Wait(), 0);
-    for (const std::string& line : said[u]) {
-      EXPECT_EQ(line.find("Deadlock"), std::string::npos) << line;
-      EXPECT_EQ(line.find("after waiting the lock timeout"), std::string::npos) << line;
-      EXPECT_EQ(line.rfind("error: ", 0), std::string::npos) << line;
-    }
-    EXPECT_EQ(counts.failures, 0);
-    EXPECT_GE(counts.posted[static_cast<int>(scenarios::TMixKind::Transfer)], 1) << "a user's transfers stalled";
-    EXPECT_GE(counts.posted[static_cast<int>(scenarios::TMixKind::PurchaseReceipt)], 1) << "a user's receipts stalled";
-    EXPECT_LT(counts.slowestMs, 1000 * std::stol(lockTimeout)) << "a document waited out the lock timeout";
-    total.Add(counts);
+    EXPECT_GE(counts[u].posted[static_cast<int>(scenarios::TMixKind::Transfer)], 1) << "a user's transfers stalled";
+    EXPECT_GE(counts[u].posted[static_cast<int>(scenarios::TMixKind::PurchaseReceipt)], 1)
+        << "a user's receipts stalled";
+    EXPECT_LT(counts[u].slowestMs, 1000 * std::stol(lockTimeout)) << "a document waited out the lock timeout";
+    total.Add(counts[u]);
   }
   std::printf("%ld transfers and %ld purchase receipts by %d users in %.0f s, %ld conflicts retried, slowest %ld ms\n",
               total.posted[static_cast<int>(scenarios::TMixKind::Transfer)],
@@ -316,6 +326,23 @@ TEST_F(MonthServerTest, TenUsersTransferringAndReceivingSharedItemsInAnyOrderNei
   books_->Close();
   books_->Open();
   for (const std::string& fault : scenarios::MixFaults(*books_, total)) ADD_FAILURE() << fault;
+}
+
+// Five users pick the one shared order and ship it, over and over: a pick of one user comes between the reading and
+// the writing of another's shipment, and all draw the order's shipment numbers. Each shipment ships what it wrote,
+// so every line has shipped what its shipments' lines hold, and no user is told of another's number.
+TEST_F(MonthServerTest, FiveUsersPickingAndShippingOneOrderShipWhatTheirShipmentsHold) {
+  constexpr int Users = 5;
+  books_->Execute("DELETE FROM ITEM");
+  books_->Execute("DELETE FROM LOCATIONS");
+  scenarios::SeedMixCompany(*books_, Users);
+  scenarios::TMixCounts total;
+  for (const scenarios::TMixCounts& c : RunMix(Users, 5, "shipment", "10")) total.Add(c);
+  EXPECT_GE(total.posted[static_cast<int>(scenarios::TMixKind::Shipment)], Users);
+  books_->Close();
+  books_->Open();
+  for (const std::string& fault : scenarios::MixFaults(*books_, total)) ADD_FAILURE() << fault;
+  EXPECT_GT(Number("select count(*) from SHIPMASTER"), 1);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class TempDatabases {
   std::string SystemPath() const { return folder_ + "/System.fdb"; }
   // A connection of its own to the company, as another user's program has (through the server when there is one).
   std::unique_ptr<db::TDatabase> OpenOtherUser() const;
+  // Runs and commits the statement on a connection of its own to the company, as another user saves a change.
+  void ExecAsAnotherUser(const std::string& sql);
 
  private:
   std::string folder_, server_;

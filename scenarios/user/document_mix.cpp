@@ -15,8 +15,11 @@
 #include "areas/purchasing/payables/supp_expense_entry.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_dm.h"
 #include "core/data/receivables/sales_invoice.h"
 #include "core/data/sales/invoice_status.h"
+#include "core/data/sales/shipment_utils.h"
+#include "core/data/sql/next_number.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/datetime.h"
 #include "platform/db/db_error.h"
@@ -38,6 +41,8 @@ double JobLine(int user, int k, bool receipt) { return 100000 + user * 100 + (re
 double OrderLine(int user, int k) { return 100000 + user * 100 + 20 + k; }
 std::string PurchaseOrderOf(int user) { return "LP" + std::to_string(user); }
 double PurchaseLine(int user, int k) { return 100000 + user * 100 + 30 + k; }
+// The shared order's line selling shared item k (0 or 1).
+double SharedOrderLine(int k) { return 90000 + k; }
 
 // The boxes an object shows on its own (a supplier invoice's save says why it failed in one), kept to be said.
 class TKeptMessages : public ui::IDialogs {
@@ -99,6 +104,9 @@ class TMixUser {
         break;
       case TMixKind::CustomerPayment:
         return CustomerPayment();
+      case TMixKind::Shipment:
+        Shipment();
+        break;
     }
     return true;
   }
@@ -166,7 +174,8 @@ class TMixUser {
     ui::TOwned<inventory::TTrxJob> job(ui::Create<inventory::TTrxJob>(nullptr, jobNo, &company_, user_));
     for (int k : items) {
       inventory::TTrxJobLnTran* line = job->AddLine(mode);
-      line->JobDetNo = pick ? OrderLine(userNo_, k) : JobLine(userNo_, k, mode == 1);
+      line->JobDetNo = !pick ? JobLine(userNo_, k, mode == 1) : jobNo == SharedOrder ? SharedOrderLine(k)
+                                                                                      : OrderLine(userNo_, k);
       line->RefId = MixItems()[k];
       line->IsStock = true;
       line->UNumber = core::GetNextUniqueRefNo(company_.DatabaseName);
@@ -200,6 +209,40 @@ class TMixUser {
     messages_.last.clear();
     if (!core::SetInvoiceStatus(OrderOf(userNo_), "Printed", invoiceSerNo_)) throw EShownFailure(messages_.last);
     saleStep_ = 0;
+  }
+
+  // One of each of the shared order's lines picked, then a shipment of the order as the order screen makes it:
+  // its lines, the lines marked shipped and its header, in one transaction. The other users' picks and shipments
+  // of the order come in between. A step that failed is taken up again by the next shipment.
+  void Shipment() {
+    if (shipStep_ == 0) {
+      JobPosting(SharedOrder, {0, 1}, 0, true);
+      shipStep_ = 1;
+    }
+    company_.StartTransaction();
+    try {
+      const double key = core::GetDMVyx().GetNextUNumber();
+      if (core::CreateShipmentDetails(SharedOrder, key)) {
+        core::MarkJobFullyShipped(SharedOrder);
+        for (int attempt = 1;; ++attempt) {
+          const double shipNo = core::GetNextShipNo(SharedOrder);
+          try {
+            company_.Execute("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPNO, SHIPNOKEY, SHIPDATE, SHIPPED, SHIPREF) "
+                             "VALUES (?, ?, ?, ?, CURRENT_DATE, 'F', ?)",
+                             {key, std::string(SharedOrder), shipNo,
+                              std::string(SharedOrder) + "-" + std::to_string(static_cast<long>(shipNo)), user_});
+            break;
+          } catch (const std::exception& e) {
+            if (attempt >= 5 || !core::IsDuplicateIn(e, "UX_SHIPMASTER_JOBNO_SHIPNO")) throw;
+          }
+        }
+      }
+      company_.Commit();
+    } catch (...) {
+      if (company_.InTransaction()) company_.Rollback();
+      throw;
+    }
+    shipStep_ = 0;
   }
 
   void SupplierInvoice() {
@@ -244,6 +287,7 @@ class TMixUser {
   int userNo_;
   std::mt19937 random_;
   int saleStep_ = 0;  // 1: picked, 2: invoiced
+  int shipStep_ = 0;  // 1: picked
   double invoiceSerNo_ = 0;
   long supplierInvoices_ = 0, payments_ = 0;
   TKeptMessages messages_;
@@ -257,8 +301,9 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 }  // namespace
 
 const char* MixKindName(TMixKind kind) {
-  static const char* const names[MixKinds] = {"stock-receipt", "transfer",         "purchase-receipt", "job-issue",
-                                              "job-receipt",   "sale-and-invoice", "supplier-invoice", "customer-payment"};
+  static const char* const names[MixKinds] = {"stock-receipt", "transfer",         "purchase-receipt",
+                                              "job-issue",     "job-receipt",      "sale-and-invoice",
+                                              "supplier-invoice", "customer-payment", "shipment"};
   return names[static_cast<int>(kind)];
 }
 
@@ -342,6 +387,16 @@ void SeedMixCompany(db::TDatabase& company, int users) {
       "INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY, TYPES, TERMSDESC, FULL_ACCOUNT) VALUES (?, 'Active', "
       "'USD', 'General', '30 Days', '5000')",
       {std::string(Supplier)});
+  // The order every user picks and ships, a line for each of two shared items.
+  exec(
+      "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) VALUES "
+      "(?, 'SO', 'ORDERED', 'F', ?, ?, 'Shared', 'USD', 1)",
+      {std::string(SharedOrder), std::string(Customer), std::string(Customer)});
+  for (int k = 0; k < 2; ++k)
+    exec(
+        "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, INOUT, REFID, DESCRIPT, QTY, ACTQTY, SHIPQTY, "
+        "UNITPRCE, UNIT) VALUES (?, ?, ?, 'Stock', 'Stock', 'Input', ?, 'Shared part', ?, 0, 0, ?, 'EA')",
+        {SharedOrderLine(k), std::string(SharedOrder), k + 1, MixItems()[k], StockAtStart, Price});
   // Each user's job, with a line issuing and one receiving each shared item, and sales order, a line each.
   for (int u = 0; u < users; ++u) {
     exec("INSERT INTO JOBS (JOBNO) VALUES (?)", {JobOf(u)});
@@ -374,7 +429,7 @@ void SeedMixCompany(db::TDatabase& company, int users) {
 bool ReadMixKinds(const std::string& text, std::vector<TMixKind>& kinds) {
   kinds.clear();
   if (text == "all") {
-    for (int k = 0; k < MixKinds; ++k) kinds.push_back(static_cast<TMixKind>(k));
+    for (int k = 0; k < MonthKinds; ++k) kinds.push_back(static_cast<TMixKind>(k));
     return true;
   }
   std::istringstream in(text);
@@ -423,7 +478,9 @@ TMixCounts PostMix(db::TDatabase& company, const std::string& user, int userNo, 
 }
 
 std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& counts) {
-  auto number = [&company](const std::string& sql) { return Number(company, sql); };
+  auto number = [&company](const std::string& sql, const std::vector<base::Variant>& values = {}) {
+    return Number(company, sql, values);
+  };
   auto posted = [&counts](TMixKind kind) { return static_cast<double>(counts.posted[static_cast<int>(kind)]); };
   std::vector<std::string> faults = BookFaults(company);
   auto expect = [&faults](double actual, double expected, const std::string& what) {
@@ -433,17 +490,31 @@ std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& cou
   const double receipts = posted(TMixKind::StockReceipt), transfers = posted(TMixKind::Transfer),
                purchaseReceipts = posted(TMixKind::PurchaseReceipt), issues = posted(TMixKind::JobIssue),
                jobReceipts = posted(TMixKind::JobReceipt), sales = posted(TMixKind::Sale),
-               supplierInvoices = posted(TMixKind::SupplierInvoice);
-  // Every document whole and once: two items each, a transfer two rows an item.
+               supplierInvoices = posted(TMixKind::SupplierInvoice), shipments = posted(TMixKind::Shipment);
+  // Every document whole and once: two items each, a transfer two rows an item; a shipment's pick is a job posting.
+  const double jobPostings = issues + jobReceipts + sales + shipments;
   expect(number("select count(*) from ITEMH where TYPES <> 'BEGBAL'"),
-         2 * receipts + 4 * transfers + 2 * purchaseReceipts + 2 * (issues + jobReceipts + sales), "stock ledger rows");
-  expect(number("select count(*) from DETLENTR"), 2 * (issues + jobReceipts + sales), "job entries");
-  expect(number("select count(*) from JOB_ISSUES"), issues + jobReceipts + sales, "job postings");
+         2 * receipts + 4 * transfers + 2 * purchaseReceipts + 2 * jobPostings, "stock ledger rows");
+  expect(number("select count(*) from DETLENTR"), 2 * jobPostings, "job entries");
+  expect(number("select count(*) from JOB_ISSUES"), jobPostings, "job postings");
   expect(number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'DOCK'"), 2 * transfers, "stock at DOCK");
-  expect(
-      number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'MAIN'"),
-      4 * StockAtStart + 4 * receipts - 2 * transfers + 2 * purchaseReceipts - 2 * issues + 2 * jobReceipts - 2 * sales,
-      "stock at MAIN");
+  expect(number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'MAIN'"),
+         4 * StockAtStart + 4 * receipts - 2 * transfers + 2 * purchaseReceipts - 2 * issues + 2 * jobReceipts -
+             2 * sales - 2 * shipments,
+         "stock at MAIN");
+  // The shared order: each shipment picked one of each line; a line is shipped as much as its shipments' lines hold,
+  // and never more than was picked.
+  const std::vector<base::Variant> shared = {std::string(SharedOrder)};
+  expect(number("select coalesce(sum(ACTQTY), 0) from JOBDETL where JOBNO = :P1", shared), 2 * shipments,
+         "picked on the shared order");
+  expect(number("select count(*) from JOBDETL J where J.JOBNO = :P1 and (coalesce(J.SHIPQTY, 0) <> (select "
+                "coalesce(sum(S.SHIPQTY), 0) from SHIPDETL S where S.JOBDETNO = J.JOBDETNO) or coalesce(J.SHIPQTY, 0) "
+                "> coalesce(J.ACTQTY, 0))",
+                shared),
+         0, "shared order lines shipped other than their shipments' lines");
+  expect(number("select count(*) from SHIPDETL D where not exists (select 1 from SHIPMASTER M where M.UNIID = "
+                "D.SHIPUNIID)"),
+         0, "shipment lines without their shipment");
   // Purchase receipts: a row a line, the lines' received quantities theirs.
   expect(number("select count(*) from PO_RECEIPTS"), purchaseReceipts, "purchase receipts");
   expect(number("select count(*) from PORECS"), 2 * purchaseReceipts, "purchase receipt rows");

@@ -18,9 +18,12 @@ enum class TMixKind {
   JobReceipt,
   Sale,
   SupplierInvoice,
-  CustomerPayment
+  CustomerPayment,
+  // Not in the month's mix: one of each of the shared order's two lines picked, then the order shipped.
+  Shipment
 };
-constexpr int MixKinds = 8;
+constexpr int MixKinds = 9;
+constexpr int MonthKinds = 8;  // "all": the month's documents, the kinds before Shipment
 const char* MixKindName(TMixKind kind);
 
 // What a user posted, by kind; a sale is its order lines picked and their invoice, a customer payment pays one of
@@ -37,12 +40,15 @@ struct TMixCounts {
   void Add(const TMixCounts& other);
 };
 
+// The order of a shipping type that every user picks and ships at once.
+inline constexpr const char* SharedOrder = "SHIP1";
+
 // The items every document takes two of, in an order of its own.
 std::vector<std::string> MixItems();
 
 // The company for `users` users: locations MAIN and DOCK, the shared items in stock at MAIN, each user's job and sales
-// order with a line per shared item, the customer, the supplier, a bank and a payment type, a tax code and an open
-// period.
+// order with a line per shared item, the sales order every user picks and ships (SharedOrder), the customer, the
+// supplier, a bank and a payment type, a tax code and an open period.
 void SeedMixCompany(db::TDatabase& company, int users);
 
 // For `seconds`, documents of every kind in turn, each one through its object with two shared items picked and ordered
@@ -57,7 +63,8 @@ bool ReadMixKinds(const std::string& text, std::vector<TMixKind>& kinds);
 
 // What the books do not keep after the users posted `counts` (all users together): the scenario's invariants
 // (scenarios/books.h), every document whole and once, each job line's quantity and cost its entries', every picked line
-// invoiced, every payment whole and paying its invoice in whole, the customer's and the supplier's balances.
+// invoiced, every payment whole and paying its invoice in whole, the customer's and the supplier's balances; on the
+// shared order, each line shipped as much as its shipments' lines hold and no more than was picked.
 std::vector<std::string> MixFaults(db::TDatabase& company, const TMixCounts& counts);
 
 }  // namespace scenarios

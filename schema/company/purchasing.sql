@@ -444,6 +444,9 @@ CREATE TABLE PODETL (
   CONSTRAINT PK_PODETL PRIMARY KEY (UNIQU_)
 );
 CREATE INDEX IX_PODETL_PONUM ON PODETL (PONUM);
+-- A line number is stored once per order: of two users adding a line at once, the second draws again.
+CREATE UNIQUE INDEX UX_PODETL_PONUM_LINE ON PODETL
+  COMPUTED BY (CASE WHEN LINE IS NULL THEN NULL ELSE PONUM || '/' || LINE END);
 CREATE INDEX IX_PODETL_JOBNO ON PODETL (JOBNO);
 CREATE INDEX IX_PODETL_MRPPLAN_ID ON PODETL (PODETL_MRPPLAN_ID);
 -- The purchase order screen's four repairs of empty supplier columns find their few rows at each opening.

@@ -752,6 +752,33 @@ TEST_F(OldShape, BatchNumbersStoredTwiceAreRenumberedAndBatchAndWorkerNumbersBec
   EXPECT_EQ(rows(), before);
 }
 
+// Purchase-order lines had no key on their number: a number stored twice on an order stays on its first line and
+// each later one takes the order's next free number; then a number may be stored only once per order.
+TEST_F(OldShape, POLineNumbersStoredTwiceAreRenumberedAndBecomeUniquePerOrder) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP INDEX UX_PODETL_PONUM_LINE",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (1, 'P1', 10, 'First')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (2, 'P1', 20, 'Second')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (3, 'P1', 20, 'Third')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (4, 'P1', 10, 'Fourth')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (5, 'P2', 10, 'Other order')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (6, 'P2', NULL, 'No number')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, LINE, DESCRIPT) VALUES (7, 'P2', NULL, 'No number either')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT DESCRIPT || '/' || COALESCE(CAST(LINE AS INTEGER), 0) FROM PODETL ORDER BY UNIQU_");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"First/10", "Second/20", "Third/30", "Fourth/40", "Other order/10",
+                                              "No number/0", "No number either/0"}));
+  EXPECT_THROW(Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE) VALUES (8, 'P1', 40)"), db::EDatabaseError);
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE) VALUES (9, 'P3', 40)");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows().size(), before.size() + 1);
+}
+
 // Workers that already share a number keep the plain index, and their rows, until they are told apart by hand.
 TEST_F(OldShape, WorkersSharingANumberKeepThePlainIndex) {
   dbupd_testing::Reshape(

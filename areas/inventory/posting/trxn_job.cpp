@@ -3,6 +3,7 @@
 #include "areas/inventory/posting/dm_item_inv.h"
 #include "areas/inventory/posting/lock_order.h"
 
+#include "core/data/jobs/job_status_rules.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -222,6 +223,7 @@ void TTrxJob::Post() {
   db::TDatabase& database = DatabaseOf(this);
   try {
     if (!database.InTransaction()) database.StartTransaction();
+    if (!StatusCondition.empty()) core::RequireJobStatusAtSave(database, JobNo, StatusCondition, StatusRefusal);
     PostDate = ServerNow(database);
     IssueNo = 0;
     core::SelectFloat("SELECT GEN_ID(JOB_ISS_NUM_GEN, 1) ISS_NUM FROM RDB$DATABASE", "ISS_NUM", IssueNo,

@@ -126,6 +126,10 @@ class TTrxJob : public TJbIssTrx {
   db::TDatabase* Database;
   std::string UserName;
   double IssueNo = 0;
+  // When set, the job's status as it stands at the save must meet this condition (SQL over JOBS J), read with
+  // the job's row locked to the end of the posting; otherwise core::EJobStatusRefused with StatusRefusal is
+  // raised and nothing is written.
+  std::string StatusCondition, StatusRefusal;
 
   TTrxJobLnTran* AddLine(uint8_t mode);
   TTrxJobLnTranReturn* AddReturnLine(uint8_t mode);

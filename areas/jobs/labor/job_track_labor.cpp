@@ -11,6 +11,7 @@
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/jobs/job_stages.h"
+#include "core/data/jobs/job_status_rules.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
@@ -497,6 +498,14 @@ TfrmJobTrackLabor::~TfrmJobTrackLabor() {
 
 TfrmJobTrackLabor* TfrmJobTrackLabor::Instance() { return TheInstance(); }
 
+namespace {
+
+std::string NotReleasedLaborJobText(const std::string& jobNo) {
+  return "'" + jobNo + "' is not a RELEASED job with labor routings.";
+}
+
+}  // namespace
+
 bool TfrmJobTrackLabor::IsReleasedLaborJob(const std::string& jobNo) {
   double count = 0;
   core::SelectFloat(
@@ -510,7 +519,7 @@ bool TfrmJobTrackLabor::IsReleasedLaborJob(const std::string& jobNo) {
 
 bool TfrmJobTrackLabor::CheckReleasedLaborJob(const std::string& jobNo) {
   if (IsReleasedLaborJob(jobNo)) return true;
-  ui::MessageDlg("'" + jobNo + "' is not a RELEASED job with labor routings.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  ui::MessageDlg(NotReleasedLaborJobText(jobNo), ui::TMsgDlgType::mtWarning, ui::mbOK);
   return false;
 }
 
@@ -1021,6 +1030,8 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
     if (database.InTransaction()) throw core::EVyxError("There is currently a pending transaction.");
     database.StartTransaction();
     started = true;
+    // The job was RELEASED when the screen loaded it; another user may have finished or closed it since.
+    core::RequireJobStatusAtSave(database, jobNo_, "J.JOBSTATS = 'RELEASED'", NotReleasedLaborJobText(jobNo_));
     if (rows.IsEditing()) rows.Post();
     for (rows.First(); !rows.Eof(); rows.Next()) PostRow(rows, standardTab);
     if (!jobNo_.empty()) core::ExecSqlQuery("EXECUTE PROCEDURE CALCJOBSTGSTATUS " + core::SqlStr(jobNo_));
@@ -1029,6 +1040,9 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
     FinishJobIfDone();
     LoadSequences();
     ShowTabs();
+  } catch (const core::EJobStatusRefused& e) {
+    if (started && !committed && database.InTransaction()) database.Rollback();
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
   } catch (const std::exception& e) {
     // Only this posting's own transaction is undone; one that was pending before is not ours to end.
     if (started && !committed && database.InTransaction()) database.Rollback();

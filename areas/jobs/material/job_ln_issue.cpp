@@ -7,6 +7,7 @@
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/jobs/material/material_numbers.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/jobs/job_status_rules.h"
 #include "core/data/modules/error_log.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -502,6 +503,9 @@ void TFrmJobLnIssue::ClearHistory() {
 void TFrmJobLnIssue::NewJobTrxn() {
   batch_.reset(ui::Create<inventory::TTrxJob>(nullptr, number_, &qryHeader.Database(),
                                                shell::TLoginUtils::GetCurrentUserName()));
+  // The status the screen read when the job was loaded may have changed since: the posting reads it again.
+  batch_->StatusCondition = variant_.StatusCondition;
+  batch_->StatusRefusal = WrongStatusText(number_);
   totals_.clear();
 }
 
@@ -535,6 +539,7 @@ bool TFrmJobLnIssue::PostEntries() {
   if (dxLines.IsEditing()) dxLines.Post();
   const double sortNo = LineFloat("SORTNO");
   const bool posted = PostNewIssues();
+  if (statusRefused_) return false;
   coreui::GetMessengerSvc().PublishText(coreui::ptJobMaterialIssued, number_);
   if (Modal) {
     dxLines.Close();
@@ -552,6 +557,7 @@ bool TFrmJobLnIssue::PostEntries() {
 
 bool TFrmJobLnIssue::PostNewIssues() {
   bool accepted = true;
+  statusRefused_ = false;
   try {
     NewJobTrxn();
     TBracket bracket(refreshCount_);
@@ -562,6 +568,10 @@ bool TFrmJobLnIssue::PostNewIssues() {
         break;
       }
     if (accepted) batch_->Post();
+  } catch (const core::EJobStatusRefused& e) {
+    accepted = false;
+    statusRefused_ = true;
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
   } catch (const std::exception& e) {
     // Refused because another user holds a record (or the server went away): the batch is rolled back and the
     // person tries again with the entries as typed.
@@ -765,6 +775,10 @@ bool TFrmJobLnIssue::ReturnTransaction() {
     batch_.reset();
     coreui::GetMessengerSvc().PublishText(coreui::ptJobMaterialIssued, number_);
     return true;
+  } catch (const core::EJobStatusRefused& e) {
+    batch_.reset();
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
   } catch (const std::exception& e) {
     batch_.reset();
     ui::MessageDlg(std::string("An error occured while returning: ") + e.what() + "\r\n" + "No changes were posted.",

@@ -140,6 +140,8 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   virtual bool CanOpenJob(const std::string& number) { return true; }
   virtual std::string GetStatusList() const { return "'RELEASED'"; }
   bool CheckJobStatus(const std::string& number);
+  // "Sorry - '<number>' is not of status <the variant's statuses>."
+  std::string WrongStatusText(const std::string& number) const;
   // True when nothing is unposted or the user chose to lose it.
   bool ConfirmLoseEntries(const std::string& text, const std::string& word);
   // The modal window for one number: the checks, the load, then the modal loop; 3 when it could not open.
@@ -184,6 +186,7 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   std::map<std::string, std::unique_ptr<TDmJbLnTrxn>> modules_;
   ui::TOwned<inventory::TTrxJob> batch_;
   inventory::TItemInvQtys totals_;
+  bool statusRefused_ = false;  // the last posting found the job's status changed: its entries stay
 
   void NewJobTrxn();
   void RefreshStockCosts();

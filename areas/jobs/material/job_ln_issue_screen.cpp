@@ -256,11 +256,15 @@ bool TFrmJobLnIssue::CheckJobStatus(const std::string& number) {
   std::string warning;
   if (q.Eof()) warning = "Sorry - '" + number + "' is not a valid " + variant_.DocWord + " No.";
   else if (q.FieldByName("STATUS_OK").AsInteger() != 1)
-    warning = "Sorry - '" + number + "' is not of status " + GetStatusList() + ".";
+    warning = WrongStatusText(number);
   q.Close();
   if (warning.empty()) return true;
   ui::MessageDlg(warning, ui::TMsgDlgType::mtWarning, ui::mbOK);
   return false;
+}
+
+std::string TFrmJobLnIssue::WrongStatusText(const std::string& number) const {
+  return "Sorry - '" + number + "' is not of status " + GetStatusList() + ".";
 }
 
 bool TFrmJobLnIssue::ConfirmLoseEntries(const std::string& text, const std::string& word) {

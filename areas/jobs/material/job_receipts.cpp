@@ -15,6 +15,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/jobs/job_status_rules.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
@@ -64,6 +65,16 @@ ui::TDBEdit* BoundEdit(ui::TComponent* owner, ui::TWinControl* parent, db::TData
   return edit;
 }
 
+std::string NotReleasedJobText(const std::string& jobNo) {
+  return "Sorry - " + core::SqlStr(jobNo) + " is not a " + "RELEASED" + " job.";
+}
+
+// The job was RELEASED when the screen loaded it; the posting reads its status again.
+void RequireReleasedAtSave(inventory::TTrxJob& batch) {
+  batch.StatusCondition = "J.JOBSTATS = 'RELEASED'";
+  batch.StatusRefusal = NotReleasedJobText(batch.JobNo);
+}
+
 }  // namespace
 
 // ---- the queries and checks
@@ -91,8 +102,7 @@ bool CheckReleasedMakeJob(const std::string& jobNo) {
     return false;
   }
   if (base::Trim(q.FieldByName("JOBSTATS").AsString()) != "RELEASED") {
-    ui::MessageDlg("Sorry - " + core::SqlStr(jobNo) + " is not a " + "RELEASED" + " job.", ui::TMsgDlgType::mtWarning,
-                   ui::mbOK);
+    ui::MessageDlg(NotReleasedJobText(jobNo), ui::TMsgDlgType::mtWarning, ui::mbOK);
     return false;
   }
   return true;
@@ -869,6 +879,7 @@ bool TFrmJobReceipts::PostReceipts() {
   ui::TOwned<inventory::TTrxJob> batch(
       ui::Create<inventory::TTrxJob>(nullptr, jobNo, &db::Session().DatabaseByName(qryHeader.DatabaseName),
                                      shell::TLoginUtils::GetCurrentUserName()));
+  RequireReleasedAtSave(*batch);
   int lines = 0;
   {
     base::TCountBracket bracket(loading_);
@@ -884,13 +895,20 @@ bool TFrmJobReceipts::PostReceipts() {
     UpdateEntryState();
     return false;
   }
-  try {
-    batch->Post();
-  } catch (...) {
-    // The batch rolled back; the entries stay to be posted again.
+  // The batch rolled back; the entries stay to be posted again.
+  const auto keepEntries = [&] {
     dxOutputs.AfterScroll = [this](db::TDataSet&) { OutputScrolled(); };
     if (!dxOutputs.Locate("SORTNO", {base::Variant(sortNo)})) dxOutputs.First();
     changed_ = true;
+  };
+  try {
+    batch->Post();
+  } catch (const core::EJobStatusRefused& e) {
+    keepEntries();
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  } catch (...) {
+    keepEntries();
     throw;
   }
   RefreshStatusIndicators();
@@ -1042,6 +1060,7 @@ bool TFrmJobReceipts::ReverseReceipt() {
     ui::TOwned<inventory::TTrxJob> batch(
         ui::Create<inventory::TTrxJob>(nullptr, jobNo_, &db::Session().DatabaseByName(qryHeader.DatabaseName),
                                        shell::TLoginUtils::GetCurrentUserName()));
+    RequireReleasedAtSave(*batch);
     // Receipt mode keeps the sign of the stock that leaves: the reversal books a negative receipt.
     inventory::TTrxJobLnTranReturn* line = batch->AddReturnLine(1);
     std::string itemCode = base::Trim(qryHistory.FieldByName("ITEMCODE").AsString());
@@ -1068,6 +1087,9 @@ bool TFrmJobReceipts::ReverseReceipt() {
     line->ReturnedFrom = uNumber;
     line->SourceLedgerRow = itemHUno;
     batch->Post();
+  } catch (const core::EJobStatusRefused& e) {
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
   } catch (const std::exception& e) {
     ui::MessageDlg(std::string("An error occured while reversing: ") + e.what() + "\r\n" + "No changes were posted.",
                    ui::TMsgDlgType::mtError, ui::mbOK);

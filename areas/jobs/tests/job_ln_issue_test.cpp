@@ -117,6 +117,30 @@ TEST_F(JobLnIssueTest, IssuingToADescriptorLineWritesItsTransactionWithoutStock)
   EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("ACTQTY").AsFloat(), 3);
 }
 
+// The screen loaded the job while it was RELEASED; another user closed it before the entries were posted. The
+// posting is refused with the status message, writes nothing, and the typed quantity stays to be posted.
+TEST_F(JobLnIssueTest, EntriesForAJobClosedMeanwhileAreRefusedAndKept) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  TFrmJobLnIssue& form = Open();
+  form.EnterPickedQty(3);
+  Dbs().ExecAsAnotherUser("UPDATE JOBS SET JOBSTATS = 'CLOSED' WHERE JOBNO = 'J1'");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - 'J1' is not of status 'RELEASED'.", ui::mrOk);
+    EXPECT_FALSE(form.PostEntries());
+  }
+  EXPECT_EQ(Rows("JOB_ISSUES"), 0);
+  EXPECT_EQ(Rows("DETLENTR"), 0);
+  EXPECT_DOUBLE_EQ(Number("SELECT ACTQTY FROM JOBDETL WHERE JOBDETNO = 100"), 0);
+  EXPECT_TRUE(form.Changed());
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), 3);
+  EXPECT_TRUE(notices.empty());
+  // Released again, the same entries post.
+  Dbs().ExecAsAnotherUser("UPDATE JOBS SET JOBSTATS = 'RELEASED' WHERE JOBNO = 'J1'");
+  ASSERT_TRUE(form.PostEntries());
+  EXPECT_DOUBLE_EQ(Number("SELECT ACTQTY FROM JOBDETL WHERE JOBDETNO = 100"), 3);
+}
+
 TEST_F(JobLnIssueTest, AStockLineTakenFromTwoLocationsWritesOneLedgerRowPerLocation) {
   AddStock("GEAR", "A", 20);
   AddStock("GEAR", "B", 20);

@@ -157,13 +157,16 @@ TEST_F(JobReceiptsTest, AFinishThatCannotBeMadeLeavesTheJobAsItWasButKeepsTheRec
     ui::TMsgDlgType type;
     const char* message;
     const char* status;
+    const char* undo;
   } cases[] = {
-      // Finished by someone else meanwhile.
-      {"UPDATE JOBS SET JOBSTATS = 'FINISHED' WHERE JOBNO = 'J1'", ui::TMsgDlgType::mtWarning,
-       "Job J1 is already in FINISHED status", "FINISHED"},
+      // Finished by someone else meanwhile, once the receipt had read the job RELEASED.
+      {"CREATE TRIGGER DETLENTR_FINISHES FOR DETLENTR AFTER INSERT AS BEGIN UPDATE JOBS SET JOBSTATS = 'FINISHED' "
+       "WHERE JOBNO = 'J1'; END",
+       ui::TMsgDlgType::mtWarning, "Job J1 is already in FINISHED status", "FINISHED",
+       "DROP TRIGGER DETLENTR_FINISHES"},
       // The audit event cannot be written: the status change goes back with it.
       {"CREATE TRIGGER JOBAUDIT_REFUSED FOR JOBAUDIT BEFORE INSERT AS BEGIN EXCEPTION NO_AUDIT; END",
-       ui::TMsgDlgType::mtError, "could not be set to FINISHED status", "RELEASED"},
+       ui::TMsgDlgType::mtError, "could not be set to FINISHED status", "RELEASED", "DROP TRIGGER JOBAUDIT_REFUSED"},
   };
   Exec("CREATE EXCEPTION NO_AUDIT 'Audit refused'");
   for (const Case& c : cases) {
@@ -180,6 +183,7 @@ TEST_F(JobReceiptsTest, AFinishThatCannotBeMadeLeavesTheJobAsItWasButKeepsTheRec
     EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR WHERE JOBDETNO = 1"), 1);
     EXPECT_EQ(form.edtStatus->Text(), c.status);
     // Ready for the next case.
+    Exec(c.undo);
     Exec("DELETE FROM DETLENTR");
     Exec("DELETE FROM ITEMH");
     Exec("UPDATE JOBDETL SET ACTQTY = 0, ACTCOST = NULL, FINAL_RECEIPT = NULL WHERE JOBDETNO = 1");
@@ -288,6 +292,25 @@ TEST_F(JobReceiptsTest, AFailingBatchWritesNothingAndKeepsTheEntries) {
   EXPECT_TRUE(form.Changed());
   ASSERT_TRUE(Go(2));
   EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 4);
+  ASSERT_TRUE(Go(1));
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 5);
+}
+
+// Another user finished the job after the screen loaded it: the receipt is refused, nothing is written and the
+// typed quantity stays.
+TEST_F(JobReceiptsTest, AReceiptForAJobFinishedMeanwhileIsRefusedAndKept) {
+  TFrmJobReceipts& form = Open();
+  ASSERT_TRUE(Go(1));
+  Receive(5);
+  Dbs().ExecAsAnotherUser("UPDATE JOBS SET JOBSTATS = 'FINISHED' WHERE JOBNO = 'J1'");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - 'J1' is not a RELEASED job.", ui::mrOk);
+    EXPECT_FALSE(form.PostReceipts());
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM JOB_ISSUES"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR"), 0);
+  EXPECT_TRUE(form.Changed());
   ASSERT_TRUE(Go(1));
   EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 5);
 }

@@ -199,6 +199,26 @@ TEST_F(JobTrackLaborTest, APostingWhoseLastRowIsRefusedLeavesNothingAndKeepsTheE
   EXPECT_EQ(form.dxActual.FieldByName("SATAUS").AsString(), "-> Started");
 }
 
+// Another user closed the job after the screen loaded it: the labour is refused, nothing is written and the
+// typed hours stay.
+TEST_F(JobTrackLaborTest, LaborForAJobClosedMeanwhileIsRefusedAndKept) {
+  TfrmJobTrackLabor& form = Open();
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  form.dxActual.Locate("STAGE", {base::Variant("10")});
+  form.dxActual.Edit();
+  form.dxActual.FieldByName("NEW_HOURS").SetAsFloat(1.5);
+  form.dxActual.Post();
+  Dbs().ExecAsAnotherUser("UPDATE JOBS SET JOBSTATS = 'CLOSED' WHERE JOBNO = 'J1'");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "'J1' is not a RELEASED job with labor routings.", ui::mrOk);
+    EXPECT_FALSE(form.PostEntries(false));
+  }
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM LABORENTRY"), "0");
+  form.dxActual.Locate("STAGE", {base::Variant("10")});
+  EXPECT_EQ(form.dxActual.FieldByName("NEW_HOURS").AsFloat(), 1.5);
+}
+
 TEST_F(JobTrackLaborTest, APostingMeetingAPendingTransactionLeavesThatTransactionAlone) {
   TfrmJobTrackLabor& form = Open();
   ASSERT_TRUE(form.SelectWorker(false, 7));

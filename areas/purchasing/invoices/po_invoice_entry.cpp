@@ -19,6 +19,7 @@
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/purchasing/po_line_numbers.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
@@ -329,26 +330,28 @@ double TPOInvoiceEntry::InsertShippingPOLine(const TPOInvLine& l) const {
   const base::Variant reqDate = order->Fields(0).Value();
   order->Close();
   const double key = shell::GetNextUniqueNo();
-  core::ExecRoutineSql(
-      "insert into PODETL (JOBNO, STAGE, ITEMGRP, PONUM, UNIQU_, REFERENCE, SUPPPARTNO, TYPES, DESCRIPT, UNIT, SUPPUM, "
-      "PRICE, EXTPRICE, QTY, QTYR, MATCHED, GST, TAXACTC, PODETL_DUEDATE, FCURRENCY, EXRATE, FXPRICE, FXEXTPRICE, "
-      "FXGST, LINE, PODETL_UNAMESID, PODETL_SOURCE, PODETL_CREATETIME) values ('', '', '', :PONUM, :UNIQU, "
-      "'SHIPPING', 'SHIPPING', 'SHIP', :DESCRIPT, 'EA', 'EA', :PRICE, :PRICE, 1, 1, 0, :GST, :TAXACTC, :DUEDATE, "
-      ":FCURRENCY, :EXRATE, :FXPRICE, :FXPRICE, :FXGST, :LINE, :USERID, 0, :CREATED)",
-      {{"PONUM", l.PONUM},
-       {"UNIQU", key},
-       {"DESCRIPT", "Shipping Charges " + base::DateToStr(base::Date())},
-       {"PRICE", RoundCents(l.PRICE)},
-       {"GST", RoundCents(l.TAX)},
-       {"TAXACTC", l.BAC},
-       {"DUEDATE", reqDate},
-       {"FCURRENCY", Header.CURCODE},
-       {"EXRATE", Header.CURRATE},
-       {"FXPRICE", RoundCents(l.FCPRICE)},
-       {"FXGST", RoundCents(l.FCTAX)},
-       {"LINE", core::GetNextPOLineNo(l.PONUM)},
-       {"USERID", shell::TLoginUtils::GetCurrentUserNum()},
-       {"CREATED", core::GetServerTimestamp()}});
+  core::InsertWithNextPOLine(l.PONUM, [&](double line) {
+    core::ExecRoutineSql(
+        "insert into PODETL (JOBNO, STAGE, ITEMGRP, PONUM, UNIQU_, REFERENCE, SUPPPARTNO, TYPES, DESCRIPT, UNIT, "
+        "SUPPUM, PRICE, EXTPRICE, QTY, QTYR, MATCHED, GST, TAXACTC, PODETL_DUEDATE, FCURRENCY, EXRATE, FXPRICE, "
+        "FXEXTPRICE, FXGST, LINE, PODETL_UNAMESID, PODETL_SOURCE, PODETL_CREATETIME) values ('', '', '', :PONUM, "
+        ":UNIQU, 'SHIPPING', 'SHIPPING', 'SHIP', :DESCRIPT, 'EA', 'EA', :PRICE, :PRICE, 1, 1, 0, :GST, :TAXACTC, "
+        ":DUEDATE, :FCURRENCY, :EXRATE, :FXPRICE, :FXPRICE, :FXGST, :LINE, :USERID, 0, :CREATED)",
+        {{"PONUM", l.PONUM},
+         {"UNIQU", key},
+         {"DESCRIPT", "Shipping Charges " + base::DateToStr(base::Date())},
+         {"PRICE", RoundCents(l.PRICE)},
+         {"GST", RoundCents(l.TAX)},
+         {"TAXACTC", l.BAC},
+         {"DUEDATE", reqDate},
+         {"FCURRENCY", Header.CURCODE},
+         {"EXRATE", Header.CURRATE},
+         {"FXPRICE", RoundCents(l.FCPRICE)},
+         {"FXGST", RoundCents(l.FCTAX)},
+         {"LINE", line},
+         {"USERID", shell::TLoginUtils::GetCurrentUserNum()},
+         {"CREATED", core::GetServerTimestamp()}});
+  });
   return key;
 }
 

@@ -13,6 +13,7 @@
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/purchasing/po_line_numbers.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/routine_sql.h"
@@ -135,6 +136,7 @@ void TfrmPurchase::BuildDetailPage() {
   detailGrid->OnFocusedRowChanged = [this](ui::TComponent*) { UpdateLinePick(); };
   qryLines->OnNewRecord = [this](db::TDataSet&) { LineNewRecord(); };
   qryLines->BeforePost = [this](db::TDataSet&) { LineBeforePost(); };
+  qryLines->OnPostError = core::RedrawPOLineOnDuplicate;
   qryLines->AfterOpen = [this](db::TDataSet&) { BindLineFields(); };
   const db::TDataSetNotifyEvent afterCancel = qryLines->AfterCancel;
   qryLines->AfterCancel = [this, afterCancel](db::TDataSet& d) {

@@ -451,6 +451,36 @@ TEST_F(POLines, ASecondLineTenIsOfferedTheNextFreeNumber) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE LINE = 12"), 1);
 }
 
+// Another user saves line 20 of the order while this user's new line 20 is being written: it takes the next
+// number without a word, and both lines stand.
+TEST_F(POLines, TwoUsersAddingALineAtOnceGetNumbersOfTheirOwn) {
+  AddLine(1, 10, 3, 0, 0);
+  TfrmPurchase* form = OpenLines();
+  form->btnNewDetail->Click();
+  ASSERT_EQ(form->qryLines->FieldByName("LINE").AsInteger(), 20);
+  Set(*form, "REFERENCE", "BOLT");
+  form->qryLines->FieldByName("QTY").SetAsFloat(2);
+  db::TDatabase other("OTHER");  // the other user
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  bool stored = false;
+  form->qryLines->BeforeWrite = [&](db::TDataSet&) {
+    if (!stored)
+      other.Execute("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY) VALUES (-1, 'P002', 20, 'Stock', "
+                    "'BOLT', 1)");
+    stored = true;
+  };
+  {
+    TScriptedDialogs quiet;
+    form->qryLines->Post();
+  }
+  EXPECT_EQ(Value("SELECT LIST(CAST(LINE AS INTEGER), ',') FROM (SELECT LINE FROM PODETL WHERE PONUM = 'P002' "
+                  "ORDER BY LINE)"),
+            "10,20,30");
+  EXPECT_EQ(Value("SELECT CAST(LINE AS INTEGER) FROM PODETL WHERE UNIQU_ = -1"), "20");
+  EXPECT_EQ(form->qryLines->FieldByName("LINE").AsInteger(), 30);
+}
+
 TEST_F(POLines, AStockLineIsFilledFromItsItemAndADescriptorLineIsItsOwnSupplierPart) {
   Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, UOM, XQTY) VALUES (1, 'BOLT', 'Supplier', 'Acme', 'AC-B', 'BOX', 12)");
   TfrmPurchase* form = OpenLines();

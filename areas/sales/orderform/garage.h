@@ -609,6 +609,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void tblShipMaster_AfterPost();
   void tblShipMaster_AfterScroll();
   void CalcFreightFromShipMethod(const std::string& shipMethod);
+  // The new shipment's SHIPNO and SHIPNOKEY: the order's next number.
+  double SetShipmentNumber(const std::string& jobNo);
   double GetShipmentRate();
   void ShowShipmentFreight(double shipmentKey);
   void SetShipmentEditable(bool editable);

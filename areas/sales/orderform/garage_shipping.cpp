@@ -13,6 +13,7 @@
 #include "core/data/sales/shipment_freight.h"
 #include "core/data/sales/shipment_utils.h"
 #include "core/data/settings/typed_number.h"
+#include "core/data/sql/next_number.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -337,7 +338,10 @@ void TfrmJobs::BitBtn1Click() {
     }
     key = tblShipMaster_.FieldByName("UNIID").AsFloat();
     CalcFreightFromShipMethod(tblShipMaster_.FieldByName("SHIPMETHOD").AsString());
-    tblShipMaster_.Post();
+    // A number another user stored first is drawn again.
+    core::PostWithNextNumber(tblShipMaster_, "SHIPNO", "UX_SHIPMASTER_JOBNO_SHIPNO", [this] {
+      return SetShipmentNumber(tblShipMaster_.FieldByName("JOBNO").AsString());
+    });
     core::ShipmentStep("header");
     core::CommitIfStarted(database, started);
   } catch (const std::exception& e) {
@@ -367,8 +371,6 @@ void TfrmJobs::tblShipMaster_NewRecord() {
   db::TDataSet& s = tblShipMaster_;
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
   s.FieldByName("JOBNO").SetAsString(jobNo);
-  const double shipNo = core::GetNextShipNo(jobNo);
-  s.FieldByName("SHIPNO").SetAsFloat(shipNo);
   for (const char* f : {"DELADD1", "DELADD2", "DELADD3", "DELADD4", "DELACODE", "DELSTATE", "CUSTDELNAME", "DELNAME"})
     s.FieldByName(f).SetValue(tblJobs.FieldByName(f).Value());
   if (core::GetTaxSettings().IsTaxBasisDelivery()) {
@@ -385,12 +387,13 @@ void TfrmJobs::tblShipMaster_NewRecord() {
   s.FieldByName("PRINTZEROLINES").SetAsString("F");
   const double key = core::GetDMVyx().GetNextUNumber();
   s.FieldByName("UNIID").SetAsFloat(key);
-  s.FieldByName("SHIPNOKEY").SetAsString(base::Trim(jobNo) + "-" + base::Format("{}", static_cast<long long>(shipNo)));
   s.FieldByName("SHIPMETHOD").SetValue(tblJobs.FieldByName("SHIPMETHOD").Value());
   if (!core::CreateShipmentDetails(jobNo, key)) {
     newShipmentEmpty_ = true;
     return;
   }
+  // Drawn under the order lines' lock, which the job's other shipments wait for: it follows theirs.
+  SetShipmentNumber(jobNo);
   core::MarkJobFullyShipped(jobNo);
   core::TShipmentMeasures m;
   if (core::CalcShipmentWeightVolume(key, m)) {
@@ -401,6 +404,14 @@ void TfrmJobs::tblShipMaster_NewRecord() {
   shipWeight_ = m.weight;
   shipVolume_ = m.volume;
   shipPacks_ = m.packs;
+}
+
+double TfrmJobs::SetShipmentNumber(const std::string& jobNo) {
+  const double shipNo = core::GetNextShipNo(jobNo);
+  tblShipMaster_.FieldByName("SHIPNO").SetAsFloat(shipNo);
+  tblShipMaster_.FieldByName("SHIPNOKEY")
+      .SetAsString(base::Trim(jobNo) + "-" + base::Format("{}", static_cast<long long>(shipNo)));
+  return shipNo;
 }
 
 void TfrmJobs::CalcFreightFromShipMethod(const std::string& shipMethod) {

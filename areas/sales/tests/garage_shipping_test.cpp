@@ -132,24 +132,24 @@ TEST_F(GarageShipping, TheShipmentsContactIsPickedFromItsDeliveryCustomersContac
   EXPECT_EQ(form->tblShipMaster_.FieldByName("CONTACT").AsString(), "Bea");
 }
 
-TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsReportedAndTheLinesGoBack) {
+TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsDrawnAgainWithoutAWord) {
   AddOrder();
   Open();
   db::TDatabase other("OTHER");  // the other user
   other.Location = Dbs().CompanyPath();
   other.Open();
   auto post = form->tblShipMaster_.BeforePost;
+  bool stored = false;
   form->tblShipMaster_.BeforePost = [&](db::TDataSet& d) {
-    other.Execute("insert into SHIPMASTER (UNIID, JOBNO, SHIPNO) values (-1, 'S1', 1)");
+    if (!stored) other.Execute("insert into SHIPMASTER (UNIID, JOBNO, SHIPNO) values (-1, 'S1', 1)");
+    stored = true;
     post(d);
   };
-  TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtError, "UX_SHIPMASTER_JOBNO_SHIPNO", ui::mrOk);
-  form->BitBtn1->UserClick();
-  EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
-  EXPECT_EQ(Num("select count(*) from SHIPDETL"), 0);
-  EXPECT_EQ(Shipped(1), 5);
-  EXPECT_EQ(Shipped(2), 0);
+  NewShipment();  // no dialog
+  EXPECT_EQ(Str("select CAST(SHIPNO AS INTEGER) || ' ' || SHIPNOKEY from SHIPMASTER where UNIID > 0"), "2 S1-2");
+  EXPECT_EQ(Num("select count(*) from SHIPDETL D join SHIPMASTER M on M.UNIID = D.SHIPUNIID where M.SHIPNO = 2"), 2);
+  EXPECT_EQ(Shipped(1), 8);
+  EXPECT_EQ(Shipped(2), 4);
 }
 
 // A save that fails at any point of the shipment leaves none of it: no header, no lines, and the order's
@@ -181,6 +181,34 @@ TEST_F(GarageShipping, ASaveFailingAtAnyPointLeavesNoneOfTheShipment) {
   }
   NewShipment();
   EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
+  EXPECT_EQ(Shipped(1), 8);
+}
+
+// Another user picks more of line 2 while the shipment is being saved, once its lines were read: the pick
+// waits for the shipment, and the shipment ships what it wrote, so the picked units stay to be shipped.
+TEST_F(GarageShipping, APickCommittedWhileTheShipmentIsSavedIsLeftForTheNextShipment) {
+  AddOrder();
+  Open();
+  db::TDatabase other("OTHER");  // the other user, who does not wait for a locked line
+  other.Location = Dbs().CompanyPath();
+  other.Params["LOCK TIMEOUT"] = "0";
+  other.Open();
+  auto pick = [&] { other.Execute("update JOBDETL set ACTQTY = ACTQTY + 2 where JOBDETNO = 2"); };
+  bool pickedDuringSave = true;
+  auto previous = core::SetShipmentStepHook([&](const std::string& step) {
+    if (step != "lines read") return;
+    try {
+      pick();
+    } catch (const db::EDatabaseError&) {
+      pickedDuringSave = false;
+    }
+  });
+  NewShipment();
+  core::SetShipmentStepHook(previous);
+  if (!pickedDuringSave) pick();
+  EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
+  EXPECT_EQ(Num("select SHIPQTY from SHIPDETL where JOBDETNO = 2"), Shipped(2)) << "shipped is what was shipped";
+  EXPECT_EQ(Num("select ACTQTY - SHIPQTY from JOBDETL where JOBDETNO = 2"), 2) << "the pick is left to ship";
   EXPECT_EQ(Shipped(1), 8);
 }
 

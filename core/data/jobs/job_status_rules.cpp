@@ -35,8 +35,17 @@ int64_t SetFinishedJobStatus(const std::string& jobNo, const std::string& newSta
 }
 
 std::string LockedJobStatus(const std::string& jobNo) {
-  return base::UpperCase(
-      RoutineFirstText("select JOBSTATS from JOBS where JOBNO = :JOBNO with lock", {{"JOBNO", jobNo}}));
+  const base::Variant status = LockRoutineRows("select JOBSTATS from JOBS where JOBNO = :JOBNO with lock",
+                                               {{"JOBNO", jobNo}});
+  return status.IsNullOrEmpty() ? std::string() : base::UpperCase(base::Trim(status.AsString()));
+}
+
+void RequireJobStatusAtSave(db::TDatabase& database, const std::string& jobNo, const std::string& condition,
+                            const std::string& refusal) {
+  const base::Variant ok = LockRoutineRows(
+      "select case when (" + condition + ") then 1 else 0 end from JOBS J where J.JOBNO = :JOBNO with lock",
+      {{"JOBNO", jobNo}}, &database);
+  if (ok.IsNullOrEmpty() || ok.AsInteger() != 1) throw EJobStatusRefused(refusal);
 }
 
 }  // namespace core

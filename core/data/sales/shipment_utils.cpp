@@ -51,10 +51,15 @@ void FirstNonBlank(const std::string& sql, const TSqlParams& params, std::string
 
 bool CreateShipmentDetails(const std::string& jobNo, double shipmentKey) {
   return InShipmentTransaction([&] {
+    // Under the lines' lock no pick comes between what the shipment reads and what it writes, and the job's
+    // shipments queue one behind the other.
+    LockRoutineRows("select JOBDETNO from JOBDETL where JOBNO = :JOBNO order by JOBDETNO with lock",
+                    {{"JOBNO", jobNo}});
     auto lines = OpenRoutineQuery(
         "select * from JOBDETL where JOBNO = :JOBNO and COALESCE(ACTQTY, 0) - COALESCE(SHIPQTY, 0) <> 0 "
         "order by SORTNO",
         {{"JOBNO", jobNo}});
+    ShipmentStep("lines read");
     bool any = false;
     for (; !lines->Eof(); lines->Next()) {
       any = true;

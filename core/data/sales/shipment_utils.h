@@ -9,10 +9,14 @@
 namespace core {
 
 // One SHIPDETL row per job line with something left to ship (ACTQTY - SHIPQTY not 0), in SORTNO order; the
-// job lines' SHIPQTY then includes what the shipment ships. True when a line was added.
+// job lines' SHIPQTY then includes what the shipment ships. The job's lines are locked first, to the end of the
+// caller's transaction, and read after: a pick waits for the shipment or the shipment for the pick. True when a
+// line was added.
 bool CreateShipmentDetails(const std::string& jobNo, double shipmentKey);
 // Takes each shipment line's quantity off its job line's SHIPQTY, then deletes the shipment's lines.
 void DeleteShipment(double shipmentKey);
+// Every job line's SHIPQTY becomes its ACTQTY. After CreateShipmentDetails in the same transaction, whose lock
+// keeps ACTQTY as the shipment read it, that is what the shipment's lines hold.
 void MarkJobFullyShipped(const std::string& jobNo);
 // No job line with both quantities set ships other than it made, compared in thousandths.
 bool JobIsFullyShipped(const std::string& jobNo);

@@ -2,6 +2,7 @@
 
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
+#include "platform/db/db_error.h"
 
 namespace core {
 
@@ -37,6 +38,26 @@ bool RoutineHasRow(const std::string& sql, const TSqlParams& params) {
   bool found = !q->Eof();
   q->Close();
   return found;
+}
+
+base::Variant LockRoutineRows(const std::string& sql, const TSqlParams& params, db::TDatabase* database) {
+  for (int attempt = 1;; ++attempt) {
+    auto q = NewRoutineQuery(sql, params);
+    if (database) {
+      q->SetDatabase(database);
+      q->DatabaseName = database->DatabaseName;
+    }
+    try {
+      q->Open();
+      base::Variant first = q->Eof() ? base::Variant::Null() : q->Fields(0).Value();
+      while (!q->Eof()) q->Next();  // a row is locked as it is fetched
+      q->Close();
+      return first;
+    } catch (const db::EDatabaseError& e) {
+      q->Close();
+      if (attempt >= 5 || e.Lock() != db::LockFailure::UpdateConflict) throw;
+    }
+  }
 }
 
 std::string RoutineFirstText(const std::string& sql, const TSqlParams& params) {

@@ -24,6 +24,11 @@ int64_t ExecRoutineSql(const std::string& sql, const TSqlParams& params = {});
 // The first column of the first row; Null when there is no row.
 base::Variant RoutineFirstValue(const std::string& sql, const TSqlParams& params = {});
 bool RoutineHasRow(const std::string& sql, const TSqlParams& params = {});
+// Runs a SELECT ... WITH LOCK through its last row, each row then locked to the end of the caller's transaction;
+// the first column of the first row (Null without a row). A lock that waited for another user who then
+// committed is taken again on what they committed (a few times) rather than failing.
+// On `database` when given, else on JOBDATA2.
+base::Variant LockRoutineRows(const std::string& sql, const TSqlParams& params = {}, db::TDatabase* database = nullptr);
 // The first column of the first row as text, trimmed; empty for no row or a null.
 std::string RoutineFirstText(const std::string& sql, const TSqlParams& params = {});
 // The first column of the first row as a number; `whenNone` for no row or a null.
