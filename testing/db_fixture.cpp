@@ -10,12 +10,7 @@ namespace testing_support {
 
 namespace fs = std::filesystem;
 
-void TempDatabases::ExecAsAnotherUser(const std::string& sql) {
-  db::TDatabase other("OTHER");
-  other.Location = CompanyLocation();
-  other.Open();
-  other.Execute(sql);
-}
+void TempDatabases::ExecAsAnotherUser(const std::string& sql) { OpenOtherUser()->Execute(sql); }
 
 std::string TemplateFolder() {
   if (const char* t = std::getenv("BRUL_TEMPLATE_DIR"); t && *t) return t;
