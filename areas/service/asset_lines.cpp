@@ -201,11 +201,10 @@ void TfrmAsset::LoadAuthorisationLookups() {
 }
 
 void TfrmAsset::RefreshDocumentList() {
-  DocList->SetRecordKey(CurrentId());
   dsDocuments->SetDataSet(&DocList->GetListQuery());
-  grdDocuments->SetDataSource(nullptr);
-  grdDocuments->ClearColumns();
   grdDocuments->SetDataSource(dsDocuments.get());
+  DocList->SetRecordKey(CurrentId());
+  DocList->ApplySummaryColumns(*grdDocuments);
 }
 
 void TfrmAsset::btnAddEditDocClick() {

@@ -524,6 +524,10 @@ TEST_F(AssetScreen, DocumentsNeedAServiceIdAndListTheAssetsOwn) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->RecordCount(), 1);
   EXPECT_EQ(list->FieldByName("DESCRIPT").AsString(), "Manual");
+  // The list shows the document list's own columns, in words, and no ids.
+  std::vector<std::string> shown;
+  for (ui::TGridColumn* c : form->grdDocuments->VisibleColumns()) shown.push_back(c->DisplayCaption());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Description", "Doc Source", "File Location"}));
   form->pcMain->UserSelectPage(form->tsList);
 
   form->bbnAdd->Click();
