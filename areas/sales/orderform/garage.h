@@ -309,6 +309,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void btnViewDocClick();
   void btnRetrieveDocsClick();
   void btnAddEditDocClick();
+  bool DocumentsHaveAJobNo();
 
   // ---- Quote to order, acknowledgement and order to quote (garage_convert.cpp)
   void btnOrderAckClick(bool fromMainMenu = false, bool fromLabel = false);

@@ -214,19 +214,23 @@ void TfrmJobs::btnViewDocClick() {
   if (list.Active() && !list.IsEmpty()) jobDocs_->ViewDocument();
 }
 
+// Documents belong to a numbered document: without a number the person is told so.
+bool TfrmJobs::DocumentsHaveAJobNo() {
+  if (!base::Trim(dbeJobNo->Text()).empty()) return true;
+  const std::string& mode = core::CurrentJobListMode;
+  if (mode == "SalesJobs") ui::InformationBox("An SO No is required");
+  else if (mode == "MakeJobs") ui::InformationBox("A Job No is required");
+  return false;
+}
+
 void TfrmJobs::btnRetrieveDocsClick() {
-  if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
+  if (!DocumentsHaveAJobNo() || !tblJobs.Active() || tblJobs.IsEmpty()) return;
   core::RetrieveJobDocuments(tblJobs.FieldByName("JOBNO").AsString());
   ShowJobDocuments();
 }
 
 void TfrmJobs::btnAddEditDocClick() {
-  const std::string& mode = core::CurrentJobListMode;
-  if (base::Trim(dbeJobNo->Text()).empty()) {
-    if (mode == "SalesJobs") ui::InformationBox("An SO No is required");
-    else if (mode == "MakeJobs") ui::InformationBox("A Job No is required");
-    return;
-  }
+  if (!DocumentsHaveAJobNo()) return;
   coreui::TfrmJobDoc::ShowForJob(tblJobs.FieldByName("JOBNO").AsString());
   ShowJobDocuments();
 }

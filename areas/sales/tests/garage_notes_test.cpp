@@ -150,4 +150,22 @@ TEST_F(GarageNotes, TheDocumentsTabListsTheOrdersOwnDocuments) {
   EXPECT_GT(form->gridJobDocs->ColumnCount(), 0);
 }
 
+// Retrieving linked documents, like adding one, needs the document's number first.
+TEST_F(GarageNotes, RetrieveAndAddAskForTheNumberOfADocumentWithoutOne) {
+  struct Case {
+    const char* mode;
+    const char* message;
+  };
+  for (const Case& c : {Case{"SalesJobs", "An SO No is required"}, Case{"MakeJobs", "A Job No is required"}}) {
+    SCOPED_TRACE(c.mode);
+    core::CurrentJobListMode = c.mode;
+    ASSERT_TRUE(base::Trim(form->dbeJobNo->Text()).empty());
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, c.message, ui::mrOk).Times(2);
+    form->btnRetrieveDocsClick();
+    form->btnAddEditDocClick();
+  }
+  core::CurrentJobListMode.clear();
+}
+
 }  // namespace
