@@ -17,6 +17,7 @@
 #include "areas/shell/startup/cipher.h"
 #include "areas/shell/users/user_object.h"
 #include "core/data/reports/bom_circular_check.h"
+#include "platform/base/utf8_length.h"
 #include "platform/base/exception.h"
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
@@ -403,8 +404,9 @@ bool Step567(TUpgradeHost& host) {
                          {{"C", group[0]}, {"U", group[1]}});
         if (rows.empty()) continue;
         const std::string count = std::to_string(rows.size());
+        // The column holds 50 characters: the base is cut by characters, never inside one.
         std::string base = rows[0][1].AsString();
-        if (base.size() + count.size() + 1 > 50) base = base.substr(0, 49 - count.size());
+        if (base::Utf8Length(base) + count.size() + 1 > 50) base = base::Utf8Left(base, 49 - count.size());
         for (size_t i = 1; i < rows.size(); ++i)
           Exec(host, "UPDATE CUSTDEL SET DELNAME = ? WHERE CUSTDELID = ?",
                {Variant(base + "_" + std::to_string(i + 1)), rows[i][2]});
@@ -493,7 +495,9 @@ bool Step723(TUpgradeHost& host) {
                      "LEFT JOIN SP_PLANNING_PERIODX(I.ITEMCODE) P ON 1 = 1 "
                      "LEFT JOIN SP_ROL_MINORDER_CALC(I.ITEMCODE, I.JOBDAYS, P.LEADTIME_CALDAYS, I.ROL, I.ROQ, "
                      "I.ITEM_ORDERPOLICY, I.ITEM_MINORDERPOLICY, I.PROJ_SALES, I.PROJ_USAGE, I.SAFETY_STOCK, "
-                     "I.SUPPLY_DAYS) R ON 1 = 1 WHERE I.ITEM_ORDERPOLICY = 1");
+                     "I.SUPPLY_DAYS) R ON 1 = 1 WHERE I.ITEM_ORDERPOLICY = 1 "
+                     // An item whose calendar gives no planning period has no reorder level to take: it stays.
+                     "AND P.LEADTIME_CALDAYS IS NOT NULL");
     for (const auto& row : rows)
       Exec(host, "UPDATE ITEM SET ROL = ?, ROQ = ?, SUPPLY_DAYS = ? WHERE ITEMCODE = ?",
            {row[1], row[2], row[3], row[0]});

@@ -164,6 +164,16 @@ TEST_F(CodeSteps, Pre567KeepsTheFirstDeliveryNameAndNumbersTheOthers) {
             (std::vector<std::string>{"[Main]", "[Yard]"}));
 }
 
+// A long name is cut by characters: one whose last letters are not ASCII is never cut inside a letter.
+TEST_F(CodeSteps, Pre567CutsALongNameByCharacters) {
+  const std::string name = std::string(47, 'a') + "\xC3\xA9x";  // 49 characters, 50 bytes
+  Exec("INSERT INTO CUSTDEL (CUSTNAME, DELNAME, CUSTDELID) VALUES ('Acme', '" + name + "', 1)");
+  Exec("INSERT INTO CUSTDEL (CUSTNAME, DELNAME, CUSTDELID) VALUES ('Acme', '" + name + "', 2)");
+  EXPECT_TRUE(Step("PRE", "567")) << LogText();
+  EXPECT_EQ(Column("SELECT DELNAME FROM CUSTDEL ORDER BY CUSTDELID"),
+            (std::vector<std::string>{name, std::string(47, 'a') + "\xC3\xA9_2"}));
+}
+
 TEST_F(CodeSteps, Pre281RecomputesMarginsOnPriceOrOnCost) {
   Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')");
   Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MK', 'Make Jobs')");
@@ -322,6 +332,12 @@ TEST_F(CodeSteps, ReorderLevelsComeFromThePlanningProcedures) {
   EXPECT_TRUE(Step("PRE", "723")) << LogText();
   EXPECT_EQ(Column("SELECT ITEMCODE FROM ITEM WHERE ROL = -1 AND ROQ = -1 ORDER BY ITEMCODE"),
             std::vector<std::string>{"B"});
+  // A shop week without a work day gives no planning period: the levels are left as they stand.
+  Exec("UPDATE ITEM SET ROL = 7, ROQ = 8 WHERE ITEMCODE = 'A'");
+  Exec("UPDATE CALENDARS SET BMON = 'F', BTUE = 'F', BWED = 'F', BTHU = 'F', BFRI = 'F', BSAT = 'F', BSUN = 'F'");
+  EXPECT_TRUE(Step("PRE", "723")) << LogText();
+  EXPECT_EQ(Column("SELECT CAST(ROL AS INTEGER) || '/' || CAST(ROQ AS INTEGER) FROM ITEM WHERE ITEMCODE = 'A'"),
+            std::vector<std::string>{"7/8"});
 }
 
 TEST_F(CodeSteps, Post577StopsAtABillOfMaterialThatContainsItself) {
