@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/ledger/journal/gl_journal.h"
+#include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/report/preview.h"
@@ -195,6 +198,54 @@ TEST_F(LedgerQt, TheTrialBalancesPeriodChoosersShowEveryPeriodWhenDroppedDown) {
   };
   ledger::ShowTrialBalance();
   ASSERT_TRUE(worked);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The spreadsheet's amount column, on a window wide enough to show it beside the account columns, takes the
+// summary a right click on its footer offers.
+TEST_F(LedgerQt, TheGLSpreadsheetsFooterSummaryIsPickedByARightClick) {
+  Exec(Company(), "insert into GLANALYSIS (ANALYSISID, NONZERO) values ('SUMS', 'F')");
+  Exec(Company(),
+       "insert into GLANALCOLS (ANALYSISID, UID, ACOLNAME, ACOLTYPE, ACOLYEAR, ACOLPERIOD, ACOLPERIOD2) values "
+       "('SUMS', 1, 'Sales', 'Actual', 'C', 'C', 'C')");
+  ledger::ShowGLAnalysis();
+  ledger::TfrmGLAnalysis* analysis = ledger::TfrmGLAnalysis::Instance();
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(analysis->tblAnalysis.Locate("ANALYSISID", base::Variant("SUMS")));
+  bool shown = false;
+  Modals["TfrmGLAnalysisGrid"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& result = dynamic_cast<ledger::TfrmGLAnalysisGrid&>(screen);
+    result.SetBounds(0, 0, 1500, 560);
+    Settle();
+    ui::TDBGrid* grid = result.dxDBGrid1;
+    ui::TGridColumn* sales = grid->ColumnByFieldName("COL1");
+    QTableView* view = View(grid);
+    ASSERT_NE(view, nullptr);
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    const int section = model->ColumnSection(sales);
+    qtui::TColumnStrip* footer = nullptr;
+    for (auto* strip : view->parentWidget()->findChildren<qtui::TColumnStrip*>())
+      if (strip->isVisible() && strip->y() > view->y()) footer = strip;
+    ASSERT_NE(footer, nullptr) << "no footer under the grid";
+    const int x = view->horizontalHeader()->sectionViewportPosition(section) + view->frameWidth() + 4;
+    QTest::mouseClick(footer, Qt::RightButton, {}, QPoint(x, footer->height() / 2));
+    Settle();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no menu popped up";
+    QAction* max = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == "Max") max = a;
+    ASSERT_NE(max, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(max).center());
+    Settle();
+    EXPECT_EQ(sales->FooterKind, ui::TSummaryKind::skMax);
+    Click(result.btnClose);
+  };
+  Click(analysis->bbnReports);
+  EXPECT_TRUE(shown);
+  analysis->Close();
+  Settle();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

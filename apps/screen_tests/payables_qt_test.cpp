@@ -5,6 +5,7 @@
 
 #include "apps/screen_tests/payables_steps.h"
 #include "areas/purchasing/invoices/po_invoice_screen.h"
+#include "areas/purchasing/invoices/ship_line_dialog.h"
 #include "areas/purchasing/payables/cheque_produce.h"
 #include "areas/purchasing/payables/cheque_run2.h"
 #include "areas/purchasing/payables/check_run.h"
@@ -91,6 +92,38 @@ TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
   EXPECT_EQ(Text("select count(*) from EXPENSEHEAD where SINVOICENO = 'SW-INV-77' and SUPPLIER = 'Steelworks Supply' "
                  "and abs(TOTAL - 241.5) < 0.005"),
             "1");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A line total typed into the stock line moves its unit price, which the user may take as the item's last cost;
+// a shipping charge added to the invoice shows its price and tax in blue.
+TEST_F(PayablesQt, APOInvoiceLinesTypedTotalOffersTheLastCostAndAShippingChargeShowsBlue) {
+  ReceiveSteel();
+  purchasing::TfrmPOINV* form = AddPOInvoice();
+  ASSERT_NE(form, nullptr);
+  Pick(form->edtSupplier, "Steelworks Supply");
+  ASSERT_EQ(form->memLines.RecordCount(), 1);
+  ASSERT_EQ(form->Entry.Lines[0].TYPES, "Stock");
+  ui::TDBGrid* lines = form->POLine;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to change the item's Last Cost?", ui::mrYes);
+  EnterInCell(lines, 0, "FCPRICE", "250");
+  EXPECT_DOUBLE_EQ(form->Entry.Lines[0].FCUPRICE, 5);
+  EXPECT_EQ(Text("select count(*) from ITEM where ITEMCODE = 'STEEL-20' and abs(LASTCOST - " +
+                 std::to_string(form->Entry.Lines[0].UPRICE) + ") < 0.00005"),
+            "1");
+  Modals["TfrmAddShipLineToPOInvoice"] = [](ui::TForm& screen) {
+    auto& ship = dynamic_cast<purchasing::TfrmAddShipLineToPOInvoice&>(screen);
+    TypeInto(ship.edtShipCharges, "20");
+    Click(ship.btnOK);
+  };
+  Click(form->btnNewShipLine);
+  ASSERT_EQ(form->memLines.RecordCount(), 2);
+  const int shipRow = RowShowing(lines, "SUPPPARTNO", "SHIPPING");
+  ASSERT_GE(shipRow, 0);
+  ASSERT_NE(form->memLines.RecNo() - 1, shipRow) << "the focused row keeps the selection's colours";
+  auto* model = dynamic_cast<qtui::TGridTableModel*>(View(lines)->model());
+  const QModelIndex price = model->index(shipRow, model->ColumnSection(lines->ColumnByFieldName("FCUPRICE")));
+  EXPECT_EQ(price.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -410,7 +410,9 @@ bool TfrmCustDeposit::ValidateDeposit() {
   const std::string refusal =
       BankAccountRefusesMethod(bank, core::TCustUtils::GetPayMethodFromCustPayType(type), blameAccount);
   if (!refusal.empty()) return refuse(refusal, blameAccount ? static_cast<ui::TControl*>(edtBANKCODE) : edtType);
-  if (d.FieldByName("DEPOSITAMOUNT").IsNull()) return refuse("Deposit Amount Required.", edtOrig);
+  if (d.FieldByName("DEPOSITAMOUNT").IsNull() ||
+      core::CompareAtDecimals(d.FieldByName("DEPOSITAMOUNT").AsFloat(), 0, 2) == 0)
+    return refuse("Deposit Amount Required.", edtOrig);
   if (core::CompareAtDecimals(d.FieldByName("DEPOSITAMOUNT").AsFloat(),
                               d.FieldByName("APPLIEDAMOUNT").AsFloat() + d.FieldByName("RETURNAMOUNT").AsFloat(), 2) < 0)
     return refuse("Applied Amount plus Refunded Amount can not be greater than Deposit Amount.", edtOrig);

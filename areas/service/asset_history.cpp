@@ -138,18 +138,7 @@ TfrmAssetAnalyscreen::TfrmAssetAnalyscreen(ui::TComponent* owner, db::TDataSet& 
     grdHistoryMouseDown(button, x, y);
   };
 
-  pmSummary = ui::Create<ui::TPopupMenu>(this);
-  pmSummary->SetName("pmSummary");
-  const std::pair<const char*, ui::TSummaryKind> items[] = {
-      {"Sum", ui::TSummaryKind::skSum},     {"Min", ui::TSummaryKind::skMin},         {"Max", ui::TSummaryKind::skMax},
-      {"Count", ui::TSummaryKind::skCount}, {"Average", ui::TSummaryKind::skAverage}, {"-", ui::TSummaryKind::skNone},
-      {"None", ui::TSummaryKind::skNone}};
-  for (const auto& [caption, kind] : items) {
-    ui::TMenuItem* item = pmSummary->Items()->AddItem(caption, {}, {}, this);
-    if (std::string(caption) == "-") continue;
-    item->Tag = static_cast<int>(kind);
-    item->OnClick = [this, item](ui::TComponent*) { SummaryItemClick(item); };
-  }
+  pmSummary = coreui::MakeSummaryMenu(this, "pmSummary", [this](ui::TMenuItem* item) { SummaryItemClick(item); });
 
   Layout = new coreui::TAnalysisLayout(this, grdHistory, "AssetHistory");
   coreui::BuildGridFooterSummaries(*grdHistory);
@@ -165,17 +154,11 @@ TfrmAssetAnalyscreen::~TfrmAssetAnalyscreen() {
 void TfrmAssetAnalyscreen::btnOutputClick() { coreui::ShowGridOutputMenu("JobActualAnalysis", grdHistory, btnOutput); }
 
 ui::TMenuItem* TfrmAssetAnalyscreen::SummaryItem(ui::TSummaryKind kind) const {
-  for (int i = 0; i < pmSummary->Items()->Count(); ++i) {
-    ui::TMenuItem* item = pmSummary->Items()->Items(i);
-    if (item->OnClick && item->Tag == static_cast<int>(kind)) return item;
-  }
-  return nullptr;
+  return coreui::SummaryMenuItem(*pmSummary, kind);
 }
 
 void TfrmAssetAnalyscreen::grdHistoryMouseDown(ui::TMouseButton button, int x, int y) {
-  coreui::ShowSummaryMenu(*grdHistory, button, x, y, summaryContext_, SummaryItem(ui::TSummaryKind::skSum),
-                          SummaryItem(ui::TSummaryKind::skMin), SummaryItem(ui::TSummaryKind::skMax),
-                          SummaryItem(ui::TSummaryKind::skAverage), *pmSummary);
+  coreui::ShowSummaryMenu(*grdHistory, button, x, y, summaryContext_, *pmSummary);
 }
 
 void TfrmAssetAnalyscreen::SummaryItemClick(ui::TMenuItem* item) {

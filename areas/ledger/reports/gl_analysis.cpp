@@ -400,6 +400,19 @@ TfrmGLAnalysis::TfrmGLAnalysis(ui::TComponent* owner) : ui::TForm(owner) {
   bbnReports->OnClick = [this](ui::TComponent*) { bbnReportsClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
   btnTest->OnClick = [this](ui::TComponent*) { btnTestClick(); };
+  // Formulas name other columns by their column names, in any case; an empty cell reads 0. Set once, so that
+  // a test of a formula reads the columns as a generation does.
+  Evaluator.Hooks.OnWord = [this](std::string_view word) -> std::optional<eval::TValue> {
+    const std::string w = base::UpperCase(std::string(word));
+    if (w == "PI") return eval::TValue(std::stod(base::FormatFloat("0.##############", M_PI)));
+    for (int i = 0; i < memResults.FieldCount(); ++i) {
+      db::TField& f = memResults.Fields(i);
+      if (base::UpperCase(f.DisplayLabel) != w) continue;
+      if (f.IsNull() || f.DataType() != db::TFieldType::ftFloat) return eval::TValue(0.0);
+      return eval::TValue(f.AsFloat());
+    }
+    return std::nullopt;
+  };
   BitBtn1->OnClick = [this](ui::TComponent*) { BitBtn1Click(); };
   pcMain->OnChanging = [this](ui::TComponent*, bool& allow) { pcMainChanging(allow); };
   pcMain->OnChange = [this](ui::TComponent*) { pcMainChange(); };
@@ -773,18 +786,6 @@ void TfrmGLAnalysis::Generate() {
     SortList += (SortList.empty() ? "" : ", ") + ClassificationColumn(key);
   }
   AppendAccountRows(true);
-  // Formulas name other columns by their column names, in any case; an empty cell reads 0.
-  Evaluator.Hooks.OnWord = [this](std::string_view word) -> std::optional<eval::TValue> {
-    const std::string w = base::UpperCase(std::string(word));
-    if (w == "PI") return eval::TValue(std::stod(base::FormatFloat("0.##############", M_PI)));
-    for (int i = 0; i < memResults.FieldCount(); ++i) {
-      db::TField& f = memResults.Fields(i);
-      if (base::UpperCase(f.DisplayLabel) != w) continue;
-      if (f.IsNull() || f.DataType() != db::TFieldType::ftFloat) return eval::TValue(0.0);
-      return eval::TValue(f.AsFloat());
-    }
-    return std::nullopt;
-  };
   base::TDateTime lastStart{0}, lastEnd{0};
   db::TTable& cols = tblCols;
   for (cols.First(); !cols.Eof(); cols.Next()) {

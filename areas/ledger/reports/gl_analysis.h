@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/dataviews/layout_store.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
@@ -139,9 +140,11 @@ class TfrmGLAnalysisGrid : public ui::TForm {
   ui::TButton *btnSaveLayout, *btnLayoutList, *btnCustomize, *btnOutput, *btnEditReport, *btnPrintReport, *btnClose;
   db::TDataSource dsResults;
   std::string AnalysisName;
+  ui::TPopupMenu* pmSummary;  // a footer cell's summary kind
 
  private:
   TfrmGLAnalysis& analysis_;
+  coreui::TDVSummaryContext summaryContext_;
   class TAnalysisLayoutHolder;
   ui::TComponent* layout_ = nullptr;
 };

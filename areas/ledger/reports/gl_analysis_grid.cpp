@@ -66,6 +66,13 @@ TfrmGLAnalysisGrid::TfrmGLAnalysisGrid(ui::TComponent* owner, TfrmGLAnalysis& an
   CreatedxDBGridColumns();
   analysis.qryDetail.Open();
   holder->Layout.LoadDefaultLayout();
+  pmSummary = coreui::MakeSummaryMenu(this, "pmSummary", [this, holder](ui::TMenuItem* item) {
+    if (summaryContext_.Column)
+      holder->Layout.SetColumnSummary(static_cast<ui::TSummaryKind>(item->Tag), summaryContext_);
+  });
+  dxDBGrid1->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
+    coreui::ShowSummaryMenu(*dxDBGrid1, button, x, y, summaryContext_, *pmSummary);
+  };
   btnSaveLayout->OnClick = [holder](ui::TComponent*) { holder->Layout.PromptSaveLayout(); };
   btnLayoutList->OnClick = [holder](ui::TComponent*) { holder->Layout.ShowLayoutList(); };
   btnCustomize->OnClick = [this](ui::TComponent*) { dxDBGrid1->ShowCustomization(true); };

@@ -2,7 +2,7 @@
 
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/vyx_dm.h"
-#include "core/data/modules/vyx_error.h"
+#include "platform/base/exception.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/form_placement.h"
@@ -101,14 +101,21 @@ void TfrmTaxMatrix::qryTaxTable_NewRecord() {
 void TfrmTaxMatrix::qryTaxTable_BeforePost() {
   db::TField& company = qryTaxTable.FieldByName("COMPGRP");
   db::TField& item = qryTaxTable.FieldByName("ITEMGRP");
-  if (company.IsNull() || item.IsNull()) throw core::EVyxError("Sorry - The Tax Group needs to selected");
+  // A refusal warns and keeps the row in edit; base::Abort is the silent way out of a post.
+  if (company.IsNull() || item.IsNull()) {
+    ui::WarningBox("Sorry - The Tax Group needs to selected");
+    base::Abort();
+  }
   db::TQuery same("qrySamePair");
   same.SQL = "select first 1 TAXUID from TAXTABLE where COMPGRP = :COMPGRP and ITEMGRP = :ITEMGRP and TAXUID <> :TAXUID";
   same.ParamByName("COMPGRP").SetAsString(company.AsString());
   same.ParamByName("ITEMGRP").SetAsString(item.AsString());
   same.ParamByName("TAXUID").SetAsFloat(qryTaxTable.FieldByName("TAXUID").AsFloat());
   same.Open();
-  if (!same.Eof()) throw core::EVyxError("Sorry - This is a Duplicate record");
+  if (!same.Eof()) {
+    ui::WarningBox("Sorry - This is a Duplicate record");
+    base::Abort();
+  }
   qryTaxTable.FieldByName("TAXRATE").SetAsFloat(core::TTaxObj::GetTaxCodeRate(qryTaxTable.FieldByName("ACTCODE").AsString()));
 }
 

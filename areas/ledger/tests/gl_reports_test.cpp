@@ -316,6 +316,18 @@ TEST_F(GLAnalysisTest, FormulasReadEarlierColumnsByNameAndRunInDegrees) {
   EXPECT_EQ(f->memResults.FieldByName("COL4").DisplayLabel, "Margin");
 }
 
+TEST_F(GLAnalysisTest, TheFormulaTestReadsColumnsByNameWithoutAGenerationFirst) {
+  Gl("4000", 0, 10, EncodeDate(2007, 1, 10));
+  Analysis("A6");
+  Column("A6", 1, "Sales", "Actual", "C", "C");
+  Column("A6", 2, "Double", "Calculated", "C", "C", "sales * 2");
+  Selection("A6", 10, "Account", "4000", "4000");
+  auto* f = Open("A6");
+  dialogs_.Expect(TMsgDlgType::mtInformation, "Result = 20", ui::mrOk);
+  f->btnTest->Click();
+  EXPECT_EQ(Cells(*f, "COL2"), std::vector<std::string>{"4000:20"});  // the test sums credit-positive
+}
+
 TEST_F(GLAnalysisTest, SelectionValuesAreLiteralsAndAnUnknownClassificationIsRefused) {
   Analysis("A3");
   Column("A3", 1, "Sales", "Actual", "C", "C");
@@ -384,6 +396,49 @@ TEST_F(GLAnalysisTest, TheResultGridSavesAndLoadsLayoutsByNameAndKeepsItsReportI
   dialogs_.Expect(TMsgDlgType::mtError, "cannot name a report in the Reports folder", ui::mrOk).Times(2);
   grid->btnEditReport->Click();
   grid->btnPrintReport->Click();
+}
+
+// A right click on a column's footer offers its summary kinds and the choice sets the footer.
+TEST_F(GLAnalysisTest, TheResultGridsFooterSummaryIsChosenFromItsMenu) {
+  Gl("4000", 5, 0, EncodeDate(2007, 1, 10));
+  Gl("5000", 3, 0, EncodeDate(2007, 1, 10));
+  Analysis("A7", "T");
+  Column("A7", 1, "Sales", "Actual", "C", "C");
+  auto* f = Open("A7");
+  f->OnShowGrid = [](TfrmGLAnalysis&) {};
+  f->Generate();
+  ui::TOwned<TfrmGLAnalysisGrid> grid(ui::Create<TfrmGLAnalysisGrid>(nullptr, *f));
+  grid->SetBounds(0, 0, 1600, 560);  // the amount column in view beside the account columns
+  ui::TDBGrid& g = *grid->dxDBGrid1;
+  ui::TGridColumn* sales = g.ColumnByFieldName("COL1");
+  EXPECT_EQ(g.FooterValue(sales).AsFloat(), 8.0);
+  auto choose = [&](const char* caption) {
+    const ui::TRect r = g.FooterRect(sales);
+    g.UserMouseDown(ui::TMouseButton::mbRight, 0, r.Left + 2, r.Top + 2);
+    ASSERT_TRUE(grid->pmSummary->IsOpen());
+    ui::TMenuItem* item = grid->pmSummary->Items()->Find(caption);
+    ASSERT_NE(item, nullptr);
+    item->UserClick();
+    grid->pmSummary->CloseUp();
+  };
+  struct {
+    const char* caption;
+    ui::TSummaryKind kind;
+    double footer;
+  } cases[] = {{"Max", ui::TSummaryKind::skMax, 5}, {"Min", ui::TSummaryKind::skMin, 3},
+               {"Count", ui::TSummaryKind::skCount, 2}, {"Average", ui::TSummaryKind::skAverage, 4},
+               {"Sum", ui::TSummaryKind::skSum, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    choose(c.caption);
+    EXPECT_EQ(sales->FooterKind, c.kind);
+    EXPECT_EQ(g.FooterValue(sales).AsFloat(), c.footer);
+  }
+  choose("None");
+  EXPECT_EQ(sales->FooterKind, ui::TSummaryKind::skNone);
+  // Elsewhere in the grid nothing pops up.
+  g.UserMouseDown(ui::TMouseButton::mbRight, 0, 5, g.HeaderHeight + 5);
+  EXPECT_FALSE(grid->pmSummary->IsOpen());
 }
 
 }  // namespace

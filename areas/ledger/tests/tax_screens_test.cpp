@@ -13,6 +13,7 @@
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
+#include "platform/base/exception.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -315,12 +316,14 @@ TEST_F(TaxScreens, TheMatrixRefusesAPairTwiceAndKeepsTheCodesRate) {
   f->BtnAddClick();
   EXPECT_TRUE(f->BtnCancel->Enabled());
   f->qryTaxTable.FieldByName("COMPGRP").SetAsString("RETAIL");
-  try {
-    f->qryTaxTable.Post();
-    ADD_FAILURE() << "posted";
-  } catch (const core::EVyxError& e) {
-    EXPECT_STREQ(e.what(), "Sorry - The Tax Group needs to selected");
-  }
+  // Refusals warn and keep the row in edit; a refused post through OK keeps the screen open.
+  dialogs_.Expect(TMsgDlgType::mtWarning, "Sorry - The Tax Group needs to selected", ui::mrOk);
+  EXPECT_THROW(f->qryTaxTable.Post(), base::EAbort);
+  EXPECT_TRUE(f->qryTaxTable.IsEditing());
+  dialogs_.Expect(TMsgDlgType::mtWarning, "Sorry - The Tax Group needs to selected", ui::mrOk);
+  f->btnClose->UserClick();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(TfrmTaxMatrix::Instance(), f);
   f->qryTaxTable.FieldByName("ITEMGRP").SetAsString("FOOD");
   f->qryTaxTable.FieldByName("ACTCODE").SetAsString("GST");
   f->qryTaxTable.Post();
@@ -329,12 +332,9 @@ TEST_F(TaxScreens, TheMatrixRefusesAPairTwiceAndKeepsTheCodesRate) {
   f->BtnAddClick();
   f->qryTaxTable.FieldByName("COMPGRP").SetAsString("RETAIL");
   f->qryTaxTable.FieldByName("ITEMGRP").SetAsString("FOOD");
-  try {
-    f->qryTaxTable.Post();
-    ADD_FAILURE() << "posted";
-  } catch (const core::EVyxError& e) {
-    EXPECT_STREQ(e.what(), "Sorry - This is a Duplicate record");
-  }
+  dialogs_.Expect(TMsgDlgType::mtWarning, "Sorry - This is a Duplicate record", ui::mrOk);
+  EXPECT_THROW(f->qryTaxTable.Post(), base::EAbort);
+  EXPECT_TRUE(f->qryTaxTable.IsEditing());
   f->BtnCancelClick();
   dialogs_.Expect(TMsgDlgType::mtWarning, "Do you wish to delete this Record?", ui::mrOk);
   f->btnDeleteClick();

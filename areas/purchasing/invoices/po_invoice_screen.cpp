@@ -15,6 +15,7 @@
 #include "areas/shell/users/user_object.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
@@ -265,6 +266,10 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                     std::string::npos;
   }
   POLine->ColumnByFieldName("POSTED")->Kind = ui::TColumnKind::ckCheck;
+  for (const char* f : {"FCUPRICE", "FCTAX"})
+    POLine->ColumnByFieldName(f)->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+      DrawLineAmount(info);
+    };
 
   // The tax code of a line shows only where the company keeps tax codes on purchase lines.
   POLine->ColumnByFieldName("BAC")->SetVisible(core::RoutineFirstText("select first 1 TAXACT from SETUP") == "T");
@@ -662,11 +667,14 @@ void TfrmPOINV::LineEdited() {
                                                 {"FCUPRICE", F::FCUPRICE},     {"FCPRICE", F::FCPRICE},
                                                 {"FCTAX", F::FCTAX}};
     const double before[] = {l.SUPPINVQTY, l.SUPPRECDQTY, l.FCUPRICE, l.FCPRICE, l.FCTAX};
+    const double unitPriceBefore = l.UPRICE;
     for (size_t i = 0; i < std::size(fields); ++i) {
       const double typed = memLines.FieldByName(fields[i].first).AsFloat();
       if (typed == before[i]) continue;
       Entry.EditLine(static_cast<size_t>(row), fields[i].second, typed);
-      if (fields[i].second == F::FCUPRICE) AskLastCost(Entry.Lines[static_cast<size_t>(row)]);
+      // A typed line total moves the unit price as much as a typed unit price does.
+      if (Entry.Lines[static_cast<size_t>(row)].UPRICE != unitPriceBefore)
+        AskLastCost(Entry.Lines[static_cast<size_t>(row)]);
       break;
     }
   }
@@ -674,6 +682,21 @@ void TfrmPOINV::LineEdited() {
   // The row shows the line as its arithmetic left it (a refused change goes back).
   FillRow(Entry.Lines[static_cast<size_t>(row)]);
   UpdateButtons();
+}
+
+// The invoiced price and tax of a line being entered: a shipping charge stands out in blue (its tax only where
+// the code taxes shipping), other lines in dark green when the invoice is in a foreign currency.
+void TfrmPOINV::DrawLineAmount(ui::TCellDrawInfo& info) {
+  // A selected row keeps the selection's colours.
+  if (!Entering || info.DataRow < 0 || info.DataRow >= static_cast<int>(Entry.Lines.size()) ||
+      info.FontColor != ui::clWindowText)
+    return;
+  const TPOInvLine& l = Entry.Lines[static_cast<size_t>(info.DataRow)];
+  const bool taxCell = info.Column->FieldName() == "FCTAX";
+  if (l.REFERENCE == "SHIPPING" && (!taxCell || core::TTaxObj::IsShippingTaxable(l.BAC)))
+    info.FontColor = ui::clBlue;
+  else
+    info.FontColor = Entry.Header.CURCODE != HomeCurrency ? ui::TColor(0x006400) : ui::clWindowText;
 }
 
 // A stock line's new invoiced unit price may become the item's last cost, at once and outside the invoice.

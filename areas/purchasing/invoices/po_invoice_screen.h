@@ -81,6 +81,7 @@ class TfrmPOINV : public coreui::TVyxForm {
 
  private:
   void AskLastCost(const TPOInvLine& line);
+  void DrawLineAmount(ui::TCellDrawInfo& info);
   bool loading_ = false;
   void LeaveEntry();
   void FillRow(const TPOInvLine& line);

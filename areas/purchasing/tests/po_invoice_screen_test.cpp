@@ -287,12 +287,13 @@ TEST_F(POInvoiceScreenTest, ANewStockPriceMayBecomeTheLastCostAndTheTaxCodeShows
   f->edtSupplier->UserSelectText("Acme");
   f->UpdateLinkItems();
   EXPECT_FALSE(f->miBillsofMaterial->Enabled());  // no subcontract output on the line
-  auto price = [f](double value) {
+  auto type = [f](const char* field, double value) {
     f->memLines.First();
     f->memLines.Edit();
-    f->memLines.FieldByName("FCUPRICE").SetAsFloat(value);
+    f->memLines.FieldByName(field).SetAsFloat(value);
     f->memLines.Post();
   };
+  auto price = [&type](double value) { type("FCUPRICE", value); };
   dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to change the item's Last Cost?", ui::mrNo);
   price(6);
   EXPECT_EQ(Value("SELECT LASTCOST FROM ITEM"), "5");
@@ -300,11 +301,60 @@ TEST_F(POInvoiceScreenTest, ANewStockPriceMayBecomeTheLastCostAndTheTaxCodeShows
   price(7);
   EXPECT_EQ(Value("SELECT LASTCOST FROM ITEM"), "7");
   price(7.0);  // the same price again: not asked
+  // A typed line total sets the unit price too, and asks the same.
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to change the item's Last Cost?", ui::mrYes);
+  type("FCPRICE", 80);
+  EXPECT_EQ(f->memLines.FieldByName("FCUPRICE").AsFloat(), 8);
+  EXPECT_EQ(Value("SELECT LASTCOST FROM ITEM"), "8");
   f->Release();
   ui::Application().ProcessMessages();
   Exec("UPDATE SETUP SET TAXACT = NULL");
   f = Open();
   EXPECT_FALSE(f->POLine->ColumnByFieldName("BAC")->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+// The invoiced price and tax cells as drawn: shipping charges in blue (the tax only where its code taxes
+// shipping), other lines in dark green on a foreign invoice.
+TEST_F(POInvoiceScreenTest, ShippingChargesAndForeignAmountsAreDrawnInTheirColours) {
+  Exec("INSERT INTO TAXACT (TAXACTC, CODETAXRATE, NONTAX, TAXSHIP) VALUES ('GST', 10, 'F', 'T')");
+  Exec("INSERT INTO TAXACT (TAXACTC, CODETAXRATE, NONTAX, TAXSHIP) VALUES ('VAT', 20, 'F', 'F')");
+  Exec("insert into CURTABLE (UID, CURCODE, CURRATE, FROMDATE) values (2, 'EUR', 2, ?)", {base::Date() - 400});
+  constexpr ui::TColor kDarkGreen = 0x006400;
+  struct {
+    const char* currency;
+    ui::TColor stock;
+  } cases[] = {{"USD", ui::clWindowText}, {"EUR", kDarkGreen}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.currency);
+    Exec("UPDATE SUPPLIER SET FCURRENCY = ? WHERE SUPPNAME = 'Acme'", {c.currency});
+    TfrmPOINV* f = Open();
+    ASSERT_NE(f, nullptr);
+    f->btnAdd->Click();
+    f->edtSupplier->UserSelectText("Acme");
+    ASSERT_EQ(f->Entry.Header.CURCODE, c.currency);
+    ASSERT_TRUE(f->Entry.AddShippingLine("P1", 10, 1, "GST"));
+    ASSERT_TRUE(f->Entry.AddShippingLine("P1", 10, 0, "VAT"));
+    f->ShowLines();
+    f->memLines.Last();  // the focused row keeps the selection's colours
+    ui::TGridColumn* price = f->POLine->ColumnByFieldName("FCUPRICE");
+    ui::TGridColumn* tax = f->POLine->ColumnByFieldName("FCTAX");
+    const int stock = f->POLine->ViewRowOf(0), taxedShip = f->POLine->ViewRowOf(1);
+    EXPECT_EQ(f->POLine->DrawCell(stock, price).FontColor, c.stock);
+    EXPECT_EQ(f->POLine->DrawCell(stock, tax).FontColor, c.stock);
+    EXPECT_EQ(f->POLine->DrawCell(taxedShip, price).FontColor, ui::clBlue);
+    EXPECT_EQ(f->POLine->DrawCell(taxedShip, tax).FontColor, ui::clBlue);
+    f->memLines.First();
+    const int untaxedShip = f->POLine->ViewRowOf(2);
+    EXPECT_EQ(f->POLine->DrawCell(untaxedShip, price).FontColor, ui::clBlue);
+    EXPECT_EQ(f->POLine->DrawCell(untaxedShip, tax).FontColor, c.stock);
+    f->btnCancel->Click();
+    f->Release();
+    ui::Application().ProcessMessages();
+  }
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ TEST_F(DepositsTest, ANewDepositIsValidatedAndGetsItsNumber) {
                  ui::mrOk);
   s->btnUpdateClick();
   d.FieldByName("TYPES").SetAsString("CHQ");
+  for (double nothing : {0.0, 0.004, -0.004}) {  // zero at two decimals would list as a closed deposit
+    d.FieldByName("DEPOSITAMOUNT").SetAsFloat(nothing);
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Deposit Amount Required.", ui::mrOk);
+    s->btnUpdateClick();
+  }
   d.FieldByName("DEPOSITAMOUNT").SetAsFloat(-1);
   dialogs.Expect(ui::TMsgDlgType::mtError, "Applied Amount plus Refunded Amount can not be greater than Deposit Amount.",
                  ui::mrOk);

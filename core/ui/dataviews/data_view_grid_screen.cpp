@@ -94,19 +94,7 @@ TfrmDataViewGridScreen::TfrmDataViewGridScreen(ui::TComponent* owner) : TVyxForm
   };
   gridDataView->OnGroupingChanged = [this](ui::TComponent*) { gridDataViewReloadGroupList(); };
 
-  PopupMenu1 = new ui::TPopupMenu(this);
-  PopupMenu1->SetName("PopupMenu1");
-  const std::pair<const char*, ui::TSummaryKind> items[] = {
-      {"Sum", ui::TSummaryKind::skSum},     {"Min", ui::TSummaryKind::skMin},
-      {"Max", ui::TSummaryKind::skMax},     {"Count", ui::TSummaryKind::skCount},
-      {"Average", ui::TSummaryKind::skAverage}, {"-", ui::TSummaryKind::skNone},
-      {"None", ui::TSummaryKind::skNone}};
-  for (const auto& [caption, kind] : items) {
-    ui::TMenuItem* item = PopupMenu1->Items()->AddItem(caption, {}, {}, this);
-    if (std::string(caption) == "-") continue;
-    item->Tag = static_cast<int>(kind);
-    item->OnClick = [this, item](ui::TComponent*) { miSumClick(item); };
-  }
+  PopupMenu1 = MakeSummaryMenu(this, "PopupMenu1", [this](ui::TMenuItem* item) { miSumClick(item); });
   FormCreate();
 }
 
@@ -272,11 +260,7 @@ void TfrmDataViewGridScreen::ApplyDefaultSummary(const TDVFieldDef& field) {
 }
 
 ui::TMenuItem* TfrmDataViewGridScreen::SummaryItem(ui::TSummaryKind kind) const {
-  for (int i = 0; i < PopupMenu1->Items()->Count(); ++i) {
-    ui::TMenuItem* item = PopupMenu1->Items()->Items(i);
-    if (item->OnClick && item->Tag == static_cast<int>(kind)) return item;
-  }
-  return nullptr;
+  return SummaryMenuItem(*PopupMenu1, kind);
 }
 
 void TfrmDataViewGridScreen::ApplyDisplayFormats() {
@@ -319,9 +303,7 @@ void TfrmDataViewGridScreen::gridDataViewMouseDown(ui::TMouseButton button, ui::
     return;
   }
   if (quickLoad_) return;
-  ShowSummaryMenu(*gridDataView, button, x, y, summaryContext_, SummaryItem(ui::TSummaryKind::skSum),
-                  SummaryItem(ui::TSummaryKind::skMin), SummaryItem(ui::TSummaryKind::skMax),
-                  SummaryItem(ui::TSummaryKind::skAverage), *PopupMenu1);
+  ShowSummaryMenu(*gridDataView, button, x, y, summaryContext_, *PopupMenu1);
 }
 
 void TfrmDataViewGridScreen::miSumClick(ui::TMenuItem* item) {

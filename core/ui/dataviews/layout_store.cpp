@@ -246,4 +246,36 @@ bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, T
   return true;
 }
 
+ui::TPopupMenu* MakeSummaryMenu(ui::TComponent* owner, const std::string& name,
+                                const std::function<void(ui::TMenuItem*)>& onPick) {
+  auto* menu = ui::Create<ui::TPopupMenu>(owner);
+  menu->SetName(name);
+  const std::pair<const char*, ui::TSummaryKind> items[] = {
+      {"Sum", ui::TSummaryKind::skSum},     {"Min", ui::TSummaryKind::skMin},         {"Max", ui::TSummaryKind::skMax},
+      {"Count", ui::TSummaryKind::skCount}, {"Average", ui::TSummaryKind::skAverage}, {"-", ui::TSummaryKind::skNone},
+      {"None", ui::TSummaryKind::skNone}};
+  for (const auto& [caption, kind] : items) {
+    ui::TMenuItem* item = menu->Items()->AddItem(caption, {}, {}, owner);
+    if (std::string(caption) == "-") continue;
+    item->Tag = static_cast<int>(kind);
+    item->OnClick = [onPick, item](ui::TComponent*) { onPick(item); };
+  }
+  return menu;
+}
+
+ui::TMenuItem* SummaryMenuItem(const ui::TPopupMenu& menu, ui::TSummaryKind kind) {
+  for (int i = 0; i < menu.Items()->Count(); ++i) {
+    ui::TMenuItem* item = menu.Items()->Items(i);
+    if (item->OnClick && item->Tag == static_cast<int>(kind)) return item;
+  }
+  return nullptr;
+}
+
+bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, TDVSummaryContext& context,
+                     ui::TPopupMenu& menu) {
+  return ShowSummaryMenu(grid, button, x, y, context, SummaryMenuItem(menu, ui::TSummaryKind::skSum),
+                         SummaryMenuItem(menu, ui::TSummaryKind::skMin), SummaryMenuItem(menu, ui::TSummaryKind::skMax),
+                         SummaryMenuItem(menu, ui::TSummaryKind::skAverage), menu);
+}
+
 }  // namespace coreui

@@ -4,6 +4,7 @@
 // layouts ship with the program and are never changed here. The data views keep their layouts under the
 // definition's name (TDVLayout), other forms' grids under a fixed type (TAnalysisLayout).
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/model/component.h"
@@ -83,6 +84,16 @@ bool AnalysisLayoutExists(const std::string& analysisType, const std::string& la
 // False, with nothing changed, anywhere else.
 bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, TDVSummaryContext& context,
                      ui::TMenuItem* miSum, ui::TMenuItem* miMin, ui::TMenuItem* miMax, ui::TMenuItem* miAverage,
+                     ui::TPopupMenu& menu);
+
+// An analysis grid's summary menu: "Sum", "Min", "Max", "Count", "Average", a line and "None", each item
+// tagged by its kind; a choice calls onPick with the item.
+ui::TPopupMenu* MakeSummaryMenu(ui::TComponent* owner, const std::string& name,
+                                const std::function<void(ui::TMenuItem*)>& onPick);
+// The menu's item for the kind; nullptr when there is none.
+ui::TMenuItem* SummaryMenuItem(const ui::TPopupMenu& menu, ui::TSummaryKind kind);
+// ShowSummaryMenu over a menu made by MakeSummaryMenu.
+bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, TDVSummaryContext& context,
                      ui::TPopupMenu& menu);
 
 }  // namespace coreui
