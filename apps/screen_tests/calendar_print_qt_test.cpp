@@ -33,14 +33,16 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-// The "Pages:" line of pdfinfo; empty while the file is not a whole PDF yet.
-std::string PageCount(const std::filesystem::path& pdf) {
+// A line of pdfinfo ("Pages:", "Page size:"); empty while the file is not a whole PDF yet.
+std::string PdfInfo(const std::filesystem::path& pdf, const std::string& key) {
   const std::string info = Shell("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-  const size_t at = info.find("Pages:");
+  const size_t at = info.find(key);
   if (at == std::string::npos) return {};
-  const size_t from = info.find_first_not_of(' ', at + 6);
+  const size_t from = info.find_first_not_of(' ', at + key.size());
   return info.substr(from, info.find('\n', from) - from);
 }
+
+std::string PageCount(const std::filesystem::path& pdf) { return PdfInfo(pdf, "Pages:"); }
 
 // The PDF files cups-pdf has written: into the job owner's ~/PDF, or its anonymous folder.
 std::set<std::filesystem::path> PrintedFiles() {
@@ -77,6 +79,7 @@ TEST(CalendarPrintQt, PagesTwoToThreeInTwoCopiesReachTheCupsPdfQueueAsTwoDocumen
   preview->SetCurrentPage(2);
   preview->PrintRange = mrp::TPrintRange::prPageNums;
   preview->PrinterName = queue;
+  preview->SetPaper("Letter", false);  // as Printer Setup would have chosen it
   preview->DeviceFactory = [] { return std::make_unique<qtui::TQtPrinterDevice>(); };  // the program's printer
   preview->Show();
   qtui::TQtApplication::Flush();
@@ -116,6 +119,7 @@ TEST(CalendarPrintQt, PagesTwoToThreeInTwoCopiesReachTheCupsPdfQueueAsTwoDocumen
       pages = PageCount(file);
     }
     EXPECT_EQ(pages, "2") << file;  // (the print system's fonts keep no text to read back)
+    EXPECT_EQ(PdfInfo(file, "Page size:").rfind("612 x 792 pts", 0), 0u) << file;  // Letter, not A4
   }
 }
 

@@ -17,7 +17,7 @@ using core::TImportRuleResultRec;
 TfrmImportCustomers::TfrmImportCustomers(ui::TComponent* owner)
     : TfrmImportPartyBase(owner,
                           {"Customer", "Cust", "Sales", "Sales", "CUST", "CUSTNAME", "CUSTNAME_UPPER", "CUSTID",
-                           "CUSTSTATUS", false, &TCustUtils::GetCustStatus, &TCustUtils::UpperExists,
+                           "CUSTSTATUS", false, &TCustUtils::GetCustStatusUpper, &TCustUtils::UpperExists,
                            &TCustUtils::GetTermsEOMByTerm, &TCustUtils::GetTermsDaysByTerm},
                           {fidName, fidTradingName, fidTerms, fidType, fidCurrency, fidTaxCode, fidNotes, fidShipMethod,
                            fidCreateDate}) {}
@@ -93,8 +93,9 @@ void TfrmImportCustomers::AddOwnColumns(core::TSQLStatementMaker& maker, bool ex
   if (TImportField* f = Mapped(fidPriceLevel)) maker.AddStringOrNull("PRICECODE", f->GetAsString());
   if (TImportField* f = Mapped(fidDiscCode)) maker.AddStringOrNull("DISCCODE", f->GetAsString());
   if (TImportField* f = Mapped(fidCreditLimit)) {
-    const double limit = core::MathUtils().Round2(f->GetAsFloat());
-    maker.AddFloatValue("CREDITLIMIT", limit);
+    // The flags follow the limit as typed; only the stored figure is rounded.
+    const double limit = f->GetAsFloat();
+    maker.AddFloatValue("CREDITLIMIT", core::MathUtils().Round2(limit));
     maker.AddStringValue("CHECK_CREDIT_LIMIT", limit > 0 ? "T" : "F");
     if (limit == 0) {
       // No limit: nothing to warn of or block on.

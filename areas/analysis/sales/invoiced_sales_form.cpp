@@ -63,7 +63,9 @@ void TInvoicedSalesForm::EchoDates(rpt::TppCustomReport& report, const std::stri
                                    const std::string& allText) const {
   const std::string mode = DateGroup->Mode();
   if (auto* l = dynamic_cast<rpt::TppLabel*>(report.FindComponent(label))) {
+    // The report is kept between prints, so every choice sets its own caption.
     if (mode == kModeOne) l->Caption = "As of:";
+    if (mode == kModeSome) l->Caption = "From:";
     if (mode == kModeAll) l->Caption = allText;
   }
   if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(start))) {

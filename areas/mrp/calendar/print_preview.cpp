@@ -6,6 +6,7 @@
 
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 
 namespace mrp {
@@ -187,9 +188,19 @@ TfrmPrintPreview::TfrmPrintPreview(ui::TComponent* owner) : coreui::TVyxForm(own
   };
   OnResize = [this](ui::TComponent*) { tmrResize->SetEnabled(true); };
   DeviceFactory = [] { return rpt::CreateDevice("Printer"); };
+  SetPaper("A4", false);
   cboZoom->SetItemIndex(0);
   ApplyZoom();
   UpdatePage();
+}
+
+void TfrmPrintPreview::SetPaper(const std::string& paperName, bool landscape) {
+  // A paper the engine does not know keeps the size it had, so the page never collapses to nothing.
+  if (!base::Trim(paperName).empty()) Paper.SetPaperName(paperName);
+  Paper.Orientation =
+      static_cast<int>(landscape ? rpt::TppOrientation::poLandscape : rpt::TppOrientation::poPortrait);
+  PrintWidth = static_cast<int>(std::lround(Paper.PageWidthMm() / 25.4 * PrinterPixelsPerInch));
+  PrintHeight = static_cast<int>(std::lround(Paper.PageHeightMm() / 25.4 * PrinterPixelsPerInch));
 }
 
 void TfrmPrintPreview::SetZoom(int index) {
@@ -268,16 +279,22 @@ void TfrmPrintPreview::PrintPages(int from, int to, int copies) {
   to = std::clamp(to, from, pageCount_);
   // A failing page drops its document: the device prints only what reaches the end of the job.
   const ui::TCursorGuard hourglass;
+  // The printer takes its paper and orientation from the job's set-up.
+  rpt::TppReport setup;
+  setup.PrintSetup = Paper;
+  setup.PrintSetup.PrinterName = PrinterName;
+  setup.PrintSetup.DocumentName = Caption();
   for (int copy = 0; copy < std::max(1, copies); ++copy) {
     std::unique_ptr<rpt::TppDevice> device = DeviceFactory();
     rpt::TppJobInfo job;
     job.DocumentName = Caption();
     job.PrinterName = PrinterName;
+    job.Report = &setup;
     device->StartJob(job);
     for (int page = from; page <= to; ++page) {
       ui::TCanvas canvas;
       OnDrawPage(canvas, PrintHeight, pageCount_, page, PrintWidth);
-      rpt::TppPage printed = CanvasToPage(canvas, PrintWidth, PrintHeight);
+      rpt::TppPage printed = CanvasToPage(canvas, PrintWidth, PrintHeight, Paper.PageWidthMm(), Paper.PageHeightMm());
       printed.AbsolutePageNo = page;
       device->ReceivePage(printed);
     }
@@ -290,12 +307,16 @@ void TfrmPrintPreview::btnPrintClick() {
   ui::TPrintRequest& request = dlgPrint->Request;
   request.Printer.PrinterName = PrinterName;
   request.Printer.Copies = 1;
+  request.Printer.PaperName = Paper.PaperName;
+  request.Printer.Landscape = Paper.Orientation == static_cast<int>(rpt::TppOrientation::poLandscape);
   request.MinPage = 1;
   request.MaxPage = pageCount_;
   request.FromPage = request.ToPage = currentPage_;
   request.PageNumbers = PrintRange == TPrintRange::prPageNums;
   if (!dlgPrint->Execute()) return;
   PrinterName = request.Printer.PrinterName.empty() ? std::string("Default") : request.Printer.PrinterName;
+  SetPaper(request.Printer.PaperName, request.Printer.Landscape);
+  ApplyZoom();
   const TPrintRange preset = PrintRange;
   PrintRange = request.PageNumbers ? TPrintRange::prPageNums : TPrintRange::prAllPages;
   struct TRestore {
@@ -307,9 +328,13 @@ void TfrmPrintPreview::btnPrintClick() {
 }
 
 void TfrmPrintPreview::btnPrinterSetupClick() {
-  dlgPrinterSetup->Settings.PrinterName = PrinterName;
+  ui::TPrinterSettings& settings = dlgPrinterSetup->Settings;
+  settings.PrinterName = PrinterName;
+  settings.PaperName = Paper.PaperName;
+  settings.Landscape = Paper.Orientation == static_cast<int>(rpt::TppOrientation::poLandscape);
   if (!dlgPrinterSetup->Execute()) return;
-  if (!dlgPrinterSetup->Settings.PrinterName.empty()) PrinterName = dlgPrinterSetup->Settings.PrinterName;
+  if (!settings.PrinterName.empty()) PrinterName = settings.PrinterName;
+  SetPaper(settings.PaperName, settings.Landscape);
   ApplyZoom();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/report/device.h"
+#include "platform/report/report.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
@@ -72,6 +73,10 @@ class TfrmPrintPreview : public coreui::TVyxForm {
   int PrintWidth = 794, PrintHeight = 1123;  // the page in device pixels (A4 at 96 per inch)
   int PrinterPixelsPerInch = 96, ScreenPixelsPerInch = 96;
   std::string PrinterName = "Default";  // as the printer dialogs last chose it
+  // The paper and orientation the printer dialogs last chose; pages are laid out on it and printed on it.
+  rpt::TppPrintSetup Paper;
+  // Takes a paper and orientation: the page in device pixels follows them.
+  void SetPaper(const std::string& paperName, bool landscape);
 
  private:
   void UpdatePage();

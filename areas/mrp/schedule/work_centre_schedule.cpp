@@ -139,6 +139,12 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     else
       OutputVisibleColumns(*grdSchedule, "Schedule", {"RemJobDays_IMG", "Print", "Labor_IMG"});
   };
+  // A speed button takes no focus, so a click leaves the capacity box it undoes unwritten.
+  btnCancel = shell::PlaceControl<ui::TSpeedButton>(this, pnlButtons, "btnCancel", 364, 6, 80, 25);
+  btnCancel->SetCaption("&Cancel");
+  btnCancel->Flat = false;
+  btnCancel->SetEnabled(false);
+  btnCancel->OnClick = [this](ui::TComponent*) { ShowHeader(); };
   btnClose = CloseButton(this, "Cl&ose", 1100);
   btnClose->SetParent(pnlButtons);
   btnClose->SetTop(6);
@@ -425,6 +431,9 @@ void TfrmWorkCentreScheduling::BuildScheduleHeader() {
     box->OnExit = [this, box, column](ui::TComponent*) {
       if (!loading_) CapacityEdited(column, box->Text());
     };
+    box->OnChange = [this](ui::TComponent*) {
+      if (!loading_) btnCancel->SetEnabled(!mdList.IsEmpty());
+    };
     top += 30;
   }
 
@@ -521,6 +530,7 @@ void TfrmWorkCentreScheduling::ShowHeader() {
   edtBufferDays->SetText(figure("BUFFERDAYS"));
   chkQControl->SetChecked(text("WC_QCONTROL") == "T");
   loading_ = false;
+  btnCancel->SetEnabled(false);
   const core::TWorkCenterData* data = row ? tree_.Find(CurrentWorkCentre()) : nullptr;
   const double hoursDay = row ? mdList.FieldByName("THOURSDAY").AsFloat() : 0;
   LoadHours = data ? data->LoadHours : 0;
@@ -612,15 +622,17 @@ void TfrmWorkCentreScheduling::CapacityEdited(const std::string& field, const st
   const bool number = digits.empty() || base::TryStrToFloat(digits, value);
   const db::TField& current = mdList.FieldByName(field);
   const bool unchanged = current.IsNull() ? digits.empty()
-                                          : number && base::FormatFloat(kCapacityFormat, value) ==
-                                                          base::FormatFloat(kCapacityFormat, current.AsFloat());
+                                          : !digits.empty() && number &&
+                                                base::FormatFloat(kCapacityFormat, value) ==
+                                                    base::FormatFloat(kCapacityFormat, current.AsFloat());
   if (unchanged) {
     ShowHeader();
     return;
   }
   try {
     if (!number) throw core::EVyxError("'" + base::Trim(text) + "' is not a valid number.");
-    SetCapacity(field, value);
+    // An emptied box clears the figure: no capacity is known, which is not a capacity of nothing.
+    SetCapacity(field, digits.empty() ? base::Variant() : base::Variant(value));
   } catch (const core::EVyxError& e) {
     core::ShowErrorBox(e.what());
   }
@@ -865,9 +877,9 @@ void TfrmWorkCentreScheduling::RefreshQueue() {
   ShowQueue();
 }
 
-void TfrmWorkCentreScheduling::SetCapacity(const std::string& field, double value) {
+void TfrmWorkCentreScheduling::SetCapacity(const std::string& field, const base::Variant& value) {
   if (mdList.IsEmpty()) return;
-  if (field == "BUFFERDAYS" && value < 0) throw core::EVyxError("Buffer Days cannot be less than zero.");
+  if (field == "BUFFERDAYS" && !value.IsNull() && value.AsFloat() < 0) throw core::EVyxError("Buffer Days cannot be less than zero.");
   core::ExecRoutineSql("update WORKCENTER set " + field + " = :V where WORKCENTERNAME = :WORKCENTERNAME",
                        {{"V", value}, {"WORKCENTERNAME", CurrentWorkCentre()}});
   mdList.Edit();

@@ -67,7 +67,7 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   void DispatchList();
   // The work centre's capacity figures (JHOURSDAY, THOURSDAY, BUFFERDAYS), written at once; a negative
   // buffer raises EVyxError. Hours a day reload the schedule, keeping the order.
-  void SetCapacity(const std::string& field, double value);
+  void SetCapacity(const std::string& field, const base::Variant& value);  // null clears the figure
   void RefreshQueue();
   // Queue control of the work centre ('T' or 'F'), written at once; Queue Days takes its colour again.
   void SetQueueControl(bool on);
@@ -94,6 +94,7 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
 
   ui::TCheckBox *chkInclInactive, *chkNext, *chkStarted, *chkReady, *chkOpen;
   ui::TButton *btnRefresh, *btnDispatch, *btnLinks, *btnOutput, *btnClose;
+  ui::TSpeedButton* btnCancel;  // undoes a capacity figure typed and not yet written
   ui::TPanel *pnlButtons, *pnlHeader;
   ui::TPageControl* pcMain;
   ui::TTabSheet *tsList, *tsSchedule;

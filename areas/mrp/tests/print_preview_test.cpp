@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <variant>
+
 #include "areas/mrp/calendar/vyx_calendar.h"
+#include "platform/report/report.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -13,6 +17,7 @@ namespace {
 struct TRecordedJobs {
   std::vector<std::vector<rpt::TppPage>> Jobs;
   std::vector<std::string> Printers;
+  std::vector<rpt::TppPrintSetup> Setups;  // the paper each job asks the printer for
 };
 
 // The month titles of each printed document.
@@ -27,6 +32,28 @@ std::vector<std::vector<std::string>> Titles(const TRecordedJobs& jobs) {
   return out;
 }
 
+// Scripted dialogs whose printer set-up and print dialog come back on a chosen paper and orientation.
+class TPaperDialogs : public testing_support::TScriptedDialogs {
+ public:
+  TPaperDialogs(std::string paper, bool landscape) : paper_(std::move(paper)), landscape_(landscape) {}
+  bool PrinterSetup(ui::TPrinterSettings& settings) override {
+    if (!TScriptedDialogs::PrinterSetup(settings)) return false;
+    settings.PaperName = paper_;
+    settings.Landscape = landscape_;
+    return true;
+  }
+  bool PrintDialog(ui::TPrintRequest& request) override {
+    if (!TScriptedDialogs::PrintDialog(request)) return false;
+    request.Printer.PaperName = paper_;
+    request.Printer.Landscape = landscape_;
+    return true;
+  }
+
+ private:
+  std::string paper_;
+  bool landscape_;
+};
+
 class TRecordingDevice : public rpt::TppDevice {
  public:
   explicit TRecordingDevice(TRecordedJobs& jobs) : jobs_(jobs) {}
@@ -35,6 +62,7 @@ class TRecordingDevice : public rpt::TppDevice {
     TppDevice::StartJob(job);
     jobs_.Jobs.emplace_back();
     jobs_.Printers.push_back(job.PrinterName);
+    jobs_.Setups.push_back(job.Report ? job.Report->PrintSetup : rpt::TppPrintSetup{});
   }
   void ReceivePage(const rpt::TppPage& page) override { jobs_.Jobs.back().push_back(page); }
 
@@ -199,15 +227,66 @@ TEST(PrintPreviewTest, PrintAsksThePagesAndCopiesAndPrintsWhatTheDialogGives) {
   EXPECT_TRUE(jobs.Jobs.empty());
   // The printer set-up applies the zoom again when accepted.
   preview.SetZoom(5);
-  preview.PrintWidth = 1123;
-  preview.PrintHeight = 794;  // landscape
   {
-    testing_support::TScriptedDialogs dialogs;
+    TPaperDialogs dialogs("A4", true);
     dialogs.ExpectPrinterSetup(true);
     preview.btnPrinterSetup->Click();
   }
   EXPECT_EQ(preview.pnlPage->Width(), 1123);
   EXPECT_EQ(preview.pnlPage->Height(), 794);
+}
+
+// The lowest edge drawn on a printed page, in millimetres.
+double LowestEdge(const rpt::TppPage& page) {
+  double lowest = 0;
+  for (const auto& command : page.Commands)
+    if (const auto* shape = std::get_if<rpt::TDrawShape>(&command)) lowest = std::max(lowest, shape->Top + shape->Height);
+  return lowest;
+}
+
+TEST(PrintPreviewTest, ThePaperChosenInEitherDialogIsThePageShownAndPrinted) {
+  const struct {
+    bool setup;  // chosen in the printer set-up, else in the print dialog
+    const char* paper;
+    bool landscape;
+    int width, height;  // at 96 pixels per inch
+    double widthMm, heightMm;
+  } cases[] = {
+      {true, "Letter", false, 816, 1056, 215.9, 279.4},
+      {true, "Letter", true, 1056, 816, 279.4, 215.9},
+      {false, "Legal", false, 816, 1344, 215.9, 355.6},
+      {false, "A4", true, 1123, 794, 297, 210},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + (c.landscape ? " landscape" : " portrait") + (c.setup ? " (set-up)" : ""));
+    TfrmPrintPreview preview;
+    TRecordedJobs jobs;
+    preview.DeviceFactory = [&jobs] { return std::make_unique<TRecordingDevice>(jobs); };
+    preview.OnDrawPage = CalendarYearPages(2030, ui::TFont(), 10);
+    preview.SetPageCount(12);
+    preview.SetZoom(5);
+    {
+      TPaperDialogs dialogs(c.paper, c.landscape);
+      if (c.setup) {
+        dialogs.ExpectPrinterSetup(true);
+        preview.btnPrinterSetup->Click();
+      }
+      dialogs.ExpectPrint(1, 1, 1, true);
+      preview.btnPrint->Click();
+    }
+    EXPECT_EQ(preview.pnlPage->Width(), c.width);
+    EXPECT_EQ(preview.pnlPage->Height(), c.height);
+    ASSERT_EQ(jobs.Jobs.size(), 1u);
+    ASSERT_EQ(jobs.Jobs[0].size(), 1u);
+    const rpt::TppPage& page = jobs.Jobs[0][0];
+    EXPECT_NEAR(page.WidthMm, c.widthMm, 0.01);
+    EXPECT_NEAR(page.HeightMm, c.heightMm, 0.01);
+    // The month fills the paper down to its bottom edge, neither cut off nor shrunk.
+    EXPECT_NEAR(LowestEdge(page), c.heightMm, 2);
+    EXPECT_EQ(jobs.Setups[0].PaperName, c.paper);
+    EXPECT_EQ(jobs.Setups[0].Orientation, static_cast<int>(c.landscape ? rpt::TppOrientation::poLandscape
+                                                                        : rpt::TppOrientation::poPortrait));
+  }
 }
 
 }  // namespace

@@ -303,6 +303,36 @@ TEST_F(WorkCentreScheduleTest, TheScheduleHeaderShowsTheWorkCentresQueueCapacity
   EXPECT_EQ(f.mdSchedule.RecordCount(), 3);
 }
 
+TEST_F(WorkCentreScheduleTest, CancelUndoesATypedCapacityNotYetWrittenAndAnEmptiedBoxClearsTheFigure) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("PAINT");
+  auto stored = [&](const char* field) {
+    return Text(std::string("select coalesce(cast(") + field +
+                " as varchar(20)), 'blank') from WORKCENTER where WORKCENTERNAME = 'PAINT'");
+  };
+  EXPECT_FALSE(f.btnCancel->Enabled());
+  // Typed and not yet left: Cancel brings the stored figure back, and leaving the box afterwards writes nothing.
+  f.edtTHoursDay->SetFocus();
+  f.edtTHoursDay->UserReplaceText("6");
+  EXPECT_TRUE(f.btnCancel->Enabled());
+  f.btnCancel->UserClick();
+  EXPECT_EQ(f.edtTHoursDay->Text(), "8.00");
+  EXPECT_FALSE(f.btnCancel->Enabled());
+  f.edtBufferDays->SetFocus();
+  EXPECT_DOUBLE_EQ(Number("select THOURSDAY from WORKCENTER where WORKCENTERNAME = 'PAINT'"), 8);
+  // Emptied and left: the figure is cleared, not made 0.
+  for (auto [box, field] : {std::pair{f.edtJHoursDay, "JHOURSDAY"}, std::pair{f.edtTHoursDay, "THOURSDAY"},
+                            std::pair{f.edtBufferDays, "BUFFERDAYS"}}) {
+    SCOPED_TRACE(field);
+    box->SetFocus();
+    box->UserReplaceText("");
+    f.edtWorkCenter->SetFocus();
+    EXPECT_EQ(stored(field), "blank");
+    EXPECT_EQ(box->Text(), "");
+  }
+  EXPECT_EQ(f.edtLoadDays->Text(), "0.00");
+}
+
 TEST_F(WorkCentreScheduleTest, TotalLoadOpensTheLoadInquiryOfTheShownWorkCentre) {
   Shop();
   TfrmWorkCentreScheduling& f = OpenOn("PAINT");

@@ -123,6 +123,15 @@ TfrmRpt1099::TfrmRpt1099(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     r->OnClick = [this](ui::TComponent*) { UpdateControls(); };
   rbSuppAll->SetChecked(true);
   rbAmtAll->SetChecked(true);
+  // A refused amount or year keeps the focus in its box; an amount the range choice has hidden is not used.
+  for (ui::TEdit* e : {edtAmtLow, edtAmtHigh, edtYear})
+    e->OnExit = [this, e](ui::TComponent*) {
+      if (!e->Visible()) return;
+      const std::string problem = e == edtYear ? ValidateYear() : ValidateAmount(e);
+      if (problem.empty()) return;
+      ui::ShowMessage(problem);
+      if (e->CanFocus()) e->SetFocus();
+    };
 
   db::TQuery names("qrySuppNames");
   names.DatabaseName = core::GetDatabaseName();
@@ -278,19 +287,19 @@ void TfrmRpt1099::ChooseLayout() {
   if (chosen != previous &&
       ui::MessageDlg("Make \"" + chosen + "\" the default layout every time you print this report?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes)
-    core::TSysDefUtils::SetSysDflt1099LayoutName(chosen);
+    core::TSysDefUtils::UpdateSystemDefault([&] { core::TSysDefUtils::SetSysDflt1099LayoutName(chosen); });
 }
 
 void TfrmRpt1099::ClearLayout() {
   LayoutName.clear();
+  edtLayout->SetText(kUseDefault);
+  edtLayout->SetFontColor(ui::clWindowText);
   const std::string stored = base::Trim(core::TSysDefUtils::SysDflt1099LayoutName());
   if (!stored.empty() &&
       ui::MessageDlg("You currently have \"" + stored + "\" set as the default layout for printing of this report.  " +
                          "Clear this setting and always default to the system default layout instead? ",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes)
-    core::TSysDefUtils::SetSysDflt1099LayoutName("");
-  edtLayout->SetText(kUseDefault);
-  edtLayout->SetFontColor(ui::clWindowText);
+    core::TSysDefUtils::UpdateSystemDefault([] { core::TSysDefUtils::SetSysDflt1099LayoutName(""); });
 }
 
 void TfrmRpt1099::BuildLayout() {

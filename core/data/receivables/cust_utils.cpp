@@ -119,9 +119,10 @@ std::string TCustUtils::GetCustID(const std::string& customer) {
   return FirstText("GetCustID", "select CUSTID from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
 }
 
-int TCustUtils::GetCustStatus(const std::string& customer) {
-  db::TQuery& q =
-      Keyed("GetCustStatus", "select CUSTSTATUS from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+namespace {
+
+// 0 "Active", 1 "Non-Active", 2 another status, 3 no row.
+int StatusOfFirstRow(db::TQuery& q) {
   q.Open();
   int status = 3;
   if (!q.Eof()) {
@@ -130,6 +131,19 @@ int TCustUtils::GetCustStatus(const std::string& customer) {
   }
   q.Close();
   return status;
+}
+
+}  // namespace
+
+int TCustUtils::GetCustStatus(const std::string& customer) {
+  return StatusOfFirstRow(
+      Keyed("GetCustStatus", "select CUSTSTATUS from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}}));
+}
+
+int TCustUtils::GetCustStatusUpper(const std::string& customer) {
+  return StatusOfFirstRow(Keyed("GetCustStatusUpper",
+                                "select first 1 CUSTSTATUS from CUST where CUSTNAME_UPPER = :NAME",
+                                {{"NAME", base::UpperCase(base::TrimLeft(customer))}}));
 }
 
 bool TCustUtils::Exists(const std::string& customer) {

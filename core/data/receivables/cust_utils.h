@@ -65,6 +65,8 @@ class TCustUtils : public TVyxQueryObj {
   static std::string GetCustID(const std::string& customer);
   // 0 "Active", 1 "Non-Active", 2 any other status, 3 no such customer.
   static int GetCustStatus(const std::string& customer);
+  // The same for the customer UpperExists finds: the name matched without regard to case or leading spaces.
+  static int GetCustStatusUpper(const std::string& customer);
   static bool Exists(const std::string& customer);
   static bool UpperExists(const std::string& customer);  // without regard to case, leading blanks ignored
   static bool IsBillingCust(const std::string& customer);

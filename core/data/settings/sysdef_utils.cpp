@@ -1,6 +1,9 @@
 #include "core/data/settings/sysdef_utils.h"
 
+#include <exception>
+
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
@@ -61,6 +64,18 @@ std::string TSysDefUtils::SysDflt1099LayoutName() {
 }
 void TSysDefUtils::SetSysDflt1099LayoutName(const std::string& layoutName) {
   WriteLayoutName("SetSysDflt1099LayoutName", "SYSTEMDEF_1099_TEMPLATE", layoutName);
+}
+
+void TSysDefUtils::UpdateSystemDefault(const std::function<void()>& write) {
+  db::TDatabase& database = getDatabase(nullptr);
+  const bool started = StartTransactionIfNone(database);
+  try {
+    write();
+    CommitIfStarted(database, started);
+  } catch (const std::exception& e) {
+    RollbackIfStarted(database, started);
+    throw EVyxError(std::string("An error occurred while updating the system default.\n") + e.what());
+  }
 }
 
 }  // namespace core

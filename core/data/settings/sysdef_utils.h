@@ -1,5 +1,6 @@
 #pragma once
 // Values of the single row of SYSTEMDEF: window states of screens and the default report layouts.
+#include <functional>
 #include <string>
 
 #include "core/data/modules/vyx_query_obj.h"
@@ -29,6 +30,10 @@ class TSysDefUtils : public TVyxQueryObj {
   static void SetSysDfltCustStmtLayoutName(const std::string& layoutName);
   static std::string SysDflt1099LayoutName();
   static void SetSysDflt1099LayoutName(const std::string& layoutName);
+  // Runs a write of the SYSTEMDEF row inside a transaction of the company database, started (and ended) here
+  // only when none is active; a failure is rolled back and raised as an EVyxError: "An error occurred while
+  // updating the system default." with the database's message on the next line.
+  static void UpdateSystemDefault(const std::function<void()>& write);
 };
 
 }  // namespace core

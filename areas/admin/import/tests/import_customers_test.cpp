@@ -112,6 +112,32 @@ TEST_F(CustomerImportTest, AnExistingCustomerInOtherCaseIsUpdatedInTheMappedColu
   EXPECT_EQ(Cust("CHECK_CREDIT_LIMIT", "Beta"), "T");
 }
 
+TEST_F(CustomerImportTest, TheCurrencyRuleFindsAnExistingCustomersStatusWhateverTheLetterCase) {
+  Exec("INSERT INTO CUST (CUSTNAME, CUSTSTATUS, FCURRENCY) VALUES ('Old Co', 'Non-Active', 'OLD')");
+  Exec("INSERT INTO CUST (CUSTNAME, CUSTSTATUS, FCURRENCY) VALUES ('Live Co', 'Active', 'USD')");
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {{"OLD CO", false}, {"  old co", false}, {"LIVE CO", true}, {"Newcomer", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.refused) ExpectSuccess();
+    auto form = Run(std::string("Customer Name,Currency,Phone,Last\r\n") + c.name + ",OLD,555,x\r\n");
+    const std::string refusal = std::string("Customer ") + c.name + " has an inactive currency code (OLD)";
+    EXPECT_EQ(Log(*form).find(refusal) != std::string::npos, c.refused) << Log(*form);
+  }
+  EXPECT_EQ(Cust("PHONE", "Old Co"), "555");
+  EXPECT_TRUE(Scalar("select PHONE from CUST where CUSTNAME = 'Live Co'").IsNull());
+}
+
+TEST_F(CustomerImportTest, TheCreditFlagsFollowTheLimitAsTyped) {
+  ExpectSuccess();
+  Run("Customer Name,Credit Limit,Last\r\nTiny,0.004,x\r\nNone,0,x\r\n");
+  EXPECT_EQ(Number("select CREDITLIMIT from CUST where CUSTNAME = 'Tiny'"), 0);
+  EXPECT_EQ(Cust("CHECK_CREDIT_LIMIT", "Tiny"), "T");
+  EXPECT_EQ(Cust("CHECK_CREDIT_LIMIT", "None"), "F");
+}
+
 TEST_F(CustomerImportTest, ASecondRowOfOneCustomerInOtherCaseImportsNothing) {
   auto form = Run("Customer Name,Last\r\nAcme,x\r\nacme,x\r\nNew,x\r\n");
   EXPECT_EQ(Number("select count(*) from CUST"), 0);

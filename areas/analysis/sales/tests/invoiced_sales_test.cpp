@@ -415,8 +415,10 @@ TEST_F(InvoicedSales, RankedByCustomerFooterEchoesTheChoices) {
     Names shown, hidden;
   } cases[] = {
       {kModeOne, kModeOne, {"Name:", "Acme", "As of:", tenth}, {"To:", "ALL", "Beta", twelfth}},
-      {kModeSome, kModeSome, {"From:", "Acme", "To:", "Beta", tenth, twelfth}, {"Name:", "ALL"}},
+      {kModeSome, kModeSome, {"From:", "Acme", "To:", "Beta", tenth, twelfth}, {"Name:", "ALL", "As of:"}},
       {kModeAll, kModeAll, {"Name:", "ALL", "All Dates"}, {"To:", tenth}},
+      // The same open screen again: a date range after all dates reads "From:" (here only the date's).
+      {kModeAll, kModeSome, {"Name:", "ALL", "From:", tenth, "To:", twelfth}, {"As of:", "All Dates"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.custMode);

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "areas/reports/forms/report_form_commands.h"
 #include "areas/reports/forms/tests/print_form_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/report/preview.h"
 #include "testing/ui/ui_script.h"
 
@@ -121,6 +124,82 @@ TEST_F(Rpt1099Test, CriteriaMessages) {
   dialogs.ExpectShowMessage("Invalid Year");
   form->btnPrint->Click();
   EXPECT_EQ(form->pp1099.Preview(), nullptr);
+}
+
+TEST_F(Rpt1099Test, AnAmountOrYearIsRefusedOnLeavingItsBox) {
+  ui::TOwned<reports::TfrmRpt1099> form(ui::Create<reports::TfrmRpt1099>(nullptr));
+  form->rbAmtBetween->SetChecked(true);
+  form->Show();
+  const struct {
+    ui::TEdit* box;
+    const char *refused, *message, *accepted;
+  } cases[] = {
+      {form->edtAmtLow, "12x", "Invalid Amount", "12"},
+      {form->edtAmtHigh, "", "Invalid Amount", "1,200.00"},
+      {form->edtYear, "1991", "Invalid Year", "2100"},
+      {form->edtYear, "20x5", "Invalid Year", "1992"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    c.box->SetFocus();
+    c.box->SetText(c.refused);
+    {
+      testing_support::TScriptedDialogs dialogs;
+      dialogs.ExpectShowMessage(c.message);
+      form->edtFedID->SetFocus();
+    }
+    EXPECT_TRUE(c.box->Focused());
+    c.box->SetText(c.accepted);
+    form->edtFedID->SetFocus();  // no message now
+    EXPECT_TRUE(form->edtFedID->Focused());
+  }
+}
+
+// SYSTEMDEF refuses every update, as a lock held elsewhere would.
+TEST_F(Rpt1099Test, AFailedStoreOfTheDefaultLayoutIsRolledBackAndReported) {
+  ExecAll({"update SYSTEMDEF set SYSTEMDEF_1099_TEMPLATE = 'old1099'",
+           "create exception E_SYSDEF_LOCKED 'SYSTEMDEF is locked'",
+           "create trigger SYSDEF_LOCKED for SYSTEMDEF before update as begin exception E_SYSDEF_LOCKED; end"});
+  db::TDatabase& database = core::getDatabase(nullptr);
+  ui::TOwned<reports::TfrmRpt1099> form(ui::Create<reports::TfrmRpt1099>(nullptr));
+  auto failure = [&](const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const core::EVyxError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({ui::Application().ExeDir() + "Reports/my1099.rtm"});
+    dialogs.ExpectAny("Make \"my1099\" the default layout", ui::mrYes);
+    const std::string message = failure([&] { form->ChooseLayout(); });
+    EXPECT_EQ(message.rfind("An error occurred while updating the system default.\n", 0), 0u) << message;
+    EXPECT_NE(message.find("SYSTEMDEF is locked"), std::string::npos) << message;
+  }
+  EXPECT_FALSE(database.InTransaction());
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectAny("You currently have \"old1099\" set as the default layout", ui::mrYes);
+    const std::string message = failure([&] { form->ClearLayout(); });
+    EXPECT_EQ(message.rfind("An error occurred while updating the system default.\n", 0), 0u) << message;
+  }
+  EXPECT_FALSE(database.InTransaction());
+  EXPECT_EQ(form->edtLayout->Text(), "<Use System Default>");
+  EXPECT_EQ(core::TSysDefUtils::SysDflt1099LayoutName(), "old1099");
+  // Inside a transaction already open the store joins it, and ends it neither way.
+  ExecAll({"drop trigger SYSDEF_LOCKED"});
+  database.StartTransaction();
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectAny("You currently have \"old1099\"", ui::mrYes);
+    form->ClearLayout();
+  }
+  ASSERT_TRUE(database.InTransaction());
+  EXPECT_EQ(core::TSysDefUtils::SysDflt1099LayoutName(), "");
+  database.Rollback();
+  EXPECT_EQ(core::TSysDefUtils::SysDflt1099LayoutName(), "old1099");
 }
 
 TEST_F(Rpt1099Test, BuiltInDesignShowsTheTotalInTheChosenBoxOnly) {
