@@ -117,6 +117,38 @@ TEST_F(WindowsQt, TheWindowMenuListsTheOpenScreensAndBringsTheChosenOneToTheFron
   EXPECT_EQ(ui::Application().ActiveForm(), explorer);
 }
 
+// Alt with the letter a main-menu caption marks drops that menu down, its first command highlighted; the arrows
+// move through it and Enter runs the command.
+TEST_F(WindowsQt, AltAndAMenusLetterOpensItAndTheArrowsAndEnterRunACommand) {
+  QWidget* mainWindow = Renderer().WindowOf(*main_);
+  mainWindow->activateWindow();
+  qtui::TQtApplication::Flush();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : mainWindow;
+  ASSERT_EQ(target->window(), mainWindow);
+  QTest::keyClick(target, Qt::Key_B, Qt::AltModifier);
+  qtui::TQtApplication::Flush();
+  auto* bar = mainWindow->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QMenu* bom = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "&BOM") bom = a->menu();
+  ASSERT_TRUE(bom);
+  ASSERT_TRUE(bom->isVisible()) << "Alt+B drops the BOM menu down";
+  ASSERT_TRUE(bom->activeAction());
+  EXPECT_EQ(bom->activeAction(), bom->actions().front());
+  for (int i = 0; i < bom->actions().size() && !bom->activeAction()->text().startsWith("BOM Explorer"); ++i)
+    QTest::keyClick(bom, Qt::Key_Down);
+  ASSERT_TRUE(bom->activeAction()->text().startsWith("BOM Explorer")) << bom->activeAction()->text().toStdString();
+  const std::vector<ui::TForm*> before = ShownForms();
+  QTest::keyClick(bom, Qt::Key_Return);
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(bom->isVisible());
+  std::vector<std::string> opened;
+  for (ui::TForm* form : ShownForms())
+    if (std::find(before.begin(), before.end(), form) == before.end()) opened.push_back(form->ClassName());
+  EXPECT_EQ(opened, std::vector<std::string>{"TFrmBomExplorer"});
+}
+
 TEST_F(WindowsQt, BomExplorerOpensBelowTheMenuBarAndClosesByItsCloseBox) {
   ui::TForm* explorer = Open("miBomExplorer");
   ASSERT_TRUE(explorer);

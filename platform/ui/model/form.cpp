@@ -495,6 +495,16 @@ static bool ActOnAccelerator(TControl* root, int key) {
 
 bool TForm::DialogChar(int key) { return ActOnAccelerator(this, key); }
 
+bool TForm::DropDownMenuByKey(int key) {
+  if (!menu_ || !MenuDropDown) return false;
+  TMenuItem* root = menu_->Items();
+  for (int i = 0; i < root->Count(); ++i) {
+    TMenuItem* item = root->Items(i);
+    if (item->Visible() && item->Enabled() && AcceleratorKey(item->Caption()) == key) return MenuDropDown(*item);
+  }
+  return false;
+}
+
 bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
   switch (key) {
     case vk::Tab:
@@ -560,7 +570,8 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
   target->KeyDown(key, shift);
   // Alt with a letter or digit that nothing took: the control whose caption marks it.
   const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-  if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && DialogChar(key)) key = 0;
+  if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && (DialogChar(key) || DropDownMenuByKey(key)))
+    key = 0;
   if (key && !formSaw && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
 }
 

@@ -9,6 +9,7 @@
 namespace ui {
 
 class TMainMenu;
+class TMenuItem;
 class TCanvas;
 class TButton;
 
@@ -110,6 +111,9 @@ class TForm : public TWinControl {
   // KeyPreview the form's OnKeyDown, then the control's, and last Alt with the letter or digit a caption marks
   // with '&' (DialogChar). Returns true when the key was consumed.
   void RouteKeyDown(TControl* target, int& key, TShiftState shift);
+  // Alt with the letter or digit the caption of a main-menu entry marks, when no control's caption marks it:
+  // that entry drops down (MenuDropDown). True when one did.
+  bool DropDownMenuByKey(int key);
   // The program's answer to a key that went down in a form whose own key handler did not see it, and that
   // neither the control nor anything before it took: keys every screen shares.
   static std::function<void(TForm& form, int& key, TShiftState shift)>& UnhandledKeyDown();
@@ -120,6 +124,9 @@ class TForm : public TWinControl {
   // Set by the renderer of a window: how far the client area lies from the window's Left and Top (the frame the
   // window system draws and the menu bar). ClientToScreen adds it; without it the two are taken to coincide.
   std::function<TPoint()> ClientOffsetInWindow;
+  // Set by the renderer of a window with a menu bar: drops down (or, for an entry without items, chooses) a
+  // top-level entry of the main menu, as the keyboard opens it. False when the bar does not show the entry.
+  std::function<bool(TMenuItem& item)> MenuDropDown;
   void DoActivate();
   void DoDeactivate();
   void Notification(TComponent* component, TOperation operation) override;
