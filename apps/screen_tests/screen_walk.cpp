@@ -21,6 +21,7 @@
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
+#include "platform/base/date_text.h"
 
 namespace screen_tests {
 
@@ -232,6 +233,7 @@ void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) 
     }
   }
   if (*alive) TabThroughEdits(form, alive);
+  if (*alive) TypeOverDates(form, alive);
   if (*alive && PressNewAndEdit && depth_ == 0) PressNamedButtons(form, alive);
 }
 
@@ -320,6 +322,36 @@ void TScreenWalk::TabThroughEdits(ui::TForm& form, const std::shared_ptr<bool>& 
     const std::vector<ui::TForm*> before = ShownForms();
     Key(window, Qt::Key_Tab);
     Settle();
+    PutAwayNewForms(before);
+  }
+}
+
+void TScreenWalk::TypeOverDates(ui::TForm& form, const std::shared_ptr<bool>& alive) {
+  for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, form)) {
+    if (!*alive) return;
+    if (!Live(peer)) continue;
+    auto* picker = dynamic_cast<ui::TDateTimePicker*>(&peer->Control());
+    if (!picker || !picker->TakesTypedDates() || picker->ReadOnly() || picker->IsNull() || picker->MinDate.value != 0 ||
+        picker->MaxDate.value != 0)
+      continue;
+    ++Controls;
+    ++DatesTyped;
+    std::shared_ptr<bool> pickerAlive = AliveFlag(*picker);
+    // Another date than the one shown, with a day past the twelfth: read the wrong way round, it is no date.
+    const base::TDateTime typed = base::DateOf(picker->Date()).value == base::EncodeDate(2026, 3, 17).value
+                                      ? base::EncodeDate(2027, 1, 19)
+                                      : base::EncodeDate(2026, 3, 17);
+    const std::string text = base::ShortDateText(typed);
+    const std::vector<ui::TForm*> before = ShownForms();
+    QPointer<QWidget> edit = peer->Widget();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    Settle();
+    if (!*alive || !*pickerAlive || !edit || !edit->hasFocus()) continue;
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    if (edit) QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    if (*pickerAlive && base::DateOf(picker->Date()).value != typed.value)
+      DateFaults.push_back(form.ClassName() + "." + picker->Name() + ": typed " + text + ", got " + picker->DisplayText());
     PutAwayNewForms(before);
   }
 }

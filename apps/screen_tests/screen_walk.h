@@ -38,6 +38,9 @@ class TScreenWalk {
   int Controls = 0;
   // Errors the screens raised on the way (the program would show them in a message box).
   std::vector<std::string> Errors;
+  // Date edits that did not take a date typed over their date, as "form.control: typed, got".
+  std::vector<std::string> DateFaults;
+  int DatesTyped = 0;
   // Modal forms deeper than this are cancelled without being worked.
   int MaxDepth = 2;
   // The screen's own New and Edit buttons are pressed (the dialogs they open are worked).
@@ -79,6 +82,8 @@ class TScreenWalk {
   void DropDownCombo(qtui::TPeer& peer);
   void PressLookupButtons(qtui::TPeer& peer);
   void TabThroughEdits(ui::TForm& form, const std::shared_ptr<bool>& alive);
+  // Each date edit clicked, its date typed over with another in the short form, and left with Tab.
+  void TypeOverDates(ui::TForm& form, const std::shared_ptr<bool>& alive);
   void PressNamedButtons(ui::TForm& form, const std::shared_ptr<bool>& alive);
   void PressCancel(ui::TForm& form, const std::shared_ptr<bool>& alive);
   // Forms a step left on screen (drop-downs, non-modal windows): a row is taken, then they are put away.

@@ -199,8 +199,14 @@ TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
   for (const std::string& c : cuts) cutText += "\n  " + c;
   EXPECT_TRUE(cuts.empty()) << cuts.size() << " texts cut:" << cutText;
 
+  std::string dateFaults;
+  for (const std::string& d : walk.DateFaults) dateFaults += "\n  " + d;
+  EXPECT_TRUE(walk.DateFaults.empty()) << walk.DateFaults.size() << " of " << walk.DatesTyped
+                                       << " date edits did not take the date typed over theirs:" << dateFaults;
+  EXPECT_GT(walk.DatesTyped, 5);
+
   EXPECT_GT(walk.Forms.size(), 20u) << "the screens did not open";
-  std::printf("%zu forms walked, %d controls worked\n", walk.Forms.size(), walk.Controls);
+  std::printf("%zu forms walked, %d controls worked, %d dates typed\n", walk.Forms.size(), walk.Controls, walk.DatesTyped);
   std::string errors;
   for (const std::string& e : walk.Errors) errors += "\n  " + e;
   if (!walk.Errors.empty()) std::printf("errors the screens raised on the way:%s\n", errors.c_str());
