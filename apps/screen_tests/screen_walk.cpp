@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
@@ -248,8 +250,32 @@ void TScreenWalk::WorkControls(ui::TForm& form, const std::shared_ptr<bool>& ali
     } else if (dynamic_cast<ui::TButtonEdit*>(&peer->Control())) {
       done.insert(peer.data());
       PressLookupButtons(*peer);
+    } else if (dynamic_cast<qtui::TGridPeer*>(peer.data())) {
+      done.insert(peer.data());
+      const std::vector<ui::TForm*> before = ShownForms();
+      if (DoubleClickRow(*peer)) PutAwayNewForms(before);
     }
   }
+}
+
+bool TScreenWalk::DoubleClickRow(qtui::TPeer& peer) {
+  auto* grid = dynamic_cast<qtui::TGridPeer*>(&peer);
+  QPointer<QTableView> view = grid ? grid->View() : nullptr;
+  if (!view || !view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
+      view->model()->columnCount() == 0)
+    return false;
+  const QModelIndex first = view->model()->index(0, 0);
+  const QPoint at = view->visualRect(first).center();
+  if (!view->viewport()->rect().contains(at)) return false;
+  ++Controls;
+  ++RowsDoubleClicked;
+  QPointer<QWidget> viewport = view->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  // The click may have taken the row already (a drop-down that chooses on a click): the double click is then
+  // for nothing left.
+  if (viewport && viewport->isVisible()) QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  Settle();
+  return true;
 }
 
 void TScreenWalk::DropDownCombo(qtui::TPeer& peer) {
@@ -291,7 +317,14 @@ void TScreenWalk::PutAwayNewForms(const std::vector<ui::TForm*>& before) {
     QPointer<QWidget> window = renderer_.WindowOf(*form);
     if (!window) continue;
     Forms.insert(form->ClassName());
-    // A drop-down takes the row under its cursor with Down and Return; a window goes with Escape.
+    // A look-up's row is chosen by a double click on it, once per look-up; the drop-downs after that take the row
+    // under their cursor with Down and Return; a window goes with Escape.
+    if (doubleClicked_.insert(form->ClassName()).second)
+      for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, *form)) {
+        if (!*alive || !window || !form->Visible()) break;
+        if (Live(peer) && dynamic_cast<qtui::TGridPeer*>(peer.data()) && DoubleClickRow(*peer)) break;
+      }
+    if (!*alive || !window || !form->Visible()) continue;
     Key(window, Qt::Key_Down);
     Settle();
     if (*alive && form->Visible() && window) Key(window, Qt::Key_Return);

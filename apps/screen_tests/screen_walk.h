@@ -36,6 +36,8 @@ class TScreenWalk {
   // What the walk touched: forms by class name, and controls worked.
   std::set<std::string> Forms;
   int Controls = 0;
+  // Grids whose row the walk double-clicked.
+  int DoubleClicks() const { return RowsDoubleClicked; }
   // Errors the screens raised on the way (the program would show them in a message box).
   std::vector<std::string> Errors;
   // Date edits that did not take a date typed over their date, as "form.control: typed, got".
@@ -81,6 +83,9 @@ class TScreenWalk {
   void WorkControls(ui::TForm& form, const std::shared_ptr<bool>& alive, std::set<const qtui::TPeer*>& done);
   void DropDownCombo(qtui::TPeer& peer);
   void PressLookupButtons(qtui::TPeer& peer);
+  // A double click on the first row of a grid that shows rows, as a person chooses a row; false when it has none.
+  bool DoubleClickRow(qtui::TPeer& peer);
+  int RowsDoubleClicked = 0;
   void TabThroughEdits(ui::TForm& form, const std::shared_ptr<bool>& alive);
   // Each date edit clicked, its date typed over with another in the short form, and left with Tab.
   void TypeOverDates(ui::TForm& form, const std::shared_ptr<bool>& alive);
@@ -93,6 +98,8 @@ class TScreenWalk {
   std::function<void(ui::TForm&)> previousRunner_;
   std::function<void(ui::TComponent*, const std::exception&)> previousException_;
   int depth_ = 0;
+  // The drop-downs whose row the walk chose by a double click, by class name.
+  std::set<std::string> doubleClicked_;
   // Modal forms the walk has run, for as long as they live: one that comes back refused its close.
   std::vector<std::pair<ui::TForm*, std::shared_ptr<bool>>> modalsRun_;
   // The form whose close the walk insists on: its one confirmation is answered yes.
