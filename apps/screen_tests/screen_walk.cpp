@@ -24,6 +24,7 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
 #include "platform/base/date_text.h"
+#include "platform/base/strings.h"
 
 namespace screen_tests {
 
@@ -72,6 +73,21 @@ std::string ButtonCaption(const ui::TControl& c) {
   std::string caption = Plain(c.Caption());
   if (caption.empty() && c.Action()) caption = Plain(c.Action()->Caption());
   return caption;
+}
+
+// The first button of the form, shown and enabled, whose caption reads as one of `captions` (without regard to case).
+const ui::TButton* FindCaptioned(const ui::TControl& root, const std::vector<std::string>& captions) {
+  for (int i = 0; i < root.ControlCount(); ++i) {
+    const ui::TControl* c = root.Controls(i);
+    if (!c->Visible()) continue;
+    if (const auto* b = dynamic_cast<const ui::TButton*>(c); b && b->EnabledChain()) {
+      const std::string caption = ButtonCaption(*b);
+      for (const std::string& wanted : captions)
+        if (base::SameText(caption, wanted)) return b;
+    }
+    if (const ui::TButton* inner = FindCaptioned(*c, captions)) return inner;
+  }
+  return nullptr;
 }
 
 // Keys go where Qt has its focus, as a person's do.
@@ -149,10 +165,23 @@ void TScreenWalk::RunModal(ui::TForm& form) {
   QTimer::singleShot(0, [this, &form, alive, depth] {
     if (!*alive || form.ModalResult() != ui::mrNone || !form.Visible()) return;
     ++depth_;
+    // A dialog's OK is the button Enter presses, and Escape closes one that its Cancel closes (a screen's Cancel
+    // may only undo the record being edited).
+    const ui::TButton* ok = FindCaptioned(form, {"OK"});
+    ++DialogsChecked;
+    if (ok && form.DefaultButton() != ok)
+      DialogKeyFaults.push_back(form.ClassName() + ": Enter does not press its " + ok->Caption());
     if (depth < MaxDepth) WorkForm(form, alive);
     // Escape closes most dialogs; what is still up is cancelled as the close box would.
     if (*alive && form.ModalResult() == ui::mrNone && form.Visible())
       if (QWidget* window = renderer_.WindowOf(form)) Key(window, Qt::Key_Escape);
+    if (*alive && form.ModalResult() == ui::mrNone && form.Visible())
+      if (const ui::TButton* cancel = FindCaptioned(form, {"Cancel"}))
+        if (qtui::TPeer* peer = renderer_.PeerOf(cancel); peer && Usable(peer->Widget())) {
+          QTest::mouseClick(peer->Widget(), Qt::LeftButton);
+          if (*alive && (form.ModalResult() != ui::mrNone || !form.Visible()))
+            DialogKeyFaults.push_back(form.ClassName() + ": Escape does not close it, its Cancel does");
+        }
     if (*alive && form.ModalResult() == ui::mrNone && form.Visible()) form.SetModalResult(ui::mrCancel);
     --depth_;
   });

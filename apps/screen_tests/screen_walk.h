@@ -43,6 +43,10 @@ class TScreenWalk {
   // Date edits that did not take a date typed over their date, as "form.control: typed, got".
   std::vector<std::string> DateFaults;
   int DatesTyped = 0;
+  // Modal dialogs with a Cancel button that Escape did not close, or with an OK button that is not the one Enter
+  // presses, as "form: what".
+  std::vector<std::string> DialogKeyFaults;
+  int DialogsChecked = 0;
   // Modal forms deeper than this are cancelled without being worked.
   int MaxDepth = 2;
   // The screen's own New and Edit buttons are pressed (the dialogs they open are worked).

@@ -156,6 +156,41 @@ TEST_F(ScreenWalkQt, ADoubleClickOnALookUpRowChoosesIt) {
   select->Hide();
 }
 
+// The Custom List dialog of Stock Counts goes with Escape and takes Enter for its OK, run modally as the screen runs
+// it and worked through keys sent where Qt has its focus.
+TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
+  SampleData();
+  TDecliningDialogs dialogs;
+  ui::TApplication& app = ui::Application();
+  auto previous = app.ModalRunner;
+  struct TRestore {
+    std::function<void(ui::TForm&)> runner;
+    ~TRestore() { ui::Application().ModalRunner = runner; }
+  } restore{previous};
+  bool typeDescription = false;
+  app.ModalRunner = [&](ui::TForm& form) {
+    QTimer::singleShot(0, [&] {
+      qtui::TQtApplication::Flush();
+      auto* select = dynamic_cast<inventory::TFrmStkCntSelect*>(&form);
+      if (!select) return;
+      if (typeDescription) {
+        select->edtDescription->SetFocus();
+        qtui::TQtApplication::Flush();
+        QTest::keyClicks(QApplication::focusWidget(), "Aisle 3");
+      }
+      QTest::keyClick(QApplication::focusWidget(), typeDescription ? Qt::Key_Return : Qt::Key_Escape);
+      qtui::TQtApplication::Flush();
+      if (form.ModalResult() == ui::mrNone) form.SetModalResult(ui::mrAbort);  // the key did nothing
+    });
+    previous(form);
+  };
+  for (const bool enter : {false, true}) {
+    typeDescription = enter;
+    ui::TOwned<inventory::TFrmStkCntSelect> select(ui::Create<inventory::TFrmStkCntSelect>(nullptr));
+    EXPECT_EQ(select->ShowModal(), enter ? ui::mrOk : ui::mrCancel) << (enter ? "Enter" : "Escape");
+  }
+}
+
 TEST_F(ScreenWalkQt, ABillOpenedThroughItsLinkClosesAndOpensAgain) {
   SampleData();
   TDecliningDialogs dialogs;
@@ -237,6 +272,10 @@ TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
   EXPECT_TRUE(walk.DateFaults.empty()) << walk.DateFaults.size() << " of " << walk.DatesTyped
                                        << " date edits did not take the date typed over theirs:" << dateFaults;
   EXPECT_GT(walk.DatesTyped, 5);
+  std::string keyFaults;
+  for (const std::string& d : walk.DialogKeyFaults) keyFaults += "\n  " + d;
+  EXPECT_TRUE(walk.DialogKeyFaults.empty()) << walk.DialogKeyFaults.size() << " faults in " << walk.DialogsChecked
+                                            << " dialogs:" << keyFaults;
   EXPECT_GT(walk.DoubleClicks(), 20) << "rows of the grids and look-ups double-clicked";
 
   EXPECT_GT(walk.Forms.size(), 20u) << "the screens did not open";

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/drawing/canvas.h"
@@ -447,6 +448,34 @@ static TButton* FindButton(TControl* root, bool cancel) {
   return nullptr;
 }
 
+// A button, shown and enabled, whose caption reads `wanted` once its '&' marks are taken out, letter case aside.
+static TButton* FindButtonCaptioned(TControl* root, std::string_view wanted) {
+  for (int i = 0; i < root->ControlCount(); ++i) {
+    TControl* c = root->Controls(i);
+    if (!c->Showing()) continue;
+    if (auto* b = dynamic_cast<TButton*>(c); b && b->EnabledChain()) {
+      std::string plain;
+      for (char ch : b->Caption())
+        if (ch != '&') plain += ch;
+      if (base::SameText(base::Trim(plain), wanted)) return b;
+    }
+    if (TButton* inner = FindButtonCaptioned(c, wanted)) return inner;
+  }
+  return nullptr;
+}
+
+// A modal form that names no default or cancel button has its OK and Cancel buttons for Enter and Escape, as
+// the window system's dialogs have theirs.
+TButton* TForm::DefaultButton() {
+  if (TButton* b = FindButton(this, false)) return b;
+  return modal_ ? FindButtonCaptioned(this, "OK") : nullptr;
+}
+
+TButton* TForm::CancelButton() {
+  if (TButton* b = FindButton(this, true)) return b;
+  return modal_ ? FindButtonCaptioned(this, "Cancel") : nullptr;
+}
+
 // The letter or digit a caption marks with '&' ("Ne&w Line": 'W'), as its key code; 0 when it marks none.
 static int AcceleratorKey(const std::string& caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
@@ -522,13 +551,13 @@ bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
       return true;
     case vk::Return: {
       auto* focusedButton = dynamic_cast<TButton*>(target);
-      TButton* b = focusedButton ? focusedButton : FindButton(this, false);
+      TButton* b = focusedButton ? focusedButton : DefaultButton();
       if (!b) return false;
       b->Click();
       return true;
     }
     case vk::Escape: {
-      TButton* b = FindButton(this, true);
+      TButton* b = CancelButton();
       if (!b) return false;
       b->Click();
       return true;

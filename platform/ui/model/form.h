@@ -119,6 +119,10 @@ class TForm : public TWinControl {
   static std::function<void(TForm& form, int& key, TShiftState shift)>& UnhandledKeyDown();
   void RouteKeyPress(TControl* target, char32_t& key);
   bool IsShortCut(int key, TShiftState shift);
+  // The buttons Enter and Escape press: the shown, enabled one marked Default (Cancel); on a modal form that
+  // marks none, its button captioned OK (Cancel). Null when there is none.
+  TButton* DefaultButton();
+  TButton* CancelButton();
 
   // Internal.
   // Set by the renderer of a window: how far the client area lies from the window's Left and Top (the frame the
