@@ -166,16 +166,18 @@ void TScreenWalk::RunModal(ui::TForm& form) {
     if (!*alive || form.ModalResult() != ui::mrNone || !form.Visible()) return;
     ++depth_;
     // A dialog's OK is the button Enter presses, and Escape closes one that its Cancel closes (a screen's Cancel
-    // may only undo the record being edited).
-    const ui::TButton* ok = FindCaptioned(form, {"OK"});
-    ++DialogsChecked;
+    // may only undo the record being edited). Look-ups keep their own rules for the two keys (Escape in the search
+    // box of a modal pop-up does nothing).
+    const bool checkKeys = form.DialogButtonsByCaption;
+    const ui::TButton* ok = checkKeys ? FindCaptioned(form, {"OK"}) : nullptr;
+    if (checkKeys) ++DialogsChecked;
     if (ok && form.DefaultButton() != ok)
       DialogKeyFaults.push_back(form.ClassName() + ": Enter does not press its " + ok->Caption());
     if (depth < MaxDepth) WorkForm(form, alive);
     // Escape closes most dialogs; what is still up is cancelled as the close box would.
     if (*alive && form.ModalResult() == ui::mrNone && form.Visible())
       if (QWidget* window = renderer_.WindowOf(form)) Key(window, Qt::Key_Escape);
-    if (*alive && form.ModalResult() == ui::mrNone && form.Visible())
+    if (checkKeys && *alive && form.ModalResult() == ui::mrNone && form.Visible())
       if (const ui::TButton* cancel = FindCaptioned(form, {"Cancel"}))
         if (qtui::TPeer* peer = renderer_.PeerOf(cancel); peer && Usable(peer->Widget())) {
           QTest::mouseClick(peer->Widget(), Qt::LeftButton);

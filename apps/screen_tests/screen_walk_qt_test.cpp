@@ -90,15 +90,18 @@ void PickFromDropDown(ui::TButtonEdit& edit) {
   qtui::TQtApplication::Flush();
 }
 
+// The program's modal runner, put back at the end of a test that drives modal forms through its own.
+struct TRunnerRestore {
+  std::function<void(ui::TForm&)> runner = ui::Application().ModalRunner;
+  ~TRunnerRestore() { ui::Application().ModalRunner = runner; }
+};
+
 TEST_F(ScreenWalkQt, TheNewStockItemDialogTakesWhatItsDropDownsOffer) {
   SampleData();
   TDecliningDialogs dialogs;
   ui::TApplication& app = ui::Application();
-  auto previous = app.ModalRunner;
-  struct TRestore {
-    std::function<void(ui::TForm&)> runner;
-    ~TRestore() { ui::Application().ModalRunner = runner; }
-  } restore{previous};
+  TRunnerRestore restore;
+  const auto previous = restore.runner;
   std::string supplier, manufacturer;
   bool worked = false;
   app.ModalRunner = [&](ui::TForm& form) {
@@ -162,11 +165,8 @@ TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
   SampleData();
   TDecliningDialogs dialogs;
   ui::TApplication& app = ui::Application();
-  auto previous = app.ModalRunner;
-  struct TRestore {
-    std::function<void(ui::TForm&)> runner;
-    ~TRestore() { ui::Application().ModalRunner = runner; }
-  } restore{previous};
+  TRunnerRestore restore;
+  const auto previous = restore.runner;
   bool typeDescription = false;
   app.ModalRunner = [&](ui::TForm& form) {
     QTimer::singleShot(0, [&] {

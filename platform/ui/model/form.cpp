@@ -468,12 +468,12 @@ static TButton* FindButtonCaptioned(TControl* root, std::string_view wanted) {
 // the window system's dialogs have theirs.
 TButton* TForm::DefaultButton() {
   if (TButton* b = FindButton(this, false)) return b;
-  return modal_ ? FindButtonCaptioned(this, "OK") : nullptr;
+  return modal_ && DialogButtonsByCaption ? FindButtonCaptioned(this, "OK") : nullptr;
 }
 
 TButton* TForm::CancelButton() {
   if (TButton* b = FindButton(this, true)) return b;
-  return modal_ ? FindButtonCaptioned(this, "Cancel") : nullptr;
+  return modal_ && DialogButtonsByCaption ? FindButtonCaptioned(this, "Cancel") : nullptr;
 }
 
 // The letter or digit a caption marks with '&' ("Ne&w Line": 'W'), as its key code; 0 when it marks none.
@@ -551,13 +551,13 @@ bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
       return true;
     case vk::Return: {
       auto* focusedButton = dynamic_cast<TButton*>(target);
-      TButton* b = focusedButton ? focusedButton : DefaultButton();
+      TButton* b = focusedButton ? focusedButton : FindButton(this, false);
       if (!b) return false;
       b->Click();
       return true;
     }
     case vk::Escape: {
-      TButton* b = CancelButton();
+      TButton* b = FindButton(this, true);
       if (!b) return false;
       b->Click();
       return true;
@@ -601,6 +601,17 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
   const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
   if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && (DialogChar(key) || DropDownMenuByKey(key)))
     key = 0;
+  // Enter and Escape that neither the control nor the form's handlers took: the dialog's OK or Cancel by its
+  // caption, or the close of a screen that Escape closes.
+  if ((key == vk::Return || key == vk::Escape) && !(shift & (ssCtrl | ssAlt)) && !target->WantsKey(key, shift)) {
+    if (TButton* b = key == vk::Return ? DefaultButton() : CancelButton()) {
+      b->Click();
+      key = 0;
+    } else if (key == vk::Escape && EscapeCloses) {
+      Close();
+      key = 0;
+    }
+  }
   if (key && !formSaw && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
 }
 

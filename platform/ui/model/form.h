@@ -61,6 +61,11 @@ class TForm : public TWinControl {
   void SetBorderIcons(TBorderIcons icons);
   TSizeConstraints Constraints;
   bool KeyPreview = false;
+  // Escape that nothing else takes closes the form (a screen without a Cancel or Close button of its own).
+  bool EscapeCloses = false;
+  // A modal form that marks no default or cancel button has its buttons captioned OK and Cancel for the Enter and
+  // Escape that its controls leave, as the window system's dialogs have; off for forms with key rules of their own.
+  bool DialogButtonsByCaption = true;
 
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
@@ -120,7 +125,7 @@ class TForm : public TWinControl {
   void RouteKeyPress(TControl* target, char32_t& key);
   bool IsShortCut(int key, TShiftState shift);
   // The buttons Enter and Escape press: the shown, enabled one marked Default (Cancel); on a modal form that
-  // marks none, its button captioned OK (Cancel). Null when there is none.
+  // marks none, its button captioned OK (Cancel) (see DialogButtonsByCaption). Null when there is none.
   TButton* DefaultButton();
   TButton* CancelButton();
 
