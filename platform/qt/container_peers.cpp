@@ -597,10 +597,12 @@ void TDatePickerPeer::ShowTyped() {
     typedView_->raise();
   };
   show();
-  // Typed as the picker would show it, the date is the picker's at once.
+  // Typed whole as the picker would show it, four-digit year and all, the date is the picker's at once; a year on
+  // its way ("3/17/202") is no date yet.
   base::TDateTime date;
   const std::string text = FromQ(typed_);
-  if (base::TryShortDateTextToDateTime(text, date) && base::ShortDateText(date) == text) {
+  if (base::TryShortDateTextToDateTime(text, date) && base::DecodeDate(date).year >= 1000 &&
+      base::ShortDateText(date) == text) {
     QPointer<TDatePickerPeer> self(this);
     User([&] { Picker().UserTypeDate(text); });
     if (self && Attached() && typing_ && typedView_) show();

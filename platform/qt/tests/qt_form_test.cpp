@@ -532,6 +532,9 @@ TEST_F(QtFormTest, ADateTypedOverADateIsThatDateAndAnImpossibleOneIsRefused) {
   auto* search = WidgetOf<QLineEdit>(f.edtSearch);
   ASSERT_TRUE(edit && search);
   const base::TDateTime shown = base::EncodeDate(2026, 12, 28);
+  // The picker's OnChange sees the typed date alone, not the years on the way to it ("3/17/202").
+  std::vector<std::string> changes;
+  picker->OnChange = [&](ui::TComponent*) { changes.push_back(picker->DisplayText()); };
   enum class TWay { SelectAllAndType, TabIn, ClickOnTheYear, ClickOnTheMonth };
   struct {
     TWay way;
@@ -569,8 +572,10 @@ TEST_F(QtFormTest, ADateTypedOverADateIsThatDateAndAnImpossibleOneIsRefused) {
     testing_support::TScriptedDialogs dialogs;
     const bool refused = c.expected == 20261228;
     if (refused) dialogs.Expect(ui::TMsgDlgType::mtError, std::string("\"") + c.typed + "\" is not a valid date", ui::mrOk);
+    changes.clear();
     QTest::keyClicks(edit, c.typed);
     QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(changes, refused ? std::vector<std::string>{} : std::vector<std::string>{picker->DisplayText()});
     TQtApplication::Flush();
     const base::DateParts d = base::DecodeDate(picker->Date());
     EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, c.expected) << edit->text().toStdString();
