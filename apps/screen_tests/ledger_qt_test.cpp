@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -136,6 +139,52 @@ TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
                                       std::string("Bank"), std::string("6100"), std::string("Bank charges"), range})
     EXPECT_NE(std::find(pages.begin(), pages.end(), expected), pages.end())
         << expected << " is not among: " << ::testing::PrintToString(pages);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A period typed into the trial balance's choosers over the one they show is that period, however the person
+// selected what was there: the report runs for it.
+TEST_F(LedgerQt, APeriodTypedIntoTheTrialBalancesChoosersIsThatPeriod) {
+  const std::string lastCompleted = Text("select max(PERIODID) from GLPERIODS where ENDDATE < CURRENT_DATE");
+  const std::string typed = Text("select max(PERIODID) from GLPERIODS");
+  ASSERT_NE(typed, lastCompleted);
+  bool worked = false;
+  Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+    worked = true;
+    enum class TSelect { CtrlA, HomeShiftEnd, ClickOnly };
+    const struct {
+      const ui::TControl* chooser;
+      TSelect select;
+    } steps[] = {{form.edtPeriodFrom, TSelect::CtrlA}, {form.edtPeriodTo, TSelect::HomeShiftEnd},
+                 {form.edtPeriodFrom, TSelect::HomeShiftEnd}, {form.edtPeriodTo, TSelect::CtrlA}};
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.chooser->Name() + " " + std::to_string(static_cast<int>(step.select)));
+      auto* box = qobject_cast<QComboBox*>(Widget(step.chooser));
+      ASSERT_TRUE(box && box->lineEdit());
+      QLineEdit* line = box->lineEdit();
+      QTest::mouseClick(line, Qt::LeftButton);
+      if (step.select == TSelect::CtrlA) {
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+      } else {
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClick(line, Qt::Key_End, Qt::ShiftModifier);
+      }
+      Settle();
+      EXPECT_EQ(line->selectedText().toStdString(), line->text().toStdString()) << "all of it selected";
+      Type(typed);
+      EXPECT_EQ(line->text().toStdString(), typed);
+      EXPECT_EQ(static_cast<const ui::TComboBox*>(step.chooser)->Text(), typed);
+    }
+    EXPECT_EQ(form.edtPeriodFrom->Text(), typed);
+    EXPECT_EQ(form.edtPeriodTo->Text(), typed);
+    OnPreview([&](qtui::TPreviewWindow& window) { EXPECT_FALSE(window.ShowsError()) << window.ErrorText().toStdString(); });
+    Click(form.btnOk);
+  };
+  ledger::ShowTrialBalance();
+  ASSERT_TRUE(worked);
+  EXPECT_EQ(Previews, 1) << "the report ran for the typed periods";
+  EXPECT_FALSE(dialogs.WasShown("Period is not valid"));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

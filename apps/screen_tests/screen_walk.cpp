@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -17,10 +18,13 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
+#include "platform/base/date_text.h"
+#include "platform/base/strings.h"
 
 namespace screen_tests {
 
@@ -69,6 +73,21 @@ std::string ButtonCaption(const ui::TControl& c) {
   std::string caption = Plain(c.Caption());
   if (caption.empty() && c.Action()) caption = Plain(c.Action()->Caption());
   return caption;
+}
+
+// The first button of the form, shown and enabled, whose caption reads as one of `captions` (without regard to case).
+const ui::TButton* FindCaptioned(const ui::TControl& root, const std::vector<std::string>& captions) {
+  for (int i = 0; i < root.ControlCount(); ++i) {
+    const ui::TControl* c = root.Controls(i);
+    if (!c->Visible()) continue;
+    if (const auto* b = dynamic_cast<const ui::TButton*>(c); b && b->EnabledChain()) {
+      const std::string caption = ButtonCaption(*b);
+      for (const std::string& wanted : captions)
+        if (base::SameText(caption, wanted)) return b;
+    }
+    if (const ui::TButton* inner = FindCaptioned(*c, captions)) return inner;
+  }
+  return nullptr;
 }
 
 // Keys go where Qt has its focus, as a person's do.
@@ -146,10 +165,25 @@ void TScreenWalk::RunModal(ui::TForm& form) {
   QTimer::singleShot(0, [this, &form, alive, depth] {
     if (!*alive || form.ModalResult() != ui::mrNone || !form.Visible()) return;
     ++depth_;
+    // A dialog's OK is the button Enter presses, and Escape closes one that its Cancel closes (a screen's Cancel
+    // may only undo the record being edited). Look-ups keep their own rules for the two keys (Escape in the search
+    // box of a modal pop-up does nothing).
+    const bool checkKeys = form.DialogButtonsByCaption;
+    const ui::TButton* ok = checkKeys ? FindCaptioned(form, {"OK"}) : nullptr;
+    if (checkKeys) ++DialogsChecked;
+    if (ok && form.DefaultButton() != ok)
+      DialogKeyFaults.push_back(form.ClassName() + ": Enter does not press its " + ok->Caption());
     if (depth < MaxDepth) WorkForm(form, alive);
     // Escape closes most dialogs; what is still up is cancelled as the close box would.
     if (*alive && form.ModalResult() == ui::mrNone && form.Visible())
       if (QWidget* window = renderer_.WindowOf(form)) Key(window, Qt::Key_Escape);
+    if (checkKeys && *alive && form.ModalResult() == ui::mrNone && form.Visible())
+      if (const ui::TButton* cancel = FindCaptioned(form, {"Cancel"}))
+        if (qtui::TPeer* peer = renderer_.PeerOf(cancel); peer && Usable(peer->Widget())) {
+          QTest::mouseClick(peer->Widget(), Qt::LeftButton);
+          if (*alive && (form.ModalResult() != ui::mrNone || !form.Visible()))
+            DialogKeyFaults.push_back(form.ClassName() + ": Escape does not close it, its Cancel does");
+        }
     if (*alive && form.ModalResult() == ui::mrNone && form.Visible()) form.SetModalResult(ui::mrCancel);
     --depth_;
   });
@@ -232,6 +266,7 @@ void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) 
     }
   }
   if (*alive) TabThroughEdits(form, alive);
+  if (*alive) TypeOverDates(form, alive);
   if (*alive && PressNewAndEdit && depth_ == 0) PressNamedButtons(form, alive);
 }
 
@@ -246,8 +281,32 @@ void TScreenWalk::WorkControls(ui::TForm& form, const std::shared_ptr<bool>& ali
     } else if (dynamic_cast<ui::TButtonEdit*>(&peer->Control())) {
       done.insert(peer.data());
       PressLookupButtons(*peer);
+    } else if (dynamic_cast<qtui::TGridPeer*>(peer.data())) {
+      done.insert(peer.data());
+      const std::vector<ui::TForm*> before = ShownForms();
+      if (DoubleClickRow(*peer)) PutAwayNewForms(before);
     }
   }
+}
+
+bool TScreenWalk::DoubleClickRow(qtui::TPeer& peer) {
+  auto* grid = dynamic_cast<qtui::TGridPeer*>(&peer);
+  QPointer<QTableView> view = grid ? grid->View() : nullptr;
+  if (!view || !view->isVisible() || !view->model() || view->model()->rowCount() == 0 ||
+      view->model()->columnCount() == 0)
+    return false;
+  const QModelIndex first = view->model()->index(0, 0);
+  const QPoint at = view->visualRect(first).center();
+  if (!view->viewport()->rect().contains(at)) return false;
+  ++Controls;
+  ++RowsDoubleClicked;
+  QPointer<QWidget> viewport = view->viewport();
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  // The click may have taken the row already (a drop-down that chooses on a click): the double click is then
+  // for nothing left.
+  if (viewport && viewport->isVisible()) QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+  Settle();
+  return true;
 }
 
 void TScreenWalk::DropDownCombo(qtui::TPeer& peer) {
@@ -289,7 +348,14 @@ void TScreenWalk::PutAwayNewForms(const std::vector<ui::TForm*>& before) {
     QPointer<QWidget> window = renderer_.WindowOf(*form);
     if (!window) continue;
     Forms.insert(form->ClassName());
-    // A drop-down takes the row under its cursor with Down and Return; a window goes with Escape.
+    // A look-up's row is chosen by a double click on it, once per look-up; the drop-downs after that take the row
+    // under their cursor with Down and Return; a window goes with Escape.
+    if (doubleClicked_.insert(form->ClassName()).second)
+      for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, *form)) {
+        if (!*alive || !window || !form->Visible()) break;
+        if (Live(peer) && dynamic_cast<qtui::TGridPeer*>(peer.data()) && DoubleClickRow(*peer)) break;
+      }
+    if (!*alive || !window || !form->Visible()) continue;
     Key(window, Qt::Key_Down);
     Settle();
     if (*alive && form->Visible() && window) Key(window, Qt::Key_Return);
@@ -320,6 +386,36 @@ void TScreenWalk::TabThroughEdits(ui::TForm& form, const std::shared_ptr<bool>& 
     const std::vector<ui::TForm*> before = ShownForms();
     Key(window, Qt::Key_Tab);
     Settle();
+    PutAwayNewForms(before);
+  }
+}
+
+void TScreenWalk::TypeOverDates(ui::TForm& form, const std::shared_ptr<bool>& alive) {
+  for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, form)) {
+    if (!*alive) return;
+    if (!Live(peer)) continue;
+    auto* picker = dynamic_cast<ui::TDateTimePicker*>(&peer->Control());
+    if (!picker || !picker->TakesTypedDates() || picker->ReadOnly() || picker->IsNull() || picker->MinDate.value != 0 ||
+        picker->MaxDate.value != 0)
+      continue;
+    ++Controls;
+    ++DatesTyped;
+    std::shared_ptr<bool> pickerAlive = AliveFlag(*picker);
+    // Another date than the one shown, with a day past the twelfth: read the wrong way round, it is no date.
+    const base::TDateTime typed = base::DateOf(picker->Date()).value == base::EncodeDate(2026, 3, 17).value
+                                      ? base::EncodeDate(2027, 1, 19)
+                                      : base::EncodeDate(2026, 3, 17);
+    const std::string text = base::ShortDateText(typed);
+    const std::vector<ui::TForm*> before = ShownForms();
+    QPointer<QWidget> edit = peer->Widget();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(4, edit->height() / 2));
+    Settle();
+    if (!*alive || !*pickerAlive || !edit || !edit->hasFocus()) continue;
+    QTest::keyClicks(edit, QString::fromStdString(text));
+    if (edit) QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    if (*pickerAlive && base::DateOf(picker->Date()).value != typed.value)
+      DateFaults.push_back(form.ClassName() + "." + picker->Name() + ": typed " + text + ", got " + picker->DisplayText());
     PutAwayNewForms(before);
   }
 }

@@ -36,8 +36,17 @@ class TScreenWalk {
   // What the walk touched: forms by class name, and controls worked.
   std::set<std::string> Forms;
   int Controls = 0;
+  // Grids whose row the walk double-clicked.
+  int DoubleClicks() const { return RowsDoubleClicked; }
   // Errors the screens raised on the way (the program would show them in a message box).
   std::vector<std::string> Errors;
+  // Date edits that did not take a date typed over their date, as "form.control: typed, got".
+  std::vector<std::string> DateFaults;
+  int DatesTyped = 0;
+  // Modal dialogs with a Cancel button that Escape did not close, or with an OK button that is not the one Enter
+  // presses, as "form: what".
+  std::vector<std::string> DialogKeyFaults;
+  int DialogsChecked = 0;
   // Modal forms deeper than this are cancelled without being worked.
   int MaxDepth = 2;
   // The screen's own New and Edit buttons are pressed (the dialogs they open are worked).
@@ -78,7 +87,12 @@ class TScreenWalk {
   void WorkControls(ui::TForm& form, const std::shared_ptr<bool>& alive, std::set<const qtui::TPeer*>& done);
   void DropDownCombo(qtui::TPeer& peer);
   void PressLookupButtons(qtui::TPeer& peer);
+  // A double click on the first row of a grid that shows rows, as a person chooses a row; false when it has none.
+  bool DoubleClickRow(qtui::TPeer& peer);
+  int RowsDoubleClicked = 0;
   void TabThroughEdits(ui::TForm& form, const std::shared_ptr<bool>& alive);
+  // Each date edit clicked, its date typed over with another in the short form, and left with Tab.
+  void TypeOverDates(ui::TForm& form, const std::shared_ptr<bool>& alive);
   void PressNamedButtons(ui::TForm& form, const std::shared_ptr<bool>& alive);
   void PressCancel(ui::TForm& form, const std::shared_ptr<bool>& alive);
   // Forms a step left on screen (drop-downs, non-modal windows): a row is taken, then they are put away.
@@ -88,6 +102,8 @@ class TScreenWalk {
   std::function<void(ui::TForm&)> previousRunner_;
   std::function<void(ui::TComponent*, const std::exception&)> previousException_;
   int depth_ = 0;
+  // The drop-downs whose row the walk chose by a double click, by class name.
+  std::set<std::string> doubleClicked_;
   // Modal forms the walk has run, for as long as they live: one that comes back refused its close.
   std::vector<std::pair<ui::TForm*, std::shared_ptr<bool>>> modalsRun_;
   // The form whose close the walk insists on: its one confirmation is answered yes.

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "apps/screen_tests/screen_fixture.h"
 #include "apps/screen_tests/screen_walk.h"
 #include "platform/qt/layout_check.h"
+#include "areas/inventory/counts/stock_count_select.h"
 #include "areas/items/master/new_stock_item.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
@@ -65,34 +67,41 @@ class ScreenWalkQt : public screen_tests::TScreenCompanyTest {
   }
 };
 
-// The drop-down of a button edit, pressed as a person presses it, and the row its list offers taken with Return.
-void PickFromDropDown(ui::TButtonEdit& edit) {
+// The drop-down of a button edit, pressed open as a person presses its button; null when none came up.
+ui::TForm* DropDown(ui::TButtonEdit& edit) {
   auto* line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(&edit));
-  ASSERT_TRUE(line);
-  QPointer<QToolButton> button = line->findChild<QToolButton*>();
-  ASSERT_TRUE(button);
+  QPointer<QToolButton> button = line ? line->findChild<QToolButton*>() : nullptr;
+  if (!button) return nullptr;
   const std::vector<ui::TForm*> before = ShownForms();
   QTest::mouseClick(button, Qt::LeftButton);
   qtui::TQtApplication::Flush();
   ui::TForm* dropDown = nullptr;
   for (ui::TForm* form : ShownForms())
     if (std::find(before.begin(), before.end(), form) == before.end()) dropDown = form;
-  ASSERT_TRUE(dropDown) << "no drop-down opened under " << edit.Name();
+  return dropDown;
+}
+
+// The drop-down of a button edit, pressed as a person presses it, and the row its list offers taken with Return.
+void PickFromDropDown(ui::TButtonEdit& edit) {
+  ASSERT_TRUE(DropDown(edit)) << "no drop-down opened under " << edit.Name();
   QWidget* target = QApplication::focusWidget();
   ASSERT_TRUE(target);
   QTest::keyClick(target, Qt::Key_Return);
   qtui::TQtApplication::Flush();
 }
 
+// The program's modal runner, put back at the end of a test that drives modal forms through its own.
+struct TRunnerRestore {
+  std::function<void(ui::TForm&)> runner = ui::Application().ModalRunner;
+  ~TRunnerRestore() { ui::Application().ModalRunner = runner; }
+};
+
 TEST_F(ScreenWalkQt, TheNewStockItemDialogTakesWhatItsDropDownsOffer) {
   SampleData();
   TDecliningDialogs dialogs;
   ui::TApplication& app = ui::Application();
-  auto previous = app.ModalRunner;
-  struct TRestore {
-    std::function<void(ui::TForm&)> runner;
-    ~TRestore() { ui::Application().ModalRunner = runner; }
-  } restore{previous};
+  TRunnerRestore restore;
+  const auto previous = restore.runner;
   std::string supplier, manufacturer;
   bool worked = false;
   app.ModalRunner = [&](ui::TForm& form) {
@@ -121,6 +130,65 @@ TEST_F(ScreenWalkQt, TheNewStockItemDialogTakesWhatItsDropDownsOffer) {
   EXPECT_TRUE(worked);
   EXPECT_EQ(supplier, "ACME");
   EXPECT_EQ(manufacturer, "MAKER");
+}
+
+// A double click on a row of the From Item look-up of a custom stock count chooses that item and closes the look-up,
+// whose grid goes with it while Qt is still delivering the click.
+TEST_F(ScreenWalkQt, ADoubleClickOnALookUpRowChoosesIt) {
+  SampleData();
+  TDecliningDialogs dialogs;
+  ui::TOwned<inventory::TFrmStkCntSelect> select(ui::Create<inventory::TFrmStkCntSelect>(nullptr));
+  select->Show();
+  qtui::TQtApplication::Flush();
+  const std::vector<ui::TForm*> before = ShownForms();
+  ui::TForm* lookUp = DropDown(*select->edtFromItem);
+  ASSERT_TRUE(lookUp) << "the look-up did not drop down";
+  QPointer<QTableView> view;
+  for (QTableView* v : Renderer().WindowOf(*lookUp)->findChildren<QTableView*>())
+    if (v->isVisible() && v->model() && v->model()->rowCount() > 0) view = v;
+  ASSERT_TRUE(view);
+  const QModelIndex second = view->model()->index(1, 0);
+  const std::string chosen = view->model()->data(second).toString().toStdString();
+  ASSERT_FALSE(chosen.empty());
+  const QPoint at = view->visualRect(second).center();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(select->edtFromItem->Text(), chosen);
+  EXPECT_TRUE(ShownForms().size() == before.size()) << "the look-up closed";
+  select->Hide();
+}
+
+// The Custom List dialog of Stock Counts goes with Escape and takes Enter for its OK, run modally as the screen runs
+// it and worked through keys sent where Qt has its focus.
+TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
+  SampleData();
+  TDecliningDialogs dialogs;
+  ui::TApplication& app = ui::Application();
+  TRunnerRestore restore;
+  const auto previous = restore.runner;
+  bool typeDescription = false;
+  app.ModalRunner = [&](ui::TForm& form) {
+    QTimer::singleShot(0, [&] {
+      qtui::TQtApplication::Flush();
+      auto* select = dynamic_cast<inventory::TFrmStkCntSelect*>(&form);
+      if (!select) return;
+      if (typeDescription) {
+        select->edtDescription->SetFocus();
+        qtui::TQtApplication::Flush();
+        QTest::keyClicks(QApplication::focusWidget(), "Aisle 3");
+      }
+      QTest::keyClick(QApplication::focusWidget(), typeDescription ? Qt::Key_Return : Qt::Key_Escape);
+      qtui::TQtApplication::Flush();
+      if (form.ModalResult() == ui::mrNone) form.SetModalResult(ui::mrAbort);  // the key did nothing
+    });
+    previous(form);
+  };
+  for (const bool enter : {false, true}) {
+    typeDescription = enter;
+    ui::TOwned<inventory::TFrmStkCntSelect> select(ui::Create<inventory::TFrmStkCntSelect>(nullptr));
+    EXPECT_EQ(select->ShowModal(), enter ? ui::mrOk : ui::mrCancel) << (enter ? "Enter" : "Escape");
+  }
 }
 
 TEST_F(ScreenWalkQt, ABillOpenedThroughItsLinkClosesAndOpensAgain) {
@@ -199,8 +267,20 @@ TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
   for (const std::string& c : cuts) cutText += "\n  " + c;
   EXPECT_TRUE(cuts.empty()) << cuts.size() << " texts cut:" << cutText;
 
+  std::string dateFaults;
+  for (const std::string& d : walk.DateFaults) dateFaults += "\n  " + d;
+  EXPECT_TRUE(walk.DateFaults.empty()) << walk.DateFaults.size() << " of " << walk.DatesTyped
+                                       << " date edits did not take the date typed over theirs:" << dateFaults;
+  EXPECT_GT(walk.DatesTyped, 5);
+  std::string keyFaults;
+  for (const std::string& d : walk.DialogKeyFaults) keyFaults += "\n  " + d;
+  EXPECT_TRUE(walk.DialogKeyFaults.empty()) << walk.DialogKeyFaults.size() << " faults in " << walk.DialogsChecked
+                                            << " dialogs:" << keyFaults;
+  EXPECT_GT(walk.DoubleClicks(), 20) << "rows of the grids and look-ups double-clicked";
+
   EXPECT_GT(walk.Forms.size(), 20u) << "the screens did not open";
-  std::printf("%zu forms walked, %d controls worked\n", walk.Forms.size(), walk.Controls);
+  std::printf("%zu forms walked, %d controls worked, %d dates typed, %d rows double-clicked\n", walk.Forms.size(),
+              walk.Controls, walk.DatesTyped, walk.DoubleClicks());
   std::string errors;
   for (const std::string& e : walk.Errors) errors += "\n  " + e;
   if (!walk.Errors.empty()) std::printf("errors the screens raised on the way:%s\n", errors.c_str());

@@ -19,6 +19,7 @@
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "areas/admin/queries/export_query_builder.h"
+#include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -117,6 +118,38 @@ TEST_F(WindowsQt, TheWindowMenuListsTheOpenScreensAndBringsTheChosenOneToTheFron
   EXPECT_EQ(ui::Application().ActiveForm(), explorer);
 }
 
+// Alt with the letter a main-menu caption marks drops that menu down, its first command highlighted; the arrows
+// move through it and Enter runs the command.
+TEST_F(WindowsQt, AltAndAMenusLetterOpensItAndTheArrowsAndEnterRunACommand) {
+  QWidget* mainWindow = Renderer().WindowOf(*main_);
+  mainWindow->activateWindow();
+  qtui::TQtApplication::Flush();
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : mainWindow;
+  ASSERT_EQ(target->window(), mainWindow);
+  QTest::keyClick(target, Qt::Key_B, Qt::AltModifier);
+  qtui::TQtApplication::Flush();
+  auto* bar = mainWindow->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  QMenu* bom = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->text() == "&BOM") bom = a->menu();
+  ASSERT_TRUE(bom);
+  ASSERT_TRUE(bom->isVisible()) << "Alt+B drops the BOM menu down";
+  ASSERT_TRUE(bom->activeAction());
+  EXPECT_EQ(bom->activeAction(), bom->actions().front());
+  for (int i = 0; i < bom->actions().size() && !bom->activeAction()->text().startsWith("BOM Explorer"); ++i)
+    QTest::keyClick(bom, Qt::Key_Down);
+  ASSERT_TRUE(bom->activeAction()->text().startsWith("BOM Explorer")) << bom->activeAction()->text().toStdString();
+  const std::vector<ui::TForm*> before = ShownForms();
+  QTest::keyClick(bom, Qt::Key_Return);
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(bom->isVisible());
+  std::vector<std::string> opened;
+  for (ui::TForm* form : ShownForms())
+    if (std::find(before.begin(), before.end(), form) == before.end()) opened.push_back(form->ClassName());
+  EXPECT_EQ(opened, std::vector<std::string>{"TFrmBomExplorer"});
+}
+
 TEST_F(WindowsQt, BomExplorerOpensBelowTheMenuBarAndClosesByItsCloseBox) {
   ui::TForm* explorer = Open("miBomExplorer");
   ASSERT_TRUE(explorer);
@@ -141,6 +174,53 @@ TEST_F(WindowsQt, EscapeClosesAScreenWhoseCloseButtonIsItsCancelButton) {
   QTest::keyClick(focused, Qt::Key_Escape);
   qtui::TQtApplication::Flush();
   EXPECT_FALSE(Shown(currencies));
+}
+
+// Screens without a Close button of their own go with Escape, from wherever the focus is in them.
+TEST_F(WindowsQt, EscapeClosesTheScreensWithoutACloseButton) {
+  for (const char* command : {"miJobTrackLabor", "miJobReceipts", "miBomExplorer"}) {
+    SCOPED_TRACE(command);
+    ui::TForm* screen = nullptr;
+    if (std::string(command) == "miJobTrackLabor") {
+      // Its command opens it only over released jobs with routings, which this company has none of.
+      screen = ui::Create<jobs::TfrmJobTrackLabor>(&ui::Application());
+      screen->Show();
+      qtui::TQtApplication::Flush();
+    } else {
+      screen = Open(command);
+    }
+    ASSERT_TRUE(screen);
+    QWidget* window = Renderer().WindowOf(*screen);
+    window->activateWindow();
+    qtui::TQtApplication::Flush();
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused && focused->window() == window ? focused : window, Qt::Key_Escape);
+    qtui::TQtApplication::Flush();
+    EXPECT_FALSE(Shown(screen));
+  }
+}
+
+// The Picking Manager opens again at the size the person gave its window, width and height.
+TEST_F(WindowsQt, ThePickingManagerReopensAtTheSizeThePersonLeft) {
+  for (const QSize left : {QSize(710, 480), QSize(1000, 600)}) {
+    SCOPED_TRACE(std::to_string(left.width()) + "x" + std::to_string(left.height()));
+    ui::TForm* picking = Open("miPickingManager");
+    ASSERT_TRUE(picking);
+    QPointer<QWidget> window = Renderer().WindowOf(*picking);
+    window->resize(left);  // as the window manager resizes it for the person
+    qtui::TQtApplication::Flush();
+    ASSERT_EQ(window->size(), left);
+    window->close();
+    qtui::TQtApplication::Flush();
+    EXPECT_EQ(Text("select USS_WIDTH || 'x' || USS_HEIGHT from USERSCREENSETTINGS where USS_SCREENID = 1"),
+              std::to_string(picking->Width()) + "x" + std::to_string(picking->Height()))
+        << "stored as the form's size";
+    ui::TForm* again = Open("miPickingManager");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(Renderer().WindowOf(*again)->size(), left);
+    Renderer().WindowOf(*again)->close();
+    qtui::TQtApplication::Flush();
+  }
 }
 
 // The SQL Builder of Database Queries, over the main window: clear of its bars, and its SQL box takes typing,

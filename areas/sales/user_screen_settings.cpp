@@ -1,5 +1,7 @@
 #include "areas/sales/user_screen_settings.h"
 
+#include <memory>
+
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_utils.h"
@@ -32,8 +34,18 @@ void TUserScreenSettings::LoadScreenSize(ui::TForm& form, int screen, const std:
     form.SetWindowState(ui::TWindowState::wsMaximized);
     return;
   }
-  form.SetWidth(q->FieldByName("USS_WIDTH").AsInteger());
-  form.SetHeight(q->FieldByName("USS_HEIGHT").AsInteger());
+  const int width = q->FieldByName("USS_WIDTH").AsInteger(), height = q->FieldByName("USS_HEIGHT").AsInteger();
+  form.SetWidth(width);
+  form.SetHeight(height);
+  // Showing a form grows it to what its controls need: the size the person left is put back once it shows, the
+  // first time only.
+  auto once = std::make_shared<bool>(true);
+  form.OnShow = [&form, width, height, once, shown = form.OnShow](ui::TComponent* sender) {
+    if (shown) shown(sender);
+    if (!*once) return;
+    *once = false;
+    if (form.WindowState() == ui::TWindowState::wsNormal) form.SetBounds(form.Left(), form.Top(), width, height);
+  };
 }
 
 void TUserScreenSettings::SaveScreenSize(ui::TForm& form, int screen, const std::string& computer) {

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
@@ -499,6 +500,9 @@ class TPickerEdit : public QDateTimeEdit {
  public:
   using QDateTimeEdit::QDateTimeEdit;
   std::function<void()> FocusChanged;
+  // Before the edit's own handling of the focus going: a date being typed is taken first.
+  std::function<void()> FocusLeaving;
+  QLineEdit* Line() const { return lineEdit(); }
 
  protected:
   void focusInEvent(QFocusEvent* event) override {
@@ -506,6 +510,9 @@ class TPickerEdit : public QDateTimeEdit {
     if (FocusChanged) FocusChanged();
   }
   void focusOutEvent(QFocusEvent* event) override {
+    QPointer<TPickerEdit> self(this);
+    if (FocusLeaving) FocusLeaving();
+    if (!self) return;
     QDateTimeEdit::focusOutEvent(event);
     if (FocusChanged) FocusChanged();
   }
@@ -516,8 +523,9 @@ void TDatePickerPeer::ApplyButton() {
   auto* edit = static_cast<QDateTimeEdit*>(Widget());
   const bool shown = !Picker().HideButtonsWhileInactive || edit->hasFocus();
   if (edit->calendarPopup() != shown) edit->setCalendarPopup(shown);
-  const auto symbols = shown ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
-  if (edit->buttonSymbols() != symbols) edit->setButtonSymbols(symbols);
+  // No spin arrows, which never show beside the calendar's arrow: with them Qt takes a press on the text for one
+  // on the down arrow (the two parts share a number) and steps the date back.
+  if (edit->buttonSymbols() != QAbstractSpinBox::NoButtons) edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
 }
 
 QWidget* TDatePickerPeer::CreateWidget(QWidget* parent) {
@@ -525,12 +533,15 @@ QWidget* TDatePickerPeer::CreateWidget(QWidget* parent) {
   edit->FocusChanged = [this, alive = QPointer<TDatePickerPeer>(this)] {
     if (alive && Attached()) ApplyButton();
   };
+  edit->FocusLeaving = [this, alive = QPointer<TDatePickerPeer>(this)] {
+    if (alive && Attached() && typing_) CommitTyped();
+  };
   edit->setCalendarPopup(true);
   // The date before the first real one stands for "no date".
   edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
   edit->setSpecialValueText(" ");
   QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
-    if (Mirroring()) return;
+    if (Mirroring() || typing_) return;
     ui::TDateTimePicker& p = Picker();
     if (value == static_cast<QDateTimeEdit*>(Widget())->minimumDateTime()) User([&] { p.UserClear(); });
     else User([&] { p.UserSetDateTime(FromQDateTime(value)); });
@@ -550,9 +561,8 @@ void TDatePickerPeer::ApplyAll() {
     case ui::TDateTimeKind::dtkDateTime: format = p.Format.empty() ? date + " HH:mm" : date; break;
     default: format = date; break;
   }
-  // Set again after every change, as typing goes on: the edit then stays in the section typed into until the
-  // separator moves it on, rather than jumping ahead by itself once a section is full.
-  edit->setDisplayFormat(format);
+  // Only a new format: setting one puts the cursor back in the first section.
+  if (edit->displayFormat() != format) edit->setDisplayFormat(format);
   // A value the edit itself reported is already shown: setting it again would put the cursor back to the
   // first section in the middle of typing a date.
   const QDateTime shown = p.IsNull() ? edit->minimumDateTime() : ToQDateTime(p.DateTime());
@@ -568,8 +578,87 @@ void TDatePickerPeer::Apply(const ui::TChange& change) {
   else TPeer::Apply(change);
 }
 
+void TDatePickerPeer::ShowTyped() {
+  auto* edit = static_cast<TPickerEdit*>(Widget());
+  // Shown over the edit's own text, which keeps the picker's date: the edit would read a half-typed text by its
+  // sections, into another date.
+  if (!typedView_) {
+    typedView_ = new QLineEdit(edit);
+    typedView_->setFocusPolicy(Qt::NoFocus);
+    typedView_->setFrame(false);
+    typedView_->setReadOnly(true);
+    typedView_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  const auto show = [&] {
+    typedView_->setFont(edit->font());
+    typedView_->setGeometry(edit->Line()->geometry());
+    typedView_->setText(typed_);
+    typedView_->show();
+    typedView_->raise();
+  };
+  show();
+  // Typed whole as the picker would show it, four-digit year and all, the date is the picker's at once; a year on
+  // its way ("3/17/202") is no date yet.
+  base::TDateTime date;
+  const std::string text = FromQ(typed_);
+  if (base::TryShortDateTextToDateTime(text, date) && base::DecodeDate(date).year >= 1000 &&
+      base::ShortDateText(date) == text) {
+    QPointer<TDatePickerPeer> self(this);
+    User([&] { Picker().UserTypeDate(text); });
+    if (self && Attached() && typing_ && typedView_) show();
+  }
+}
+
+void TDatePickerPeer::StopTyping() {
+  typing_ = false;
+  typed_.clear();
+  if (typedView_) typedView_->hide();
+  static_cast<TPickerEdit*>(Widget())->selectAll();
+}
+
+bool TDatePickerPeer::CommitTyped() {
+  const std::string text = FromQ(typed_);
+  QPointer<TDatePickerPeer> self(this);
+  typing_ = false;
+  bool taken = false;
+  User([&] { taken = Picker().UserTypeDate(text); });
+  if (self && Attached()) StopTyping();
+  return taken;
+}
+
 bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
-  // Typing digits and stepping the sections is the date edit's own; the model hears every change.
+  // A date typed in the short form is read whole, whatever was shown and wherever the cursor stood: the sections
+  // of the edit are not typed into one by one, where a digit that does not fit its section changes another.
+  ui::TDateTimePicker& picker = Picker();
+  const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (picker.TakesTypedDates() && !picker.ReadOnly() && plain && picker.EnabledChain()) {
+    const QString text = event->text();
+    const bool dateChar = text.size() == 1 && (text[0].isDigit() || text[0] == '/' || text[0] == '-' ||
+                                                text[0] == '.' || (typing_ && text[0] == ' '));
+    if (dateChar) {
+      if (!typing_) typed_.clear();
+      typing_ = true;
+      typed_ += text;
+      ShowTyped();
+      return true;
+    }
+    if (typing_ && event->key() == Qt::Key_Backspace) {
+      typed_.chop(1);
+      ShowTyped();
+      return true;
+    }
+    if (typing_ && event->key() == Qt::Key_Escape) {
+      StopTyping();
+      return true;
+    }
+    // Any other key takes the typed date first; refused, the key goes nowhere and the focus stays.
+    if (typing_ && VirtualKey(event->key(), event->modifiers())) {
+      QPointer<TDatePickerPeer> self(this);
+      if (!CommitTyped()) return true;
+      if (!self || !Attached()) return true;
+    }
+  }
+  // Stepping the sections is the date edit's own; the model hears every change.
   // An empty edit shows no sections to type into: the first digit starts from today, its day selected.
   if (Picker().IsNull() && !event->text().isEmpty() && event->text()[0].isDigit()) {
     auto* edit = static_cast<QDateTimeEdit*>(Widget());

@@ -149,6 +149,14 @@ class TDatePickerPeer : public TPeer {
 
  private:
   void ApplyButton();
+  // A date typed whole: the text the person typed so far shows in the edit, and the picker takes it as they leave
+  // (or as soon as it reads as the date it shows); Escape goes back to the picker's date.
+  void ShowTyped();
+  bool CommitTyped();
+  void StopTyping();
+  bool typing_ = false;
+  QString typed_;
+  QPointer<QLineEdit> typedView_;
 };
 
 // An edit with buttons inside it (button edits, spin edits).

@@ -229,6 +229,7 @@ void TFormPeer::ApplyMenu() {
   if (!menu) {
     menu_.reset();
     menuBar_->hide();
+    Form().MenuDropDown = nullptr;
     return;
   }
   if (!menu_ || menu_->Menu() != menu)
@@ -237,6 +238,10 @@ void TFormPeer::ApplyMenu() {
     });
   menu_->Fill(menuBar_);
   menuBar_->show();
+  Form().MenuDropDown = [self = QPointer<TFormPeer>(this)](ui::TMenuItem& item) {
+    return self && self->Attached() && self->menu_ && self->menuBar_ && self->menuBar_->isVisible() &&
+           self->menu_->DropDown(self->menuBar_, &item);
+  };
 }
 
 void TFormPeer::PlaceOnFirstShow() {

@@ -997,14 +997,19 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
           User([&] { g.GroupExpanded(row) ? g.UserCollapseGroup(row) : g.UserExpandGroup(row); });
           return true;
         }
+        // The double click may choose the row of a look-up, which closes it and frees its grid, and this peer.
+        QPointer<TGridPeer> self(this);
         User([&] { g.UserDblClickCell(row, column); });
+        if (!self || !Attached() || !Widget()) return true;
         if (Editable(index) && g.FocusedRow() == row) OpenEditor(view_->currentIndex(), {});
         return true;
       }
       view_->setFocus(Qt::MouseFocusReason);
       pressed_ = true;
       const uint64_t inputs = ui::Application().PersonInputs();
+      QPointer<TGridPeer> self(this);
       User([&] { g.UserPressCell(row, column, ShiftOf(m->modifiers())); });
+      if (!self || !Attached() || !Widget()) return true;
       // The press's click opened a window the person then worked in (a modal one, closed again by now):
       // that took the press, as it takes the mouse, and the cell's button is not clicked after it.
       if (ui::Application().PersonInputs() != inputs) return true;

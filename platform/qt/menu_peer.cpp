@@ -226,6 +226,7 @@ void TMenuMirror::FreeRetired() {
 
 void TMenuMirror::Fill(QMenuBar* bar) {
   Clear(bar);
+  barItems_.clear();
   if (!menu_) return;
   ui::TMenuItem* root = menu_->Items();
   for (int i = 0; i < root->Count(); ++i) {
@@ -234,14 +235,42 @@ void TMenuMirror::Fill(QMenuBar* bar) {
     if (item->Count() > 0) {
       QMenu* sub = bar->addMenu(ToQ(item->Caption()));
       sub->setEnabled(item->Enabled());
+      barItems_[item] = sub->menuAction();
       WatchOpening(sub, item);
       Fill(sub, item);
     } else {
       QAction* a = bar->addAction(MenuText(*item));
       a->setEnabled(item->Enabled());
+      barItems_[item] = a;
       connect(a, &QAction::triggered, this, [this, item] { Choose(item); });
     }
   }
+}
+
+bool TMenuMirror::DropDown(QMenuBar* bar, ui::TMenuItem* item) {
+  const auto entryOf = [this](ui::TMenuItem* of) -> QAction* {
+    auto it = barItems_.find(of);
+    return it == barItems_.end() || !it->second || !it->second->isEnabled() ? nullptr : it->second.data();
+  };
+  QAction* entry = entryOf(item);
+  if (!entry) return false;
+  if (!entry->menu()) {
+    entry->trigger();
+    return true;
+  }
+  // Once the key's handling is done, which fills the bar again: the entry is looked up anew in what shows then.
+  QTimer::singleShot(0, this, [this, entryOf, bar = QPointer<QMenuBar>(bar), item] {
+    QAction* entry = bar ? entryOf(item) : nullptr;
+    QMenu* shown = entry ? entry->menu() : nullptr;
+    if (!shown) return;
+    bar->setActiveAction(entry);
+    for (QAction* a : shown->actions())
+      if (!a->isSeparator() && a->isEnabled() && a->isVisible()) {
+        shown->setActiveAction(a);
+        break;
+      }
+  });
+  return true;
 }
 
 void TMenuMirror::Fill(QMenu* menu, ui::TMenuItem* parent) {

@@ -27,6 +27,9 @@ class TMenuMirror : public QObject {
   // Fills `bar` or `menu` with the entries under `item`.
   void Fill(QMenuBar* bar);
   void Fill(QMenu* menu, ui::TMenuItem* item);
+  // Opens the entry of `bar` that shows the top-level `item` as the keyboard does, its first command
+  // highlighted for the arrows and Enter; an entry without items is chosen. False when the bar does not show it.
+  bool DropDown(QMenuBar* bar, ui::TMenuItem* item);
 
  protected:
   void Resubscribe();
@@ -56,6 +59,8 @@ class TMenuMirror : public QObject {
     QPointer<QAction> action;
   };
   std::unordered_map<const ui::TMenuItem*, TShown> shownItems_;
+  // The menu bar's entries of the top-level items.
+  std::unordered_map<const ui::TMenuItem*, QPointer<QAction>> barItems_;
   TRenderer& renderer_;
   ui::TMenu* menu_;
   std::function<void()> rebuild_;

@@ -133,7 +133,15 @@ bool TPeer::EditCommandKey(QKeyEvent* event, ui::TCustomEdit& e, bool lines) {
   return false;
 }
 
-bool TEditPeer::HandleKey(QKeyEvent* event) { return EditCommandKey(event, Edit(), false) || TPeer::HandleKey(event); }
+bool TEditPeer::HandleKey(QKeyEvent* event) {
+  // Selecting with Shift and a moving key (Home, End, the arrows across) is the line's own; the model follows
+  // the selection it makes.
+  const int k = event->key();
+  if ((event->modifiers() & Qt::ShiftModifier) && !(event->modifiers() & Qt::AltModifier) &&
+      (k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Left || k == Qt::Key_Right) && Line())
+    return false;
+  return EditCommandKey(event, Edit(), false) || TPeer::HandleKey(event);
+}
 
 // ---- memo: the model's lines end in CR LF, the widget's in LF; caret positions are converted.
 

@@ -212,6 +212,7 @@ TFrmBomExplorer::TFrmBomExplorer(ui::TComponent* owner)
     : coreui::TVyxForm(owner), dm_(std::make_unique<TDmBomExpl>()) {
   SetName("FrmBomExplorer");
   SetCaption("BOM Explorer");
+  EscapeCloses = true;  // it has no Close button: Escape and the close box close it
   SetBounds(0, 0, 1100, 680);
   SetPosition(ui::TPosition::poMainFormCenter);
   BuildActions();

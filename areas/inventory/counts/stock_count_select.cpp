@@ -128,8 +128,10 @@ TFrmStkCntSelect::TFrmStkCntSelect(ui::TComponent* owner) : ui::TForm(owner) {
   edtThruItem->OnEnter = [this](ui::TComponent*) { edtThruItemEnter(); };
 
   btnOk = coreui::MakeButton(this, this, "btnOk", "&Ok", "", 264, 606, 80);
+  btnOk->SetDefault(true);
   btnOk->OnClick = [this](ui::TComponent*) { btnOkClick(); };
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 352, 606, 80);
+  btnCancel->SetCancel(true);
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
 
   lkpFromItem = ui::Create<TFrmPopDrpItmCtgry>(this);

@@ -108,6 +108,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       qryClosed_("qryClosed") {
   SetName("frmJobTrackLabor");
   SetCaption("Job Labor");
+  EscapeCloses = true;  // it has no Close button: Escape and the close box close it
   SetBounds(0, 0, 900, 640);
   for (db::TQuery* q :
        {&qryJobList, &qryWorkers, &qrySequences, &qryShifts, &qryShiftBreaks, &qryLabor_, &qryInputs_, &qryClosed_,

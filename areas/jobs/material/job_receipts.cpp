@@ -224,6 +224,7 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
       qryClosed_("qryClosed") {
   SetName("FrmJobReceipts");
   SetCaption("Job Receipts");
+  EscapeCloses = true;  // it has no Close button: Escape and the close box close it
   SetBounds(0, 0, 820, 620);
   for (db::TQuery* q : {&qryHeader, &qryOutputs, &qryRefresh, &qryHistory, &qryLabor_, &qryInputs_, &qryClosed_})
     q->DatabaseName = core::GetDatabaseName();

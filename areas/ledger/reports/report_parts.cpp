@@ -50,6 +50,8 @@ void LinkPeriodChoosers(ui::TComboBox* from, ui::TComboBox* to) {
   const auto keep = [from, to](ui::TComboBox* changed) {
     const std::string first = base::Trim(from->Text()), last = base::Trim(to->Text());
     if (first.empty() || last.empty() || last >= first) return;
+    // A period still being typed ("2" on the way to "202612") is no choice yet: the other stays.
+    if (changed->Items().IndexOf(base::Trim(changed->Text())) < 0) return;
     (changed == from ? to : from)->SetText(changed->Text());
   };
   from->OnChange = [keep, from](ui::TComponent*) { keep(from); };

@@ -24,7 +24,7 @@ TGLPeriod ReadGLPeriod(const std::string& id);
 // A period chooser (a combo of the period ids in order) of the form, on its parent.
 ui::TComboBox* MakePeriodChooser(ui::TForm& form, ui::TWinControl* parent, const std::string& name, int left, int top);
 // The two choosers keep their order: a last period chosen before the first, or a first after the last, moves
-// the other to the same period.
+// the other to the same period; a text that is no period of the list (one being typed) moves nothing.
 void LinkPeriodChoosers(ui::TComboBox* from, ui::TComboBox* to);
 
 // The period range of a report screen: "From Period:" and "To Period:" on the last completed period, linked,

@@ -12,6 +12,8 @@ namespace coreui {
 TFrmPopOrDrop::TFrmPopOrDrop(ui::TComponent* owner) : ui::TForm(owner) {
   SetCaption("FrmPopOrDrop");
   SetPosition(ui::TPosition::poOwnerFormCenter);
+  // Its own Enter and Esc: the search box of a modal pop-up keeps Esc, a drop-down's host hands both on.
+  DialogButtonsByCaption = false;
   pnlBott = new ui::TPanel(this);
   pnlBott->SetName("pnlBott");
   pnlBott->SetParent(this);

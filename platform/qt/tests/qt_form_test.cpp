@@ -32,6 +32,7 @@
 #include "platform/ui/model/timer.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
+#include "testing/ui/ui_script.h"
 
 namespace qtui {
 namespace {
@@ -513,6 +514,74 @@ TEST_F(QtFormTest, ADateTypedIntoAnEmptyDateEditReachesTheModel) {
   ASSERT_FALSE(picker->IsNull()) << edit->text().toStdString() << " / " << edit->dateTime().toString().toStdString();
   const base::DateParts d = base::DecodeDate(picker->Date());
   EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, 20261215);
+}
+
+// A date typed over the date shown is that date, whichever way the person came into the edit; a date that does
+// not exist is refused with a message and the shown one stays.
+TEST_F(QtFormTest, ADateTypedOverADateIsThatDateAndAnImpossibleOneIsRefused) {
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
+  TfrmSampleCustomer& f = ShowSample();
+  auto* picker = new ui::TDateTimePicker(&f);
+  picker->SetParent(&f);
+  picker->SetBounds(300, 300, 120, 22);
+  TQtApplication::Flush();
+  auto* edit = WidgetOf<QDateTimeEdit>(picker);
+  auto* search = WidgetOf<QLineEdit>(f.edtSearch);
+  ASSERT_TRUE(edit && search);
+  const base::TDateTime shown = base::EncodeDate(2026, 12, 28);
+  // The picker's OnChange sees the typed date alone, not the years on the way to it ("3/17/202").
+  std::vector<std::string> changes;
+  picker->OnChange = [&](ui::TComponent*) { changes.push_back(picker->DisplayText()); };
+  enum class TWay { SelectAllAndType, TabIn, ClickOnTheYear, ClickOnTheMonth };
+  struct {
+    TWay way;
+    const char* typed;
+    int expected;  // yyyymmdd; the shown date when refused
+  } cases[] = {
+      {TWay::SelectAllAndType, "3/17/2026", 20260317}, {TWay::TabIn, "3/17/2026", 20260317},
+      {TWay::ClickOnTheYear, "3/17/2026", 20260317},   {TWay::ClickOnTheMonth, "3/17/2026", 20260317},
+      {TWay::TabIn, "1/5/2027", 20270105},             {TWay::TabIn, "2/30/2026", 20261228},
+      {TWay::ClickOnTheMonth, "13/1/2026", 20261228},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " way " + std::to_string(static_cast<int>(c.way)));
+    picker->SetDateTime(shown);
+    search->setFocus();
+    f.SetActiveControl(f.edtSearch);
+    TQtApplication::Flush();
+    ASSERT_EQ(edit->text().toStdString(), "12/28/2026");
+    switch (c.way) {
+      case TWay::SelectAllAndType:
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        edit->selectAll();
+        break;
+      case TWay::TabIn:
+        f.SetActiveControl(picker);
+        break;
+      case TWay::ClickOnTheYear:
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->fontMetrics().horizontalAdvance("12/28/20") + 4,
+                                                            edit->height() / 2));
+        break;
+      case TWay::ClickOnTheMonth: QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2)); break;
+    }
+    TQtApplication::Flush();
+    ASSERT_TRUE(edit->hasFocus());
+    testing_support::TScriptedDialogs dialogs;
+    const bool refused = c.expected == 20261228;
+    if (refused) dialogs.Expect(ui::TMsgDlgType::mtError, std::string("\"") + c.typed + "\" is not a valid date", ui::mrOk);
+    changes.clear();
+    QTest::keyClicks(edit, c.typed);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(changes, refused ? std::vector<std::string>{} : std::vector<std::string>{picker->DisplayText()});
+    TQtApplication::Flush();
+    const base::DateParts d = base::DecodeDate(picker->Date());
+    EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, c.expected) << edit->text().toStdString();
+    EXPECT_EQ(edit->text().toStdString(), picker->DisplayText());
+    EXPECT_EQ(edit->hasFocus(), refused) << "a refused date keeps the focus for the person to type it again";
+  }
 }
 
 TEST_F(QtFormTest, TimersIdleAndWorkFromOtherThreadsRunInQtsLoop) {

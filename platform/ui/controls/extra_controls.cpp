@@ -7,6 +7,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 #include "platform/ui/drawing/canvas.h"
 #include "platform/ui/model/display_format.h"
 #include "platform/ui/controls/menus.h"
@@ -185,6 +186,29 @@ void TDateTimePicker::UserSetDateTime(base::TDateTime v) {
     FocusForUser();
     SetDateTime(v);
   });
+}
+
+bool TDateTimePicker::UserTypeDate(const std::string& text) {
+  bool taken = false;
+  Application().RunUserAction(this, [&] {
+    if (!EnabledChain() || readOnly_) return;
+    FocusForUser();
+    const std::string typed = base::Trim(text);
+    if (typed.empty() && AllowNull) {
+      SetDateTime(NullDate);
+      taken = true;
+      return;
+    }
+    base::TDateTime date;
+    if (!base::TryShortDateTextToDateTime(typed, date)) {
+      MessageDlg("\"" + typed + "\" is not a valid date.", TMsgDlgType::mtError, mbOK);
+      return;
+    }
+    if (IsNull()) SetDateTime(base::DateOf(date));
+    else SetDate(date);
+    taken = true;
+  });
+  return taken;
 }
 
 void TDateTimePicker::UserClear() {

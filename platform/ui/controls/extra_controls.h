@@ -124,6 +124,11 @@ class TDateTimePicker : public TWinControl {
 
   void UserSetDateTime(base::TDateTime v);
   void UserClear();  // empties a picker that allows no date
+  // A date typed whole in the short date form (a picker of dates without a format of its own): it becomes the
+  // picker's date, its time kept; text that is no date (2/30/2026) is refused with a message and changes nothing.
+  // False when refused.
+  bool UserTypeDate(const std::string& text);
+  bool TakesTypedDates() const { return Kind == TDateTimeKind::dtkDate && Format.empty(); }
   void UserCheck(bool checked);
   bool WantsKey(int key, TShiftState shift) const override { return key >= vk::Left && key <= vk::Down; }
 

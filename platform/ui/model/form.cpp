@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/strings.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/drawing/canvas.h"
@@ -447,6 +448,34 @@ static TButton* FindButton(TControl* root, bool cancel) {
   return nullptr;
 }
 
+// A button, shown and enabled, whose caption reads `wanted` once its '&' marks are taken out, letter case aside.
+static TButton* FindButtonCaptioned(TControl* root, std::string_view wanted) {
+  for (int i = 0; i < root->ControlCount(); ++i) {
+    TControl* c = root->Controls(i);
+    if (!c->Showing()) continue;
+    if (auto* b = dynamic_cast<TButton*>(c); b && b->EnabledChain()) {
+      std::string plain;
+      for (char ch : b->Caption())
+        if (ch != '&') plain += ch;
+      if (base::SameText(base::Trim(plain), wanted)) return b;
+    }
+    if (TButton* inner = FindButtonCaptioned(c, wanted)) return inner;
+  }
+  return nullptr;
+}
+
+// A modal form that names no default or cancel button has its OK and Cancel buttons for Enter and Escape, as
+// the window system's dialogs have theirs.
+TButton* TForm::DefaultButton() {
+  if (TButton* b = FindButton(this, false)) return b;
+  return modal_ && DialogButtonsByCaption ? FindButtonCaptioned(this, "OK") : nullptr;
+}
+
+TButton* TForm::CancelButton() {
+  if (TButton* b = FindButton(this, true)) return b;
+  return modal_ && DialogButtonsByCaption ? FindButtonCaptioned(this, "Cancel") : nullptr;
+}
+
 // The letter or digit a caption marks with '&' ("Ne&w Line": 'W'), as its key code; 0 when it marks none.
 static int AcceleratorKey(const std::string& caption) {
   for (size_t i = 0; i + 1 < caption.size(); ++i) {
@@ -494,6 +523,16 @@ static bool ActOnAccelerator(TControl* root, int key) {
 }
 
 bool TForm::DialogChar(int key) { return ActOnAccelerator(this, key); }
+
+bool TForm::DropDownMenuByKey(int key) {
+  if (!menu_ || !MenuDropDown) return false;
+  TMenuItem* root = menu_->Items();
+  for (int i = 0; i < root->Count(); ++i) {
+    TMenuItem* item = root->Items(i);
+    if (item->Visible() && item->Enabled() && AcceleratorKey(item->Caption()) == key) return MenuDropDown(*item);
+  }
+  return false;
+}
 
 bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
   switch (key) {
@@ -559,7 +598,19 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
   target->KeyDown(key, shift);
   // Alt with a letter or digit that nothing took: the control whose caption marks it.
   const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
-  if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && DialogChar(key)) key = 0;
+  if (key && letterOrDigit && (shift & ssAlt) && !(shift & ssCtrl) && (DialogChar(key) || DropDownMenuByKey(key)))
+    key = 0;
+  // Enter and Escape that neither the control nor the form's handlers took: the dialog's OK or Cancel by its
+  // caption, or the close of a screen that Escape closes.
+  if ((key == vk::Return || key == vk::Escape) && !(shift & (ssCtrl | ssAlt)) && !target->WantsKey(key, shift)) {
+    if (TButton* b = key == vk::Return ? DefaultButton() : CancelButton()) {
+      b->Click();
+      key = 0;
+    } else if (key == vk::Escape && EscapeCloses) {
+      Close();
+      key = 0;
+    }
+  }
   // The program's answer follows whatever handler saw the key and left it.
   if (key && UnhandledKeyDown()) UnhandledKeyDown()(*this, key, shift);
 }

@@ -9,6 +9,7 @@
 namespace ui {
 
 class TMainMenu;
+class TMenuItem;
 class TCanvas;
 class TButton;
 
@@ -60,6 +61,11 @@ class TForm : public TWinControl {
   void SetBorderIcons(TBorderIcons icons);
   TSizeConstraints Constraints;
   bool KeyPreview = false;
+  // Escape that nothing else takes closes the form (a screen without a Cancel or Close button of its own).
+  bool EscapeCloses = false;
+  // A modal form that marks no default or cancel button has its buttons captioned OK and Cancel for the Enter and
+  // Escape that its controls leave, as the window system's dialogs have; off for forms with key rules of their own.
+  bool DialogButtonsByCaption = true;
 
   TMainMenu* Menu() const { return menu_; }
   void SetMenu(TMainMenu* menu);
@@ -110,16 +116,26 @@ class TForm : public TWinControl {
   // KeyPreview the form's OnKeyDown, then the control's, and last Alt with the letter or digit a caption marks
   // with '&' (DialogChar). Returns true when the key was consumed.
   void RouteKeyDown(TControl* target, int& key, TShiftState shift);
+  // Alt with the letter or digit the caption of a main-menu entry marks, when no control's caption marks it:
+  // that entry drops down (MenuDropDown). True when one did.
+  bool DropDownMenuByKey(int key);
   // The program's answer to a key that went down in a form and that no handler, control or anything before it
   // took (a handler takes a key by setting it to 0): keys every screen shares.
   static std::function<void(TForm& form, int& key, TShiftState shift)>& UnhandledKeyDown();
   void RouteKeyPress(TControl* target, char32_t& key);
   bool IsShortCut(int key, TShiftState shift);
+  // The buttons Enter and Escape press: the shown, enabled one marked Default (Cancel); on a modal form that
+  // marks none, its button captioned OK (Cancel) (see DialogButtonsByCaption). Null when there is none.
+  TButton* DefaultButton();
+  TButton* CancelButton();
 
   // Internal.
   // Set by the renderer of a window: how far the client area lies from the window's Left and Top (the frame the
   // window system draws and the menu bar). ClientToScreen adds it; without it the two are taken to coincide.
   std::function<TPoint()> ClientOffsetInWindow;
+  // Set by the renderer of a window with a menu bar: drops down (or, for an entry without items, chooses) a
+  // top-level entry of the main menu, as the keyboard opens it. False when the bar does not show the entry.
+  std::function<bool(TMenuItem& item)> MenuDropDown;
   void DoActivate();
   void DoDeactivate();
   void Notification(TComponent* component, TOperation operation) override;
