@@ -159,7 +159,10 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   trLstBom->SetName("trLstBom");
   trLstBom->SetParent(this);
   trLstBom->SetAlign(ui::TAlign::alClient);
-  for (const char* caption : {"BOM Element", "Description", "", "", "", "", "Est Cost", ""})
+  // The header rows of the tree title these columns for the rows below them (components, outputs, routing); the
+  // column titles name what each column holds for each kind of row.
+  for (const char* caption : {"BOM Element", "Description", "Qty / Work Center", "UM / Machine ID",
+                              "Ovg % / Cost Ratio", "Total Qty", "Est Cost", "Total Cost"})
     trLstBom->AddColumn(caption);
   trLstBom->OnExpanding = [](ui::TTreeList&, ui::TTreeListNode* node, bool&) {
     if (auto* loader = coreui::TdxTreeNodeLoader::LoaderOf(node)) loader->Expand();
