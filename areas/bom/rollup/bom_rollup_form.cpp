@@ -10,6 +10,7 @@
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
@@ -17,6 +18,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -453,8 +455,10 @@ void TfrmBomRollup::LoadCostPanel(ui::TTreeListNode* node) {
   const bool rows = !qryItemCost.IsEmpty();
   lblEstCost->SetCaption(rows ? "Est Cost " + core::FormatCostWithCurrency(qryItemCost.FieldByName("COST").AsFloat())
                               : std::string("Est Cost"));
-  lblLastUpdate->SetCaption(rows && !qryItemCost.FieldByName("ROLL_UPD_DATE").IsNull()
-                                ? "Last Update " + base::DateTimeToStr(qryItemCost.FieldByName("ROLL_UPD_DATE").AsDateTime())
+  const db::TField& updated = qryItemCost.FieldByName("ROLL_UPD_DATE");
+  const std::string updatedMask = base::ShortDateMask() + " " + core::RegionalFormats().ShortTimeFormat;
+  lblLastUpdate->SetCaption(rows && !updated.IsNull()
+                                ? "Last Update " + base::FormatDateMask(updatedMask, updated.AsDateTime())
                                 : std::string("Last Update"));
   lblRevision->SetCaption("Current Revision: " + (rows ? qryItemCost.FieldByName("DEFAULTMETHOD").AsString() : ""));
   lblBatchSize->SetCaption("Batch Size: " + (rows ? base::FloatToStr(qryItemCost.FieldByName("COMPBATCH").AsFloat()) : ""));
