@@ -44,10 +44,6 @@ void ApplyPrintSetup(QPrinter& printer, const rpt::TppPrintSetup& setup, int cop
   printer.setCollateCopies(collation);
   printer.setDuplex(DuplexOf(setup.Duplex));
   if (printer.outputFormat() == QPrinter::NativeFormat) {
-    // Qt hands CUPS a PDF whose fonts are all CID fonts, which the print system's default PostScript step
-    // (Ghostscript) turns into Type 3 drawings with no text behind them; cairo's step keeps them fonts, so a
-    // PDF queue's file has text a reader finds and copies.
-    SetPrintJobOption(printer, "pdftops-renderer", "pdftocairo");
     const std::optional<os::TPaperBin> bin =
         os::MatchPaperBin(os::PrinterPaperBins(printer.printerName().toStdString()), setup.BinName);
     if (bin) {
