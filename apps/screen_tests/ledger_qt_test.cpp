@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
+#include <filesystem>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/ledger/journal/gl_journal.h"
@@ -21,7 +23,10 @@
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/report/report_preview.h"
+#include "platform/qt/report/report_printer.h"
 #include "platform/report/preview.h"
+#include "testing/cups_pdf.h"
+#include "testing/pdf_text.h"
 
 namespace {
 
@@ -185,6 +190,67 @@ TEST_F(LedgerQt, APeriodTypedIntoTheTrialBalancesChoosersIsThatPeriod) {
   ASSERT_TRUE(worked);
   EXPECT_EQ(Previews, 1) << "the report ran for the typed periods";
   EXPECT_FALSE(dialogs.WasShown("Period is not valid"));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// With both of the company's print settings on ("Display printer dialog screen", "Display print preview"), the
+// trial balance asks once which printer, then shows its preview, whose Print sends the pages to the printer chosen
+// there without asking again; on the print system's PDF queue the printed page holds its words as text.
+TEST_F(LedgerQt, WithTheDialogAndThePreviewSetTheTrialBalanceAsksOnceAndPrintsItsTextToTheChosenQueue) {
+  std::string why;
+  const std::string queue = testing_support::CupsPdfQueue(qtui::PrinterNames(), why);
+  if (queue.empty()) GTEST_SKIP() << why;
+  coreui::ReportPrintSettings().ShowPrintDialog = coreui::ReportPrintSettings().ShowPreview = true;
+  const std::filesystem::path before = testing_support::NewestCupsPdf();
+  std::vector<std::string> seen;
+  // The queue picked in the print dialog's printer list and OK pressed, as a person does.
+  auto answerDialog = [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen.push_back("dialog");
+    for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
+      const int index = box->findText(QString::fromStdString(queue));
+      if (index < 0) continue;
+      for (int i = 0; i <= box->count() && box->currentIndex() != index; ++i)
+        QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+    QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    if (ok && ok->isEnabled()) QTest::mouseClick(ok, Qt::LeftButton);
+    else dialog->accept();
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) return answerDialog();
+    auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+    if (!window) return;
+    poll.stop();
+    seen.push_back("preview");
+    QTimer::singleShot(0, answerDialog);  // a second dialog, were one to come
+    QAction* print = nullptr;
+    for (QAction* a : window->ToolBar()->actions())
+      if (a->text() == "Print") print = a;
+    ASSERT_NE(print, nullptr) << "the preview has no Print";
+    QTest::mouseClick(window->ToolBar()->widgetForAction(print), Qt::LeftButton);
+    QTest::qWait(50);
+    seen.push_back("printed");
+    window->reject();
+  });
+  Modals["TfrmGLRptTrial"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<ledger::TfrmGLRptTrial&>(screen);
+    Click(form.ckInclZero);
+    poll.start(50);
+    Click(form.btnOk);
+    poll.stop();
+  };
+  ledger::ShowTrialBalance();
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "preview", "printed"}));
+  std::string pages;
+  const std::filesystem::path printed = testing_support::WaitForCupsPdf(before, pages);
+  ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
+  const std::string text = testing_support::PdfText(printed.string());
+  EXPECT_NE(text.find("Summary Trial Balance"), std::string::npos) << text;
+  EXPECT_NE(text.find("Bank charges"), std::string::npos) << text;
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

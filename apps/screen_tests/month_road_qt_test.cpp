@@ -66,6 +66,7 @@
 #include "platform/report/preview.h"
 #include "scenarios/books.h"
 #include "testing/cups_pdf.h"
+#include "testing/pdf_text.h"
 
 namespace {
 
@@ -843,7 +844,11 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
     std::string pages;
     const std::filesystem::path printed = testing_support::WaitForCupsPdf(pdfBefore, pages);
     ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
-    EXPECT_EQ(pages, "1") << "the invoice's one page";  // its text comes back from cups-pdf as glyphs only
+    EXPECT_EQ(pages, "1") << "the invoice's one page";
+    // Its words come back as text a reader finds: the number it was printed under and the customer.
+    const std::string text = testing_support::PdfText(printed.string());
+    EXPECT_NE(text.find(invoiceNo), std::string::npos) << text;
+    EXPECT_NE(text.find("Harbour Marine Ltd"), std::string::npos) << text;
   }
   CheckBooks("the sales order shipped, invoiced and printed");
 

@@ -34,6 +34,7 @@
 #include "areas/sales/orderform/new_sales_order.h"
 #include "areas/sales/tests/garage_sample_fixture.h"
 #include "core/ui/reports/report_routines.h"
+#include "platform/base/date_text.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
@@ -230,6 +231,11 @@ TEST_F(OrderMoneyQt, ANewOrderTakesLinesTypedAfterNewLineOrAltWAndBySpeedEntry) 
 }
 
 TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
+  // The invoice's date prints in the regional short date form, as the screens show dates.
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
   LogInAsAdministrator();
   receivables::InstallInvoicePrint();
   coreui::ReportPrintSettings() = {};  // prints go to the printer, without a dialog
@@ -265,6 +271,9 @@ TEST_F(OrderMoneyQt, TheShippedSampleOrderIsInvoicedPreviewedPrintedAndPaid) {
   watch.stop();
   EXPECT_TRUE(offered.empty()) << ::testing::PrintToString(offered);
   EXPECT_NE(std::find(previewed.begin(), previewed.end(), "Harbour Marine Ltd"), previewed.end())
+      << ::testing::PrintToString(previewed);
+  EXPECT_NE(std::find(previewed.begin(), previewed.end(), base::FormatDateMask("m/d/yyyy", base::Date())),
+            previewed.end())
       << ::testing::PrintToString(previewed);
   EXPECT_EQ(Text("select coalesce(STATUS, '') || '/' || coalesce(INVUNINO, '') from INVOICE where JOBNO = 'SO1001'"),
             "/");

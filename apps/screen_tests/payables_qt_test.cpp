@@ -64,8 +64,13 @@ class PayablesQt : public screen_tests::TPayablesQtTest {
 };
 
 // The line received and not invoiced offers its quantity to invoice, and the Match tick of the only line, with
-// the invoice's amounts typed, matches it and lets the invoice be updated.
+// the invoice's amounts typed, matches it and lets the invoice be updated. Its dates read in the regional short
+// date form, and a due date typed in that form is the one saved.
 TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
   ReceiveSteel();
   purchasing::TfrmPOINV* form = AddPOInvoice();
   ASSERT_NE(form, nullptr);
@@ -79,6 +84,13 @@ TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
   EXPECT_EQ(Shown(lines, 0, lines->ColumnByFieldName("SUPPINVQTY")), "50");
   TypeInto(form->edtINVNO, "SW-INV-77");
   Key(Qt::Key_Tab);
+  const std::string today = base::FormatDateMask("m/d/yyyy", base::Date());
+  EXPECT_EQ(form->edtINVDATE->Text(), today);
+  EXPECT_EQ(form->edtGLPOSTDATE->Text(), today);
+  const base::TDateTime due(base::Date().value + 45);
+  TypeInto(form->edtDUEDATE, base::FormatDateMask("m/d/yyyy", due));
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(form->edtDUEDATE->Text(), base::FormatDateMask("m/d/yyyy", due));
   TypeInto(form->edtFCNETT, "210");
   TypeInto(form->edtFCTAX, "31.50");
   EXPECT_FALSE(form->btnupdate->Enabled());
@@ -92,6 +104,7 @@ TEST_F(PayablesQt, APOInvoiceMatchesItsOnlyLineByItsTick) {
   EXPECT_EQ(Text("select count(*) from EXPENSEHEAD where SINVOICENO = 'SW-INV-77' and SUPPLIER = 'Steelworks Supply' "
                  "and abs(TOTAL - 241.5) < 0.005"),
             "1");
+  EXPECT_EQ(Text("select cast(DUEDATE as date) - CURRENT_DATE from SUPPINV where INVNO = 'SW-INV-77'"), "45");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -18,6 +18,7 @@
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -347,7 +348,7 @@ void TfrmDeposit::ProposeReference() {
   db::TField& date = qryDetail.FieldByName("PAYDATE");
   if (date.IsNull()) date.SetAsDateTime(base::Date());
   qryDetail.FieldByName("DEPOSITREF").SetAsString(base::Trim(edtBankAccount->Text()) + " - " +
-                                                   base::DateToStr(date.AsDateTime()));
+                                                   base::ShortDateText(date.AsDateTime()));
 }
 
 void TfrmDeposit::BankAccountChosen() {

@@ -18,6 +18,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -286,7 +287,7 @@ void TfrmCustStNew::btnOKClick() {
   qrySetup.Close();
   qrySetup.Open();
   if (auto* asOf = dynamic_cast<rpt::TppLabel*>(ppCustStatement.FindComponent("ppLblAsOf")))
-    asOf->Caption = "As of " + base::DateToStr(upTo_);
+    asOf->Caption = "As of " + base::ShortDateText(upTo_);
   if (auto* agedBy = dynamic_cast<rpt::TppLabel*>(ppCustStatement.FindComponent("ppLblAgedBy")))
     agedBy->Caption = byDueDate_ ? "Aged by Due Date" : "Aged by Invoice Date";
   // Only customers with unapplied deposits print the deposit sub-report.

@@ -6,6 +6,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -141,8 +142,8 @@ void TfrmCustomerTransactionRep::BuildLayout() {
       if (auto* l = dynamic_cast<rpt::TppLabel*>(&s)) l->Caption = text();
     }));
   };
-  onPrint("ppDateFromPrint", [] { return base::DateToStr(TransactionReportDates().From); });
-  onPrint("ppDateToPrint", [] { return base::DateToStr(TransactionReportDates().To); });
+  onPrint("ppDateFromPrint", [] { return base::ShortDateText(TransactionReportDates().From); });
+  onPrint("ppDateToPrint", [] { return base::ShortDateText(TransactionReportDates().To); });
   onPrint("ppCustFromPrint", [this] { return custFrom_; });
   onPrint("ppCustToPrint", [this] { return custTo_; });
   rpt::TppBand& h = r.HeaderBand();

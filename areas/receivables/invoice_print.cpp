@@ -32,6 +32,7 @@
 #include "core/ui/reports/report_services.h"
 #include "core/ui/reports/rtm_formatting.h"
 #include "core/ui/screens/folder_names.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/components.h"
 #include "platform/ui/model/application.h"
@@ -188,7 +189,7 @@ void TfrmInvoicePrint::BuildLayout(rpt::TppReport& report, bool remittance) {
   Field(header, "ppSUBNO", plInvoice, "SUBNO", 177, 10, 18);
   Label(header, "ppLblInvoiceNo", "", 152, 10, 43).Visible = false;
   Label(header, "ppLblDate", "Date:", 120, 15, 30);
-  Field(header, "ppINVDATE", plInvoice, "INVDATE", 152, 15, 40).DisplayFormat = "dd/mm/yyyy";
+  Field(header, "ppINVDATE", plInvoice, "INVDATE", 152, 15, 40).DisplayFormat = base::ShortDateMask();
   Label(header, "ppLblPage", "Page:", 120, 20, 30);
   Put<rpt::TppSystemVariable>(header, "ppPageNo", 152, 20, 40).VarType =
       static_cast<int>(rpt::TppVarType::vtPageSetDesc);

@@ -5,6 +5,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -94,8 +95,8 @@ void TfrmPayReport::BuildLayout() {
   };
   onPrint("ppTaxNamePrint", [] { return core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxName); });
   onPrint("ppTotalTaxNamePrint", [] { return "Total " + core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxName) + ":"; });
-  onPrint("ppDateFromPrint", [] { return base::DateToStr(PaymentReportDates().From); });
-  onPrint("ppDateToPrint", [] { return base::DateToStr(PaymentReportDates().To); });
+  onPrint("ppDateFromPrint", [] { return base::ShortDateText(PaymentReportDates().From); });
+  onPrint("ppDateToPrint", [] { return base::ShortDateText(PaymentReportDates().To); });
   const char* money = "$#,0.00;-$#,0.00";
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 22000;

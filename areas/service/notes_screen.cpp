@@ -18,6 +18,7 @@
 #include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 #include "platform/report/report.h"
@@ -482,9 +483,9 @@ void TfrmNotesRptSelect::PrintNotes() {
   h.mmHeight = 30000;
   Label(h, "ppLblTitle", "Notes Action Report", 0, 0, 120).Font.Size = 14;
   Label(h, "ppLblRange",
-        "Action Dates: " + base::DateTimeToStr(dtpFrom->Date()) + " - " + base::DateTimeToStr(dtpTo->Date()), 0, 8,
+        "Action Dates: " + base::ShortDateTimeText(dtpFrom->Date()) + " - " + base::ShortDateTimeText(dtpTo->Date()), 0, 8,
         160);
-  Label(h, "ppLblPrintDate", "Print Date:  " + base::DateToStr(base::Now()), 210, 0, 60);
+  Label(h, "ppLblPrintDate", "Print Date:  " + base::ShortDateText(base::Now()), 210, 0, 60);
   Label(h, "ppLblPrintTime", "Print Time:  " + base::TimeToStr(base::Now()), 210, 5, 60);
   Put<rpt::TppSystemVariable>(h, "ppPageNo", 210, 10, 60).VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
   const std::pair<const char*, std::pair<const char*, int>> heads[] = {

@@ -6,6 +6,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/application.h"
@@ -171,7 +172,7 @@ void TfrmAssHistory::PrintHistory() {
   Label(h, "ppLblTo", "To:", 0, 20, 12);
   Label(h, "ppTo", cmbTo->Text(), 14, 20, 60);
   Label(h, "ppLblPrintDate", "Print Date:", 220, 0, 22);
-  Label(h, "ppPrintDate", base::DateToStr(base::Now()), 243, 0, 40);
+  Label(h, "ppPrintDate", base::ShortDateText(base::Now()), 243, 0, 40);
   Label(h, "ppLblPrintTime", "Print Time:", 220, 5, 22);
   Label(h, "ppPrintTime", base::TimeToStr(base::Now()), 243, 5, 40);
   Label(h, "ppLblPage", "Page:", 220, 10, 22);

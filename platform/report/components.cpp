@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/barcode.h"
 #include "platform/report/chart_component.h"
@@ -194,10 +195,10 @@ std::string TppSystemVariable::Text() {
   switch (static_cast<TppVarType>(VarType)) {
     case TppVarType::vtPrintDateTime:
     case TppVarType::vtDateTime:
-      text = DisplayFormat.empty() ? base::DateTimeToStr(when) : FormatDateTime(DisplayFormat, when);
+      text = DisplayFormat.empty() ? base::ShortDateTimeText(when) : FormatDateTime(DisplayFormat, when);
       break;
     case TppVarType::vtDate:
-      text = DisplayFormat.empty() ? base::DateToStr(when) : FormatDateTime(DisplayFormat, when);
+      text = DisplayFormat.empty() ? base::ShortDateText(when) : FormatDateTime(DisplayFormat, when);
       break;
     case TppVarType::vtTime:
       text = DisplayFormat.empty() ? base::TimeToStr(when) : FormatDateTime(DisplayFormat, when);

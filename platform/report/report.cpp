@@ -412,7 +412,8 @@ void TppReport::PrintToDevice(TppDevice& device) {
     ~TFileKeeper() { Name.clear(); }
   } keepFile{PrintToFileName};
   const std::function<bool(TppReport&)> dialog = PrintDialogHook ? PrintDialogHook : DefaultPrintDialog();
-  if (ShowPrintDialog && dialog) {
+  const bool asked = ShowPrintDialog && dialog;
+  if (asked) {
     FireNotify("OnPrintDialogCreate");
     bool go = dialog(*this);
     FireNotify("OnPrintDialogClose");
@@ -423,6 +424,12 @@ void TppReport::PrintToDevice(TppDevice& device) {
   }
   printDateTime_ = base::Now();
   if (auto* onDemand = dynamic_cast<TppOnDemandDevice*>(&device)) {
+    struct TChosenKeeper {
+      bool& Chosen;
+      bool Saved;
+      ~TChosenKeeper() { Chosen = Saved; }
+    } keepChosen{printerChosen_, printerChosen_};
+    printerChosen_ = asked;
     onDemand->Present(*this);
     return;
   }

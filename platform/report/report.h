@@ -172,6 +172,9 @@ class TppReport : public TppCustomReport {
   // report's own the program's dialog is asked (SetDefaultPrintDialog: the Qt layer's shows the machine's
   // printers); headless there is none and printing goes ahead. A page range the dialog sets holds for that print.
   std::function<bool(TppReport&)> PrintDialogHook;
+  // True while the preview of a print whose dialog was answered is open: its choice of printer, pages and copies
+  // stands, so a print from that preview asks no second time.
+  bool PrinterChosen() const { return printerChosen_; }
 
   // The preview of the last print to "Screen" (null before one). The window of platform/qt shows it.
   TppPreview* Preview() const { return preview_.get(); }
@@ -202,6 +205,7 @@ class TppReport : public TppCustomReport {
   int lastPageCount_ = 0;
   base::TDateTime printDateTime_;
   bool textFileNameFromCode_ = false;
+  bool printerChosen_ = false;
 };
 
 // The print dialog of reports that have none of their own; returns the one installed before.

@@ -7,6 +7,7 @@
 #include "apps/brulrpt/tests/printed_texts.h"
 #include "apps/brulrpt/tests/window_test.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/report/report.h"
 #include "testing/ui/ui_script.h"
@@ -76,6 +77,18 @@ TEST_F(InventoryValue, DatesChooseTheHistory) {
   t = Print(w);
   EXPECT_TRUE(Has(t, "Inv Cost"));
   EXPECT_TRUE(Has(t, "Est Cost"));
+}
+
+// The heading's print date reads in the regional short date form, as the date line above it does.
+TEST_F(InventoryValue, TheHeadingDatesReadInTheRegionalShortForm) {
+  const std::string saved = base::ShortDateMask();
+  base::SetShortDateMask("m/d/yyyy");
+  TfrmMainIVAL* w = Open();
+  w->dtFrom->SetDate(Day(1));
+  const std::vector<std::string> t = Print(w);
+  base::SetShortDateMask(saved);
+  EXPECT_TRUE(Has(t, "As of 3/1/2024"));
+  EXPECT_TRUE(Has(t, base::FormatDateMask("m/d/yyyy", base::Date()))) << ::testing::PrintToString(t);
 }
 
 TEST_F(InventoryValue, ChoicesAreCheckedBeforePrinting) {

@@ -8,6 +8,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
@@ -338,9 +339,9 @@ void TfrmPOList::BuildLayout() {
   auto& fromSupp = TextVariable(h, "ppVariable3", 90, 18, 60);
   auto& toSupp = TextVariable(h, "ppVariable4", 152, 18, 60);
   OnPrint(r, fromDate, "OnPrint", "ppVariable1Print",
-          [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(base::DateToStr(FromDate->DateTime())); });
+          [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(base::ShortDateText(FromDate->DateTime())); });
   OnPrint(r, toDate, "OnPrint", "ppVariable2Print",
-          [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(base::DateToStr(Todate->DateTime())); });
+          [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(base::ShortDateText(Todate->DateTime())); });
   OnPrint(r, fromSupp, "OnPrint", "ppVariable3Print",
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(fromSupplier->Text()); });
   OnPrint(r, toSupp, "OnPrint", "ppVariable4Print",
@@ -479,7 +480,7 @@ void TfrmPOReceivedRpt::btnOkClick() {
 
 void TfrmPOReceivedRpt::ppPOReceivedBeforePrint() {
   rpt::TppReport& r = ppPOReceived;
-  const std::string texts[] = {base::DateToStr(DateFrom->Date()), base::DateToStr(DateTo->Date()), Trimmed(*POFrom),
+  const std::string texts[] = {base::ShortDateText(DateFrom->Date()), base::ShortDateText(DateTo->Date()), Trimmed(*POFrom),
                                Trimmed(*POTo)};
   const char* labels[] = {"ppLblDateFrom", "ppLblDateTo", "ppLblPOFrom", "ppLblPOTo"};
   const char* values[] = {"ppDateFromValue", "ppDateToValue", "ppPOFromValue", "ppPOToValue"};

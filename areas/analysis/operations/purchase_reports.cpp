@@ -6,6 +6,7 @@
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_layout.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/ui/model/dialogs.h"
@@ -120,7 +121,7 @@ void TPurchasesForm::Print() {
 void TPurchasesForm::EchoDate(rpt::TppReport& report) const {
   const bool some = DateGroup->IsSome();
   Echo(report, report.Name == "ppPurchaseByItemDescriptor" ? "ppVariableDF" : "ppVarDate", some ? "From:" : "As of:",
-       base::DateToStr(StartDate), some, base::DateToStr(EndDate));
+       base::ShortDateText(StartDate), some, base::ShortDateText(EndDate));
 }
 
 void TPurchasesForm::EchoRange(rpt::TppReport& report, const std::string& v, const TRangeGroup& group) {

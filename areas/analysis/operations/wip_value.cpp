@@ -9,6 +9,7 @@
 #include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 
@@ -210,7 +211,7 @@ void TfrmWIPValue::SetReportCaptions() {
   if (auto* title = dynamic_cast<rpt::TppLabel*>(ppWIPValue.FindComponent("ppLblTitle")))
     title->Caption = "WIP Value";
   if (auto* asOf = dynamic_cast<rpt::TppLabel*>(ppWIPValue.FindComponent("ppLblAsOf")))
-    asOf->Caption = "As of " + base::DateToStr(base::Date());
+    asOf->Caption = "As of " + base::ShortDateText(base::Date());
 }
 
 void TfrmWIPValue::BuildLayout() {

@@ -1,6 +1,7 @@
 #include "areas/analysis/sales/invoiced_sales_form.h"
 
 #include "core/ui/reports/print_layout.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/ui/model/dialogs.h"
@@ -69,11 +70,11 @@ void TInvoicedSalesForm::EchoDates(rpt::TppCustomReport& report, const std::stri
     if (mode == kModeAll) l->Caption = allText;
   }
   if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(start))) {
-    v->SetValue(base::Variant(base::DateToStr(StartDate)));
+    v->SetValue(base::Variant(base::ShortDateText(StartDate)));
     v->Visible = mode != kModeAll;
   }
   if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(end))) {
-    v->SetValue(base::Variant(base::DateToStr(EndDate)));
+    v->SetValue(base::Variant(base::ShortDateText(EndDate)));
     v->Visible = mode == kModeSome;
   }
   ShowComponents(report, {toLabel.c_str()}, mode == kModeSome);

@@ -3,6 +3,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/reports/report_services.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 
 namespace analysis {
@@ -79,8 +80,8 @@ db::TDataSource* TSalesReportForm::OpenList(db::TQuery& query, db::TDataSource& 
 }
 
 std::string DateEchoText(const std::string& mode, base::TDateTime start, base::TDateTime end) {
-  if (mode == kModeOne) return "As of: " + base::DateToStr(start);
-  if (mode == kModeSome) return "From: " + base::DateToStr(start) + " To: " + base::DateToStr(end);
+  if (mode == kModeOne) return "As of: " + base::ShortDateText(start);
+  if (mode == kModeSome) return "From: " + base::ShortDateText(start) + " To: " + base::ShortDateText(end);
   return "All Dates";
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/data/modules/vyx_error.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -153,10 +154,10 @@ TBatchRollupResult RunBatchRollupWithProgress(const TBatchRollupHooks& hooks) {
     const base::TDateTime end = clock();
     if (result.Canceled)
       result.Text = std::string("ROLLUP CANCELED ...\r\n\r\n") + BuildTimingText(result.Total, result.Done, end, start) +
-                    kCrLf + kCrLf + "Canceled: " + base::DateTimeToStr(end);
+                    kCrLf + kCrLf + "Canceled: " + base::ShortDateTimeText(end);
     else
       result.Text = std::string("ROLLUP COMPLETED ...\r\n\r\n") + BuildTimingText(result.Total, result.Total, end, start) +
-                    kCrLf + kCrLf + "Ended: " + base::DateTimeToStr(end);
+                    kCrLf + kCrLf + "Ended: " + base::ShortDateTimeText(end);
     return result;
   } catch (const std::exception& e) {
     throw EBatchRollupError(e.what(), current);

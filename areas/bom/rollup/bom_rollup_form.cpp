@@ -10,6 +10,7 @@
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
@@ -17,6 +18,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -159,7 +161,10 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   trLstBom->SetName("trLstBom");
   trLstBom->SetParent(this);
   trLstBom->SetAlign(ui::TAlign::alClient);
-  for (const char* caption : {"BOM Element", "Description", "", "", "", "", "Est Cost", ""})
+  // The header rows of the tree title these columns for the rows below them (components, outputs, routing); the
+  // column titles name what each column holds for each kind of row.
+  for (const char* caption : {"BOM Element", "Description", "Qty / Work Center", "UM / Machine ID",
+                              "Ovg % / Cost Ratio", "Total Qty", "Est Cost", "Total Cost"})
     trLstBom->AddColumn(caption);
   trLstBom->OnExpanding = [](ui::TTreeList&, ui::TTreeListNode* node, bool&) {
     if (auto* loader = coreui::TdxTreeNodeLoader::LoaderOf(node)) loader->Expand();
@@ -450,8 +455,10 @@ void TfrmBomRollup::LoadCostPanel(ui::TTreeListNode* node) {
   const bool rows = !qryItemCost.IsEmpty();
   lblEstCost->SetCaption(rows ? "Est Cost " + core::FormatCostWithCurrency(qryItemCost.FieldByName("COST").AsFloat())
                               : std::string("Est Cost"));
-  lblLastUpdate->SetCaption(rows && !qryItemCost.FieldByName("ROLL_UPD_DATE").IsNull()
-                                ? "Last Update " + base::DateTimeToStr(qryItemCost.FieldByName("ROLL_UPD_DATE").AsDateTime())
+  const db::TField& updated = qryItemCost.FieldByName("ROLL_UPD_DATE");
+  const std::string updatedMask = base::ShortDateMask() + " " + core::RegionalFormats().ShortTimeFormat;
+  lblLastUpdate->SetCaption(rows && !updated.IsNull()
+                                ? "Last Update " + base::FormatDateMask(updatedMask, updated.AsDateTime())
                                 : std::string("Last Update"));
   lblRevision->SetCaption("Current Revision: " + (rows ? qryItemCost.FieldByName("DEFAULTMETHOD").AsString() : ""));
   lblBatchSize->SetCaption("Batch Size: " + (rows ? base::FloatToStr(qryItemCost.FieldByName("COMPBATCH").AsFloat()) : ""));

@@ -12,6 +12,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/base/date_text.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
@@ -57,9 +58,16 @@ class BomRollupFormTest : public testing_support::DbTest {
 
 TEST_F(BomRollupFormTest, ARevisionWithOutputsGetsAColumnPerShareAndTheRollupShowsInThePanel) {
   bom::RunSingleRollup("TOP", "R1");
+  base::SetShortDateMask("m/d/yyyy");
+  struct TRestore {
+    ~TRestore() { base::SetShortDateMask(""); }
+  } restore;
   auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
   form->SetDefaults();
   form->LoadTree();
+  // The roll-up's time, in the regional short date form.
+  const std::string updated = "Last Update " + base::FormatDateMask("m/d/yyyy", base::Date()) + " ";
+  EXPECT_EQ(form->lblLastUpdate->Caption().substr(0, updated.size()), updated) << form->lblLastUpdate->Caption();
   ASSERT_EQ(form->trLstBom->TopCount(), 1);
   EXPECT_EQ(form->sbStatus->Panels(0).Text, "Item: TOP");
   ASSERT_EQ(form->OutputColumnCount(), 3);

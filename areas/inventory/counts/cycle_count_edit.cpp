@@ -7,6 +7,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 
@@ -92,7 +93,7 @@ void TfrmCycleCountEditPopup::LoadRecord(double cycleId) {
   edtDays->SetValue(stored.FrequencyDays);
   if (stored.LastCount.value > 0) {
     dtpLastCount->SetDateTime(stored.LastCount);
-    lblLastCount->SetCaption(base::DateTimeToStr(stored.LastCount));
+    lblLastCount->SetCaption(base::ShortDateTimeText(stored.LastCount));
   } else {
     dtpLastCount->SetNull();
     lblLastCount->SetCaption("none");

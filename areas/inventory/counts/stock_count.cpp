@@ -743,7 +743,7 @@ double TfrmStockCount::BuildStockCount(const std::string& description, double cy
               } else if (column.FieldType == "TIMESTAMP") {
                 letter = "D";
                 date = field.AsDateTime();
-                text = field.IsNull() ? "" : base::DateTimeToStr(date);
+                text = field.IsNull() ? "" : base::ShortDateTimeText(date);
               } else {
                 text = field.AsString();
               }

@@ -244,10 +244,10 @@ void TfrmStockCount::PrintWorksheet(double unum) {
   h.mmHeight = 40000;
   Label(h, "ppLblTitle", "Stock Count Worksheet", 0, 0, 100).Font.Size = 14;
   Label(h, "ppLblPrintDate", "Print Date:  " + base::ShortDateText(base::Now()), 140, 0, 60);
-  Label(h, "ppLblPrintTime", "Print Time:  " + base::DateTimeToStr(base::Now()).substr(11), 140, 5, 60);
+  Label(h, "ppLblPrintTime", "Print Time:  " + base::TimeToStr(base::Now()), 140, 5, 60);
   Label(h, "ppLblCountNo", "Count No  " + base::FormatFloat("0", master.Stno), 0, 10, 80);
   Label(h, "ppLblDescription", "Description  " + master.Description, 0, 15, 180);
-  Label(h, "ppLblCreated", "Creation Date & Time  " + base::DateTimeToStr(master.Stdate), 0, 20, 120);
+  Label(h, "ppLblCreated", "Creation Date & Time  " + base::ShortDateTimeText(master.Stdate), 0, 20, 120);
   auto& page = Put<rpt::TppSystemVariable>(h, "ppPageNo", 170, 10, 30);
   page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
   const std::pair<const char*, std::pair<const char*, int>> heads[] = {

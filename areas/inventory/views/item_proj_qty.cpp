@@ -13,6 +13,7 @@
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -390,14 +391,14 @@ void TfrmItemProjQty::ShowItemFields() {
   edtSpareStock->SetText(number("ITEM_SPARESTOCK", dec));
   edtPlanningDays->SetText(text("PLANNING_DAYS"));
   edtCalendarDays->SetText(text("PLANNING_PERIOD"));
-  edtPeriodEnd->SetText(periodEnd_.value > 0 ? base::DateToStr(periodEnd_) : "");
+  edtPeriodEnd->SetText(periodEnd_.value > 0 ? base::ShortDateText(periodEnd_) : "");
   edtProjQtyOH->SetText(found ? Number(qryItem.FieldByName("QTYONHAND"), dec) : "0");
   edtProjReorder->SetText(edtReorderPoint->Text());
   edtProjMinOrder->SetText(edtMinOrder->Text());
   edtProjMultiple->SetText(edtOrderMultiple->Text());
   edtProjSpare->SetText(edtSpareStock->Text());
   const std::string after =
-      "Beyond Planning Period (" + (periodEnd_.value > 0 ? base::DateToStr(periodEnd_) : "") + ")";
+      "Beyond Planning Period (" + (periodEnd_.value > 0 ? base::ShortDateText(periodEnd_) : "") + ")";
   for (ui::TLabel* l : AfterPeriodLabels) l->SetCaption(after);
 
   SetWidth(cto_ ? 790 : 687);

@@ -55,7 +55,7 @@ TfrmItemHisShow::TfrmItemHisShow(ui::TComponent* owner) : coreui::TVyxForm(owner
   Grid->KeyFieldName = "ITEMHUNO";
   Grid->Bands(0).Caption = "Item Transactions";
   const std::pair<const char*, const char*> columns[] = {
-      {"ITEMCODE", ""},          {"DAT_", "Date"},           {"TYPES", "Trans Type"}, {"QTY", "Qty"},
+      {"ITEMCODE", "Item"},      {"DAT_", "Date"},           {"TYPES", "Trans Type"}, {"QTY", "Qty"},
       {"ITEMLOC", "Location"},   {"REFERENCE", "Reference"}, {"COST", "Cost"},        {"ITEMHUNO", "Unique No"}};
   for (const auto& [field, caption] : columns) Grid->CreateColumn(field, caption, std::string("col") + field);
   for (const char* numeric : {"QTY", "COST", "ITEMHUNO"})

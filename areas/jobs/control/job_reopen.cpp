@@ -7,6 +7,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -145,7 +146,7 @@ void TfrmJobReopen::LoadJob(const std::string& jobNumber) {
     edtOrigCloseDate->SetFontColor(kReopenRed);
     return;
   }
-  edtOrigCloseDate->SetText(base::DateToStr(closed));
+  edtOrigCloseDate->SetText(base::ShortDateText(closed));
   db::TStoredProc cutoff("spCheckFDate");
   cutoff.DatabaseName = core::GetDatabaseName();
   cutoff.StoredProcName = "CHECKFDATE";

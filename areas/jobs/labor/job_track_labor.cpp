@@ -24,6 +24,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/base/date_text.h"
 #include "platform/base/exception.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -1080,7 +1081,7 @@ bool TfrmJobTrackLabor::CheckLaborTimeOverlaps() {
   std::stable_sort(rows.begin(), rows.end(),
                    [](const TLaborInterval& a, const TLaborInterval& b) { return a.Start < b.Start; });
   const auto span = [](base::TDateTime s, base::TDateTime e) {
-    return base::DateTimeToStr(s) + " - " + base::DateTimeToStr(e);
+    return base::ShortDateTimeText(s) + " - " + base::ShortDateTimeText(e);
   };
   if (const auto pair = FindLaborOverlap(rows)) {
     const TLaborInterval &a = rows[pair->first], &b = rows[pair->second];
@@ -1325,20 +1326,20 @@ bool TfrmJobTrackLabor::btnHoursCalcAcceptClick() {
     base::TDateTime start, end;
     LaborPeriod(dtpLaborWorkDate->Date(), calcStart_, calcEnd_, start, end);
     if (start >= now) {
-      ui::MessageDlg("The start time (" + base::DateTimeToStr(start) + ") \ris beyond the current time (" +
-                         base::DateTimeToStr(now) + ").",
+      ui::MessageDlg("The start time (" + base::ShortDateTimeText(start) + ") \ris beyond the current time (" +
+                         base::ShortDateTimeText(now) + ").",
                      ui::TMsgDlgType::mtError, ui::mbOK);
       return false;
     }
     if (end > now + 1.0) {
-      ui::MessageDlg("The end time (" + base::DateTimeToStr(end) +
-                         ") \ris more than 24 hours beyond the current time (" + base::DateTimeToStr(now) + ").",
+      ui::MessageDlg("The end time (" + base::ShortDateTimeText(end) +
+                         ") \ris more than 24 hours beyond the current time (" + base::ShortDateTimeText(now) + ").",
                      ui::TMsgDlgType::mtError, ui::mbOK);
       return false;
     }
     if (end > now)
-      ui::MessageDlg("The end time (" + base::DateTimeToStr(end) + ") \ris beyond the current time (" +
-                         base::DateTimeToStr(now) + ").",
+      ui::MessageDlg("The end time (" + base::ShortDateTimeText(end) + ") \ris beyond the current time (" +
+                         base::ShortDateTimeText(now) + ").",
                      ui::TMsgDlgType::mtWarning, ui::mbOK);
     if (!BreaksInsidePeriod(dtpLaborWorkDate->Date(), calcStart_, calcEnd_, CurrentBreaks())) {
       ui::MessageDlg(kBreakOutsidePeriod, ui::TMsgDlgType::mtError, ui::mbOK);

@@ -5,6 +5,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -83,7 +84,7 @@ TfrmReverseLabEntry::TfrmReverseLabEntry(ui::TComponent* owner) : coreui::TVyxFo
 
 void TfrmReverseLabEntry::Prepare(base::TDateTime entryDate) {
   entryDate_ = entryDate;
-  edtOrigDate->SetText(base::DateToStr(base::DateOf(entryDate)));
+  edtOrigDate->SetText(base::ShortDateText(base::DateOf(entryDate)));
   dtpReversalDate->SetDateTime(base::DateOf(entryDate));
 }
 
@@ -172,7 +173,7 @@ void TfrmWorkerTransactionsPopup::ShowForWorker(const std::string& workerName, b
                                                 base::TDateTime fromDate, int workerNo) {
   TfrmWorkerTransactionsPopup* form = WorkerTrxnsInstance();
   if (!form) form = ui::Create<TfrmWorkerTransactionsPopup>(&ui::Application());
-  const std::string band = base::DateTimeToStr(fromDate) + "  " + workerName;
+  const std::string band = base::ShortDateTimeText(fromDate) + "  " + workerName;
   if (form->grdTrxns->BandCount() == 0) form->grdTrxns->AddBand(band);
   form->grdTrxns->Bands(0).Caption = band;
   form->qryTrxns.Close();

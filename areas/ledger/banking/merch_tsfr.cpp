@@ -20,6 +20,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/base/utf8_length.h"
@@ -480,7 +481,7 @@ void TfrmMerchantAcctTsfr::LoadItems(const std::string& sql, bool ticked,
 void TfrmMerchantAcctTsfr::DefaultReference() {
   const std::string merchant = base::Trim(edtMTRH_FROM_MERCHBANKCODE->Text());
   if (merchant.empty()) return;
-  edtMTRH_REFERENCE->SetText(base::Utf8Left(merchant + " - " + base::DateToStr(edtMTRH_TSFR_DATE->Date()), 40));
+  edtMTRH_REFERENCE->SetText(base::Utf8Left(merchant + " - " + base::ShortDateText(edtMTRH_TSFR_DATE->Date()), 40));
 }
 
 void TfrmMerchantAcctTsfr::dxDBGridDetailSELECTEDToggleClick() {
@@ -534,7 +535,7 @@ void TfrmMerchantAcctTsfr::PageControl1Change() {
     const bool reversed = q->FieldByName("MTRH_REVERSED").AsString() == "T";
     edtSTATUS->SetText(reversed ? "Reversed" : "Posted");
     edtReversalDate->SetText(reversed && !q->FieldByName("MTRH_REVERSAL_DATE").IsNull()
-                                 ? base::DateTimeToStr(q->FieldByName("MTRH_REVERSAL_DATE").AsDateTime())
+                                 ? base::ShortDateTimeText(q->FieldByName("MTRH_REVERSAL_DATE").AsDateTime())
                                  : "");
     q->Close();
     auto t = core::OpenRoutineQuery("select * from BK_MERCHANT_TSFR_TOTAL(:NO)", {{"NO", tranNo}});
@@ -580,7 +581,7 @@ bool TfrmMerchantAcctTsfr::ValidateTransfer() {
     if (base::DateOf(paid) > date)
       return fail("You may not transfer a payment that occurred AFTER the Transfer Date.\r\rPayment Details:\r\r"
                   "Date: " +
-                      base::DateTimeToStr(paid) + "\rCustomer: " + memDetail_.FieldByName("CUSTNAME").AsString() +
+                      base::ShortDateTimeText(paid) + "\rCustomer: " + memDetail_.FieldByName("CUSTNAME").AsString() +
                       "\rAmount: " + core::RegionalFormats().CurrencyString +
                       base::FormatFloat("####,###.00", memDetail_.FieldByName("TOTAL").AsFloat()),
                   dxDBGridDetail);

@@ -209,7 +209,7 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
     c->ReadOnly = false;
   }
   column("DEPOSITREF", "Deposit Ref", 100);
-  column("GroupID", "GroupID", 80);
+  column("GroupID", "Group ID", 80);
   dxMemData.CreateDataSet();
   for (ui::TGridColumn* c : money) core::LoadDecimalSettings().SetHomeCurrencyFormat(c);  // the fields exist now
   dxMemData.FieldByName("Match").OnChange = [this](db::TField&) { MatchChange(); };

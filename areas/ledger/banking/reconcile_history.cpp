@@ -17,6 +17,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/base/utf8_length.h"
 #include "platform/ui/model/application.h"
@@ -114,7 +115,7 @@ void TfrmReconcileHistory::btnReverseClick() {
   if (newest->Eof()) return;
   const double reconId = newest->FieldByName("RECONID").AsFloat();
   const double prevBalance = newest->FieldByName("PREVBLAN").AsFloat();
-  const std::string when = base::DateTimeToStr(newest->FieldByName("DAT_").AsDateTime());
+  const std::string when = base::ShortDateTimeText(newest->FieldByName("DAT_").AsDateTime());
   newest->Close();
   if (!Ask("Please confirm: Delete the most recent (" + when + ") reconciliation?")) return;
   // The delete, the cleared marks and the carried balance go together or not at all.

@@ -6,6 +6,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -183,8 +184,8 @@ void TfrmGLRptSelect::btnOkClick() {
     start = base::DateOf(dxDateEdit1->DateTime());
     end = base::DateOf(dxDateEdit2->DateTime());
     if (start > end) return InformBox("The Date range is not valid.");
-    RangeText = start == end ? "Date: " + base::DateToStr(start)
-                             : "For the period " + base::DateToStr(start) + " - " + base::DateToStr(end);
+    RangeText = start == end ? "Date: " + base::ShortDateText(start)
+                             : "For the period " + base::ShortDateText(start) + " - " + base::ShortDateText(end);
   }
   const std::string fromAcct = base::Trim(dxButtonEditGLFROM->Text()), thruAcct = base::Trim(dxButtonEditGLTHRU->Text());
   if ((thruAcct.empty() && !fromAcct.empty()) || (!thruAcct.empty() && thruAcct < fromAcct))

@@ -11,6 +11,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -375,7 +376,7 @@ void TfrmBalance::RunReport() {
     coreui::HidePleaseWait();
     coreui::PrepareReport(rptBalanceSheet, "");
     SetReportLabel(rptBalanceSheet, "ppLabelCompany", shell::TLoginUtils::GetCompany());
-    SetReportLabel(rptBalanceSheet, "ppLabelRange", "As of " + base::DateToStr(asOf));
+    SetReportLabel(rptBalanceSheet, "ppLabelRange", "As of " + base::ShortDateText(asOf));
     SetReportLabel(rptBalanceSheet, "ppLblTotLiabEquity", "TOTAL " + liabilities + " AND " + equity);
     SetReportLabel(rptBalanceSheet, "ppTotLiabEquity", base::FormatFloat(coreui::layout::kMoneyFormat, closing));
     ApplyHomeMoneyFormat(rptBalanceSheet, {"ppAmount", "ppGroupTotal", "ppClassTotal", "ppTypeTotal"});

@@ -19,6 +19,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/utf8_length.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -172,7 +173,7 @@ void TfrmGLZeroBalance::btnUpdateClick() {
     return;
   }
   const base::TDateTime journalDate{Day(edtTrxnDate->DateTime())};
-  const std::string shown = base::DateToStr(journalDate);
+  const std::string shown = base::ShortDateText(journalDate);
   if (!Ask("Are you sure you wish to clear all GL Account balances through " + shown + "?")) return;
   Mode = "UPDATE";
   if (!BuildClearingLines()) return;

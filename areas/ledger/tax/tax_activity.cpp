@@ -10,6 +10,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 
@@ -411,7 +412,7 @@ void TfrmBActRpt::ApplyReportType() {
       if (auto* head = dynamic_cast<rpt::TppLabel*>(ppbasExp.FindComponent("ppHd" + k + tax))) head->Caption = taxName;
   }
   if (auto* range = dynamic_cast<rpt::TppLabel*>(ppbasExp.FindComponent("ppLblFromTo")))
-    range->Caption = "From " + base::DateToStr(edtFromDate->Date()) + "  To " + base::DateToStr(edtToDate->Date());
+    range->Caption = "From " + base::ShortDateText(edtFromDate->Date()) + "  To " + base::ShortDateText(edtToDate->Date());
 }
 
 void TfrmBActRpt::btnPrintClick() {

@@ -9,6 +9,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 
@@ -163,8 +164,8 @@ void TfrmExpRange::btnOkClick() {
   caption("ppIncomeGroup", payment ? "Customer Payments" : "Customer Invoices");
   caption("ppExpenseGroup", payment ? "Supplier Payments" : "Supplier Invoices");
   caption("ppBasis", payment ? "Payment Date" : "Invoice Date");
-  caption("ppDateFrom", base::DateToStr(dtpRangeSt->Date()));
-  caption("ppDateTo", base::DateToStr(dtpRangeFn->Date()));
+  caption("ppDateFrom", base::ShortDateText(dtpRangeSt->Date()));
+  caption("ppDateTo", base::ShortDateText(dtpRangeFn->Date()));
   qryExpSum.Open();
   ppReport1.Print();
 }

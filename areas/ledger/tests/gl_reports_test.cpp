@@ -16,6 +16,7 @@
 #include "core/ui/dataviews/analysis_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/base/format_float.h"
 #include "platform/report/preview.h"
@@ -108,6 +109,11 @@ TEST_F(GLReports, TheListingLeavesOutZeroRowsUnlessAskedAndTakesWholeDays) {
   f->btnOkClick();
   EXPECT_EQ(f->qryGL.RecordCount(), 1);  // -0.005 only, of the day
   EXPECT_EQ(f->RangeText, "Date: " + base::DateToStr(EncodeDate(2007, 3, 10)));
+  // The range reads in the regional short date form the program sets.
+  base::SetShortDateMask("m/d/yyyy");
+  f->btnOkClick();
+  base::SetShortDateMask("");
+  EXPECT_EQ(f->RangeText, "Date: 3/10/2007");
   f->ZeroValue->SetChecked(true);
   f->btnOkClick();
   EXPECT_EQ(f->qryGL.RecordCount(), 2);

@@ -10,6 +10,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -224,9 +225,9 @@ void TfrmAPARInvTrans::rgInvoiceCMFilterClick() { LoadList(); }
 
 std::string TfrmAPARInvTrans::ExportTitle() const {
   if (!ListsTransferred())
-    return DocumentWord + "s (Ready to Transfer) (" + base::DateToStr(core::GetServerDate()) + ")";
-  return DocumentWord + "s (Previously Transferred) (" + base::DateToStr(dtFromDate->Date()) + "-" +
-         base::DateToStr(dtThruDate->Date()) + ")";
+    return DocumentWord + "s (Ready to Transfer) (" + base::ShortDateText(core::GetServerDate()) + ")";
+  return DocumentWord + "s (Previously Transferred) (" + base::ShortDateText(dtFromDate->Date()) + "-" +
+         base::ShortDateText(dtThruDate->Date()) + ")";
 }
 
 std::string TfrmAPARInvTrans::ExportFile() const {

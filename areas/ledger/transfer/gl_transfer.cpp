@@ -15,6 +15,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
@@ -37,7 +38,7 @@ ui::TGridColumn* AddTrfColumn(ui::TDBGrid* grid, const std::string& field, const
 }
 
 // Dates as the short date format writes them.
-std::string TrfShortDate(base::TDateTime date) { return base::DateToStr(date); }
+std::string TrfShortDate(base::TDateTime date) { return base::ShortDateText(date); }
 
 std::string PeriodListDate(base::TDateTime date) {
   const base::DateParts d = base::DecodeDate(date);

@@ -10,6 +10,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/hover_note.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -167,8 +168,8 @@ void TfrmCalcRemJobDays::Load(const std::string& jobNo) {
     edtUM->SetText(head.FieldByName("UNIT").AsString());
     if (!head.FieldByName("REQUIRED_DATE").IsNull()) required = head.FieldByName("REQUIRED_DATE").AsDateTime();
     if (!head.FieldByName("FINISH_DATE").IsNull()) finish = head.FieldByName("FINISH_DATE").AsDateTime();
-    edtRequired->SetText(required.value ? base::DateToStr(required) : "");
-    edtFinishDate->SetText(finish.value ? base::DateToStr(finish) : "");
+    edtRequired->SetText(required.value ? base::ShortDateText(required) : "");
+    edtFinishDate->SetText(finish.value ? base::ShortDateText(finish) : "");
     const std::string so = base::Trim(head.FieldByName("LINKED_SO").AsString());
     linked = !so.empty();
     if (linked) {

@@ -8,6 +8,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -49,8 +50,8 @@ std::string QuotedVacationName(const std::string& descript) {
 }
 
 std::string DateRangeText(base::TDateTime first, base::TDateTime last) {
-  if (FloorDay(first) == FloorDay(last)) return base::DateToStr(first);
-  return "(" + base::DateToStr(first) + " - " + base::DateToStr(last) + ")";
+  if (FloorDay(first) == FloorDay(last)) return base::ShortDateText(first);
+  return "(" + base::ShortDateText(first) + " - " + base::ShortDateText(last) + ")";
 }
 
 TfrmShopCalEdit::TfrmShopCalEdit(ui::TComponent* owner) : coreui::TVyxForm(owner) { FormCreate(); }

@@ -8,6 +8,7 @@
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
@@ -65,7 +66,7 @@ TfrmMRPLaunch::TfrmMRPLaunch(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   if (inProgress) {
     SetCaption("MRP Session in Progress");
     lblSessionNo->SetCaption(std::to_string(static_cast<long long>(session.Id)));
-    lblStarted->SetCaption(base::DateTimeToStr(session.Start));
+    lblStarted->SetCaption(base::ShortDateTimeText(session.Start));
     const double elapsed = core::GetServerTimestamp().value - session.Start.value;
     lblElapsed->SetCaption(TMRPObj::FormatDuration(elapsed, true));
     lblInterval->SetCaption(session.Interval > 0 ? TMRPObj::FormatDuration(session.Interval, true) : "n/a");
@@ -85,8 +86,8 @@ TfrmMRPLaunch::TfrmMRPLaunch(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                           lblLastInterval})
       l->SetVisible(found);
     if (found) {
-      lblLastStarted->SetCaption(base::DateTimeToStr(last.Start));
-      lblLastFinished->SetCaption(base::DateTimeToStr(last.Finish));
+      lblLastStarted->SetCaption(base::ShortDateTimeText(last.Start));
+      lblLastFinished->SetCaption(base::ShortDateTimeText(last.Finish));
       lblLastInterval->SetCaption(TMRPObj::FormatDuration(last.Interval, true));
     }
   }

@@ -28,6 +28,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/stock_glyphs.h"
@@ -539,7 +540,7 @@ void TfrmMRPMain::AfterEngine(const TMRPSessionRec& next) {
 void TfrmMRPMain::ShowSessionHeader(const TMRPSessionRec& session) {
   session_ = session;
   lblSessionNo->SetCaption(std::to_string(static_cast<long long>(session.Id)));
-  lblStarted->SetCaption(session.Id != -1 ? base::DateTimeToStr(session.Start) : "");
+  lblStarted->SetCaption(session.Id != -1 ? base::ShortDateTimeText(session.Start) : "");
   SelectLevelGrid();
 }
 

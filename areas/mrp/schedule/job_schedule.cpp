@@ -32,6 +32,7 @@
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -231,7 +232,7 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
     if (Loading || start.IsNull()) return;
     const base::TDateTime day = base::DateOf(start.AsDateTime());
     if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day))
-      throw core::EVyxError(base::DateTimeToStr(day) + " is not a work day.");
+      throw core::EVyxError(base::ShortDateTimeText(day) + " is not a work day.");
   };
   for (const char* field : {"STARDATE", "ENDDATE"})
     memJob_.FieldByName(field).OnChange = [this](db::TField&) {
@@ -390,7 +391,7 @@ std::string TfrmRescheduleJobs::PlannedStartRefusal(base::TDateTime day, base::T
     return "You may not change Planned Start to a date earlier than today.";
   if (day.value > today.value + kMaxStartDaysAhead)
     return "You may not change Planned Start to a date greater than one year from today.";
-  if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day)) return base::DateTimeToStr(day) + " is not a work day.";
+  if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day)) return base::ShortDateTimeText(day) + " is not a work day.";
   return {};
 }
 
@@ -687,7 +688,7 @@ bool TfrmRescheduleJobs::ChangeJobFinish(base::TDateTime date) {
   if (memJob_.IsEmpty() || date.value == 0) return false;
   const base::TDateTime day = base::DateOf(date);
   if (!core::TWorkDaysUtils::IsWorkDay(&workDays_, day)) {
-    core::ShowErrorBox(base::DateTimeToStr(day) + " is not a work day.");
+    core::ShowErrorBox(base::ShortDateTimeText(day) + " is not a work day.");
     return false;
   }
   const db::TField& released = memJob_.FieldByName("RELEDATE");

@@ -177,16 +177,18 @@ TfrmSOScheduleLateSupplyList::TfrmSOScheduleLateSupplyList(ui::TComponent* owner
   grdLines->Bands(0).Caption = Caption();
   grdLines->ReadOnly = false;
   for (int i = 0; i < grdLines->ColumnCount(); ++i) grdLines->Columns(i)->ReadOnly = true;
+  // A picture column is titled with what its click opens, so that a person knows it before clicking.
   struct TLinkColumn {
     const char* field;
     TMrpImage image;
-    const char* hint;
+    const char* caption;
   };
   for (const TLinkColumn& c : {TLinkColumn{"SOINQUIRY_IDX", TMrpImage::Review, "SO Inquiry"},
                                TLinkColumn{"STOCKSTATUS_IDX", TMrpImage::StockStatus, "Stock Status"},
                                TLinkColumn{link, TMrpImage::Dependencies, purchased ? "PO Schedule" : "Job Schedule"}}) {
     ui::TGridColumn* column = grdLines->ColumnByFieldName(c.field);
-    column->SetWidth(22);
+    column->SetCaption(c.caption);
+    column->SetWidth(84);
     ShowImageColumn(column, [picture = TMrpImages::Index(c.image)](int) { return picture; });
   }
   ui::TGridColumn* ship = grdLines->ColumnByFieldName("EXPECTEDSHIP");

@@ -28,6 +28,7 @@
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -209,7 +210,7 @@ TfrmPOScheduling::TfrmPOScheduling(ui::TComponent* owner)
   ui::TGridColumn* expected = grdPOs->ColumnByFieldName("PODETL_EXPDATE");
   expected->Buttons = {ui::TEditButton{"Today", ui::TEditButtonKind::bkText, true, true, "", -1}};
   expected->OnButtonClick = [this](ui::TGridColumn&, int) {
-    if (!memPO_.IsEmpty()) SetExpectedText(base::DateToStr(base::Date()));
+    if (!memPO_.IsEmpty()) SetExpectedText(base::ShortDateText(base::Date()));
   };
   ui::TGridColumn* supplierColumn = grdPOs->ColumnByFieldName("SUPPNAME");
   supplierColumn->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkEllipsis, true, true, "Contact Details", -1}};

@@ -9,6 +9,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 
@@ -196,7 +197,7 @@ void TfrmSupplyTree::FillHeader() {
   edtDescription->SetText(q.FieldByName("DESCRIPT").AsString());
   edtSupplyQty->SetText(decimals.FormatInvQuantity(q.FieldByName("QTY").AsFloat()));
   edtUM->SetText(q.FieldByName("UNIT").AsString());
-  edtSupplyDate->SetText(supplyDate_.value == 0 ? std::string() : base::DateToStr(supplyDate_));
+  edtSupplyDate->SetText(supplyDate_.value == 0 ? std::string() : base::ShortDateText(supplyDate_));
 }
 
 void TfrmSupplyTree::FillSingleLevel() {

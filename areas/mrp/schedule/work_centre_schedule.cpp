@@ -208,7 +208,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
              {{"SortNo", "Order", TFieldType::ftInteger, 0},
               {"SATAUS", "Status", TFieldType::ftString, 20},
               {"PRIORITY", "Priority", TFieldType::ftFloat, 0},
-              {"REMDAYS_IMG", " ", TFieldType::ftInteger, 0},
+              {"REMDAYS_IMG", "Rem Days", TFieldType::ftInteger, 0},
               {"NEXTWORKCENTER", "Next WC", TFieldType::ftString, 30},
               {"JobNo", "Job No", TFieldType::ftString, 10},
               {"ISSUESTATUS", "Material", TFieldType::ftInteger, 0},
@@ -241,6 +241,9 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"SORT_COMBO", nullptr, TFieldType::ftString, 60},
               {"LABORLINES", nullptr, TFieldType::ftMemo, 0}});
   grdSchedule->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  // The stored flags show as ticks.
+  grdList->ColumnByFieldName("WC_QCONTROL")->Kind = ui::TColumnKind::ckCheck;
+  grdSchedule->ColumnByFieldName("ISFIRSTSEQ")->Kind = ui::TColumnKind::ckCheck;
   // Of the cells only the Print tick is the user's, and not on a New row.
   grdSchedule->ReadOnly = false;
   for (int i = 0; i < grdSchedule->ColumnCount(); ++i)

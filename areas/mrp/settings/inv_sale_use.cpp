@@ -17,6 +17,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/text_extent.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -576,7 +577,7 @@ double TfrmInvSaleUse::WindowDeviation(int buckets) const {
 
 std::string TfrmInvSaleUse::IncompleteHint(int buckets, bool deviation) const {
   if (FirstUse.value == 0) return "This Item has never been used, therefore there is no\r\ndata for this period.";
-  return "The earliest use of this Item occurred on " + base::DateToStr(FirstUse) + ", " + "\r\n" +
+  return "The earliest use of this Item occurred on " + base::ShortDateText(FirstUse) + ", " + "\r\n" +
          "which falls within this " + std::to_string(buckets / 3 * 3) + " month period. " + "\r\n\r\n" +
          "Because the data is incomplete, no calculation has been made " + "\r\n" + "for the " +
          (deviation ? "standard deviation" : "monthly average") + " " + "for this period.";

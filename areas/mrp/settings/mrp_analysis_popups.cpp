@@ -9,6 +9,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 
 namespace mrp {
@@ -99,7 +100,7 @@ bool TfrmMRPAnalysisEditPopup::LoadRecord(double codeId) {
     dtpNextDate->SetNull();
   dtpLastDate->SetVisible(false);
   lblLastDate->SetVisible(true);
-  lblLastDate->SetCaption(stored_.LastDate.value > 0 ? base::DateTimeToStr(stored_.LastDate) : "none");
+  lblLastDate->SetCaption(stored_.LastDate.value > 0 ? base::ShortDateTimeText(stored_.LastDate) : "none");
   loading_ = false;
   return true;
 }

@@ -5,6 +5,7 @@
 #include "areas/mrp/mrp_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -184,6 +185,10 @@ TEST_F(ShopCalendarTest, PreviewCommandsChangeOnlyTheUnsavedData) {
   EXPECT_EQ(QuotedVacationName("Christmas and the new year holidays"), "'Christmas and the new year ...'");
   EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(3)), "2030-01-03");
   EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(5)), "(2030-01-03 - 2030-01-05)");
+  // In the regional short date form the program sets.
+  base::SetShortDateMask("dd.mm.yyyy");
+  EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(5)), "(03.01.2030 - 05.01.2030)");
+  base::SetShortDateMask("");
 }
 
 TEST_F(ShopCalendarTest, ClosingWithChangesAsksToSaveThem) {

@@ -26,6 +26,7 @@
 #include "core/data/sql/round_cents.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/dialogs.h"
@@ -276,7 +277,7 @@ bool TPOInvoiceEntry::AddShippingLine(const std::string& poNumber, double charge
   l.PONUM = poNumber;
   l.REFERENCE = l.SUPPPARTNO = "SHIPPING";
   l.TYPES = "SHIP";
-  l.DESCRIPT = "Shipping Charges " + base::DateToStr(base::Date());
+  l.DESCRIPT = "Shipping Charges " + base::ShortDateText(base::Date());
   l.UNIT = "EA";
   l.ORDQTY = l.SUPPRECDQTY = l.SUPPINVQTY = l.MULTIPLIER = 1;
   l.FCUPRICE = l.FCRPRICE = l.FCPRICE = RoundCents(charge);
@@ -339,7 +340,7 @@ double TPOInvoiceEntry::InsertShippingPOLine(const TPOInvLine& l) const {
         ":DUEDATE, :FCURRENCY, :EXRATE, :FXPRICE, :FXPRICE, :FXGST, :LINE, :USERID, 0, :CREATED)",
         {{"PONUM", l.PONUM},
          {"UNIQU", key},
-         {"DESCRIPT", "Shipping Charges " + base::DateToStr(base::Date())},
+         {"DESCRIPT", "Shipping Charges " + base::ShortDateText(base::Date())},
          {"PRICE", RoundCents(l.PRICE)},
          {"GST", RoundCents(l.TAX)},
          {"TAXACTC", l.BAC},
@@ -606,7 +607,7 @@ bool TPOInvoiceEntry::Reverse(double uno) {
     const base::TDateTime date = posted.AsDateTime();
     const std::string reason = GlDateReason(date);
     if (!reason.empty()) {
-      ui::ErrorBox("The GL Posting Date of this invoice (" + base::DateToStr(date) + ") is not valid: " +
+      ui::ErrorBox("The GL Posting Date of this invoice (" + base::ShortDateText(date) + ") is not valid: " +
                 reason + "\r\rThis invoice cannot be reversed.");
       return false;
     }

@@ -23,6 +23,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -197,7 +198,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtDUEDATE = MakeTextEdit(head, "edtDUEDATE", 840, 6, 100);
   edtDUEDATE->OnExit = [this](ui::TComponent*) {
     base::TDateTime d;
-    if (!loading_ && Entering && base::TryStrToDateTime(base::Trim(edtDUEDATE->Text()), d)) Entry.Header.DUEDATE = d;
+    if (!loading_ && Entering && base::TryShortDateTextToDateTime(edtDUEDATE->Text(), d)) Entry.Header.DUEDATE = d;
   };
   coreui::MakeLabel(this, head, "lblGLPostDate", "GL Post Date", 580, 40, 80);
   edtGLPOSTDATE = MakeTextEdit(head, "edtGLPOSTDATE", 660, 36, 100);
@@ -412,7 +413,7 @@ void TfrmPOINV::ShowStoredHeader() {
   auto text = [this](const char* field) { return qryList.FieldByName(field).AsString(); };
   auto date = [this](const char* field) {
     const db::TField& f = qryList.FieldByName(field);
-    return f.IsNull() ? std::string() : base::DateToStr(f.AsDateTime());
+    return f.IsNull() ? std::string() : base::ShortDateText(f.AsDateTime());
   };
   // Foreign amounts are null on invoices in the home currency; the home ones stand for them there.
   auto amount = [this](const char* fc, const char* home) {
@@ -437,7 +438,7 @@ void TfrmPOINV::ShowStoredHeader() {
 }
 
 void TfrmPOINV::ShowHeader() {
-  auto date = [](base::TDateTime d) { return d.value == 0 ? std::string() : base::DateToStr(d); };
+  auto date = [](base::TDateTime d) { return d.value == 0 ? std::string() : base::ShortDateText(d); };
   loading_ = true;
   edtINVDATE->SetText(date(Entry.Header.INVDATE));
   edtDUEDATE->SetText(date(Entry.Header.DUEDATE));
@@ -465,7 +466,7 @@ void TfrmPOINV::SetTermDays(const std::string& text) {
 
 void TfrmPOINV::SetInvoiceDate(const std::string& text) {
   base::TDateTime d;
-  if (!base::Trim(text).empty() && !base::TryStrToDateTime(base::Trim(text), d)) {
+  if (!base::Trim(text).empty() && !base::TryShortDateTextToDateTime(text, d)) {
     ShowHeader();
     return;
   }
@@ -475,7 +476,7 @@ void TfrmPOINV::SetInvoiceDate(const std::string& text) {
 
 bool TfrmPOINV::SetGLPostDate(const std::string& text) {
   base::TDateTime d;
-  if (!base::TryStrToDateTime(base::Trim(text), d)) {
+  if (!base::TryShortDateTextToDateTime(text, d)) {
     ShowHeader();
     return false;
   }

@@ -7,6 +7,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 
@@ -231,7 +232,7 @@ void TRptAgingForm::FillLabels() {
   memLabels.FieldByName("COLAGE2").SetAsString("31-60 Days");
   memLabels.FieldByName("COLAGE3").SetAsString("61-90 Days");
   memLabels.FieldByName("COLAGE4").SetAsString("91+ Days");
-  memLabels.FieldByName("RPTSUBTITLE2").SetAsString("As of " + base::DateTimeToStr(dtAsOfDate->DateTime()));
+  memLabels.FieldByName("RPTSUBTITLE2").SetAsString("As of " + base::ShortDateTimeText(dtAsOfDate->DateTime()));
   memLabels.Post();
 }
 

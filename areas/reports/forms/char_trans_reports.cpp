@@ -14,6 +14,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -367,7 +368,7 @@ void TfrmItemTransCharWizard::AddTransactions(const std::string& charName) {
     tblReport_.FieldByName("ORDERNO").SetAsString(qryCustInv_.FieldByName("REFERENCE").AsString());
     std::string text;
     if (ctype == "Number") text = NumberLiteral(value.AsFloat());
-    else if (ctype == "Date") text = base::DateTimeToStr(value.AsDateTime());
+    else if (ctype == "Date") text = base::ShortDateTimeText(value.AsDateTime());
     else text = value.AsString();
     tblReport_.FieldByName("TEXTVALUE").SetAsString(text);
     tblReport_.Post();

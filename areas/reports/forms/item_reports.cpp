@@ -14,6 +14,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
@@ -459,7 +460,7 @@ void TfrmItemValueRpt::BuildLayout() {
   SetUpLetterReport(r, "ppInventoryValuation", ppItemValue);
   r.Handlers.Register("ppAsAtPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
                         if (auto* v = dynamic_cast<rpt::TppVariable*>(&p))
-                          v->SetValue("As At Date : " + base::DateToStr(AsatDate->Date()));
+                          v->SetValue("As At Date : " + base::ShortDateText(AsatDate->Date()));
                       }));
   const char* const money = "$#,0.00;($#,0.00)";
   rpt::TppBand& h = r.HeaderBand();

@@ -8,6 +8,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/picture.h"
 
@@ -200,7 +201,7 @@ void TRptLabelForm::FillCharValues(db::TDataSet& stockRows) {
     if (!value) continue;
     std::string text = value->AsString();
     if (memSelectChars_.FieldByName("Type").AsString() == "Date")
-      text = value->IsNull() ? std::string() : base::DateToStr(value->AsDateTime());
+      text = value->IsNull() ? std::string() : base::ShortDateText(value->AsDateTime());
     memItemChar_.Append();
     memItemChar_.FieldByName("CHARNAME").SetAsString(memSelectChars_.FieldByName("Descript").AsString());
     memItemChar_.FieldByName("CHARVALUE").SetAsString(text);

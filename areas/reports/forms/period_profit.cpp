@@ -10,6 +10,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
@@ -234,8 +235,8 @@ void TfrmNewJobsProfitRpt::BuildLayout() {
                           const char* name;
                           std::string text;
                         } texts[] = {{"ppVarDateType", DateTypeCaption},
-                                     {"ppVarDateFrom", base::DateToStr(dtFrom->Date())},
-                                     {"ppVarDateTo", base::DateToStr(dtTo->Date())}};
+                                     {"ppVarDateFrom", base::ShortDateText(dtFrom->Date())},
+                                     {"ppVarDateTo", base::ShortDateText(dtTo->Date())}};
                         for (const auto& t : texts)
                           if (auto* v = dynamic_cast<rpt::TppVariable*>(ppReportNewJobsProfit.FindComponent(t.name)))
                             v->SetValue(base::Variant(t.text));
@@ -419,8 +420,8 @@ void TfrmNewBusinessProtRpt::BuildLayout() {
                           if (auto* v = dynamic_cast<rpt::TppVariable*>(&p)) v->SetValue(value());
                         }));
   };
-  print("ppVariable1Print", [this] { return base::Variant(base::DateToStr(dtFrom->Date())); });
-  print("ppVariable2Print", [this] { return base::Variant(base::DateToStr(dtTo->Date())); });
+  print("ppVariable1Print", [this] { return base::Variant(base::ShortDateText(dtFrom->Date())); });
+  print("ppVariable2Print", [this] { return base::Variant(base::ShortDateText(dtTo->Date())); });
   print("ppVariabledatetypePrint", [this] { return base::Variant(BasisText()); });
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 36000;

@@ -5,6 +5,7 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/application.h"
@@ -89,10 +90,10 @@ void TfrmFollowUp::PrintFollowUp() {
   h.mmHeight = 36000;
   Label(h, "ppLblTitle", "Follow-Up Report", 0, 0, 120).Font.Size = 14;
   Label(h, "ppLblSelections", "Selections", 0, 10, 30);
-  Label(h, "ppLblFrom", "From:  " + base::DateToStr(Choice().From), 0, 15, 60);
-  Label(h, "ppLblTo", "To:  " + base::DateToStr(Choice().To), 0, 20, 60);
-  Label(h, "ppLblPrintDate", "Print Date:  " + base::DateToStr(base::Now()), 220, 0, 60);
-  Label(h, "ppLblPrintTime", "Print Time:  " + base::DateTimeToStr(base::Now()).substr(11), 220, 5, 60);
+  Label(h, "ppLblFrom", "From:  " + base::ShortDateText(Choice().From), 0, 15, 60);
+  Label(h, "ppLblTo", "To:  " + base::ShortDateText(Choice().To), 0, 20, 60);
+  Label(h, "ppLblPrintDate", "Print Date:  " + base::ShortDateText(base::Now()), 220, 0, 60);
+  Label(h, "ppLblPrintTime", "Print Time:  " + base::TimeToStr(base::Now()), 220, 5, 60);
   auto& page = Put<rpt::TppSystemVariable>(h, "ppPageNo", 220, 10, 60);
   page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
   const std::pair<const char*, std::pair<const char*, int>> heads[] = {

@@ -30,6 +30,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -451,7 +452,7 @@ void TfrmJobs::lblChangeStatusClick() {
     tblJobs.Refresh();
     SetStatusTextQuietly(tblJobs.FieldByName("JOBSTATS").AsString());
     const db::TField& end = tblJobs.FieldByName("ENDDATE");
-    edtJobFinishDate->SetText(end.IsNull() ? std::string() : base::DateTimeToStr(end.AsDateTime()));
+    edtJobFinishDate->SetText(end.IsNull() ? std::string() : base::ShortDateTimeText(end.AsDateTime()));
     return;
   }
   if (!coreui::TVyxFormLinker::CanOpenMenuItem("miJobReopen")) {

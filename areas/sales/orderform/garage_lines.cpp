@@ -31,6 +31,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/grids/tree_list.h"
@@ -240,7 +241,7 @@ void TfrmJobs::BuildLinesPage() {
   DateButtonGlyph().AddTo(*ilGarage);
   dbJobDetlColumn34->Images = dbJobDetlJOBDETL_EXPECTED_SHIP_DATE->Images = ilGarage;
   // Room for a whole date beside the button.
-  const int dateWidth = ui::TextWidthPx(dbJobDetl->Font(), base::DateToStr(base::TDateTime(47482))) + kDateButtonWidth + 12;
+  const int dateWidth = ui::TextWidthPx(dbJobDetl->Font(), base::ShortDateText(base::TDateTime(47482))) + kDateButtonWidth + 12;
   for (ui::TGridColumn* c : {dbJobDetlColumn34, dbJobDetlJOBDETL_EXPECTED_SHIP_DATE})
     c->SetWidth(std::max(c->Width(), dateWidth));
   dbJobDetlStage = column("STAGEID", "Sequence", "dbJobDetlStage");

@@ -6,6 +6,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 
 namespace sales {
@@ -51,13 +52,13 @@ TfrmSODateEditPopupBase::TfrmSODateEditPopupBase(ui::TComponent* owner) : coreui
 void TfrmSODateEditPopupBase::LoadLine(const std::string& refId, const std::string& lineType, base::TDateTime current,
                                        base::TDateTime created) {
   Current = current;
-  lblLineCreation->SetCaption(base::DateToStr(created));
+  lblLineCreation->SetCaption(base::ShortDateText(created));
   jobs::TSODetlDateInfo info;
   jobs::TJobUtils::GetSODetlReqDate(refId, true, info, created);
   lblLeadDays->SetCaption(std::to_string(info.leadTime));
   lblJobDays->SetCaption(std::to_string(info.jobDays));
   lblExtraDays->SetCaption(std::to_string(info.daysSetting));
-  lblCalculatedTarget->SetCaption(base::DateToStr(info.resultDate));
+  lblCalculatedTarget->SetCaption(base::ShortDateText(info.resultDate));
   Result.leadDays = info.leadTime;
   Result.jobDays = info.jobDays;
   Result.extraDays = info.daysSetting;
@@ -78,7 +79,7 @@ void TfrmSODateEditPopupBase::LoadLine(const std::string& refId, const std::stri
     if (stocking) pnlLeadDays->SetVisible(false);
     if (stocking || (morp == "P" && policy == 0)) pnlJobDays->SetVisible(false);
   }
-  lblCurrent->SetCaption(current.value == 0 ? "" : base::DateToStr(current));
+  lblCurrent->SetCaption(current.value == 0 ? "" : base::ShortDateText(current));
   edtNewDate->SetText(current.value == 0 ? "" : base::DateToStr(current));
   UpdateSaveButton();
 }

@@ -11,6 +11,7 @@
 #include "core/data/settings/regional_formats.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/dm_module.h"
+#include "platform/base/date_text.h"
 #include "platform/ui/model/application.h"
 #include "testing/stand_in_report_runner.h"
 #include "testing/ui/ui_script.h"
@@ -171,12 +172,19 @@ TEST_F(GarageCommands, ChangeOpensTheReopenScreenForAClosedJobAndTheControlPanel
   EXPECT_EQ(form->tblJobs.FieldByName("JOBSTATS").AsString(), "FINISHED");
   EXPECT_EQ(form->cboStatus->Text(), "FINISHED");
   EXPECT_FALSE(form->tblJobs.IsEditing());
+  Exec(Company(), "update JOBS set ENDDATE = '2026-12-28' where JOBNO = 'M2'");
   Open("M2");
   {
+    base::SetShortDateMask("m/d/yyyy");
+    struct TRestore {
+      ~TRestore() { base::SetShortDateMask(""); }
+    } restore;
     TModalScript modal;
     modal.On<jobs::TFrmJobCtrlPnl>([](jobs::TFrmJobCtrlPnl& panel) { panel.SetModalResult(ui::mrCancel); });
     form->lblChangeStatus->Click();
     EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TFrmJobCtrlPnl"});
+    // The job's finish date, read again after the panel, in the regional short date form.
+    EXPECT_EQ(form->edtJobFinishDate->Text(), "12/28/2026");
   }
   ui::Application().ProcessMessages();
   // Without the right to the panel the user is told so.

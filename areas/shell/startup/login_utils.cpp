@@ -4,6 +4,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/user_text.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/crypto/crypto.h"
 #include "platform/db/query.h"
@@ -167,7 +168,7 @@ void TLoginUtils::ShowScreenLockedMessage(const std::string& screen, const std::
   GetScreenLock(screen, holder, since);
   const std::string name = base::Trim(GetUserNameByID(holder));
   ui::MessageDlg("Another user (" + name + ") is currently " + "logged in to the " + screenCaption + " screen " + "\r" +
-                     "(logged in since " + base::DateTimeToStr(since) + ")." + "\r" + "\r" +
+                     "(logged in since " + base::ShortDateTimeText(since) + ")." + "\r" + "\r" +
                      "Only one user at a time is allowed to use the " + screenCaption + " screen.  " +
                      "You can clear this screen lock" + "\r\n" +
                      "by accessing the Screen Lock tab for this user under the Admin-User Setup menu.",

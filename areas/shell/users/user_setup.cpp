@@ -22,6 +22,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -694,7 +695,7 @@ void TfrmEditUsers::RefreshScreenLocks() {
     const bool held = holder == user;
     box->SetChecked(held);
     box->SetEnabled(held);
-    lbl->SetCaption(held ? "Logged in since: " + base::DateTimeToStr(since) : "");
+    lbl->SetCaption(held ? "Logged in since: " + base::ShortDateTimeText(since) : "");
   }
   refreshingLocks_ = false;
 }

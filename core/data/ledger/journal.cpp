@@ -4,6 +4,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/base/utf8_length.h"
 
@@ -196,7 +197,7 @@ void TJournal::Validate(bool raiseOnFirst) {
   if (base::Trim(Description).empty()) AddError("The Journal description cannot be blank.", raiseOnFirst);
   const int code = IsGlTrxnDateValid(false, Date);
   if (code != 0)
-    AddError("The Journal date (" + base::DateTimeToStr(Date) + ") is not valid: " +
+    AddError("The Journal date (" + base::ShortDateTimeText(Date) + ") is not valid: " +
                  GlTrxnDateReasonTexts[static_cast<size_t>(code)],
              raiseOnFirst);
   if (mustBalance_ && !IsBalanced()) AddError("The Journal's debit and credit totals do not balance.", raiseOnFirst);

@@ -15,6 +15,7 @@
 #include "core/data/sql/round_cents.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/db/db_error.h"
@@ -466,7 +467,7 @@ void TSalesInvoice::Validate(bool raiseAtFirst) {
     const int code = IsGlTrxnDateValid(false, InvDate);
     if (code != 0)
       Fail(Errors, raiseAtFirst,
-           "The invoice date (" + base::DateToStr(InvDate) + ") is not valid: " + GlTrxnDateReasonTexts.at(code));
+           "The invoice date (" + base::ShortDateText(InvDate) + ") is not valid: " + GlTrxnDateReasonTexts.at(code));
   }
   if (Details.Count() == 0) Fail(Errors, raiseAtFirst, "The invoice has no line items.");
   if (DiffersAt(2, Tax + Nett, Amount))

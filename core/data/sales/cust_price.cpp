@@ -4,6 +4,7 @@
 
 #include "core/data/modules/db_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -26,7 +27,7 @@ std::string UseFormula(const db::TField &f) {
 
 std::string DateText(const base::Variant &value) {
   return value.IsNullOrEmpty() ? "Infinity"
-                               : base::DateToStr(value.AsDateTime());
+                               : base::ShortDateText(value.AsDateTime());
 }
 
 } // namespace

@@ -282,8 +282,8 @@ void TPreviewWindow::ShowZoomPercent() {
 }
 
 // A person who asks a preview to print chooses the printer, the pages and the copies: the print dialog opens
-// whatever the report's own switch says (that one is for printing without a preview). With no printer set up,
-// the pages are offered as a PDF file, which then counts as their print.
+// whatever the report's own switch says, unless that switch had it answered before this preview. With no printer
+// set up, the pages are offered as a PDF file, which then counts as their print.
 bool TPreviewWindow::CanOutput() const {
   const rpt::TppReport* report = preview_.Report();
   return !report || report->PreviewCanOutput;
@@ -294,7 +294,9 @@ void TPreviewWindow::Print() {
   rpt::TppReport* report = preview_.Report();
   const std::string range = report ? report->PrintSetup.PageRange : "";
   try {
-    if (report && report->PrintDialogHook) {
+    if (report && report->PrinterChosen() && HaveAnyPrinter()) {
+      preview_.Print();
+    } else if (report && report->PrintDialogHook) {
       if (report->PrintDialogHook(*report)) preview_.Print();
     } else if (!HaveAnyPrinter() || !report) {
       preview_.MakeAllPages();

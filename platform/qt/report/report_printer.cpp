@@ -173,6 +173,10 @@ void PrintPages(QPrinter& printer, const std::vector<rpt::TppPage>& pages, const
     chosen = rpt::PagesForCopies(chosen, printer.copyCount(), printer.collateCopies());
     printer.setCopyCount(1);
   }
+  // Qt hands CUPS a PDF whose fonts are all CID fonts, which the print system's default PostScript step
+  // (Ghostscript) turns into Type 3 drawings with no text behind them; cairo's step keeps them fonts, so a PDF
+  // queue's file has text a reader finds and copies. Set here, after any print dialog, for every printed job.
+  if (printer.outputFormat() == QPrinter::NativeFormat) SetPrintJobOption(printer, "pdftops-renderer", "pdftocairo");
   QPainter painter;
   if (!painter.begin(&printer))
     throw rpt::ERptError("The printer \"" + printer.printerName().toStdString() + "\" could not start the job");

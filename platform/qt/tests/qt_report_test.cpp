@@ -76,7 +76,8 @@ struct InkRuns {
 };
 InkRuns SheetInk(const std::string& pdf, const std::string& stem) {
   InkRuns out;
-  Shell("pdftoppm -r 18 -gray -f 1 -l 1 '" + pdf + "' '" + stem + "' 2>/dev/null");
+  // Without smoothing: text this small would render too pale to count as ink.
+  Shell("pdftoppm -r 18 -gray -aa no -aaVector no -f 1 -l 1 '" + pdf + "' '" + stem + "' 2>/dev/null");
   std::string pgm;
   if (FILE* f = std::fopen((stem + "-1.pgm").c_str(), "rb")) {
     char buf[4096];
@@ -263,7 +264,9 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
   report_->PrintSetup.PrinterName = "No Such Printer Here";
   report_->SpoolFolder = folder_ + "/spool";
   report_->ShowPrintDialog = true;
-  report_->PrintDialogHook = [](rpt::TppReport& r) {
+  int asked = 0;
+  report_->PrintDialogHook = [&asked](rpt::TppReport& r) {
+    ++asked;
     r.PrintSetup.PageRange = "2-3";
     return true;
   };
@@ -276,14 +279,16 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Save the pages as a PDF file instead?", ui::mrYes);
   const std::string saved = folder_ + "/ctrl-p.pdf";
   dialogs.ExpectSaveFile(saved);
-  // The dialog before the preview is answered too: its range is for that print, which here is the preview.
+  // The dialog before the preview is answered once: its range holds for the print the preview's Ctrl+P makes,
+  // without asking again.
   PrintToScreen([&](qtui::TPreviewWindow& w) {
     EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(report_->PrintSetup.PageRange, "2-3");
-    report_->PrintSetup.PageRange.clear();
     QTest::keyClick(w.PageView(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_EQ(report_->PrintSetup.PageRange, "");
+    EXPECT_EQ(report_->PrintSetup.PageRange, "2-3");
   });
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(report_->PrintSetup.PageRange, "") << "the range was for that print";
   // A machine with no printer at all says that instead.
   EXPECT_TRUE(dialogs.WasShown(qtui::HaveAnyPrinter()
                                    ? "The printer \"No Such Printer Here\" is not set up on this computer."
@@ -454,6 +459,53 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   EXPECT_LT(ink.Width, ink.Height);
   EXPECT_EQ(ink.AlongX, 7);
   EXPECT_LT(ink.AlongY, ink.AlongX);
+  // Its words are text, not drawings of glyphs: a reader finds them.
+  EXPECT_NE(PdfText(printed.string(), 1).find("ITEM-1"), std::string::npos) << PdfText(printed.string(), 1);
+}
+
+// A report that asks for its print dialog and goes to the preview asks once: the dialog, then the preview, whose
+// Print sends the pages to the queue accepted in that dialog without asking again.
+TEST_F(ReportWindows, APreviewAfterTheReportsPrintDialogPrintsWithoutASecondDialog) {
+  std::string why;
+  const std::string queue = CupsPdfQueue(why);
+  if (queue.empty()) GTEST_SKIP() << why;
+  const std::filesystem::path before = NewestCupsPdf();
+  MakeListing(25);
+  report_->ShowPrintDialog = true;
+  report_->PrintSetup.PrinterName = queue;
+  std::vector<std::string> seen;
+  auto answerDialog = [&seen] {
+    if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+      seen.push_back("dialog");
+      dialog->accept();
+    }
+  };
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) return answerDialog();
+    auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+    if (!window) return;
+    poll.stop();
+    seen.push_back("preview");
+    QTimer::singleShot(0, answerDialog);
+    QAction* print = nullptr;
+    for (QAction* a : window->ToolBar()->actions())
+      if (a->text() == "Print") print = a;
+    ASSERT_NE(print, nullptr);
+    QTest::mouseClick(window->ToolBar()->widgetForAction(print), Qt::LeftButton);
+    QTest::qWait(50);
+    seen.push_back("printed");
+    window->reject();
+  });
+  poll.start(50);
+  report_->DeviceType = "Screen";
+  report_->Print();
+  poll.stop();
+  EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "preview", "printed"}));
+  std::string pages;
+  const std::filesystem::path printed = WaitForCupsPdf(before, pages);
+  ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
+  EXPECT_EQ(pages, "3");
 }
 
 // Print in a preview opens the print system's print dialog, whatever the report's own switch says, and the pages
