@@ -1,5 +1,7 @@
 #include "platform/report/archive_device.h"
 
+#include "platform/report/image_data.h"
+
 #include <zlib.h>
 
 #include <cstring>
@@ -190,6 +192,7 @@ TppArchive DecodeArchive(const std::string& bytes) {
     d->PixelWidth = in.I32();
     d->PixelHeight = in.I32();
     d->Bytes = in.Str();
+    d->Refused = PictureSizeRefusal(d->PixelWidth, d->PixelHeight);
     img = d;
   }
   uint32_t pages = in.U32();
