@@ -1,7 +1,5 @@
 #include "platform/report/archive_device.h"
 
-#include "platform/report/image_data.h"
-
 #include <zlib.h>
 
 #include <cstring>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/exception.h"
+#include "platform/report/image_data.h"
 #include "platform/report/report_error.h"
 
 namespace rpt {
