@@ -1,5 +1,5 @@
-// Formulas and scripts as users type them: compiled and run with a small step budget, and the same text as a
-// worksheet formula over a few cells.
+// Formulas and scripts as users type them: compiled and run with the program's own step budget, and the same
+// text as a worksheet formula over a few cells.
 #include <cstdint>
 #include <string>
 
@@ -11,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
     eval::TEvalHooks hooks;
-    hooks.StepLimit = 20000;
     hooks.OnWord = [](std::string_view) -> std::optional<eval::TValue> { return eval::TValue(2.5); };
     eval::TProgram(text).Run(hooks);
   } catch (const eval::EEvalError&) {

@@ -15,7 +15,8 @@ seconds=${1:-300}
 build=${BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
 parallel=${PARALLEL:-1}
-targets=(formula xlsx_parts sheet_file template csv html rtf ini update_tags message)
+targets=(formula xlsx_parts sheet_file template csv html rtf ini update_tags message command_file bom_import payroll tasks
+         forms picture grid_layout)
 [ $# -gt 0 ] && targets=("$@")
 
 bash scripts/install-deps.sh

@@ -1,6 +1,9 @@
 #include "apps/brulforms/frm_object.h"
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <sstream>
 
 #include "platform/base/strings.h"
@@ -291,32 +294,68 @@ void CopyAdded(const TFrmObject& from, TFrmObject& to) {
 
 }  // namespace
 
+namespace {
+
+// The objects below a root by a key of theirs, letter case aside: the first in the order the tree is searched
+// (an object, then its subtree, then its next sibling), so that a merge looks each object up in one step.
+class TObjectIndex {
+ public:
+  explicit TObjectIndex(bool withClass) : withClass_(withClass) {}
+  void AddBelow(TFrmObject& root) {
+    for (const auto& c : root.Children) Add(*c);
+  }
+  void Add(TFrmObject& object) {
+    objects_.emplace(Key(object.Name, object.ClassName), &object);
+    AddBelow(object);
+  }
+  TFrmObject* Find(std::string_view name, std::string_view className = {}) const {
+    auto it = objects_.find(Key(name, className));
+    return it == objects_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::string Key(std::string_view name, std::string_view className) const {
+    std::string key(name);
+    if (withClass_) key.append(1, '\n').append(className);
+    return key;
+  }
+  bool withClass_;
+  std::unordered_map<std::string, TFrmObject*, base::SameTextHash, base::SameTextEqual> objects_;
+};
+
+}  // namespace
+
 void TFrmObject::MergeFrom(const TFrmObject& newTemplate) {
   auto copy = std::make_unique<TFrmObject>();
   copy->LoadFromText(newTemplate.SaveToText());
   copy->Name = Name;
   for (const std::string& setting : ReportSettings()) copy->CopyPropFrom(setting, *this);
+  TObjectIndex customs(true);
+  customs.AddBelow(*this);
   for (const TLayoutClass& layout : LayoutClasses())
     for (TFrmObject* target : copy->ObjectsOfClass(layout.ClassName)) {
       const TFrmObject* custom =
           base::SameText(Name, target->Name) && base::SameText(ClassName, target->ClassName)
               ? this
-              : FindChild(target->Name, target->ClassName, true);
+              : customs.Find(target->Name, target->ClassName);
       if (!custom) continue;
       for (const std::string& property : layout.Properties) target->CopyPropFrom(property, *custom);
     }
   // What the user added: an object whose name the new template does not know goes, with its subtree, under the
   // new template's object named as its parent. Bands are matched by name alone.
+  TObjectIndex known(false);
+  known.AddBelow(*copy);
   std::function<void(const TFrmObject&)> addFrom = [&](const TFrmObject& customParent) {
     for (const auto& child : customParent.Children) {
-      const bool known = child->Name.empty() || base::SameText(copy->Name, child->Name) || copy->FindByName(child->Name, true);
-      if (known) {
+      if (child->Name.empty() || base::SameText(copy->Name, child->Name) || known.Find(child->Name)) {
         addFrom(*child);
         continue;
       }
-      TFrmObject* under = &customParent == this ? copy.get() : copy->FindByName(customParent.Name, true);
+      TFrmObject* under = &customParent == this ? copy.get() : known.Find(customParent.Name);
       if (!under) under = copy.get();
-      CopyAdded(*child, under->AddChild(child->Name, child->ClassName));
+      TFrmObject& added = under->AddChild(child->Name, child->ClassName);
+      CopyAdded(*child, added);
+      known.Add(added);
     }
   };
   addFrom(*this);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -82,13 +83,38 @@ std::string NewEntryId() {
   return id + "@brul";
 }
 
+// libical's time grows with the square of a line's length once unfolded, and the library is not ours to
+// change: a task's texts are short, so what is larger than these is refused before the library sees it.
+constexpr size_t kMaxTaskBytes = size_t(4) << 20;
+constexpr size_t kMaxTaskLineBytes = size_t(256) << 10;
+
+void CheckTaskSize(const std::string& text) {
+  if (text.size() > kMaxTaskBytes)
+    throw base::EConvertError("The iCalendar data is larger than " + std::to_string(kMaxTaskBytes >> 20) + " MB");
+  size_t line = 0;  // the unfolded line so far: a line break followed by a blank or a tab continues it
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i + 1 == text.size() || (text[i + 1] != ' ' && text[i + 1] != '\t'))) line = 0;
+    else if (++line > kMaxTaskLineBytes)
+      throw base::EConvertError("The iCalendar data holds a line longer than " +
+                                std::to_string(kMaxTaskLineBytes >> 10) + " KB");
+  }
+}
+
 // The folder is the user's own, so files a calendar program wrote there with a wider mode are read as well.
 std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw base::EFOpenError("Cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  // Read no further than a task may be long: what is past it tells it is longer.
+  std::string text;
+  char buffer[1 << 16];
+  while (text.size() <= kMaxTaskBytes && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
+    text.append(buffer, static_cast<size_t>(in.gcount()));
+  return text;
+}
+
+// A task file that is not read leaves a line in the log, so that a task that seems lost can be traced.
+void LogSkipped(const std::string& path, const std::exception& e) {
+  std::clog << "The task file " << path << " is not read: " << e.what() << std::endl;
 }
 
 // iCalendar texts break lines with line feeds; a carriage return alone would be lost.
@@ -150,6 +176,7 @@ std::string TaskToICalendar(const TCalendarTask& task) {
 }
 
 TCalendarTask TaskFromICalendar(const std::string& text) {
+  CheckTaskSize(text);
   TComponent root(icalparser_parse_string(text.c_str()), icalcomponent_free);
   if (!root) throw base::EConvertError("The text is no iCalendar data");
   icalcomponent* todo = icalcomponent_isa(root.get()) == ICAL_VTODO_COMPONENT
@@ -215,8 +242,9 @@ std::vector<TCalendarTask> TTaskFolder::Items() const {
   for (const auto& f : files) {
     try {
       out.push_back(TaskFromICalendar(ReadFileText(f)));
-    } catch (const base::Exception&) {
+    } catch (const base::Exception& e) {
       // A file a calendar program left half written, or someone else's: not a task of ours.
+      LogSkipped(f, e);
     }
   }
   return out;
@@ -229,7 +257,8 @@ std::optional<TCalendarTask> TTaskFolder::Find(const std::string& entryId) const
     TCalendarTask t = TaskFromICalendar(ReadFileText(path));
     if (t.EntryID != entryId) return std::nullopt;
     return t;
-  } catch (const base::Exception&) {
+  } catch (const base::Exception& e) {
+    LogSkipped(path, e);
     return std::nullopt;
   }
 }

@@ -26,7 +26,8 @@ struct TCalendarTask {
 // One VCALENDAR holding the task as a VTODO (and a VALARM when the reminder is set).
 std::string TaskToICalendar(const TCalendarTask& task);
 // The first VTODO of an iCalendar text; raises base::EConvertError when there is none. A task counts as
-// complete when its status is COMPLETED, or it has a completion time, or it is 100 per cent done.
+// complete when its status is COMPLETED, or it has a completion time, or it is 100 per cent done. A text of
+// more than 4 MB, or with a line (unfolded) of more than 256 KB, is refused with EConvertError unread.
 TCalendarTask TaskFromICalendar(const std::string& text);
 
 class TTaskFolder {

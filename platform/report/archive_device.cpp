@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/base/exception.h"
+#include "platform/report/image_data.h"
 #include "platform/report/report_error.h"
 
 namespace rpt {
@@ -190,6 +191,7 @@ TppArchive DecodeArchive(const std::string& bytes) {
     d->PixelWidth = in.I32();
     d->PixelHeight = in.I32();
     d->Bytes = in.Str();
+    d->Refused = PictureSizeRefusal(d->PixelWidth, d->PixelHeight);
     img = d;
   }
   uint32_t pages = in.U32();

@@ -501,7 +501,7 @@ void TppImage::DefineProperties(TppPropertyList& props) {
 }
 
 void TppImage::LoadFromFile(const std::string& path) { picture_ = LoadImageFile(path); }
-void TppImage::LoadFromBytes(std::string bytes) { picture_ = MakeImage(std::move(bytes)); }
+void TppImage::LoadFromBytes(std::string bytes) { picture_ = LoadImageBytes(std::move(bytes)); }
 
 void TppDBImage::DefineProperties(TppPropertyList& props) {
   props.Str("UserName", UserName);

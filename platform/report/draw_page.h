@@ -59,6 +59,9 @@ struct TImageData {
   TImageFormat Format = TImageFormat::Unknown;
   std::string Bytes;
   int PixelWidth = 0, PixelHeight = 0;
+  // Why the picture is not drawn (it is too large to decode); empty when it is. Its bytes are kept all the
+  // same, so that a template holding it saves it again.
+  std::string Refused;
 };
 
 struct TDrawImage {

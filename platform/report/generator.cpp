@@ -749,7 +749,7 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
   }
   if (auto* image = dynamic_cast<TppImage*>(&c)) {
     auto pic = image->Picture();
-    if (!pic) return;
+    if (!pic || !pic->Refused.empty()) return;  // a picture too large to decode: the page goes without it
     double nw = pic->PixelWidth * 25.4 / 96.0, nh = pic->PixelHeight * 25.4 / 96.0;
     if (image->AutoSize) {
       w = nw;

@@ -87,6 +87,11 @@ TDecodedPng DecodePng(const std::string& bytes) {
   PngReadState st{&bytes, 0};
   png_set_read_fn(png, &st, PngRead);
   png_read_info(png, info);
+  if (std::string why = PictureSizeRefusal(png_get_image_width(png, info), png_get_image_height(png, info));
+      !why.empty()) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw ERptError(why);
+  }
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
@@ -116,6 +121,13 @@ TDecodedPng DecodePng(const std::string& bytes) {
   return out;
 }
 
+std::string PictureSizeRefusal(int64_t width, int64_t height) {
+  if (width <= kMaxPicturePixels && height <= kMaxPicturePixels && width * height <= kMaxPicturePixels) return {};
+  return "The picture of " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels is too large to draw: a picture may have at most " + std::to_string(kMaxPicturePixels / 1000000) +
+         " million pixels";
+}
+
 std::shared_ptr<const TImageData> MakeImage(std::string bytes) {
   auto img = std::make_shared<TImageData>();
   img->Format = DetectImageFormat(bytes);
@@ -126,15 +138,25 @@ std::shared_ptr<const TImageData> MakeImage(std::string bytes) {
   } else if (img->Format == TImageFormat::Png) {
     if (bytes.size() < 24) throw ERptError("The PNG picture cannot be read");
     auto be32 = [&](size_t at) {
-      return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
-             (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+      uint32_t v = 0;
+      for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+      return v;
     };
-    img->PixelWidth = be32(16);
-    img->PixelHeight = be32(20);
+    // PNG sizes stop below 2^31.
+    if (be32(16) > 0x7FFFFFFF || be32(20) > 0x7FFFFFFF) throw ERptError("The PNG picture cannot be read");
+    img->PixelWidth = static_cast<int>(be32(16));
+    img->PixelHeight = static_cast<int>(be32(20));
   } else {
     throw ERptError("The picture is neither a JPEG nor a PNG image");
   }
+  img->Refused = PictureSizeRefusal(img->PixelWidth, img->PixelHeight);
   img->Bytes = std::move(bytes);
+  return img;
+}
+
+std::shared_ptr<const TImageData> LoadImageBytes(std::string bytes) {
+  std::shared_ptr<const TImageData> img = MakeImage(std::move(bytes));
+  if (!img->Refused.empty()) throw ERptError(img->Refused);
   return img;
 }
 
@@ -144,7 +166,7 @@ std::shared_ptr<const TImageData> LoadImageFile(const std::string& path) {
   std::ostringstream ss;
   ss << in.rdbuf();
   try {
-    return MakeImage(ss.str());
+    return LoadImageBytes(ss.str());
   } catch (const ERptError& e) {
     throw ERptError(std::string(e.what()) + ": " + path);
   }

@@ -315,7 +315,7 @@ class PdfBuilder {
         }
         s += fill && stroke ? "b\n" : fill ? "f\n" : "s\n";
       } else if (const auto* im = std::get_if<TDrawImage>(&cmd)) {
-        if (!im->Image) continue;
+        if (!im->Image || !im->Image->Refused.empty()) continue;
         int idx = ImageIndex(im->Image.get());
         holders_.push_back(im->Image);
         s += "q ";

@@ -1,6 +1,10 @@
 #include "platform/report/persistent.h"
 
 #include <cmath>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/base/strings.h"
 #include "platform/report/report_error.h"
@@ -303,6 +307,30 @@ void TppPersistent::ReadNode(const TTemplateNode& node) {
   }
 }
 
+namespace {
+
+// Where each name stands in a list, letter case aside; taking a name gives its first place not taken yet, so
+// that a loaded order is matched to its properties in one pass however many they are.
+class TNamePlaces {
+ public:
+  template <class T>
+  explicit TNamePlaces(const std::vector<T>& items) {
+    for (size_t i = items.size(); i-- > 0;) places_[items[i].Name].push_back(i);
+  }
+  std::optional<size_t> Take(std::string_view name) {
+    auto it = places_.find(name);
+    if (it == places_.end() || it->second.empty()) return std::nullopt;
+    const size_t at = it->second.back();
+    it->second.pop_back();
+    return at;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<size_t>, base::SameTextHash, base::SameTextEqual> places_;
+};
+
+}  // namespace
+
 void TppPersistent::WriteNode(TTemplateNode& node) {
   TppPropertyList list(*this);
   DefineProperties(list);
@@ -310,19 +338,16 @@ void TppPersistent::WriteNode(TTemplateNode& node) {
   node.ClassName = ClassName();
   std::vector<bool> written(list.Items().size(), false);
   std::vector<bool> unknownWritten(UnknownProps.size(), false);
+  TNamePlaces known(list.Items()), unknown(UnknownProps);
   // The order a loaded template had is kept, so that loading and saving changes nothing.
   for (const auto& name : loadedOrder_) {
-    bool done = false;
-    for (size_t i = 0; i < list.Items().size() && !done; ++i)
-      if (!written[i] && base::SameText(list.Items()[i].Name, name)) {
-        node.Props.push_back({list.Items()[i].Name, list.Items()[i].Get()});
-        written[i] = done = true;
-      }
-    for (size_t i = 0; i < UnknownProps.size() && !done; ++i)
-      if (!unknownWritten[i] && base::SameText(UnknownProps[i].Name, name)) {
-        node.Props.push_back(UnknownProps[i]);
-        unknownWritten[i] = done = true;
-      }
+    if (const std::optional<size_t> i = known.Take(name)) {
+      node.Props.push_back({list.Items()[*i].Name, list.Items()[*i].Get()});
+      written[*i] = true;
+    } else if (const std::optional<size_t> u = unknown.Take(name)) {
+      node.Props.push_back(UnknownProps[*u]);
+      unknownWritten[*u] = true;
+    }
   }
   size_t leading = 0;
   for (size_t i = 0; i < list.Items().size(); ++i) {

@@ -24,6 +24,7 @@ constexpr size_t kMaxBookBytes = size_t(512) << 20;
 class TBuildBudget {
  public:
   void Take(size_t bytes);
+  void Give(size_t bytes);  // what was taken for a while (a part's tree) and is free again
   // The cell's place, with the row and the rows before it made; raises EBadFile past the budget.
   TCell& Place(TSheet& sheet, int col, int row);
   void Text(const std::string& text);       // a copy of the text, beyond the string's own place

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <fstream>
 #include <numeric>
 #include <optional>
@@ -47,6 +48,8 @@ TCell& TBuildBudget::Place(TSheet& sheet, int col, int row) {
   }
   return sheet.At(col, row);
 }
+
+void TBuildBudget::Give(size_t bytes) { used_ -= std::min(bytes, used_); }
 
 void TBuildBudget::Text(const std::string& text) {
   // Short texts live inside the string itself.
@@ -292,15 +295,53 @@ pugi::xml_attribute RelationId(const pugi::xml_node& n) {
   return {};
 }
 
+// A part's text and its tree count against the book's budget while they are held: a small archive can unpack
+// to a part of millions of tiny elements, and the tree of a part takes many times the part's bytes.
 struct TXml {
   std::string bytes;
   pugi::xml_document doc;
   pugi::xml_node root;
+  TBuildBudget* budget = nullptr;
+  size_t charged = 0;
+  TXml() = default;
+  TXml(const TXml&) = delete;
+  TXml& operator=(const TXml&) = delete;
+  ~TXml() {
+    if (budget) budget->Give(charged);
+  }
 };
 
-void Parse(TXml& x, const std::string& what) {
+// At most what the parser's tree of the text takes: a node for each element (a '<' not closing a tag) and for
+// each piece of text between tags that is not all blanks, an attribute for each '=' (pugixml's node and
+// attribute records on 64-bit machines, with their share of its pages).
+size_t XmlTreeBytes(const std::string& text) {
+  constexpr size_t kNodeBytes = 64, kAttributeBytes = 40;
+  size_t nodes = 1, attributes = 0;
+  bool textOpen = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '<') {
+      textOpen = false;
+      if (i + 1 < text.size() && text[i + 1] != '/' && text[i + 1] != '?') ++nodes;
+    } else if (c == '>') {
+      textOpen = true;
+    } else if (c == '=') {
+      ++attributes;
+    } else if (textOpen && c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+      ++nodes;
+      textOpen = false;
+    }
+  }
+  return nodes * kNodeBytes + attributes * kAttributeBytes;
+}
+
+void Parse(TXml& x, const std::string& what, TBuildBudget& budget, unsigned options = pugi::parse_default) {
+  const size_t bytes = x.bytes.size() + XmlTreeBytes(x.bytes);
+  budget.Take(bytes);
+  x.budget = &budget;
+  x.charged = bytes;
   pugi::xml_parse_result r =
-      x.doc.load_buffer_inplace(x.bytes.data(), x.bytes.size(), pugi::parse_default & ~pugi::parse_wconv_attribute);
+      x.doc.load_buffer_inplace(x.bytes.data(), x.bytes.size(), options & ~pugi::parse_wconv_attribute);
   if (!r) Bad("malformed XML in " + what);
   x.root = x.doc.document_element();
 }
@@ -401,12 +442,12 @@ int ColorIndex(const pugi::xml_node& color, const std::vector<uint32_t>& theme) 
 
 // The theme's colours as fills number them: light 1, dark 1, light 2, dark 2 (the scheme lists each pair the
 // other way round), the six accents and the two link colours.
-std::vector<uint32_t> ReadThemeColors(TArchive& zip, const std::string& path) {
+std::vector<uint32_t> ReadThemeColors(TArchive& zip, const std::string& path, TBuildBudget& budget) {
   std::vector<uint32_t> colors;
   if (path.empty() || !zip.Has(path)) return colors;
   TXml x;
   x.bytes = zip.Read(path);
-  Parse(x, path);
+  Parse(x, path, budget);
   pugi::xml_node scheme = Child(Child(x.root, "themeElements"), "clrScheme");
   for (const char* name : {"lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5",
                            "accent6", "hlink", "folHlink"}) {
@@ -445,7 +486,7 @@ std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& 
   }
   TXml x;
   x.bytes = zip.Read(path);
-  Parse(x, path);
+  Parse(x, path, budget);
   std::unordered_map<long, std::string> numFmts;
   Children(Child(x.root, "numFmts"), "numFmt", [&](const pugi::xml_node& n) {
     numFmts[ReadInt(n.attribute("numFmtId").value(), 0, 100000, "number format id")] = n.attribute("formatCode").value();
@@ -524,7 +565,7 @@ std::vector<std::string> ReadSharedStrings(TArchive& zip, const std::string& pat
   if (!zip.Has(path)) return strings;
   TXml x;
   x.bytes = zip.Read(path);
-  Parse(x, path);
+  Parse(x, path, budget);
   Children(x.root, "si", [&](const pugi::xml_node& si) {
     strings.push_back(RichText(si));
     budget.Take(sizeof(std::string));
@@ -579,11 +620,48 @@ void SetColumns(TSheetData& d, const std::vector<TColumnSpan>& spans, TBuildBudg
   paint([](const TColumnSpan& s) { return s.Hidden; }, [&](int c, const TColumnSpan&) { d.HiddenColumns.insert(c); });
 }
 
+// Where the next start tag of an element of this local name begins (its '<'), from a place on; npos when there
+// is none.
+size_t FindStartTag(const std::string& text, std::string_view local, size_t from, size_t* nameEnd = nullptr) {
+  for (size_t at = text.find('<', from); at != std::string::npos; at = text.find('<', at + 1)) {
+    size_t end = at + 1;
+    while (end < text.size() && !std::strchr(" \t\r\n/>", text[end])) ++end;
+    std::string_view name(text.data() + at + 1, end - at - 1);
+    if (const size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    if (name == local) {
+      if (nameEnd) *nameEnd = end;
+      return at;
+    }
+  }
+  return std::string::npos;
+}
+
+// The rows of a sheet part, taken out of its text: the tree of the part and of all its cells at once would
+// take many times the book it makes (15 million empty elements fit in 100 KB zipped), so the rows are read in
+// pieces of about a megabyte, each a tree of its own while it is read. The rows are those of the first
+// sheetData element in the text.
+std::string TakeRows(std::string& text) {
+  size_t nameEnd = 0;
+  const size_t open = FindStartTag(text, "sheetData", 0, &nameEnd);
+  if (open == std::string::npos) return {};
+  const size_t content = text.find('>', nameEnd);
+  if (content == std::string::npos || text[content - 1] == '/') return {};
+  const size_t close = text.find("</" + text.substr(open + 1, nameEnd - open - 1), content);
+  if (close == std::string::npos) return {};
+  std::string rows = text.substr(content + 1, close - content - 1);
+  text.erase(content + 1, close - content - 1);
+  return rows;
+}
+
+constexpr size_t kRowPieceBytes = size_t(1) << 20;
+
 void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std::vector<uint32_t>& xfs,
                const std::vector<std::string>& strings, TBuildBudget& budget) {
   TXml x;
   x.bytes = zip.Read(path);
-  Parse(x, path);
+  const std::string rows = TakeRows(x.bytes);
+  budget.Take(rows.size());
+  Parse(x, path, budget);
   TSheetData& d = sheet.Data();
   std::vector<TColumnSpan> spans;
   Children(Child(x.root, "cols"), "col", [&](const pugi::xml_node& n) {
@@ -607,7 +685,7 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
   };
   std::unordered_map<long, TShared> shared;
   int lastRow = -1;
-  Children(Child(x.root, "sheetData"), "row", [&](const pugi::xml_node& rowNode) {
+  auto readRow = [&](const pugi::xml_node& rowNode) {
     int row = rowNode.attribute("r") ? static_cast<int>(ReadInt(rowNode.attribute("r").value(), 1, kMaxRows, "row")) - 1
                                      : lastRow + 1;
     if (row >= kMaxRows) Bad("row off the sheet");
@@ -691,7 +769,17 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
       cell.Style = xfs[static_cast<size_t>(xf)];
       if (cell.Formula) sheet.Book().FormulaAdded();
     });
-  });
+  };
+  for (size_t at = 0; at < rows.size();) {
+    size_t end = rows.size();
+    if (end - at > kRowPieceBytes) end = std::min(end, FindStartTag(rows, "row", at + kRowPieceBytes));
+    TXml piece;
+    piece.bytes = rows.substr(at, end - at);
+    Parse(piece, path, budget, pugi::parse_default | pugi::parse_fragment);
+    Children(piece.doc, "row", readRow);
+    at = end;
+  }
+  budget.Give(rows.size());
   Children(Child(x.root, "mergeCells"), "mergeCell", [&](const pugi::xml_node& m) {
     std::string ref = m.attribute("ref").value();
     size_t colon = ref.find(':');
@@ -723,18 +811,18 @@ void ReadXlsx(TBook& book, const std::string& fileName, TBuildBudget& budget) {
   {
     TXml rels;
     rels.bytes = zip.Read("xl/_rels/workbook.xml.rels");
-    Parse(rels, "workbook relations");
+    Parse(rels, "workbook relations", budget);
     Children(rels.root, "Relationship", [&](const pugi::xml_node& r) {
       targets[r.attribute("Id").value()] = Resolve(r.attribute("Target").value());
       const std::string type = r.attribute("Type").value();
       if (type.size() >= 6 && type.compare(type.size() - 6, 6, "/theme") == 0) themePath = Resolve(r.attribute("Target").value());
     });
   }
-  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml", ReadThemeColors(zip, themePath), budget);
+  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml", ReadThemeColors(zip, themePath, budget), budget);
   std::vector<std::string> strings = ReadSharedStrings(zip, "xl/sharedStrings.xml", budget);
   TXml wb;
   wb.bytes = zip.Read("xl/workbook.xml");
-  Parse(wb, "workbook");
+  Parse(wb, "workbook", budget);
   int count = 0;
   Children(Child(wb.root, "sheets"), "sheet", [&](const pugi::xml_node& s) {
     std::string name = s.attribute("name").value();

@@ -1,7 +1,9 @@
 // The numbered update steps against the program's builds and the template's shape, and databases of an
 // older shape brought up by them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,6 +22,7 @@
 // Given by the build (brul_build_paths).
 extern const char* const BRUL_DBUPD_SCRIPT_DIR;
 extern const char* const BRUL_DBUPD_SOURCE_SCRIPTS;
+extern const char* const BRUL_DBUPD_SCRIPT_TOOL;
 
 namespace {
 
@@ -806,6 +809,33 @@ TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
             "");
   System().ExecuteImmediate("INSERT INTO DATAVIEWS (DATAVIEWS_VIEW) VALUES ('Stock Status')");
   EXPECT_EQ(ScalarOf(System(), "SELECT COUNT(*) FROM DATAVIEWS"), "1");
+}
+
+// Lines of hundreds of kilobytes in a schema script (a long view, a SET TERM with a long run of blanks) are read
+// like short ones by the tool that writes the ALL tag.
+TEST(UpdateScriptTool, LongLinesOfASchemaScriptAreReadLikeShortOnes) {
+  const fs::path folder = fs::temp_directory_path() / ("brul-dbupd-tool-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const std::string columns = [] {
+    std::string out = "1 AS C0";
+    for (int i = 1; out.size() < 200000; ++i) out += ", 1 AS C" + std::to_string(i);
+    return out;
+  }();
+  const std::string schema = (folder / "schema.sql").string(), numbered = (folder / "numbered.txt").string(),
+                    output = (folder / "out.txt").string();
+  std::ofstream(schema) << "SET TERM ^ ;" << std::string(200000, ' ') << "\n"
+                        << "create view LONG_VIEW as select " << columns << " from RDB$DATABASE^\n"
+                        << "SET TERM ; ^\n"
+                        << "CREATE TABLE T (A INTEGER" << std::string(200000, ' ') << ");\n";
+  std::ofstream(numbered) << "--TAG DBVER=1\n";
+  const std::string command = std::string(BRUL_DBUPD_SCRIPT_TOOL) + " '" + output + "' '" + numbered +
+                              "' 'Definitions' '" + schema + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(output);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "--TAG DBVER=1\n--TAG DBVER=ALL NAME='Definitions'\nSET TERM ^ ;\nCREATE OR ALTER VIEW LONG_VIEW as select " +
+                      columns + " from RDB$DATABASE\n^\nSET TERM ; ^\n");
+  fs::remove_all(folder);
 }
 
 }  // namespace

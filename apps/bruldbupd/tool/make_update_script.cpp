@@ -3,10 +3,10 @@
 // in the order the scripts create them, so that their text is written once, in its schema script, and
 // reaches a database made before it.
 //   brul_dbupd_script <output> <numbered tags> <tag name> <schema script>...
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +21,45 @@ std::string Trim(const std::string& s) {
 bool Fail(const std::string& file, int line, const std::string& why) {
   std::cerr << file << ":" << line << ": " << why << "\n";
   return false;
+}
+
+// The next word of the line from at (blanks before it skipped), in capitals; empty at the line's end. Lines
+// are read word by word rather than by a regular expression, whose matcher takes stack for each character.
+std::string NextWord(const std::string& line, size_t& at) {
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  std::string word;
+  for (; at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])); ++at)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(line[at])));
+  return word;
+}
+
+// "SET TERM <new> <old>": the new terminator as written.
+bool SetTerm(const std::string& line, std::string& terminator) {
+  size_t at = 0;
+  if (NextWord(line, at) != "SET" || NextWord(line, at) != "TERM") return false;
+  const size_t start = line.find_first_not_of(" \t\f\v\r\n", at);
+  std::string value = NextWord(line, at);
+  if (value.empty() || NextWord(line, at).empty() || !NextWord(line, at).empty()) return false;
+  terminator = line.substr(start, value.size());
+  return true;
+}
+
+// A statement that starts "CREATE [OR ALTER] | RECREATE | ALTER" and a kind of definition: the verb without
+// OR ALTER, the kind in capitals and the rest of the line after the kind's blanks.
+bool DefinitionStart(const std::string& line, std::string& verb, std::string& kind, std::string& rest) {
+  size_t at = 0;
+  verb = NextWord(line, at);
+  if (verb != "CREATE" && verb != "RECREATE" && verb != "ALTER") return false;
+  kind = NextWord(line, at);
+  if (verb == "CREATE" && kind == "OR") {
+    if (NextWord(line, at) != "ALTER") return false;
+    kind = NextWord(line, at);
+  }
+  if (kind != "PROCEDURE" && kind != "TRIGGER" && kind != "VIEW" && kind != "EXCEPTION") return false;
+  if (at >= line.size()) return false;  // a blank must follow the kind
+  while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+  rest = line.substr(at);
+  return true;
 }
 
 // The line without a "--" comment that stands outside a literal.
@@ -39,10 +78,6 @@ std::string WithoutComment(const std::string& line) {
 bool Definitions(const std::string& file, std::string& out) {
   std::ifstream in(file);
   if (!in) return Fail(file, 0, "cannot read");
-  static const std::regex setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s+(\S+)\s*$)", std::regex::icase);
-  static const std::regex start(
-      R"(^\s*(CREATE(\s+OR\s+ALTER)?|RECREATE|ALTER)\s+(PROCEDURE|TRIGGER|VIEW|EXCEPTION)\s+(.*)$)",
-      std::regex::icase);
   std::string terminator = ";";
   std::vector<std::string> statement;
   bool wanted = false;
@@ -50,23 +85,16 @@ bool Definitions(const std::string& file, std::string& out) {
   for (std::string line; std::getline(in, line);) {
     ++n;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::smatch m;
     if (statement.empty()) {
-      if (std::regex_match(line, m, setTerm)) {
-        terminator = m[1].str();
-        continue;
-      }
+      if (SetTerm(line, terminator)) continue;
       const std::string code = Trim(WithoutComment(line));
       if (code.empty()) continue;
       first = n;
       wanted = false;
-      if (std::regex_match(line, m, start)) {
-        std::string verb = m[1].str(), kind = m[3].str();
-        for (char& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (std::string verb, kind, rest; DefinitionStart(line, verb, kind, rest)) {
         // ALTER TRIGGER switches a trigger and ALTER EXCEPTION changes a message: no definitions of their own.
         wanted = verb != "ALTER" || kind == "PROCEDURE" || kind == "VIEW";
-        if (wanted) line = "CREATE OR ALTER " + kind + " " + m[4].str();
+        if (wanted) line = "CREATE OR ALTER " + kind + " " + rest;
       }
     }
     statement.push_back(line);

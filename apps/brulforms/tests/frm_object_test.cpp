@@ -9,6 +9,7 @@
 #include <string>
 
 #include "apps/brulforms/brulforms.h"
+#include "testing/bounded_run.h"
 
 // Given by the build (brul_build_paths).
 extern const char* const BRULFORMS_SHIPPED_DIR;
@@ -204,6 +205,37 @@ TEST(FrmObject, MergeCarriesTheUsersLayoutIntoTheNewTemplate) {
   EXPECT_EQ(inner->GetProp("Shape"), "stRectangle");
   // The result is a well-formed template again.
   EXPECT_EQ(Load(custom.SaveToText())->SaveToText(), custom.SaveToText());
+}
+
+// Forms of 30,000 components each: the user's 30,000 labels, moved, go into the new template's 30,000 and the
+// user's own 30,000 added ones go under their band, each found in one step (a search of the tree per component
+// took minutes).
+TEST(FrmObject, MergingFormsOfManyComponentsFindsEachInOneStep) {
+  auto form = [](int left, bool added) {
+    std::string text = "object rptBig: TppReport\r\n  object ppDetailBand1: TppDetailBand\r\n";
+    for (int i = 0; i < 30000; ++i) {
+      text += "    object ppLabel" + std::to_string(i) + ": TppLabel\r\n      mmLeft = " + std::to_string(left) +
+              "\r\n    end\r\n";
+      if (added)
+        text += "    object ppOwn" + std::to_string(i) + ": TppLabel\r\n      Caption = 'own'\r\n    end\r\n";
+    }
+    return text + "  end\r\nend\r\n";
+  };
+  const std::string shipped = form(100, false), customised = form(700, true);
+  EXPECT_EQ(testing_support::RunBounded(
+                [&] {
+                  auto custom = Load(customised);
+                  custom->MergeFrom(*Load(shipped));
+                  TFrmObject* band = custom->FindByName("ppDetailBand1", false);
+                  ASSERT_NE(band, nullptr);
+                  ASSERT_EQ(band->Children.size(), 60000u);
+                  EXPECT_EQ(band->Children[29999]->Name, "ppLabel29999");
+                  EXPECT_EQ(band->Children[29999]->GetProp("mmLeft"), "700");
+                  EXPECT_EQ(band->Children[59999]->Name, "ppOwn29999");
+                  EXPECT_EQ(band->Children[59999]->GetProp("Caption"), "'own'");
+                },
+                20, 1024),
+            "finished");
 }
 
 }  // namespace frm_object_test

@@ -1,5 +1,6 @@
 #include "areas/admin/queries/command_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -54,6 +55,7 @@ std::vector<std::string> ParseCommandFile(std::string bytes) {
   if (in.StartsWith("Ver")) {
     in.Take(3);
     version = in.Read<double>();
+    if (std::isnan(version)) throw std::runtime_error("bad version");
     if (version < 1) version = 1;
   }
   const int32_t count = in.Read<int32_t>();
@@ -71,6 +73,8 @@ std::vector<std::string> ParseCommandFile(std::string bytes) {
   std::vector<std::string> statements;
   if (fields.empty() && !in.AtEnd()) throw std::runtime_error("records without fields");
   while (!in.AtEnd()) {
+    // Records of no bytes at all would never reach the end of the file.
+    const size_t left = in.Left();
     for (const TRecordField& f : fields) {
       if (IsVariableLengthCommandFieldType(f.type)) {
         const int32_t length = in.Read<int32_t>();
@@ -82,6 +86,7 @@ std::vector<std::string> ParseCommandFile(std::string bytes) {
         in.Take(static_cast<size_t>(f.size));
       }
     }
+    if (in.Left() == left) throw std::runtime_error("records of no size");
   }
   return statements;
 }

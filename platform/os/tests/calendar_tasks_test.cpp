@@ -10,6 +10,7 @@
 #include "platform/os/calendar_tasks.h"
 #include "platform/os/private_files.h"
 #include "test_support.h"
+#include "testing/bounded_run.h"
 
 namespace {
 
@@ -99,6 +100,51 @@ TEST(CalendarTasks, ACalendarsChangesAreReadAndIdsNameNoOtherFile) {
   EXPECT_TRUE(folder.Remove(open.EntryID));
   EXPECT_FALSE(folder.Find(open.EntryID).has_value());
   EXPECT_THROW(os::TaskFromICalendar("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"), base::EConvertError);
+}
+
+// A task of one 8 MB line (libical takes ten seconds over it), a line of 300 KB folded over many lines, and a
+// file past 4 MB are refused unread; a folder's other tasks still read. A long text within the bounds reads.
+TEST(CalendarTasks, TasksOfLinesOrFilesPastTheBoundsAreRefusedUnread) {
+  os_test::TTempFolder temp;
+  os::TTaskFolder folder(temp.File("tasks"));
+  os::TCalendarTask kept;
+  kept.Subject = "Kept";
+  kept.Body = std::string(200 << 10, 'b');
+  folder.Save(kept);
+  auto task = [](const std::string& summary) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x\r\nSUMMARY:" + summary +
+           "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+  };
+  std::string folded;
+  for (int i = 0; i < 4000; ++i) folded += std::string(74, 'f') + "\r\n ";
+  folded += "end";
+  std::string many;
+  for (int i = 0; i < 50000; ++i) many += "X-NOTE:" + std::string(90, 'n') + "\r\n";
+  const struct {
+    std::string text, message;
+  } cases[] = {{task(std::string(8 << 20, 's')), "The iCalendar data is larger than 4 MB"},
+               {task(std::string(3 << 20, 's')), "The iCalendar data holds a line longer than 256 KB"},
+               {task(folded), "The iCalendar data holds a line longer than 256 KB"},
+               {task("a" + many), "The iCalendar data is larger than 4 MB"}};
+  EXPECT_EQ(testing_support::RunBounded(
+                [&] {
+                  int n = 0;
+                  for (const auto& c : cases) {
+                    try {
+                      os::TaskFromICalendar(c.text);
+                      ADD_FAILURE() << "read: " << c.message;
+                    } catch (const base::EConvertError& e) {
+                      EXPECT_EQ(std::string(e.what()), c.message);
+                    }
+                    std::ofstream(temp.File("tasks/big" + std::to_string(++n) + ".ics"), std::ios::binary) << c.text;
+                  }
+                  const std::vector<os::TCalendarTask> items = folder.Items();
+                  ASSERT_EQ(items.size(), 1u);
+                  EXPECT_EQ(items[0].Subject, "Kept");
+                  EXPECT_EQ(items[0].Body, kept.Body);
+                },
+                20, 512),
+            "finished");
 }
 
 TEST(PrivateFiles, HandOffFilesAreTheUsersOwnAndGoneOnceRead) {

@@ -17,6 +17,8 @@ extern "C" {
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 #include "platform/report/tests/test_support.h"
+#include "platform/report/template_text.h"
+#include "testing/bounded_run.h"
 #include "testing/db_fixture.h"
 
 using namespace rpt;
@@ -115,6 +117,83 @@ TEST_F(DevicesTest, PdfEmbedsJpegAsItIsAndPngWithItsTransparency) {
   ASSERT_TRUE(again && again->Picture());
   EXPECT_EQ(again->Picture()->Bytes, jpegBytes);
   EXPECT_EQ(again->Picture()->PixelWidth, 64);
+}
+
+// 33 KB of PNG for 16,500 x 16,500 pixels of 1-bit grey (decoded for the PDF it took 2 GB), and a JPEG whose
+// header claims as many.
+std::string HugePng(const std::string& path) {
+  const int side = 16500;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<unsigned char> row((side + 7) / 8);
+  for (int y = 0; y < side; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  return rpt_test::ReadFile(path);
+}
+
+std::string HugeJpeg() {
+  std::string bytes = MakeJpeg(16, 16);
+  const size_t sof = bytes.find("\xFF\xC0");
+  for (size_t at : {sof + 5, sof + 7}) {  // the height, then the width
+    bytes[at] = static_cast<char>(16500 >> 8);
+    bytes[at + 1] = static_cast<char>(16500 & 0xFF);
+  }
+  return bytes;
+}
+
+// Such pictures, stored in a template, are kept in it and left out of the report, which is drawn without
+// them; picked by the user, they are refused with the bound.
+TEST_F(DevicesTest, PicturesOfTooManyPixelsAreKeptButNotDrawn) {
+  const std::string small = MakeJpeg(64, 32);
+  for (const std::string& huge : {HugePng(folder_ + "/huge.png"), HugeJpeg()}) {
+    SCOPED_TRACE(huge.substr(1, 3));
+    TppImage picked;
+    try {
+      picked.LoadFromBytes(huge);
+      ADD_FAILURE() << "read";
+    } catch (const ERptError& e) {
+      EXPECT_EQ(std::string(e.what()), "The picture of 16500 x 16500 pixels is too large to draw: a picture may have "
+                                       "at most 25 million pixels");
+    }
+    EXPECT_EQ(testing_support::RunBounded(
+                  [&] {
+                    TppReport r;
+                    r.DetailBand().mmHeight = 60000;
+                    auto& stored = r.DetailBand().Add<TppImage>("ppStored");
+                    const std::string cls = huge[0] == '\x89' ? "TPNGImage" : "TJPEGImage";
+                    std::string data(1, static_cast<char>(cls.size()));
+                    data += cls;
+                    for (int i = 0; i < 4; ++i) data += static_cast<char>((huge.size() >> (8 * i)) & 0xFF);
+                    stored.SetPropText("Picture.Data", EncodeBinary(data + huge));
+                    auto& drawn = r.DetailBand().Add<TppImage>("ppDrawn");
+                    drawn.LoadFromBytes(small);
+                    drawn.mmLeft = 50000;
+                    r.SetTextFileName(folder_ + "/huge.pdf");
+                    r.DeviceType = "PDFFile";
+                    r.Print();
+                    const std::string pdf = rpt_test::ReadFile(folder_ + "/huge.pdf");
+                    size_t images = 0;
+                    for (size_t at = pdf.find("/Subtype /Image"); at != std::string::npos;
+                         at = pdf.find("/Subtype /Image", at + 1))
+                      ++images;
+                    EXPECT_EQ(images, 1u);
+                    EXPECT_NE(pdf.find(small), std::string::npos);
+                    TppReport loaded;
+                    loaded.LoadFromText(r.SaveToText());
+                    auto* again = static_cast<TppImage*>(loaded.FindComponent("ppStored"));
+                    ASSERT_TRUE(again && again->Picture());
+                    EXPECT_TRUE(again->Picture()->Bytes == huge);
+                  },
+                  20, 256),
+              "finished");
+  }
 }
 
 TEST_F(DevicesTest, BarCodeAndShapesReachThePdf) {

@@ -3,6 +3,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 #include "platform/report/template_text.h"
+#include "testing/bounded_run.h"
 
 using namespace rpt;
 
@@ -91,6 +92,27 @@ TEST(TemplateText, FollowsTheObjectBlockLayout) {
     if (t[i] != '\n') continue;
     ASSERT_EQ(t[i - 1], '\r') << "at " << i;
   }
+}
+
+// A label of 200,000 properties the program does not know, among known ones, is saved as it was read, in one
+// pass over them (a search per property took minutes).
+TEST(TemplateText, ALabelOfManyUnknownPropertiesSavesAsItWasRead) {
+  std::string text = "object ppReport1: TppReport\r\n  object ppDetailBand1: TppDetailBand\r\n"
+                     "    object ppLabel1: TppLabel\r\n      Caption = 'x'\r\n";
+  for (int i = 0; i < 200000; ++i) {
+    text += "      Future" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+    if (i == 100000) text += "      mmLeft = 1000\r\n";
+  }
+  const std::string properties = text.substr(text.find("      Future0 "));
+  text += "    end\r\n  end\r\nend\r\n";
+  EXPECT_EQ(testing_support::RunBounded(
+                [&] {
+                  TppReport r;
+                  r.LoadFromText(text);
+                  EXPECT_TRUE(r.SaveToText().find(properties) != std::string::npos);
+                },
+                20, 1024),
+            "finished");
 }
 
 TEST(TemplateText, UnknownPropertiesAndClassesSurviveARoundTrip) {

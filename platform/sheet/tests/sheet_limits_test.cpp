@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/sheet/book.h"
+#include "testing/bounded_run.h"
 #include "testing/db_fixture.h"
 
 namespace sheet {
@@ -161,6 +162,37 @@ TEST_F(SheetLimits, ABookOfAHundredThousandRowsAsTheProgramSavesOneIsReadBack) {
   ASSERT_EQ(LoadError(file, book), "loaded");
   EXPECT_EQ(book.Sheet(0).CellText(0, 99999), "ITEM-99999");
   EXPECT_EQ(book.Sheet(0).Value(9, 99999), TValue::Num((99999 * 0.25 + 2) * (99999 * 0.25 + 3)));
+}
+
+TEST_F(SheetLimits, PartsOfMillionsOfTinyElementsAreRefusedBeforeTheirTreesAreMade) {
+  // Some 60 KB zipped each: a sheet part of 10 million empty elements, whose tree would take more than 600 MB,
+  // beside the rows and as the cells of one row; two million empty rows, read a piece at a time, are too many.
+  const auto repeated = [](const std::string& element, size_t bytes) {
+    std::string out;
+    out.reserve(bytes + element.size());
+    while (out.size() < bytes) out += element;
+    return out;
+  };
+  const struct {
+    std::string body, why;
+  } cases[] = {
+      {repeated("<x/>", 40 << 20), "the book would take more than 512 MB of memory"},
+      {"<sheetData><row r=\"1\">" + repeated("<c/>", 40 << 20) + "</row></sheetData>",
+       "the book would take more than 512 MB of memory"},
+      {"<sheetData>" + repeated("<row/>", 12 << 20) + "</sheetData>", "row off the sheet"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = Xlsx("tiny" + std::to_string(++n), c.body);
+    EXPECT_EQ(testing_support::RunBounded(
+                  [&] {
+                    TBook book;
+                    EXPECT_EQ(LoadError(file, book), "Invalid data in file " + file + ": sheet \"Data\": " + c.why);
+                  },
+                  20, 256),
+              "finished")
+        << c.why;
+  }
 }
 
 TEST_F(SheetLimits, CellsFarOutAreRefusedBeforeTheirRowsAreMade) {

@@ -269,6 +269,12 @@ class THtmlReader {
       // One UTF-8 character.
       size_t len = 1;
       unsigned char u = static_cast<unsigned char>(c);
+      if (u < 0x80) {
+        ++i;
+        if (IsSpace(u)) Space();
+        else Literal(u);
+        continue;
+      }
       if (u >= 0xF0) len = 4;
       else if (u >= 0xE0) len = 3;
       else if (u >= 0xC0) len = 2;
@@ -441,30 +447,45 @@ class THtmlReader {
   }
 
   void Flush() {
-    if (explicit_ || !cells_.empty()) {
-      if (!cells_.empty() && cells_.back().Ch == ' ' && collapsibleEnd_) cells_.pop_back();
+    if (explicit_ || !runs_.empty()) {
+      DropCollapsibleEnd();
       Emit();
     }
     open_ = explicit_ = false;
-    cells_.clear();
+    runs_.clear();
     collapsibleEnd_ = false;
   }
 
   void Emit() {
-    std::vector<TCell> cells;
-    for (const auto& c : cells_) cells.push_back({c.Ch, &c.Format, c.Image.empty() ? nullptr : &c.Image});
-    cur_.Runs = Implode(cells);
+    cur_.Runs = std::move(runs_);
+    runs_.clear();
     doc_.Blocks.push_back(cur_);
+  }
+
+  // The open block's text is kept as runs as it is read: characters of one format share their run, so a long
+  // text costs about its own bytes.
+  bool EndsInSpace() const {
+    return !runs_.empty() && runs_.back().Image.empty() && !runs_.back().Text.empty() && runs_.back().Text.back() == ' ';
+  }
+  void DropCollapsibleEnd() {
+    if (!EndsInSpace() || !collapsibleEnd_) return;
+    runs_.back().Text.pop_back();
+    if (runs_.back().Text.empty()) runs_.pop_back();
+  }
+  void Append(char32_t c) {
+    const THtmlCharFormat& f = formats_.back().Format;
+    if (runs_.empty() || !runs_.back().Image.empty() || !(runs_.back().Format == f)) runs_.push_back({"", f, ""});
+    if (c < 0x80) runs_.back().Text += static_cast<char>(c);
+    else runs_.back().Text += Utf8Encode(c);
   }
 
   // A line break ends the line as a block of its own; a break right before the block's end adds nothing.
   void LineBreak() {
     Begin();
-    if (!cells_.empty() && cells_.back().Ch == ' ' && collapsibleEnd_) cells_.pop_back();
+    DropCollapsibleEnd();
     Emit();
     THtmlBlock next = cur_;
     next.Runs.clear();
-    cells_.clear();
     cur_ = next;
     explicit_ = false;
     open_ = true;
@@ -472,9 +493,9 @@ class THtmlReader {
   }
 
   void Space() {
-    if (cells_.empty() || (cells_.back().Ch == ' ' && collapsibleEnd_)) return;
+    if (runs_.empty() || (EndsInSpace() && collapsibleEnd_)) return;
     Begin();
-    cells_.push_back({' ', formats_.back().Format, ""});
+    Append(' ');
     collapsibleEnd_ = true;
   }
 
@@ -482,7 +503,7 @@ class THtmlReader {
     Begin();
     if (c == 0xA0) c = ' ';
     if (c == '\r' || c == '\n') return;
-    cells_.push_back({c, formats_.back().Format, ""});
+    Append(c);
     collapsibleEnd_ = false;
   }
 
@@ -490,19 +511,13 @@ class THtmlReader {
     Begin();
     THtmlCharFormat f;
     f.Link = formats_.back().Format.Link;
-    cells_.push_back({kObject, f, src});
+    runs_.push_back({"", f, src});
     collapsibleEnd_ = false;
   }
 
-  struct TOwnedCell {
-    char32_t Ch;
-    THtmlCharFormat Format;
-    std::string Image;
-  };
-
   THtmlDocument doc_;
   THtmlBlock cur_;
-  std::vector<TOwnedCell> cells_;
+  std::vector<THtmlRun> runs_;
   std::vector<TOpenFormat> formats_;
   std::vector<TBlockStyle> blockStyles_;
   std::unordered_map<std::string, int> openFormats_, openBlocks_;  // how many of each tag are on the piles
@@ -519,8 +534,9 @@ std::string Escape(const std::string& text, bool attribute) { return base::XmlEs
 // Text of one block: blanks HTML would fold together (leading, trailing, doubled) are written as &nbsp;,
 // tabs as character references.
 void WriteBlockText(std::string& out, const THtmlBlock& block) {
-  std::vector<TCell> cells = Explode(block);
+  const size_t length = static_cast<size_t>(BlockLength(block));
   size_t k = 0;
+  bool afterSpace = false;
   for (const THtmlRun& run : block.Runs) {
     const THtmlCharFormat& f = run.Format;
     std::string style;
@@ -533,6 +549,7 @@ void WriteBlockText(std::string& out, const THtmlBlock& block) {
     if (!run.Image.empty()) {
       out += "<img src=\"" + Escape(run.Image, true) + "\">";
       ++k;
+      afterSpace = false;
     } else {
       if (!style.empty()) out += "<span style=\"" + Escape(style, true) + "\">";
       if (f.Bold) out += "<b>";
@@ -540,13 +557,14 @@ void WriteBlockText(std::string& out, const THtmlBlock& block) {
       if (f.Underline) out += "<u>";
       for (char32_t c : Utf8Decode(run.Text)) {
         if (c == ' ') {
-          bool folds = k == 0 || cells[k - 1].Ch == ' ' || k + 1 == cells.size();
+          bool folds = k == 0 || afterSpace || k + 1 == length;
           out += folds ? "&nbsp;" : " ";
         } else if (c == '\t') {
           out += "&#9;";
         } else {
           out += Escape(Utf8Encode(c), false);
         }
+        afterSpace = c == ' ';
         ++k;
       }
       if (f.Underline) out += "</u>";
@@ -556,7 +574,7 @@ void WriteBlockText(std::string& out, const THtmlBlock& block) {
     }
     if (!f.Link.empty()) out += "</a>";
   }
-  if (cells.empty()) out += "<br>";
+  if (length == 0) out += "<br>";
 }
 
 std::string AlignStyle(TAlignment a) {

@@ -6,6 +6,7 @@
 #include "platform/base/exception.h"
 #include "platform/ui/model/form.h"
 #include "platform/ui/drawing/html_editor.h"
+#include "testing/bounded_run.h"
 
 namespace ui {
 namespace {
@@ -79,6 +80,28 @@ TEST(HtmlDocument, UnclosedAndUnmatchedTagsReadInLinearTime) {
 }
 
 // A left item inside a centred one was written without its alignment and read back centred.
+// A mail body of 12 MB of text, a word in bold now and then: read, written and read again in a small multiple of
+// its size (a cell with its own format per character took 2 GB).
+TEST(HtmlDocument, ALongTextTakesAboutItsOwnBytes) {
+  std::string piece;
+  while (piece.size() < 1000) piece += "plain words ";
+  std::string html = "<p>";
+  for (int i = 0; i < 12000; ++i) html += piece + "<b>bold</b> ";
+  html += "</p>";
+  EXPECT_EQ(testing_support::RunBounded(
+                [&] {
+                  const THtmlDocument doc = THtmlDocument::FromHtml(html);
+                  ASSERT_EQ(doc.Blocks.size(), 1u);
+                  EXPECT_EQ(doc.Blocks[0].Runs.size(), 24000u);
+                  EXPECT_EQ(doc.Blocks[0].Runs[1].Text, "bold");
+                  EXPECT_TRUE(doc.Blocks[0].Runs[1].Format.Bold);
+                  EXPECT_EQ(doc.PlainText().size(), 12000 * (piece.size() + 5) - 1);
+                  EXPECT_TRUE(THtmlDocument::FromHtml(doc.ToHtml()) == doc);
+                },
+                30, 256),
+            "finished");
+}
+
 TEST(HtmlDocument, AnItemInsideAnAlignedItemKeepsItsOwnAlignment) {
   const THtmlDocument d = THtmlDocument::FromHtml("<ul><li style=\"text-align:center\">a</li></ul><ul><ul><li>b</li></ul></ul>");
   ASSERT_EQ(d.Blocks.size(), 2u);

@@ -366,6 +366,21 @@ TEST_F(CommandFileTest, AnEmptyOrUnreadableFileRunsNothingAndReportsSuccess) {
   EXPECT_TRUE(form->Visible());
 }
 
+// Files that never reach their end when read record by record: a fixed field of size 0 in a file without the
+// version header (a record of no bytes), and a header whose version is not a number.
+TEST_F(CommandFileTest, AFileOfRecordsWithoutBytesOrWithAVersionThatIsNoNumberRunsNothing) {
+  const std::vector<std::string> files = {
+      std::string("\x01\0\0\0\0\0\0\0\x01\0\0\0\0", 13),
+      std::string("Ver\0\0\0\0\0\0\xf8\x7f\x01\0\0\0\0\0\0\0\x01\0\0\0\0", 24)};
+  for (const std::string& bytes : files) {
+    const std::string file = Write(bytes);
+    EXPECT_TRUE(admin::ReadCommandFile(file).empty());
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Command has been executed", ui::mrOk);
+    Run(file);
+    EXPECT_FALSE(Company().InTransaction());
+  }
+}
+
 TEST_F(CommandFileTest, APendingTransactionIsRefusedBeforeAnythingRuns) {
   const std::string file = Write(CommandFileBytes({"INSERT INTO QT_LOG (N) VALUES (1)"}, true));
   Company().StartTransaction();
