@@ -50,13 +50,7 @@ void TFrmJobLnIssue::BuildScreen() {
   SetBounds(0, 0, 900, 640);
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 90);
   auto edit = [this](ui::TWinControl* parent, const std::string& name, int left, int top, int width) {
-    auto* e = ui::Create<ui::TEdit>(this);
-    e->SetName(name);
-    e->SetParent(parent);
-    e->SetBounds(left, top, width, 21);
-    e->SetReadOnly(true);
-    e->SetColor(0xE9ECED);
-    return e;
+    return MakeReadOnlyEdit(parent, name, left, top, width);
   };
   coreui::MakeLabel(this, pnlTop, "lblJobNo", variant_.DocWord == "Job" ? "Job No" : "SO No", 8, 10, 90);
   edtLookupJob = edit(pnlTop, "edtLookupJob", 100, 8, 90);
