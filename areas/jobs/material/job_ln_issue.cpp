@@ -430,6 +430,19 @@ void TFrmJobLnIssue::SetLinePickedQty(double qty) {
   if (qty == 0) field.SetValue(base::Variant::Null());
   else field.SetAsFloat(qty);
   if (!editing) dxLines.Post();
+  ShowBalance();
+}
+
+void TFrmJobLnIssue::ShowBalance() {
+  if (!edtTotPickQty) return;
+  const bool lines = dxLines.Active() && !dxLines.IsEmpty();
+  const double picked = lines ? RoundQty(LineFloat("PICKED_QTY")) : 0;
+  const double remaining = lines ? RoundQty(LineFloat("REMAINING")) : 0;
+  edtAvailLineNo->SetText(lines ? LineText("SORTNO") : "");
+  edtAvailRefId->SetText(lines ? LineText("REFID") : "");
+  edtTotPickQty->SetText(Decimals().FormatInvQuantity(picked));
+  edtLnRemaining->SetText(Decimals().FormatInvQuantity(remaining));
+  edtBalanceQty->SetText(Decimals().FormatInvQuantity(RoundQty(remaining - picked)));
 }
 
 void TFrmJobLnIssue::EnterPickedQty(double typed) {
@@ -465,6 +478,7 @@ void TFrmJobLnIssue::ShowLineDetail() {
   tbsAvail->SetTabVisible(!lines || stock);
   if (stock && wasAvail) pgcLine->SetActivePage(tbsAvail);
   if (!tbsAvail->TabVisible() && pgcLine->ActivePage() == tbsAvail) pgcLine->SetActivePage(tbsTrans);
+  ShowBalance();
   LoadLineTransactions();
 }
 

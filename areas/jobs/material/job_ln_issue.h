@@ -133,6 +133,10 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TPanel* pnlTop = nullptr;
   ui::TEdit *edtLookupJob = nullptr, *edtJobName = nullptr, *edtitJobStats = nullptr;
   ui::TEdit *edtCustName = nullptr, *edtTradingName = nullptr;
+  // The availability page's line, its quantity entered, the quantity to take and what is left.
+  ui::TEdit *edtAvailLineNo = nullptr, *edtAvailRefId = nullptr, *edtTotPickQty = nullptr, *edtLnRemaining = nullptr,
+            *edtBalanceQty = nullptr;
+  void ShowBalance();
   ui::TGroupBox* gbxAllocationStatus = nullptr;
   ui::TLabel* lblAllocationStatus = nullptr;
   ui::TButton *btnAllocationStatus = nullptr, *btnPrefill = nullptr, *btnUpdate = nullptr, *btnPickList = nullptr;

@@ -392,6 +392,15 @@ TEST_F(OrderPickingTest, APickIsShownAndWrittenAsPickedNotIssued) {
   ASSERT_NE(module->HiddenGrid()->ColumnByFieldName("TRXN_QTY"), nullptr);
   EXPECT_EQ(base::Trim(module->HiddenGrid()->ColumnByFieldName("TRXN_QTY")->Caption()), "Picked Qty");
   Picking().EnterPickedQty(3);
+  // The availability page speaks of the pick, with what is entered and what is left of the line.
+  auto caption = [this](const char* name) { return Picking().Find<ui::TLabel>(name)->Caption(); };
+  EXPECT_EQ(caption("lblTotIssQty"), "Total Pick Qty");
+  EXPECT_EQ(caption("lblQtyToIss"), "Qty to Pick");
+  EXPECT_EQ(Picking().edtLnRemaining->Hint(), "Remaining Quantity of Current Order Line");
+  EXPECT_EQ(Picking().edtAvailLineNo->Text(), "10");
+  EXPECT_EQ(Picking().edtTotPickQty->Text(), core::GetDecimalSettings().FormatInvQuantity(3));
+  EXPECT_EQ(Picking().edtLnRemaining->Text(), core::GetDecimalSettings().FormatInvQuantity(4));
+  EXPECT_EQ(Picking().edtBalanceQty->Text(), core::GetDecimalSettings().FormatInvQuantity(1));
   ASSERT_TRUE(Picking().PostEntries());
   EXPECT_EQ(Value("SELECT CAST(QTY AS INTEGER) || '|' || TYPES || '|' || REFERENCE FROM ITEMH WHERE UNIQFORREC IS "
                   "NOT NULL"),
