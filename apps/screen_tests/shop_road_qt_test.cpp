@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBrush>
+#include <QColor>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -288,6 +290,24 @@ class ShopRoadQt : public screen_tests::TScreenCompanyTest {
     ASSERT_EQ(Status(job), "RELEASED");
   }
 
+  // Job Issues opened on the job typed into its Job edit, four belts typed into the belt's line and Update
+  // clicked.
+  jobs::TFrmJobIssues& IssueFourBelts(const std::string& job) {
+    jobs::TFrmJobIssues::ShowIssues("");
+    jobs::TFrmJobIssues& form = jobs::TFrmJobIssues::Instance();
+    EnterInto(form.edtLookupJob, job);
+    EXPECT_EQ(form.Number(), job);
+    const int row = RowShowing(form.grdLines, "REFID", "BELT-50");
+    if (row < 0) {
+      ADD_FAILURE() << "no belt line";
+      return form;
+    }
+    EXPECT_EQ(Shown(form.grdLines, row, "LOCATION"), "MAIN");
+    TypeInCell(form.grdLines, row, "PICKED_QTY", "4");
+    TScriptedDialogs none;
+    Click(form.btnUpdate);
+    return form;
+  }
   std::string Status(const std::string& job) {
     return base::Trim(Text("select JOBSTATS from JOBS where JOBNO = :P1", {job}));
   }
@@ -347,18 +367,8 @@ TEST_F(ShopRoadQt, ATickedJobWithItsWarningIgnoredIsReleasedByUpdate) {
 TEST_F(ShopRoadQt, BeltsTypedIntoTheirLineAreIssuedByUpdateAndListedInTheLinesTransactions) {
   const std::string job = MakeJob("CONV-1M", 2);
   Release(job);
-  jobs::TFrmJobIssues::ShowIssues("");
-  jobs::TFrmJobIssues& form = jobs::TFrmJobIssues::Instance();
-  EnterInto(form.edtLookupJob, job);
-  ASSERT_EQ(form.Number(), job);
-  const int row = RowShowing(form.grdLines, "REFID", "BELT-50");
-  ASSERT_GE(row, 0);
-  EXPECT_EQ(Shown(form.grdLines, row, "LOCATION"), "MAIN");
-  TypeInCell(form.grdLines, row, "PICKED_QTY", "4");
-  {
-    TScriptedDialogs none;
-    Click(form.btnUpdate);
-  }
+  jobs::TFrmJobIssues& form = IssueFourBelts(job);
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_DOUBLE_EQ(Number("select sum(QTY) from ITEMH where ITEMCODE = 'BELT-50' and TYPES = 'ISSUE'"), -4);
   EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'BELT-50'"), 91);
   EXPECT_DOUBLE_EQ(Number("select ACTQTY from JOBDETL where JOBNO = :P1 and REFID = 'BELT-50'", {job}), 4);
@@ -374,6 +384,40 @@ TEST_F(ShopRoadQt, BeltsTypedIntoTheirLineAreIssuedByUpdateAndListedInTheLinesTr
   EXPECT_EQ(Shown(form.grdTrans, 0, "QTY"), "4");
   EXPECT_EQ(Shown(form.grdTrans, 0, "LOCATION"), "MAIN");
   EXPECT_EQ(form.edtTransTotal->Text(), "4");
+}
+
+// The issued belts go back to stock with the Transactions page's Return button: the return dialog offers the
+// four, and afterwards both rows read red and the button takes no more clicks.
+TEST_F(ShopRoadQt, IssuedBeltsAreReturnedWithTheReturnButtonOfTheTransactionsPage) {
+  const std::string job = MakeJob("CONV-1M", 2);
+  Release(job);
+  jobs::TFrmJobIssues& form = IssueFourBelts(job);
+  ASSERT_FALSE(HasFatalFailure());
+  const int row = RowShowing(form.grdLines, "REFID", "BELT-50");
+  ASSERT_GE(row, 0);
+  ClickCell(form.grdLines, row, "REFID");
+  ClickTab(form.pgcLine, form.tbsTrans);
+  EXPECT_EQ(form.edtTransLineType->Text(), "Stock");
+  EXPECT_EQ(form.edtTransRefId->Text(), "BELT-50");
+  {
+    TAnswerModal<jobs::TFrmJobLnIssReturn> dialog([](jobs::TFrmJobLnIssReturn& returning) {
+      EXPECT_EQ(returning.Caption(), "Return Job Issue");
+      EXPECT_DOUBLE_EQ(returning.ItemInv().LineValue("TRXN_QTY"), 4);
+      Click(returning.btnUpdate);
+    });
+    Click(form.btnReturn);
+    EXPECT_EQ(dialog.Shown, 1);
+  }
+  EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'BELT-50'"), 95);
+  EXPECT_DOUBLE_EQ(Number("select ACTQTY from JOBDETL where JOBNO = :P1 and REFID = 'BELT-50'", {job}), 0);
+  QTableView* transactions = ViewOf(form.grdTrans);
+  ASSERT_NE(transactions, nullptr);
+  ASSERT_EQ(transactions->model()->rowCount(), 2);
+  for (int r : {0, 1})
+    EXPECT_EQ(CellOf(form.grdTrans, r, "DESCRIPT").data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::red))
+        << "row " << r;
+  EXPECT_FALSE(WidgetOf(form.btnReturn)->isEnabled());
 }
 
 // Job Labor on the released job: a worker taken from the worker drop-down and two hours typed for the first

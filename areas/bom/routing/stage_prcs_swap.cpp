@@ -1,5 +1,6 @@
 #include "areas/bom/routing/stage_prcs_swap.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "areas/bom/workcentres/wc_where_used.h"
@@ -15,6 +16,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/draw_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -35,6 +37,24 @@ std::string StageCaption(const std::string& field) { return TBomUtils::GetFieldC
 const char* const kInHouseValues[] = {"MACHINESID", "SETUPHOURS", "UTILIZATION", "HOURSPART", "PARTSHOUR",
                                       "BACKFLUSH",  "BACKFLUSHOFTHEDAY", "QTYDAYS"};
 const char* const kSubconValues[] = {"SUPPNAME", "SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER", "COST", "LEADTIME"};
+
+constexpr int kRowHeight = 18;
+
+void DrawProcessDescription(ui::TCellDrawInfo& info) {
+  info.Text = base::Trim(info.Text);
+  if (info.ValueOf("SWAPTYPE").AsInteger() != kFromRow) return;
+  info.Paint = [text = info.Text, color = info.Color, font = info.FontColor](ui::TCanvas& canvas,
+                                                                            const ui::TRect& rect) {
+    const int middle = rect.Top + rect.Height() / 2;
+    canvas.Brush.Color = color;
+    canvas.FillRect({rect.Left, rect.Top, rect.Right, middle});
+    canvas.Font.Color = font;
+    const ui::TRect upper{rect.Left, rect.Top, rect.Right, middle};
+    canvas.TextRect(upper, rect.Left + 2, rect.Top + 2, text);
+    canvas.Font.Style |= ui::fsBold;
+    coreui::DrawButtonCell(canvas, {rect.Left, middle, rect.Right, rect.Bottom}, "Replace with", false);
+  };
+}
 
 }  // namespace
 
@@ -194,6 +214,7 @@ TFrmStagePrcsSwap::TFrmStagePrcsSwap(ui::TComponent* owner) : ui::TForm(owner) {
     qryWhrUsd.Close();
     qryProcess.Close();
     action = ui::TCloseAction::caFree;
+    closed_ = true;
   };
   OnActivate = [this](ui::TComponent*) {
     if (History && History->Loaded) History->RefreshData();
@@ -467,7 +488,15 @@ void TFrmStagePrcsSwap::DefineProcessColumns() {
   whereUsed.Hint = "Where Used";
   process->Buttons = {ui::TEditButton{}, clear, whereUsed};
   process->OnButtonClick = [this](ui::TGridColumn&, int button) { ProcessButtonClick(button); };
-  grdWcPrcs->CreateColumn("PROCESS_DESCR", "Descr")->SetVisible(false);
+  // The description, and under the process to replace the "Replace with" band that the replacement reads
+  // below; the update variant, whose two rows are one process, shows neither.
+  ui::TGridColumn* descr = grdWcPrcs->CreateColumn("PROCESS_DESCR", "Descr");
+  descr->SetVisible(!updateVariant_);
+  descr->SetWidth(200);
+  descr->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { DrawProcessDescription(info); };
+  grdWcPrcs->RowHeight = updateVariant_ ? kRowHeight : 2 * kRowHeight;
+  grdWcPrcs->SetHeight(2 * grdWcPrcs->RowHeight + grdWcPrcs->HeaderHeight + 10 + 18);
+  pnlTop->SetHeight(std::max(100, grdWcPrcs->Top() + grdWcPrcs->Height() + 4));
   if (subcontract_) {
     for (const char* f : kSubconValues) grdWcPrcs->CreateColumn(f, StageCaption(f));
   } else {
@@ -513,7 +542,9 @@ void TFrmStagePrcsSwap::ProcessButtonClick(int button) {
   const std::string wc = from ? fromWc_ : toWc_, process = from ? fromProcess_ : toProcess_;
   if (button == 0) {
     coreui::TFrmPopDrpWCProcs* lookup = lookups_.Lookup(subcontract_, !from);
-    if (!lookup || lookup->Popup() != ui::mrOk) return;
+    if (!lookup) return;
+    lookup->PositionOn(wc, process);
+    if (lookup->Popup() != ui::mrOk) return;
     from ? SetFromProcess(lookup->GetWorkCenterName(), lookup->GetProcessId())
          : SetToProcess(lookup->GetWorkCenterName(), lookup->GetProcessId());
   } else if (button == 1) {
@@ -695,10 +726,11 @@ void TFrmStagePrcsUpdate::ExecuteReplace() {
 }
 
 void TFrmStagePrcsSwap::ShowHistory() {
-  if (!History) {
-    History = coreui::TFrmSqlGrid::CreateInControl<TStagePrcsBatchFrm>(tbsHistory);
-    static_cast<TStagePrcsBatchCrit&>(History->Criteria()).WorkCentreCaption = subcontract_ ? "Subcontractor" : "Work Center";
-  }
+  if (!History) History = coreui::TFrmSqlGrid::CreateInControl<TStagePrcsBatchFrm>(tbsHistory);
+  // The captions follow the mode the screen is in now, not the one it was in when the page was first shown.
+  const std::string caption = subcontract_ ? "Subcontractor" : "Work Center";
+  auto& criteria = static_cast<TStagePrcsBatchCrit&>(History->Criteria());
+  criteria.WorkCentreCaption = caption;
   History->RefreshData();
   History->Loaded = true;
 }
@@ -748,6 +780,11 @@ TFrmStagePrcsSwap* TFrmStagePrcsSwap::ShowProcessUpdate(const std::string& workC
   TFrmStagePrcsSwap*& screen = Instance();
   if (screen && !dynamic_cast<TFrmStagePrcsUpdate*>(screen)) {
     screen->Close();
+    // "Do Not Close" keeps the replacement screen with its ticked sequences; the update is not opened over it.
+    if (screen && !screen->closed_) {
+      screen->Show();
+      return screen;
+    }
     if (screen) screen->Free();
   }
   if (!screen) screen = ui::Create<TFrmStagePrcsUpdate>(&ui::Application());

@@ -34,6 +34,8 @@ class TPrcsSwapObjMgr : public coreui::TObjectMgr {
 class TStagePrcsBatchCrit : public coreui::TSqlGridCriteria {
  public:
   std::string WorkCentreCaption = "Work Center";
+  // Defined at every load: the captions follow the screen's mode.
+  bool HasDynamicColumns() override { return true; }
   void AddColumns() override;
   void AddFrom() override;
   void AddOrderBy() override;
@@ -147,6 +149,7 @@ class TFrmStagePrcsSwap : public ui::TForm {
 
   TPrcsSwapObjMgr lookups_;
   bool subcontract_ = false;
+  bool closed_ = false;  // closed and released: it goes away once the events have run
   std::string fromWc_, fromProcess_, toWc_, toProcess_;
 };
 

@@ -10,6 +10,7 @@
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -179,6 +180,98 @@ TEST_F(StagePrcsSwapTest, EachRunIsOneBatchWithALinePerTickedSequenceNewestFirst
   EXPECT_EQ(history.FieldByName("USERNAME_LF").AsString(), "Lee, Ann");
   history.Next();
   EXPECT_EQ(history.FieldByName("SWAP_PRCS_ID").AsString(), "FINE");
+}
+
+TEST_F(StagePrcsSwapTest, TheGridShowsBothDescriptionsWithTheReplaceWithBandBetween) {
+  form_->SetFromProcess("SAW", "CUT");
+  form_->SetToProcess("SAW", "FINE");
+  ui::TDBGrid& grid = *form_->grdWcPrcs;
+  ui::TGridColumn* descr = grid.ColumnByFieldName("PROCESS_DESCR");
+  ASSERT_NE(descr, nullptr);
+  EXPECT_TRUE(descr->Visible());
+  const ui::TCellDrawInfo from = grid.DrawCell(0, descr);
+  EXPECT_EQ(from.Text, "Cut");
+  ASSERT_TRUE(from.Paint);
+  ui::TCanvas canvas;
+  from.Paint(canvas, {0, 0, 200, 2 * grid.RowHeight});
+  std::vector<std::string> texts;
+  bool boldBand = false;
+  for (const ui::TCanvasCommand& c : canvas.Commands()) {
+    if (c.Text.empty()) continue;
+    texts.push_back(c.Text);
+    if (c.Text == "Replace with") boldBand = (c.Font.Style & ui::fsBold) && c.Points.at(0).Y >= grid.RowHeight;
+  }
+  EXPECT_EQ(texts, (Rows{"Cut", "Replace with"}));
+  EXPECT_TRUE(boldBand) << "the band is bold, in the lower half";
+  const ui::TCellDrawInfo to = grid.DrawCell(1, descr);
+  EXPECT_EQ(to.Text, "Fine cut");
+  EXPECT_FALSE(to.Paint);
+}
+
+TEST_F(StagePrcsSwapTest, TheProcessLookupOpensOnTheRowsProcess) {
+  form_->SetFromProcess("SAW", "FINE");
+  ASSERT_TRUE(form_->dxWcPrcs.Locate("SWAPTYPE", 1));
+  std::string shown;
+  testing_support::TModalScript modal;
+  modal.On<coreui::TFrmPopDrpWrkCentProc>([&shown](coreui::TFrmPopDrpWrkCentProc& lookup) {
+    shown = lookup.GetWorkCenterName() + "/" + lookup.GetProcessId();
+    lookup.Cancel();
+  });
+  form_->ProcessButtonClick(0);
+  EXPECT_EQ(shown, "SAW/FINE");
+  EXPECT_EQ(form_->FromProcess(), "FINE");
+}
+
+TEST_F(StagePrcsSwapTest, TheHistoryCaptionsFollowASwitchToSubcontractors) {
+  auto caption = [this] {
+    ui::TGridColumn* c = form_->History->Grid1->ColumnByFieldName("WORKCENTERNAME");
+    return c ? c->Caption() : std::string("<none>");
+  };
+  form_->ShowHistory();
+  EXPECT_EQ(caption(), "Work Center");
+  form_->rbtSub->SetChecked(true);
+  form_->rbtSubClick();
+  form_->ShowHistory();
+  EXPECT_EQ(caption(), "Subcontractor");
+  ui::TGridColumn* replacement = form_->History->Grid1->ColumnByFieldName("SWAP_WC_NAME");
+  ASSERT_NE(replacement, nullptr);
+  EXPECT_EQ(replacement->Caption(), "Replacement Subcontractor");
+}
+
+// Opening the update over a Process Replace screen with ticked sequences asks first; "Do Not Close" keeps that
+// screen and its ticks.
+TEST_F(StagePrcsSwapTest, DoNotCloseKeepsTheReplaceScreenAndItsTicksWhenTheUpdateIsAsked) {
+  form_.reset();
+  TFrmStagePrcsSwap* screen = TFrmStagePrcsSwap::ShowProcessReplace();
+  screen->SetFromProcess("SAW", "CUT");
+  screen->SetToProcess("SAW", "FINE");
+  screen->CheckAll(true);
+  std::string asked;
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TDlgSaveLoseCanc>([&asked](coreui::TDlgSaveLoseCanc& d) {
+      asked = d.lblMsg->Caption();
+      d.SetModalResult(ui::mrCancel);
+    });
+    EXPECT_EQ(TFrmStagePrcsSwap::ShowProcessUpdate("SAW", "FINE"), screen);
+  }
+  EXPECT_EQ(asked, "You currently have pending replacements, are you sure you want to close?");
+  ASSERT_EQ(TFrmStagePrcsSwap::Instance(), screen);
+  EXPECT_EQ(dynamic_cast<TFrmStagePrcsUpdate*>(screen), nullptr);
+  EXPECT_EQ(screen->FromProcess(), "CUT");
+  EXPECT_EQ(screen->ToProcess(), "FINE");
+  std::vector<std::string> ticks;
+  for (screen->dxWhrUsd.First(); !screen->dxWhrUsd.Eof(); screen->dxWhrUsd.Next())
+    ticks.push_back(screen->dxWhrUsd.FieldByName("SWAP").AsString());
+  EXPECT_EQ(ticks, (Rows{"T", "T"}));
+  // Choosing to lose them opens the update in its place.
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& d) { d.SetModalResult(ui::mrNo); });
+    TFrmStagePrcsSwap* update = TFrmStagePrcsSwap::ShowProcessUpdate("SAW", "FINE");
+    EXPECT_NE(dynamic_cast<TFrmStagePrcsUpdate*>(update), nullptr);
+    update->Free();
+  }
 }
 
 TEST_F(StagePrcsSwapTest, TheUpdateVariantChecksItsProcessAndCopiesItIntoTheSequences) {

@@ -904,7 +904,7 @@ void TfrmJobTrackLabor::StatusButtonClick(bool standardTab) {
       rows.Edit();
       rows.FieldByName("SATAUS").SetAsString("CloseShort");
       rows.Post();
-      PostEntries(standardTab);
+      UpdateTab(standardTab);
     }
   } else if (change == scToReady || change == scToStarted) {
     rows.Edit();
@@ -919,7 +919,7 @@ void TfrmJobTrackLabor::StatusButtonClick(bool standardTab) {
       --loading_;
     }
     rows.Post();
-    if (rows.FieldByName("OVER_UNDER").AsFloat() < 0) PostEntries(standardTab);
+    if (rows.FieldByName("OVER_UNDER").AsFloat() < 0) UpdateTab(standardTab);
   }
   backToSequence();
 }
@@ -972,6 +972,12 @@ void TfrmJobTrackLabor::btnLaborUpdateClick() {
   }
   PostEntries(false);
   coreui::GetMessengerSvc().PublishText(coreui::ptLabourPosted, jobNo_);
+}
+
+// A status change posted at once goes through the same checks and notice as the tab's Update button.
+void TfrmJobTrackLabor::UpdateTab(bool standardTab) {
+  if (standardTab) btnStdUpdateClick();
+  else btnLaborUpdateClick();
 }
 
 void TfrmJobTrackLabor::FillEntry(db::TMemData& rows, bool standardTab, bool post) {
@@ -1045,11 +1051,13 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
   } catch (const core::EJobStatusRefused& e) {
     if (started && !committed && database.InTransaction()) database.Rollback();
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
+    LoadJobTransactions();
   } catch (const std::exception& e) {
     // Only this posting's own transaction is undone; one that was pending before is not ours to end.
     if (started && !committed && database.InTransaction()) database.Rollback();
     ui::MessageDlg(std::string("An unexpected error caused the update to fail.\r\n") + e.what(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
+    LoadJobTransactions();
   }
   return committed;
 }

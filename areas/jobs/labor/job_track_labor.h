@@ -109,6 +109,7 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   void StatusButtonClick(bool standardTab);
   void btnStdUpdateClick();
   void btnLaborUpdateClick();
+  void UpdateTab(bool standardTab);
   // Posts the tab's rows in one transaction; false when nothing was committed.
   bool PostEntries(bool standardTab);
   bool CheckLaborTimeOverlaps();

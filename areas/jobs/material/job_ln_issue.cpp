@@ -173,7 +173,7 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   grdLines->SetParent(pnlLines);
   grdLines->SetAlign(ui::TAlign::alClient);
   pgcLine = coreui::MakePageControl(this, this, "pgcLine", ui::TAlign::alBottom);
-  tbsAvail = pgcLine->AddPage("Availability", "tbsAvail");
+  tbsAvail = pgcLine->AddPage(variant_.ActionWord + " Detail", "tbsAvail");
   tbsTrans = pgcLine->AddPage("Transactions", "tbsTrans");
   tbsHistory = pgcLine->AddPage("Batch History", "tbsHistory");
   pnlAvail = coreui::MakePanel(this, tbsAvail, "pnlAvail", ui::TAlign::alClient, 100);
@@ -184,22 +184,26 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   grdTrans->ReadOnly = true;
   grdTrans->ShowFooter = true;
   grdTrans->KeyFieldName = "KEYNO";
-  for (auto [field, caption, width] :
-       {std::tuple{"DATEENTR", "Date", 140}, {"COST", "Unit Cost ", 90}, {"DESCRIPT", "Description", 220},
-        {"QTY", "Qty ", 80}, {"CHARQTY", "Char Qty", 80}, {"LOCATION", "Location", 100}})
-    grdTrans->CreateColumn(field, caption, std::string("grdTrans") + field)->SetWidth(width);
-  grdTrans->ColumnByFieldName("QTY")->FooterKind = ui::TSummaryKind::skSum;
-  for (const char* hidden : {"JOBDETNO", "UNUMBER", "RETURNED_QTY", "RETURNED_FROM", "CHAR_CHANGED"})
-    grdTrans->CreateColumn(hidden, hidden, std::string("grdTrans") + hidden)->SetVisible(false);
+  CreateTransColumns({}, "");
   dsTrans.SetDataSet(&qryTrans);
   grdTrans->SetDataSource(&dsTrans);
   auto* transBottom = coreui::MakePanel(this, tbsTrans, "pnlTransBottom", ui::TAlign::alBottom, 30);
-  coreui::MakeLabel(this, transBottom, "lblTotTransQty", "Tot Trans Qty", 8, 8, 80);
-  edtTransTotal = ui::Create<ui::TEdit>(this);
-  edtTransTotal->SetName("edtTransTotal");
-  edtTransTotal->SetParent(transBottom);
-  edtTransTotal->SetBounds(92, 4, 100, 21);
-  edtTransTotal->SetReadOnly(true);
+  auto readOnlyEdit = [this](ui::TWinControl* parent, const std::string& name, int left, int width) {
+    return MakeReadOnlyEdit(parent, name, left, 4, width);
+  };
+  btnReturn = coreui::MakeButton(this, transBottom, "btnReturn", "Return", "", 4, 3, 80);
+  btnReturn->OnClick = [this](ui::TComponent*) { ReturnClick(); };
+  btnReturn->SetEnabled(false);
+  coreui::MakeLabel(this, transBottom, "lblTotTransQty", "Tot Trans Qty", 96, 8, 80);
+  edtTransTotal = readOnlyEdit(transBottom, "edtTransTotal", 180, 90);
+  coreui::MakeLabel(this, transBottom, "lblTransLineType", "Line Type", 282, 8, 60);
+  edtTransLineType = readOnlyEdit(transBottom, "edtTransLineType", 344, 80);
+  coreui::MakeLabel(this, transBottom, "lblTransLineNo", "Line No:", 436, 8, 50);
+  edtTransLineNo = readOnlyEdit(transBottom, "edtTransLineNo", 488, 60);
+  coreui::MakeLabel(this, transBottom, "lblTransRefId", "Ref ID:", 560, 8, 45);
+  edtTransRefId = readOnlyEdit(transBottom, "edtTransRefId", 607, 160);
+  qryTrans.AfterScroll = [this](db::TDataSet&) { btnReturn->SetEnabled(CanReturnTransaction()); };
+  grdTrans->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdJobTransCustomDrawCell(info); };
   FrmHistory = variant_.OrderMode ? static_cast<TFrmJobNoIssHist*>(TFrmJobNoIssPrint::CreateForOrders(this))
                                   : TFrmJobNoIssPrint::CreateForJobs(this);
   FrmHistory->SetBorderStyle(ui::TFormBorderStyle::bsNone);
@@ -207,6 +211,43 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   FrmHistory->SetAlign(ui::TAlign::alClient);
   FrmHistory->SetVisible(true);
   pgcLine->OnChange = [this](ui::TComponent*) { pgcLineChange(); };
+}
+
+void TFrmJobLnIssue::CreateTransColumns(const std::vector<items::TCharSpec*>& chars, const std::string& itemCode) {
+  grdTrans->ClearColumns();
+  for (auto [field, caption, width] :
+       {std::tuple{"DATEENTR", "Date", 140}, {"COST", "Unit Cost ", 90}, {"DESCRIPT", "Description", 220},
+        {"QTY", "Qty ", 80}, {"CHARQTY", "Char Qty", 80}, {"LOCATION", "Location", 100}})
+    grdTrans->CreateColumn(field, caption, std::string("grdTrans") + field)->SetWidth(width);
+  grdTrans->ColumnByFieldName("QTY")->FooterKind = ui::TSummaryKind::skSum;
+  for (const items::TCharSpec* spec : chars) {
+    const std::string field = items::CharColumnName(spec->GetName());
+    grdTrans->CreateColumn(field, spec->GetItemCaption(itemCode), "grdTrans" + field)->SetWidth(100);
+  }
+  for (const char* hidden : {"JOBDETNO", "UNUMBER", "RETURNED_QTY", "RETURNED_FROM", "CHAR_CHANGED"})
+    grdTrans->CreateColumn(hidden, hidden, std::string("grdTrans") + hidden)->SetVisible(false);
+}
+
+// A row that can no longer be returned reads red: a return itself, one whose item's characteristics were
+// redefined since, and one returned in full.
+void TFrmJobLnIssue::grdJobTransCustomDrawCell(ui::TCellDrawInfo& info) {
+  const base::Variant qty = info.ValueOf("QTY"), returned = info.ValueOf("RETURNED_QTY");
+  const bool fullyReturned = !qty.IsNullOrEmpty() && !returned.IsNullOrEmpty() &&
+                             Decimals().CompareInvQuantities(qty.AsFloat(), returned.AsFloat()) == 0;
+  if (!info.ValueOf("RETURNED_FROM").IsNullOrEmpty() || !info.ValueOf("CHAR_CHANGED").IsNullOrEmpty() ||
+      fullyReturned)
+    info.FontColor = ui::clRed;
+}
+
+ui::TEdit* TFrmJobLnIssue::MakeReadOnlyEdit(ui::TWinControl* parent, const std::string& name, int left, int top,
+                                            int width) {
+  auto* e = ui::Create<ui::TEdit>(this);
+  e->SetName(name);
+  e->SetParent(parent);
+  e->SetBounds(left, top, width, 21);
+  e->SetReadOnly(true);
+  e->SetColor(0xE9ECED);
+  return e;
 }
 
 void TFrmJobLnIssue::pgcLineChange() {
@@ -344,6 +385,11 @@ TDmJbLnTrxn* TFrmJobLnIssue::CreateLineModule(const std::string& itemCode, doubl
     module->Noun = module->Verb = "Return";
     module->Past = "Returned";
     module->Gerund = "Returning";
+  } else {
+    // The stock rows speak the screen's words: a pick is written and shown as picked, not issued.
+    module->Noun = module->Verb = variant_.ActionWord;
+    module->Past = variant_.PastWord;
+    module->Gerund = variant_.ProgressiveWord;
   }
   module->CreateGrid(pnlAvail);
   module->OnLineEdit = [this] { changed_ = true; };
@@ -384,6 +430,19 @@ void TFrmJobLnIssue::SetLinePickedQty(double qty) {
   if (qty == 0) field.SetValue(base::Variant::Null());
   else field.SetAsFloat(qty);
   if (!editing) dxLines.Post();
+  ShowBalance();
+}
+
+void TFrmJobLnIssue::ShowBalance() {
+  if (!edtTotPickQty) return;
+  const bool lines = dxLines.Active() && !dxLines.IsEmpty();
+  const double picked = lines ? RoundQty(LineFloat("PICKED_QTY")) : 0;
+  const double remaining = lines ? RoundQty(LineFloat("REMAINING")) : 0;
+  edtAvailLineNo->SetText(lines ? LineText("SORTNO") : "");
+  edtAvailRefId->SetText(lines ? LineText("REFID") : "");
+  edtTotPickQty->SetText(Decimals().FormatInvQuantity(picked));
+  edtLnRemaining->SetText(Decimals().FormatInvQuantity(remaining));
+  edtBalanceQty->SetText(Decimals().FormatInvQuantity(RoundQty(remaining - picked)));
 }
 
 void TFrmJobLnIssue::EnterPickedQty(double typed) {
@@ -419,6 +478,7 @@ void TFrmJobLnIssue::ShowLineDetail() {
   tbsAvail->SetTabVisible(!lines || stock);
   if (stock && wasAvail) pgcLine->SetActivePage(tbsAvail);
   if (!tbsAvail->TabVisible() && pgcLine->ActivePage() == tbsAvail) pgcLine->SetActivePage(tbsTrans);
+  ShowBalance();
   LoadLineTransactions();
 }
 
@@ -663,7 +723,12 @@ bool TFrmJobLnIssue::AccumulateItemInvQtys(const inventory::TItemInvQtys& qtys) 
 
 void TFrmJobLnIssue::LoadLineTransactions() {
   qryTrans.Close();
-  if (pgcLine->ActivePage() != tbsTrans || !dxLines.Active() || dxLines.IsEmpty()) {
+  btnReturn->SetEnabled(false);
+  const bool lines = dxLines.Active() && !dxLines.IsEmpty();
+  edtTransLineType->SetText(lines ? LineText("STOCK") : "");
+  edtTransLineNo->SetText(lines ? LineText("SORTNO") : "");
+  edtTransRefId->SetText(lines ? LineText("REFID") : "");
+  if (pgcLine->ActivePage() != tbsTrans || !lines) {
     edtTransTotal->SetText("0");
     return;
   }
@@ -681,9 +746,14 @@ void TFrmJobLnIssue::LoadLineTransactions() {
   sql += CW("DE.UNUMBER", "H.ITEMHUNO", "KEYNO") + ", " + CW(R("DE.QTY"), "(" + R("H.QTY") + " * -1)", "QTY") + ", " +
          CW(RC("DE.COST"), RC("H.COST"), "COST") + ", " + CW("DE.LOCATION", "H.ITEMLOC", "LOCATION") + ", ";
   sql += CW(R("DE.QTY"), "(" + R(hasChars ? "H.CHARQTY" : "H.QTY") + " * -1)", "CHARQTY");
+  std::vector<items::TCharSpec*> chars;
   if (hasChars)
     if (TDmJbLnTrxn* module = GetLineModule())
-      for (items::TCharSpec* spec : module->LineCharSpecs()) sql += ", H." + items::CharColumnName(spec->GetName());
+      for (items::TCharSpec* spec : module->LineCharSpecs()) {
+        chars.push_back(spec);
+        sql += ", H." + items::CharColumnName(spec->GetName());
+      }
+  CreateTransColumns(chars, LineText("REFID"));
   sql += " FROM DETLENTR DE LEFT JOIN ITEMH H ON DE.UNUMBER = H.UNIQFORREC LEFT JOIN JOB_DETL_RET JDR ON "
          "DE.UNUMBER = JDR.DETL_RET_UNO WHERE DE.JOBDETNO = " + core::SqlFloat(LineFloat("JOBDETNO")) +
          " ORDER BY DE.DATEENTR, DE.UNUMBER";
@@ -694,6 +764,7 @@ void TFrmJobLnIssue::LoadLineTransactions() {
   for (qryTrans.First(); !qryTrans.Eof(); qryTrans.Next()) total += qryTrans.FieldByName("QTY").AsFloat();
   qryTrans.First();
   edtTransTotal->SetText(Num(RoundQty(total)));
+  btnReturn->SetEnabled(CanReturnTransaction());
 }
 
 bool TFrmJobLnIssue::CanReturnTransaction() {

@@ -77,7 +77,8 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TTabSheet *tbsAvail, *tbsTrans, *tbsHistory;
   ui::TDBGrid* grdTrans;
   db::TDataSource dsTrans;
-  ui::TEdit* edtTransTotal;
+  ui::TEdit *edtTransTotal, *edtTransLineType, *edtTransLineNo, *edtTransRefId;
+  ui::TButton* btnReturn;
   bool Modal = false;  // the separate modal window: a posting closes it
 
   void LoadJob(const std::string& number);
@@ -115,6 +116,7 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
 
   // ---- the transactions of the current line and their return
   void LoadLineTransactions();
+  void grdJobTransCustomDrawCell(ui::TCellDrawInfo& info);
   bool CanReturnTransaction();
   bool ReturnTransaction();
   // The Return action: the return, then the item's lines refreshed and the last transaction current.
@@ -131,6 +133,10 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TPanel* pnlTop = nullptr;
   ui::TEdit *edtLookupJob = nullptr, *edtJobName = nullptr, *edtitJobStats = nullptr;
   ui::TEdit *edtCustName = nullptr, *edtTradingName = nullptr;
+  // The availability page's line, its quantity entered, the quantity to take and what is left.
+  ui::TEdit *edtAvailLineNo = nullptr, *edtAvailRefId = nullptr, *edtTotPickQty = nullptr, *edtLnRemaining = nullptr,
+            *edtBalanceQty = nullptr;
+  void ShowBalance();
   ui::TGroupBox* gbxAllocationStatus = nullptr;
   ui::TLabel* lblAllocationStatus = nullptr;
   ui::TButton *btnAllocationStatus = nullptr, *btnPrefill = nullptr, *btnUpdate = nullptr, *btnPickList = nullptr;
@@ -174,6 +180,7 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
 
  protected:
   void BuildScreen();
+  ui::TEdit* MakeReadOnlyEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width);
   void BindHeader();
   void CreateLineColumns();
 
@@ -188,6 +195,8 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   inventory::TItemInvQtys totals_;
   bool statusRefused_ = false;  // the last posting found the job's status changed: its entries stay
 
+  // The transactions grid's columns, with one per characteristic of the line's item.
+  void CreateTransColumns(const std::vector<items::TCharSpec*>& chars, const std::string& itemCode);
   void NewJobTrxn();
   void RefreshStockCosts();
   std::string LineKey() const;

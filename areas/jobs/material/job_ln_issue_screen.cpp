@@ -50,13 +50,7 @@ void TFrmJobLnIssue::BuildScreen() {
   SetBounds(0, 0, 900, 640);
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 90);
   auto edit = [this](ui::TWinControl* parent, const std::string& name, int left, int top, int width) {
-    auto* e = ui::Create<ui::TEdit>(this);
-    e->SetName(name);
-    e->SetParent(parent);
-    e->SetBounds(left, top, width, 21);
-    e->SetReadOnly(true);
-    e->SetColor(0xE9ECED);
-    return e;
+    return MakeReadOnlyEdit(parent, name, left, top, width);
   };
   coreui::MakeLabel(this, pnlTop, "lblJobNo", variant_.DocWord == "Job" ? "Job No" : "SO No", 8, 10, 90);
   edtLookupJob = edit(pnlTop, "edtLookupJob", 100, 8, 90);
@@ -108,6 +102,18 @@ void TFrmJobLnIssue::BuildScreen() {
   auto* availTop = coreui::MakePanel(this, tbsAvail, "pnlAvailTop", ui::TAlign::alTop, 32);
   auto* stockStatus = coreui::MakeButton(this, availTop, "btnStockStatus", "Stock Status", "View Stock Status", 4, 4, 90);
   stockStatus->OnClick = [this](ui::TComponent*) { ShowLineStockStatus(); };
+  coreui::MakeLabel(this, availTop, "lblAvailLineNo", "Line No:", 100, 8, 50);
+  edtAvailLineNo = edit(availTop, "edtAvailLineNo", 152, 5, 50);
+  coreui::MakeLabel(this, availTop, "lblAvailRefId", "Ref ID:", 210, 8, 45);
+  edtAvailRefId = edit(availTop, "edtAvailRefId", 257, 5, 130);
+  coreui::MakeLabel(this, availTop, "lblTotIssQty", "Total " + variant_.ActionWord + " Qty", 395, 8, 85);
+  edtTotPickQty = edit(availTop, "edtTotPickQty", 482, 5, 70);
+  coreui::MakeLabel(this, availTop, "lblQtyToIss", "Qty to " + variant_.ActionWord, 560, 8, 60);
+  edtLnRemaining = edit(availTop, "edtLnRemaining", 622, 5, 70);
+  edtLnRemaining->SetHint("Remaining Quantity of Current " + variant_.DocWord + " Line");
+  coreui::MakeLabel(this, availTop, "lblBalance", "Balance", 700, 8, 50);
+  edtBalanceQty = edit(availTop, "edtBalanceQty", 752, 5, 70);
+  edtBalanceQty->SetHint("Balance for Current " + variant_.DocWord + " Line");
   grdLines->SetColor(0xE9ECED);
   dsLines.SetDataSet(&dxLines);
   grdLines->OnTopRowChanged = [this](ui::TComponent*) { FillVisibleAvailRows(); };

@@ -381,6 +381,32 @@ TEST_F(OrderPickingTest, PreFillFillsTheFullyAllocatedLineAndSaysWhyItLeftTheOth
   EXPECT_DOUBLE_EQ(picked(700), 0);
 }
 
+TEST_F(OrderPickingTest, APickIsShownAndWrittenAsPickedNotIssued) {
+  AddStock("GEAR", "A", 20);
+  TFrmJobSOPicking::ShowPicking("SO1", false);
+  EXPECT_EQ(Picking().tbsAvail->Caption(), "Pick Detail");
+  ASSERT_TRUE(Picking().dxLines.Locate("JOBDETNO", base::Variant(500.0)));
+  TDmJbLnTrxn* module = Picking().GetLineModule();
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module->HiddenGrid(), nullptr);
+  ASSERT_NE(module->HiddenGrid()->ColumnByFieldName("TRXN_QTY"), nullptr);
+  EXPECT_EQ(base::Trim(module->HiddenGrid()->ColumnByFieldName("TRXN_QTY")->Caption()), "Picked Qty");
+  Picking().EnterPickedQty(3);
+  // The availability page speaks of the pick, with what is entered and what is left of the line.
+  auto caption = [this](const char* name) { return Picking().Find<ui::TLabel>(name)->Caption(); };
+  EXPECT_EQ(caption("lblTotIssQty"), "Total Pick Qty");
+  EXPECT_EQ(caption("lblQtyToIss"), "Qty to Pick");
+  EXPECT_EQ(Picking().edtLnRemaining->Hint(), "Remaining Quantity of Current Order Line");
+  EXPECT_EQ(Picking().edtAvailLineNo->Text(), "10");
+  EXPECT_EQ(Picking().edtTotPickQty->Text(), core::GetDecimalSettings().FormatInvQuantity(3));
+  EXPECT_EQ(Picking().edtLnRemaining->Text(), core::GetDecimalSettings().FormatInvQuantity(4));
+  EXPECT_EQ(Picking().edtBalanceQty->Text(), core::GetDecimalSettings().FormatInvQuantity(1));
+  ASSERT_TRUE(Picking().PostEntries());
+  EXPECT_EQ(Value("SELECT CAST(QTY AS INTEGER) || '|' || TYPES || '|' || REFERENCE FROM ITEMH WHERE UNIQFORREC IS "
+                  "NOT NULL"),
+            "-3|PICK|Picked for Order SO1");
+}
+
 TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistory) {
   bool shown = false;
   TModalScript modals;
@@ -466,6 +492,66 @@ TEST_F(JobIssuesScreenTest, TheLinesGridDrawsWhatMayBeTypedAndWhatIsShort) {
   EXPECT_TRUE(full.FontStyle & ui::fsBold);
   EXPECT_EQ(cell(0, "TRX_COST").Color, ui::clWindow);
   EXPECT_EQ(cell(1, "TRX_COST").Color, static_cast<ui::TColor>(0xE9ECED));
+}
+
+// The Return button of the Transactions page returns the current row; a row returned in full, and the return
+// itself, read red and cannot be returned again.
+TEST_F(JobIssuesScreenTest, ThePostedIssueIsReturnedWithTheReturnButtonAndThenReadsRed) {
+  AddStock("GEAR", "A", 10);
+  Line(200, 10, "GEAR", "Stock", 4);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  ASSERT_TRUE(Locate(200));
+  form.EnterPickedQty(3);
+  ASSERT_TRUE(form.PostEntries());
+  ASSERT_TRUE(Locate(200));
+  form.pgcLine->SetActivePage(form.tbsTrans);
+  form.pgcLineChange();
+  EXPECT_EQ(form.edtTransLineType->Text(), "Stock");
+  EXPECT_EQ(form.edtTransLineNo->Text(), "10");
+  EXPECT_EQ(form.edtTransRefId->Text(), "GEAR");
+  ui::TDBGrid& grid = *form.grdTrans;
+  auto font = [&](int row) { return grid.DrawCell(row, grid.ColumnByFieldName("QTY")).FontColor; };
+  EXPECT_NE(font(0), ui::clRed);
+  ASSERT_TRUE(form.btnReturn->Enabled());
+  TModalScript script;
+  script.On<TFrmJobLnIssReturn>([](TFrmJobLnIssReturn& dialog) {
+    EXPECT_DOUBLE_EQ(dialog.ItemInv().LineValue("TRXN_QTY"), 3);
+    dialog.btnUpdate->Click();
+  });
+  form.btnReturn->Click();
+  EXPECT_EQ(Value("SELECT CAST(SUM(QTY) AS INTEGER) FROM DETLENTR WHERE JOBDETNO = 200"), "0");
+  ASSERT_EQ(form.qryTrans.RecordCount(), 2);
+  EXPECT_EQ(font(0), ui::clRed);  // returned in full
+  EXPECT_EQ(font(1), ui::clRed);  // the return
+  EXPECT_FALSE(form.btnReturn->Enabled());
+  form.qryTrans.First();
+  EXPECT_FALSE(form.btnReturn->Enabled());
+}
+
+TEST_F(JobIssuesScreenTest, TheTransactionsShowACharacteristicColumnForAnItemWithCharacteristics) {
+  DefineChar("SHADE", items::TCharType::ctText);
+  Assign("GEAR", "SHADE");
+  Line(200, 10, "GEAR", "Stock", 4, 2);
+  Exec("INSERT INTO DETLENTR (UNUMBER, JOBNO, JOBDETNO, DATEENTR, QTY, COST, LOCATION, POSTED) VALUES (500, 'J1', "
+       "200, '2026/03/01 10:00:00', 2, 10, 'A', 'T')");
+  AddStock("GEAR", "A", -2, {{"SHADE", "'RED'"}, {"UNIQFORREC", "500"}}, "ISSUE", "Issued for Job J1",
+           "2026/03/01 10:00:00");
+  Line(300, 20, "PAINT", "Descriptor", 1);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  ASSERT_TRUE(Locate(200));
+  form.pgcLine->SetActivePage(form.tbsTrans);
+  form.pgcLineChange();
+  ui::TGridColumn* shade = form.grdTrans->ColumnByFieldName("SHADE");
+  ASSERT_NE(shade, nullptr);
+  EXPECT_EQ(shade->Caption(), "SHADE label");
+  EXPECT_EQ(shade->Width(), 100);
+  EXPECT_EQ(base::Trim(form.grdTrans->DrawCell(0, shade).Text), "RED");
+  // A line of an item without characteristics has no such column.
+  ASSERT_TRUE(Locate(300));
+  form.LoadLineTransactions();
+  EXPECT_EQ(form.grdTrans->ColumnByFieldName("SHADE"), nullptr);
 }
 
 TEST_F(JobIssuesScreenTest, TheQuantityColumnTakesDigitsAndOnlyNonStockLinesTakeTheSign) {

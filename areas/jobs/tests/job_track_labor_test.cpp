@@ -90,6 +90,15 @@ class JobTrackLaborTest : public jobs_test::JobsDbTest {
     form.dxActual.FieldByName("NEW_HOURS").SetAsFloat(HoursBetween(start, end));
     form.dxActual.Post();
   }
+  // Close Short chosen for the current sequence of Actual Hours.
+  void CloseShort(TfrmJobTrackLabor& form) {
+    testing_support::TModalScript modal;
+    modal.On<TfrmChangeStartedSeqStatus>([](TfrmChangeStartedSeqStatus& f) {
+      f.rbCloseShort->SetChecked(true);
+      f.btnChange->Click();
+    });
+    form.StatusButtonClick(false);
+  }
   base::TDateTime day_;
 };
 
@@ -367,14 +376,7 @@ TEST_F(JobTrackLaborTest, ASequenceCannotBeClosedShortBelowALaterSequencesComple
   TfrmJobTrackLabor& form = Open();
   ASSERT_TRUE(form.SelectWorker(false, 7));
   form.dxActual.Locate("STAGE", {base::Variant("10")});
-  const auto closeShort = [&] {
-    testing_support::TModalScript modal;
-    modal.On<TfrmChangeStartedSeqStatus>([](TfrmChangeStartedSeqStatus& f) {
-      f.rbCloseShort->SetChecked(true);
-      f.btnChange->Click();
-    });
-    form.StatusButtonClick(false);
-  };
+  const auto closeShort = [&] { CloseShort(form); };
   {
     TScriptedDialogs dialogs;
     dialogs.Expect(ui::TMsgDlgType::mtError, "This sequence cannot be closed short.", ui::mrOk);
@@ -390,6 +392,65 @@ TEST_F(JobTrackLaborTest, ASequenceCannotBeClosedShortBelowALaterSequencesComple
   closeShort();
   EXPECT_EQ(Text("SELECT SATAUS || STAG_CLOSED_SHORT FROM STAGE WHERE REFNO = 11"), "ClosedT");
   EXPECT_DOUBLE_EQ(Number("SELECT COMPQTY FROM STAGE WHERE REFNO = 11"), 5);
+}
+
+// Closing short posts at once, so it meets the checks of the Update button and tells the other screens.
+TEST_F(JobTrackLaborTest, ClosingShortAtOnceNeedsTheWorkerAndTellsTheOtherScreens) {
+  Exec("INSERT INTO JOBLABORSETTINGS (SETUP_ENTRY_MODE, COMPLETIONS_MODE, STD_WORKER_REQD) VALUES ('A', 'Q', 'F')");
+  Exec("UPDATE STAGE SET SATAUS = 'Started', COMPQTY = 4 WHERE REFNO = 11");
+  std::vector<std::string> notices;
+  const int subscriber = 0;
+  coreui::GetMessengerSvc().Subscribe(coreui::ptLabourPosted, &subscriber,
+                                      [&notices](coreui::TStringObject& n) { notices.push_back(n.Text); });
+  TfrmJobTrackLabor& form = Open();
+  const auto closeShort = [&] {
+    ASSERT_TRUE(form.dxActual.Locate("STAGE", {base::Variant("10")}));
+    CloseShort(form);
+  };
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Worker cannot be blank.\r\n", ui::mrOk);
+    closeShort();
+  }
+  EXPECT_EQ(Text("SELECT SATAUS FROM STAGE WHERE REFNO = 11"), "Started");
+  EXPECT_TRUE(notices.empty());
+  form.dxActual.Locate("STAGE", {base::Variant("10")});
+  form.dxActual.Edit();
+  form.dxActual.FieldByName("SATAUS").SetAsString("Started");
+  form.dxActual.Post();
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  closeShort();
+  coreui::GetMessengerSvc().Unsubscribe(coreui::ptLabourPosted, &subscriber);
+  EXPECT_EQ(Text("SELECT SATAUS || STAG_CLOSED_SHORT FROM STAGE WHERE REFNO = 11"), "ClosedT");
+  EXPECT_EQ(notices, (std::vector<std::string>{"J1"}));
+}
+
+// After a failed posting the job transactions show what the database holds, the entries still on screen.
+TEST_F(JobTrackLaborTest, AFailedPostingRefreshesTheJobTransactions) {
+  Stage(15, "J1", "50", base::Variant::Null(), "F", 10);
+  TfrmJobTrackLabor& form = Open();
+  form.LoadJobTransactions();
+  ASSERT_TRUE(form.qryJobTrxns.Active());
+  EXPECT_TRUE(form.qryJobTrxns.Eof());
+  Dbs().ExecAsAnotherUser(
+      "INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, JOBNAME, WORKCENTERNAME, EMPNO, WORKDATE, LABORHOUR, "
+      "LSETUPHOUR, COMPQTY, SCRAPQTY, BCOMPLETE, PAYRATETYPE) VALUES (100, 11, 'J1', '10', 'Gears', 'MILL', 7, "
+      "CURRENT_DATE, 3, 0, 0, 0, 'F', 'Regular')");
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  ASSERT_TRUE(form.dxActual.Locate("STAGE", {base::Variant("50")}));
+  form.dxActual.Edit();
+  form.dxActual.FieldByName("NEW_HOURS").SetAsFloat(2);
+  form.dxActual.Post();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "An unexpected error caused the update to fail.", ui::mrOk);
+    EXPECT_FALSE(form.PostEntries(false));
+  }
+  ASSERT_TRUE(form.qryJobTrxns.Active());
+  ASSERT_FALSE(form.qryJobTrxns.Eof());
+  EXPECT_DOUBLE_EQ(form.qryJobTrxns.FieldByName("UNIID").AsFloat(), 100);
+  form.dxActual.Locate("STAGE", {base::Variant("50")});
+  EXPECT_EQ(form.dxActual.FieldByName("NEW_HOURS").AsFloat(), 2);
 }
 
 TEST_F(JobTrackLaborTest, TheMenuAndTheLauncherOpenTheScreensWithTheirKeys) {

@@ -339,6 +339,18 @@ void TFrmPopDrpWCProcs::AddExcludedProcess(const std::string& workCenter, const 
   dynamic_cast<TWCProcsCrit&>(Criteria()).AddExcludedProcess(workCenter, processId);
 }
 
+void TFrmPopDrpWCProcs::PositionOn(const std::string& workCenter, const std::string& processId) {
+  positionWc_ = workCenter;
+  positionProcess_ = processId;
+}
+
+void TFrmPopDrpWCProcs::BeforePopup() {
+  TFrmPopDrpWorkCenter::BeforePopup();
+  if (positionWc_.empty() || positionProcess_.empty() || !qryList.Active()) return;
+  if (!qryList.Locate("WORKCENTERNAME;PROCESS_ID", {base::Variant(positionWc_), base::Variant(positionProcess_)}))
+    qryList.First();
+}
+
 void TFrmPopDrpWCProcs::CopyToRoutingRow(db::TDataSet& row, const base::Variant& stage) {
   core::SetFieldValueIfExists(row, "STAGE", stage);
   core::SetFieldBooleanIfExists(row, "ISOUTSIDE", IsSubcontract());

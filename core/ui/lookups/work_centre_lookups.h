@@ -196,6 +196,9 @@ class TFrmPopDrpWCProcs : public TFrmPopDrpWorkCenter {
   std::string GetProcessDescr();
   bool IsProcessActive();
   void AddExcludedProcess(const std::string& workCenter, const std::string& processId);
+  // The row the next pop-up opens on, when the list shows it; empty names open on the first row.
+  void PositionOn(const std::string& workCenter, const std::string& processId);
+  void BeforePopup() override;
 
   virtual void CopyProcessFields(db::TDataSet& row) = 0;
   virtual void CopyRateFields(db::TDataSet& row) = 0;
@@ -205,6 +208,9 @@ class TFrmPopDrpWCProcs : public TFrmPopDrpWorkCenter {
 
  protected:
   std::string ActiveFieldName() const override { return "PROCESS_ACTIVE"; }
+
+ private:
+  std::string positionWc_, positionProcess_;
 };
 
 class TFrmPopDrpWrkCentProc : public TFrmPopDrpWCProcs {
