@@ -147,7 +147,6 @@ void TfrmJobs::DBEdit20Pick() {
   if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
   if (!LoadDeliveryAndSetFocus(tblJobs.FieldByName("SCUSTNAME").AsString(), tblJobs, DBEdit20)) return;
   ApplyDeliveryTax();
-  RefreshContactPhoneFax();
 }
 
 void TfrmJobs::edtAssetPick() {
