@@ -664,6 +664,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // Line state (see the lines unit).
   void BuildLinesPage();
   void AttachLineFieldEvents();
+  void ApplyLineDecimalFormats();
   bool IsSalesOrQuote() const;
   bool IsSalesOrderNotTemplate() const;
   std::string JobStatus() const;
