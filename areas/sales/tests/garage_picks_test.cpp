@@ -106,6 +106,22 @@ TEST_F(GaragePicks, TheAssetPickTakesTheAssetsContractOrClearsIt) {
   EXPECT_EQ(F("ASSETID").AsString(), "PUMP-2");
 }
 
+TEST_F(GaragePicks, TheAssetPickShowsTheAddressPageWhenItsTabIsVisible) {
+  Exec(Company(), "insert into ASSET (ASSETID, CUSTOMER) values ('PUMP-1', 'ACME')");
+  AddOrder("S1");
+  Open("S1");
+  ui::TTabSheet* other = form->pgCustomer->AddPage("Other", "tbOther");  // another customer page open
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    form->tbaddr->SetTabVisible(visible);
+    form->pgCustomer->SetActivePage(other);
+    TModalScript modal;
+    ChooseInLookup(modal, "ASSETID", "PUMP-1");
+    form->PickCommand(form->edtAsset);
+    EXPECT_EQ(form->pgCustomer->ActivePage(), visible ? form->tbaddr : other);
+  }
+}
+
 TEST_F(GaragePicks, TheTermsAndShipMethodPicksCopyTheChosenRow) {
   Exec(Company(),
        "insert into CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM, CTERMS_CCARD) values (1, '45 Days', 45, 'T', 'F')");
