@@ -161,9 +161,14 @@ void TfrmJobs::ApplyLineDecimalFormats() {
     decimals.SetUnitPriceDisplayFormat(field(price));
   for (ui::TGridColumn* cost : {dbJobDetlUNITCOST, dbJobDetlACTCOST}) decimals.SetUnitCostDisplayFormat(field(cost));
   decimals.SetInvQtyDisplayFormat(field(dbJobDetlQTY));
+  // The details page's rows keep formats of their own.
   for (ui::TGridColumn* shown : {dbJobDetlOLDPRICE, dbJobDetlUNITPRCE, dbJobDetlColumnFXUNITPRCE, dbJobDetlUNITCOST,
-                                 dbJobDetlACTCOST, dbJobDetlQTY})
+                                 dbJobDetlACTCOST, dbJobDetlQTY}) {
     shown->PropertiesChanged();
+    if (ui::TInspectorRow* row = dbJobDetlInspector->FindRow(shown->Name() + "Row"))
+      row->DisplayFormat = field(shown)->DisplayFormat;
+  }
+  dbJobDetlInspector->Invalidate();
 }
 
 // ---- The page

@@ -464,10 +464,16 @@ TEST_F(GarageLines, CancellingTheLinkedJobWarningKeepsQuantityAndPrices) {
 TEST_F(GarageLines, UnitCostsAndPricesShowInTheCompanysDecimalsReadAgainAtEachShowing) {
   AddOrder("S1");
   AddLine("S1", 1, "Freeform", "WORK", 1, 1.5, ", UNITCOST, ACTCOST", ", 1.23456, 2.5");
+  // The line grid's cell and the line's row on the details page.
   auto expectShown = [&](std::initializer_list<std::pair<const char*, const char*>> cases) {
+    ui::TInspector& details = *form->dbJobDetlInspector;
     for (auto [field, ending] : cases) {
-      const std::string shown = form->dbJobDetl->CellText(0, form->dbJobDetl->ColumnByFieldName(field));
-      EXPECT_TRUE(shown.ends_with(ending)) << field << " shows " << shown;
+      const std::string cell = form->dbJobDetl->CellText(0, form->dbJobDetl->ColumnByFieldName(field));
+      EXPECT_TRUE(cell.ends_with(ending)) << field << " shows " << cell;
+      int row = 0;
+      while (row < details.RowCount() && details.Rows(row).FieldName != field) ++row;
+      ASSERT_LT(row, details.RowCount()) << field;
+      EXPECT_TRUE(details.RowText(row).ends_with(ending)) << field << " details show " << details.RowText(row);
     }
   };
   Exec(Company(), "update SETUP set DECIMAL_UNIT_COST = 3, DECIMAL_UNIT_PRICE = 5");
