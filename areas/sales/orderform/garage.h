@@ -171,7 +171,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   bool Copying = false;  // a copy is being made: the customer checks of a post do not apply
 
   // ---- Order status (garage_status.cpp)
-  ui::TPanel* pgCustomer;  // the customer edits of the header
+  ui::TPageControl* pgCustomer;  // the customer pages of the header
+  ui::TTabSheet* tbaddr;         // their address page: sold-to and delivery
   std::vector<ui::TDBEdit*> CustomerEdits;
   // The pick list's change; invoicing's automatic close neither copies the pick list nor refuses "INVOICED".
   void cboStatusChange(bool autoClose = false);
@@ -665,6 +666,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // Line state (see the lines unit).
   void BuildLinesPage();
   void AttachLineFieldEvents();
+  void ApplyLineDecimalFormats();
   bool IsSalesOrQuote() const;
   bool IsSalesOrderNotTemplate() const;
   std::string JobStatus() const;

@@ -158,8 +158,12 @@ void TfrmJobs::BuildHeaderControls() {
   grdOutputsBOMMETHOD = grdOutputs->CreateColumn("BOMMETHOD", "Revision", "grdOutputsBOMMETHOD");
   grdOutputsBOMMETHOD->ReadOnly = true;
 
-  pgCustomer = MakeControl<ui::TPanel>(TabMain, "pgCustomer");
+  pgCustomer = MakeControl<ui::TPageControl>(TabMain, "pgCustomer");
   pgCustomer->SetBounds(8, 150, 600, 200);
+  tbaddr = ui::Create<ui::TTabSheet>(this);
+  tbaddr->SetName("tbaddr");
+  tbaddr->SetCaption("Address");
+  tbaddr->SetPageControl(pgCustomer);
   // Sold-to address, phone and fax on the left, contact and delivery on the right; an address's further lines
   // stand under its first without a caption of their own.
   int row = 0;
@@ -168,8 +172,8 @@ void TfrmJobs::BuildHeaderControls() {
                                 {"CONTACT", "Contact"}, {"DELNAME", "Delivery Name"}, {"DELADD2", "Delivery Address"},
                                 {"DELADD3", ""}, {"DELACODE", "Code"}, {"DELSTATE", "State"}}) {
     const int left = row < 6 ? 8 : 300, rowTop = 4 + 28 * (row % 6);
-    if (*caption) coreui::MakeLabel(this, pgCustomer, std::string("lbl") + field, caption, left, rowTop + 3, 100);
-    CustomerEdits.push_back(MakeJobsEdit(pgCustomer, std::string("dbe") + field, field, left + 104, rowTop, 176));
+    if (*caption) coreui::MakeLabel(this, tbaddr, std::string("lbl") + field, caption, left, rowTop + 3, 100);
+    CustomerEdits.push_back(MakeJobsEdit(tbaddr, std::string("dbe") + field, field, left + 104, rowTop, 176));
     ++row;
   }
   CustomerEdits.push_back(edtAsset);

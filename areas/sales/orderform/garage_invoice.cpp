@@ -183,11 +183,13 @@ int TfrmJobs::CountLinesToInvoice() {
   return static_cast<int>(count);
 }
 
-// The company's money format, its symbol included, is read again at each showing.
+// The company's money format, its symbol included, and its unit-cost and unit-price decimals are read again at
+// each showing.
 void TfrmJobs::ApplyDecimalFormats() {
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
   for (const char* field : {"NETT", "TAX", "AMOUNT", "DEPOSITS"})
     decimals.SetHomeCurrencyFormat(dbgInvDetail->ColumnByFieldName(field));
+  ApplyLineDecimalFormats();
 }
 
 void TfrmJobs::RefreshInvoiceRows(bool last) {

@@ -146,15 +146,30 @@ void TfrmJobs::AttachLineFieldEvents() {
   tblJobdet.FieldByName("LINETYPE").OnValidate = [this](db::TField& f) { dbJobDetlLINETYPECloseUp(f.AsString()); };
   AttachFormulaFieldEvents();
 
-  core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
-  for (const char* price : {"OLDPRICE", "UNITPRCE", "FXUNITPRCE"})
-    decimals.SetUnitPriceDisplayFormat(&tblJobdet.FieldByName(price));
-  decimals.SetUnitCostDisplayFormat(&tblJobdet.FieldByName("UNITCOST"));
-  decimals.SetInvQtyDisplayFormat(&tblJobdet.FieldByName("QTY"));
+  ApplyLineDecimalFormats();
   for (const char* amount : {"EXTPRICE", "EXTCOST", "TAX", "POTAX", "FXEXTPRICE", "FXTAX"})
     tblJobdet.FieldByName(amount).DisplayFormat = "#,0.00";
   tblJobdet.FieldByName("MARGIN").DisplayFormat = "####0.0%";
   tblJobdet.FieldByName("DISCOUNTPRICE").DisplayFormat = "0.##,%;-0.##,%";
+}
+
+// The company's decimals as last read: at each showing of the form and each opening of the lines.
+void TfrmJobs::ApplyLineDecimalFormats() {
+  if (!tblJobdet.Active()) return;
+  core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
+  auto field = [this](ui::TGridColumn* column) { return &tblJobdet.FieldByName(column->FieldName()); };
+  for (ui::TGridColumn* price : {dbJobDetlOLDPRICE, dbJobDetlUNITPRCE, dbJobDetlColumnFXUNITPRCE})
+    decimals.SetUnitPriceDisplayFormat(field(price));
+  for (ui::TGridColumn* cost : {dbJobDetlUNITCOST, dbJobDetlACTCOST}) decimals.SetUnitCostDisplayFormat(field(cost));
+  decimals.SetInvQtyDisplayFormat(field(dbJobDetlQTY));
+  // The details page's rows keep formats of their own.
+  for (ui::TGridColumn* shown : {dbJobDetlOLDPRICE, dbJobDetlUNITPRCE, dbJobDetlColumnFXUNITPRCE, dbJobDetlUNITCOST,
+                                 dbJobDetlACTCOST, dbJobDetlQTY}) {
+    shown->PropertiesChanged();
+    if (ui::TInspectorRow* row = dbJobDetlInspector->FindRow(shown->Name() + "Row"))
+      row->DisplayFormat = field(shown)->DisplayFormat;
+  }
+  dbJobDetlInspector->Invalidate();
 }
 
 // ---- The page

@@ -51,7 +51,7 @@ void TfrmJobs::BuildPickControls() {
   dxDBLookupEdit8 = HeaderEditOf(CustomerEdits, "CONTACT");
   dxDBLookupEdit8->SetName("dxDBLookupEdit8");
   for (ui::TDBEdit* e : {DBEdit20, dxDBLookupEdit8}) e->SetWidth(150);
-  btnContactPick = coreui::MakeButton(this, pgCustomer, "btnContactPick", "...", "", 556, dxDBLookupEdit8->Top(), 22, 22);
+  btnContactPick = coreui::MakeButton(this, tbaddr, "btnContactPick", "...", "", 556, dxDBLookupEdit8->Top(), 22, 22);
   btnContactPick->OnClick = [this](ui::TComponent*) {
     ShowCustomerContacts(tblJobs.FieldByName("SCUSTNAME").AsString(), "JOBS", "SoldTo");
   };
@@ -147,7 +147,6 @@ void TfrmJobs::DBEdit20Pick() {
   if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
   if (!LoadDeliveryAndSetFocus(tblJobs.FieldByName("SCUSTNAME").AsString(), tblJobs, DBEdit20)) return;
   ApplyDeliveryTax();
-  RefreshContactPhoneFax();
 }
 
 void TfrmJobs::edtAssetPick() {
@@ -165,6 +164,7 @@ void TfrmJobs::edtAssetPick() {
   const std::string contract = core::GetAssetContraId(*asset);
   if (contract.empty()) tblJobs.FieldByName("CONTRACT").Clear();
   else tblJobs.FieldByName("CONTRACT").SetAsString(contract);
+  if (tbaddr->TabVisible()) pgCustomer->SetActivePage(tbaddr);
 }
 
 void TfrmJobs::dxDBShipMethodPick() {

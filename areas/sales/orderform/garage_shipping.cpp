@@ -421,10 +421,7 @@ void TfrmJobs::CalcFreightFromShipMethod(const std::string& shipMethod) {
                                      tblShipMaster_.FieldByName("TCUBIC").AsString(),
                                      tblShipMaster_.FieldByName("NOOFCARTONS").AsFloat()};
   const core::TShipMethodFreight freight = core::CalcFreightFromShipMethod(shipMethod, values);
-  if (!freight.error.empty())
-    ui::MessageDlg("The freight of ship method \"" + shipMethod + "\" could not be worked out: " + freight.error,
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
-  if (!freight.found && freight.error.empty()) return;
+  if (!freight.found) return;
   edtFreightHome->SetText(Money(freight.freight));
 }
 
@@ -721,6 +718,7 @@ void TfrmJobs::dxDBShipMethodValidate(std::string& text) {
 void TfrmJobs::dxDBButtonEdit4ButtonClick() {
   if (!tblShipMaster_.Active() || tblShipMaster_.IsEmpty()) return;
   ShowCustomerContacts(tblShipMaster_.FieldByName("CUSTDELNAME").AsString(), "SHIPPING", "", &tblShipMaster_);
+  RefreshContactPhoneFax();
 }
 
 }  // namespace sales

@@ -461,6 +461,31 @@ TEST_F(GarageLines, CancellingTheLinkedJobWarningKeepsQuantityAndPrices) {
   EXPECT_TRUE(form->AmountChanged);  // for the credit check when the order is left
 }
 
+TEST_F(GarageLines, UnitCostsAndPricesShowInTheCompanysDecimalsReadAgainAtEachShowing) {
+  AddOrder("S1");
+  AddLine("S1", 1, "Freeform", "WORK", 1, 1.5, ", UNITCOST, ACTCOST", ", 1.23456, 2.5");
+  // The line grid's cell and the line's row on the details page.
+  auto expectShown = [&](std::initializer_list<std::pair<const char*, const char*>> cases) {
+    ui::TInspector& details = *form->dbJobDetlInspector;
+    for (auto [field, ending] : cases) {
+      const std::string cell = form->dbJobDetl->CellText(0, form->dbJobDetl->ColumnByFieldName(field));
+      EXPECT_TRUE(cell.ends_with(ending)) << field << " shows " << cell;
+      int row = 0;
+      while (row < details.RowCount() && details.Rows(row).FieldName != field) ++row;
+      ASSERT_LT(row, details.RowCount()) << field;
+      EXPECT_TRUE(details.RowText(row).ends_with(ending)) << field << " details show " << details.RowText(row);
+    }
+  };
+  Exec(Company(), "update SETUP set DECIMAL_UNIT_COST = 3, DECIMAL_UNIT_PRICE = 5");
+  form->ApplyDecimalFormats();  // as each showing of the form does
+  Open("S1");
+  expectShown({{"UNITCOST", "1.235"}, {"ACTCOST", "2.500"}, {"UNITPRCE", "1.50000"}, {"OLDPRICE", "1.50000"}});
+  // Changed while the lines stay open: the next showing follows.
+  Exec(Company(), "update SETUP set DECIMAL_UNIT_COST = 2, DECIMAL_UNIT_PRICE = 4");
+  form->ApplyDecimalFormats();
+  expectShown({{"UNITCOST", "1.23"}, {"ACTCOST", "2.50"}, {"UNITPRCE", "1.5000"}, {"OLDPRICE", "1.5000"}});
+}
+
 TEST_F(GarageLines, ReferencesAreCheckedAndADescriptorWithoutTypeFillsNothing) {
   Exec(Company(), "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, TYPES) values ('BARE', 'No type', 4, null)");
   AddOrder("S1");

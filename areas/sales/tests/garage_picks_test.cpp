@@ -47,7 +47,7 @@ class GaragePicks : public GarageHeader {
   }
 };
 
-TEST_F(GaragePicks, ADeliveryAddressPickedOnTheHeaderRetaxesTheOriginLinesAndRefreshesPhoneAndFax) {
+TEST_F(GaragePicks, ADeliveryAddressPickedOnTheHeaderRetaxesTheOriginLinesAndGivesItsPhoneAndFax) {
   AddOrder("S1", "ORDERED", ", TAXACTC, TAXORIGIN_ID, SOCONTACT", ", 'T10', 0, 'Bea'");
   AddTaxedLines("S1");
   Exec(Company(),
@@ -61,9 +61,9 @@ TEST_F(GaragePicks, ADeliveryAddressPickedOnTheHeaderRetaxesTheOriginLinesAndRef
   EXPECT_EQ(F("DELADD1").AsString(), "9 Dock Rd");
   EXPECT_EQ(F("TAXACTC").AsString(), "T15");
   EXPECT_EQ(F("TAXORIGIN_ID").AsInteger(), core::toDelivery);
-  // The contact's own numbers come before the address's.
-  EXPECT_EQ(F("CUSTPHO").AsString(), "555-0200");
-  EXPECT_EQ(F("CUSTFAX").AsString(), "555-0201");
+  // The address's numbers, not those of its contact.
+  EXPECT_EQ(F("CUSTPHO").AsString(), "555-0100");
+  EXPECT_EQ(F("CUSTFAX").AsString(), "555-0101");
   EXPECT_EQ(Lines(), "T15:15,T10:10");
   EXPECT_EQ(Post(), "");
 }
@@ -104,6 +104,22 @@ TEST_F(GaragePicks, TheAssetPickTakesTheAssetsContractOrClearsIt) {
   modal.On<coreui::TfrmqryLookup>([](coreui::TfrmqryLookup& lookup) { lookup.bbnCancel->Click(); });
   form->PickCommand(form->edtAsset);
   EXPECT_EQ(F("ASSETID").AsString(), "PUMP-2");
+}
+
+TEST_F(GaragePicks, TheAssetPickShowsTheAddressPageWhenItsTabIsVisible) {
+  Exec(Company(), "insert into ASSET (ASSETID, CUSTOMER) values ('PUMP-1', 'ACME')");
+  AddOrder("S1");
+  Open("S1");
+  ui::TTabSheet* other = form->pgCustomer->AddPage("Other", "tbOther");  // another customer page open
+  for (bool visible : {true, false}) {
+    SCOPED_TRACE(visible);
+    form->tbaddr->SetTabVisible(visible);
+    form->pgCustomer->SetActivePage(other);
+    TModalScript modal;
+    ChooseInLookup(modal, "ASSETID", "PUMP-1");
+    form->PickCommand(form->edtAsset);
+    EXPECT_EQ(form->pgCustomer->ActivePage(), visible ? form->tbaddr : other);
+  }
 }
 
 TEST_F(GaragePicks, TheTermsAndShipMethodPicksCopyTheChosenRow) {

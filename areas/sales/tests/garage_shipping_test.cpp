@@ -117,7 +117,9 @@ TEST_F(GarageShipping, ShipmentTakesWhatIsLeftAndTheNextOneAsksToPick) {
 
 TEST_F(GarageShipping, TheShipmentsContactIsPickedFromItsDeliveryCustomersContacts) {
   AddOrder();
-  Exec(Company(), "insert into CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) values (1, 'ACME', 'Bea')");
+  Exec(Company(),
+       "insert into CCONTACTS (UNIQNO, CUSTNAME, CONTNAME, PHONE, FAX) values (1, 'ACME', 'Bea', '555-0300', "
+       "'555-0301')");
   Exec(Company(), "insert into CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) values (2, 'OTHER', 'Cy')");
   Open();
   NewShipment();
@@ -130,6 +132,9 @@ TEST_F(GarageShipping, TheShipmentsContactIsPickedFromItsDeliveryCustomersContac
   form->btnShipContact->UserClick();
   EXPECT_EQ(listed, 1);
   EXPECT_EQ(form->tblShipMaster_.FieldByName("CONTACT").AsString(), "Bea");
+  // The header's phone and fax follow the contact picked.
+  EXPECT_EQ(form->tblJobs.FieldByName("CUSTPHO").AsString(), "555-0300");
+  EXPECT_EQ(form->tblJobs.FieldByName("CUSTFAX").AsString(), "555-0301");
 }
 
 TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsDrawnAgainWithoutAWord) {
@@ -318,15 +323,21 @@ TEST_F(GarageShipping, HomeChargeShowsInTheOrderCurrencyWithShippingTaxAndCreate
   EXPECT_EQ(Num("select count(*) from JOBDETL where SHIPUNIID is not null"), 1);
 }
 
-TEST_F(GarageShipping, AFailingFormulaWarnsAndLeavesTheChargeAtZero) {
+TEST_F(GarageShipping, AFailingFormulaQuietlyGivesNoChargeAndAnUnreadMethodKeepsIt) {
   AddOrder("ORDERED", "BAD");
   Open();
-  TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "BAD", ui::mrOk);
-  form->BitBtn1->UserClick();
+  {
+    TScriptedDialogs dialogs;  // no message
+    form->BitBtn1->UserClick();
+  }
   EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
   EXPECT_EQ(form->edtFreightHome->Text(), "0.00");
   EXPECT_EQ(Num("select count(*) from JOBDETL where SHIPUNIID is not null"), 0);
+
+  form->edtFreightHome->UserReplaceText("7.50");
+  TScriptedDialogs dialogs;
+  form->CalcFreightFromShipMethod("\xff\xfe");  // no UTF-8: the database refuses the read
+  EXPECT_EQ(form->edtFreightHome->Text(), "7.50");
 }
 
 TEST_F(GarageShipping, AnInvoicedShipmentIsLockedAndCannotBeDeleted) {

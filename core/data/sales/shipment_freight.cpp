@@ -93,17 +93,23 @@ double TFreightFormula::Evaluate(const std::string& formula, const TFreightFormu
 
 TShipMethodFreight CalcFreightFromShipMethod(const std::string& shipMethod, const TFreightFormulaValues& values) {
   TShipMethodFreight result;
+  std::string formula;
   try {
     auto method = OpenRoutineQuery("Select * from SHIPMETHODS where SHIPMETHOD = :SHIPMETHOD ",
                                    {{"SHIPMETHOD", shipMethod}});
     if (method->Eof()) return result;
-    result.found = true;
     if (method->FieldByName("FREIGHTRULES").AsString() != "T") {
+      result.found = true;
       result.freight = Round2(method->FieldByName("FIXEDAMOUNT").AsFloat());
       return result;
     }
-    const std::string formula = method->FieldByName("CALCRULES").AsString();
+    formula = method->FieldByName("CALCRULES").AsString();
     method->Close();
+  } catch (const std::exception&) {
+    return result;  // the method could not be read: the freight stays as it was
+  }
+  result.found = true;
+  try {
     static TFreightFormula evaluator;
     result.freight = Round2(evaluator.Evaluate(formula, values));
   } catch (const std::exception& e) {

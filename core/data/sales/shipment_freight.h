@@ -31,8 +31,8 @@ class TFreightFormula {
   TSalesFormula formula_;
 };
 
-// The freight a ship method gives, rounded to cents. found false: no such method (the freight stays as it
-// was). error: why the formula or the read failed (freight 0).
+// The freight a ship method gives, rounded to cents. found false: no such method, or it could not be read
+// (the freight stays as it was). error: why the formula failed (freight 0).
 struct TShipMethodFreight {
   bool found = false;
   double freight = 0;

@@ -68,6 +68,13 @@ TEST_F(ShipmentFreightTest, ShipMethodGivesItsFixedAmountOrItsFormula) {
   EXPECT_FALSE(CalcFreightFromShipMethod("NONE", values).found);
 }
 
+TEST_F(ShipmentFreightTest, AMethodTheDatabaseCannotReadLeavesTheFreightAsItWas) {
+  // No UTF-8: the database refuses the name.
+  TShipMethodFreight unread = CalcFreightFromShipMethod("\xff\xfe", TFreightFormulaValues{"2", "10", "", 5});
+  EXPECT_FALSE(unread.found);
+  EXPECT_EQ(unread.error, "");
+}
+
 TEST_F(ShipmentFreightTest, FormulaWordsAndFunctions) {
   TFreightFormula formula;
   TFreightFormulaValues values{"3", "1.25", "0.5", 4};
