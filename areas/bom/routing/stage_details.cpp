@@ -256,6 +256,11 @@ int TFraStageDetails::FieldsHeight() const {
   std::map<const ui::TControl*, int> columns;
   for (const TRegStrPnl& p : panels_)
     if (p.Panel->Align() == ui::TAlign::alTop) columns[p.Panel->Parent()] += p.Panel->Height();
+  // A group of fields stacked in a column as one panel takes its own height there.
+  for (ui::TPanel* column : {pnlWrkCnt, pnlSubCon})
+    for (int i = 0; i < column->ControlCount(); ++i)
+      if (ui::TControl* c = column->Controls(i); c->Align() == ui::TAlign::alTop && columns.count(c))
+        columns[column] += columns[c];
   int most = 0;
   for (const auto& [column, height] : columns) most = std::max(most, height);
   return most;
@@ -519,6 +524,8 @@ TFraStageDtlsJob::TFraStageDtlsJob(ui::TComponent* owner) : TFraStageDetails(own
   AddFieldPanel(pnlPoLine, "LkUpSupp", edtLkUpSupp, ui::TAlignment::taLeftJustify, " Supplier");
   AddFieldPanel(pnlPoLine, "LkUpUnitCost", edtLkUpUnitCost, ui::TAlignment::taRightJustify, "Unit Cost ");
   AddFieldPanel(pnlPoLine, "LkUpUom", edtLkUpUom, ui::TAlignment::taLeftJustify, " UM");
+  pnlPoLine->BevelOuter = ui::TBevelCut::bvNone;
+  pnlPoLine->SetHeight(4 * edtLkUpSortNo->Height());  // its four rows in view
 }
 
 void TFraStageDtlsJob::ApplyFormats() {
@@ -543,6 +550,10 @@ void TFraStageDtlsJob::StageChanged() {
         edtLkUpUnitCost->SetValue(line.UnitCost);
         edtCOST->ShowText(base::FloatToStr(line.UnitCost));
         edtLkUpUom->SetText(line.Uom);
+      } else {
+        // A sequence without a line shows none, not the line of the sequence shown before it.
+        for (ui::TEdit* e : {edtLkUpSortNo, edtLkUpSupp, edtLkUpUom}) e->SetText("");
+        edtLkUpUnitCost->SetValue(0);
       }
     }
   } else if (OnHasLabour) {

@@ -249,10 +249,10 @@ TEST(StageDetailsJob, TheJobVariantShowsThePurchaseLineAndLocksTheHoursTypeAfter
   stages.Post();
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(&ui::Application()));
   auto *frame = ui::Create<TFraStageDtlsJob>(form.get());
-  bool labour = true;
-  frame->OnGetPoLine = [](TFraStageDtlsJob &, TStagePoLine &line) {
+  bool labour = true, hasLine = true;
+  frame->OnGetPoLine = [&](TFraStageDtlsJob &, TStagePoLine &line) {
     line = {3, "Platers", "BOX", 7.25};
-    return true;
+    return hasLine;
   };
   frame->OnHasLabour = [&](TFraStageDtlsJob &) { return labour; };
   frame->SetStageDataSet(&stages);
@@ -269,6 +269,16 @@ TEST(StageDetailsJob, TheJobVariantShowsThePurchaseLineAndLocksTheHoursTypeAfter
   stages.FieldByName("PARTSHOUR").SetAsFloat(2);
   EXPECT_FALSE(frame->cbxBACKFLUSH->ReadOnly());
   EXPECT_TRUE(frame->CanChangeHoursType());
+  stages.Post();
+
+  hasLine = false;
+  stages.Append();
+  stages.FieldByName("ISOUTSIDE").SetAsString("T");
+  stages.Post();
+  EXPECT_EQ(frame->edtLkUpSortNo->Text() + "|" + frame->edtLkUpSupp->Text() + "|" + frame->GetStageUM(), "||")
+      << "a stage without a line shows none, not the last one's";
+  EXPECT_EQ(frame->GetPoLineUnitCost(), 0);
+  EXPECT_EQ(frame->FieldsHeight(), 10 * frame->edtCOST->Height()) << "the subcontract fields and the line's four";
 }
 
 }  // namespace
