@@ -225,7 +225,10 @@ ui::TPanel* TFraStageDetails::AddFieldPanel(ui::TWinControl* parent, const std::
   label->SetAlign(ui::TAlign::alLeft);
   edit->SetParent(panel);
   edit->SetAlign(ui::TAlign::alClient);
-  if (auto* aware = dynamic_cast<ui::TDataAware*>(edit)) aware->SetDataSource(&dSrcStage);
+  // An edit over no field (the hours per process) stays off the stage: a link without a field would refuse the
+  // person's keys and blank the edit on every change of the stage.
+  if (auto* aware = dynamic_cast<ui::TDataAware*>(edit); aware && !aware->DataField().empty())
+    aware->SetDataSource(&dSrcStage);
   panels_.push_back({panel, label, edit, {}});
   return panel;
 }

@@ -114,6 +114,18 @@ TEST_F(StageDetails, HoursPerProcessAndProcessesPerHourAreOneValue) {
   EXPECT_FALSE(Stage().IsEditing());
 }
 
+TEST_F(StageDetails, HoursPerProcessTakeWhatAPersonTypes) {
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  frame_->edtHoursProcess->DoEnter();
+  frame_->edtHoursProcess->SelectAll();
+  frame_->edtHoursProcess->UserType("0.25");
+  EXPECT_EQ(frame_->edtHoursProcess->Text(), "0.25");
+  frame_->edtHoursProcess->DoExit();
+  EXPECT_EQ(Value("PARTSHOUR"), 4);
+  Enter(frame_->edtSETUPHOURS, "1");
+  EXPECT_EQ(frame_->edtHoursProcess->Text(), "0.25") << "a change elsewhere on the stage leaves the hours shown";
+}
+
 TEST_F(StageDetails, NegativeTimesAreRefusedAndKeepWhatWasTyped) {
   ASSERT_TRUE(dm_->LocateStage(920001));
   frame_->edtSETUPHOURS->SetText("-1");
