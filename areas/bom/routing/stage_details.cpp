@@ -115,6 +115,8 @@ TFraStageDetails::TFraStageDetails(ui::TComponent* owner) : ui::TPanel(owner) {
   }
   pnlWrkCnt->SetAlign(ui::TAlign::alLeft);
   pnlSubCon->SetAlign(ui::TAlign::alLeft);
+  // Wide enough for a supplier's name beside the longest caption.
+  for (ui::TPanel* column : {pnlWrkCnt, pnlSubCon}) column->SetWidth(260);
   pnlStageNotes->SetAlign(ui::TAlign::alClient);
 
   cbxMACHINESID = new ui::TDBComboBox(this);
@@ -191,6 +193,7 @@ void TFraStageDetails::AfterConstruction() {
 
 TStageEdit* TFraStageDetails::NewEdit(ui::TWinControl* parent, const std::string& fieldName, bool withButton) {
   auto* edit = new TStageEdit(this);
+  edit->ClearButtons();  // only the time and multiplier edits have one
   if (!fieldName.empty()) {
     edit->SetName("edt" + fieldName);
     edit->SetDataField(fieldName);
@@ -214,6 +217,7 @@ ui::TPanel* TFraStageDetails::AddFieldPanel(ui::TWinControl* parent, const std::
   panel->SetName("pnl" + name);
   panel->SetParent(parent);
   panel->BevelOuter = ui::TBevelCut::bvNone;
+  PlaceBelowRows(panel);
   panel->SetAlign(ui::TAlign::alTop);
   panel->SetHeight(edit->Height());  // a row as high as its edit; the edit fills it
   panel->Tag = panel->Width();
@@ -231,6 +235,16 @@ ui::TPanel* TFraStageDetails::AddFieldPanel(ui::TWinControl* parent, const std::
     aware->SetDataSource(&dSrcStage);
   panels_.push_back({panel, label, edit, {}});
   return panel;
+}
+
+// Rows stack in the order they are made, as a designed form places them: a new one starts under the others.
+void TFraStageDetails::PlaceBelowRows(ui::TControl* row) {
+  const ui::TControl* column = row->Parent();
+  int below = 0;
+  for (int i = 0; i < column->ControlCount(); ++i)
+    if (const ui::TControl* c = column->Controls(i); c != row && c->Align() == ui::TAlign::alTop)
+      below = std::max(below, c->Top() + c->Height());
+  row->SetTop(below);
 }
 
 void TFraStageDetails::RegisterField(const std::string& fieldName, ui::TControl* edit) {
@@ -510,6 +524,7 @@ TFraStageDtlsJob::TFraStageDtlsJob(ui::TComponent* owner) : TFraStageDetails(own
   pnlPoLine = new ui::TPanel(this);
   pnlPoLine->SetName("pnlPoLine");
   pnlPoLine->SetParent(pnlSubCon);
+  PlaceBelowRows(pnlPoLine);
   pnlPoLine->SetAlign(ui::TAlign::alTop);
   edtLkUpSortNo = new ui::TEdit(this);
   edtLkUpSupp = new ui::TEdit(this);

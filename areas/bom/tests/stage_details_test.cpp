@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
@@ -88,6 +91,32 @@ TEST_F(StageDetails, LabelsTakeTheRoutingCaptionsOnTheSideAwayFromTheirAlignment
                                      ->Label->Width())
         << field;
   }
+}
+
+// Each column's rows from top to bottom, in the order of its fields.
+std::vector<int> RowTops(const TFraStageDetails &frame, std::initializer_list<const char *> fields) {
+  std::vector<int> tops;
+  for (const char *field : fields) {
+    const TRegStrPnl *p = frame.FindPanel(field);
+    tops.push_back(p ? p->Panel->Top() : -1);
+  }
+  return tops;
+}
+
+TEST_F(StageDetails, TheFieldsStandInTheirOrderAndOnlyTheTimesSupplierAndMultiplierHaveAButton) {
+  for (auto fields : {std::initializer_list<const char *>{"SETUPHOURS", "HOURSPART", "PARTSHOUR", "UTILIZATION",
+                                                           "BACKFLUSH", "QTYDAYS"},
+                      {"SUPPNAME", "SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER", "COST", "LEADTIME", "UOM"}}) {
+    const std::vector<int> tops = RowTops(*frame_, fields);
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()) && tops.front() >= 0 && tops.back() > tops.front())
+        << testing::PrintToString(tops);
+  }
+  for (const TRegStrPnl &p : frame_->RegisteredPanels())
+    if (auto *edit = dynamic_cast<TStageEdit *>(p.Edit)) {
+      const bool button = p.FieldName == "SETUPHOURS" || p.FieldName == "HOURSPART" || p.FieldName == "SUPPNAME" ||
+                          p.FieldName == "SUPPMULTIPLIER";
+      EXPECT_EQ(edit->ButtonCount(), button ? 1 : 0) << p.FieldName;
+    }
 }
 
 TEST_F(StageDetails, HoursPerProcessAndProcessesPerHourAreOneValue) {
@@ -291,6 +320,13 @@ TEST(StageDetailsJob, TheJobVariantShowsThePurchaseLineAndLocksTheHoursTypeAfter
       << "a stage without a line shows none, not the last one's";
   EXPECT_EQ(frame->GetPoLineUnitCost(), 0);
   EXPECT_EQ(frame->FieldsHeight(), 10 * frame->edtCOST->Height()) << "the subcontract fields and the line's four";
+  EXPECT_GT(frame->pnlPoLine->Top(), frame->FindPanel("LEADTIME")->Panel->Top()) << "the line under the stage's fields";
+  std::vector<int> lineTops;
+  for (ui::TControl *edit : std::initializer_list<ui::TControl *>{frame->edtLkUpSortNo, frame->edtLkUpSupp,
+                                                                  frame->edtLkUpUnitCost, frame->edtLkUpUom})
+    lineTops.push_back(edit->Parent()->Top());
+  EXPECT_TRUE(std::is_sorted(lineTops.begin(), lineTops.end()) && lineTops.back() > 0)
+      << testing::PrintToString(lineTops);
 }
 
 }  // namespace
