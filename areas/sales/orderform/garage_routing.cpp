@@ -1,6 +1,7 @@
 // The routing page of the order and job form: the rules every inserted, changed or deleted sequence and task
 // goes through, whoever started the change, and the re-dating of the job's operations when one of their end
 // dates is raised through the form.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -24,6 +25,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace sales {
 
@@ -65,6 +67,12 @@ void TfrmJobs::BuildRoutingPage() {
     return jobs::TGarageJr::Instance().CurrentSequenceHasLabor(*this);
   };
   FraStageDetails1 = stageDetails_;
+  // Here the sequence's notes are the ones its traveler prints.
+  if (const bom::TRegStrPnl* notes = stageDetails_->FindPanel("NOTES")) {
+    const std::string caption = "Traveler Notes ";
+    notes->Label->SetCaption(caption);
+    notes->Label->SetWidth(std::max(notes->Label->Width(), ui::TextWidthPx(notes->Label->Font(), caption)));
+  }
   dsStage.SetDataSet(&tblstage);
   dsTask.SetDataSet(&tbltask);
   tblstage.IndexFieldNames = "JOBNO;STAGE";

@@ -434,6 +434,7 @@ TEST_F(GarageStageDetails, TheRoutingPageShowsTheCurrentSequencesDetailsAndSaves
   EXPECT_EQ(form->FraStageDetails1, frame);
   EXPECT_EQ(frame->Parent(), form->tbsStage);
   EXPECT_GE(frame->Height(), frame->FieldsHeight()) << "every field in view";
+  EXPECT_EQ(frame->FindPanel("NOTES")->Label->Caption(), "Traveler Notes ");
   ASSERT_EQ(frame->StageDataSet(), &form->tblstage);
 
   Show(1);
