@@ -115,6 +115,8 @@ TFraStageDetails::TFraStageDetails(ui::TComponent* owner) : ui::TPanel(owner) {
   }
   pnlWrkCnt->SetAlign(ui::TAlign::alLeft);
   pnlSubCon->SetAlign(ui::TAlign::alLeft);
+  // Wide enough for a supplier's name beside the longest caption.
+  for (ui::TPanel* column : {pnlWrkCnt, pnlSubCon}) column->SetWidth(260);
   pnlStageNotes->SetAlign(ui::TAlign::alClient);
 
   cbxMACHINESID = new ui::TDBComboBox(this);
@@ -191,6 +193,7 @@ void TFraStageDetails::AfterConstruction() {
 
 TStageEdit* TFraStageDetails::NewEdit(ui::TWinControl* parent, const std::string& fieldName, bool withButton) {
   auto* edit = new TStageEdit(this);
+  edit->ClearButtons();  // only the time and multiplier edits have one
   if (!fieldName.empty()) {
     edit->SetName("edt" + fieldName);
     edit->SetDataField(fieldName);
@@ -214,6 +217,7 @@ ui::TPanel* TFraStageDetails::AddFieldPanel(ui::TWinControl* parent, const std::
   panel->SetName("pnl" + name);
   panel->SetParent(parent);
   panel->BevelOuter = ui::TBevelCut::bvNone;
+  PlaceBelowRows(panel);
   panel->SetAlign(ui::TAlign::alTop);
   panel->SetHeight(edit->Height());  // a row as high as its edit; the edit fills it
   panel->Tag = panel->Width();
@@ -225,9 +229,22 @@ ui::TPanel* TFraStageDetails::AddFieldPanel(ui::TWinControl* parent, const std::
   label->SetAlign(ui::TAlign::alLeft);
   edit->SetParent(panel);
   edit->SetAlign(ui::TAlign::alClient);
-  if (auto* aware = dynamic_cast<ui::TDataAware*>(edit)) aware->SetDataSource(&dSrcStage);
+  // An edit over no field (the hours per process) stays off the stage: a link without a field would refuse the
+  // person's keys and blank the edit on every change of the stage.
+  if (auto* aware = dynamic_cast<ui::TDataAware*>(edit); aware && !aware->DataField().empty())
+    aware->SetDataSource(&dSrcStage);
   panels_.push_back({panel, label, edit, {}});
   return panel;
+}
+
+// Rows stack in the order they are made, as a designed form places them: a new one starts under the others.
+void TFraStageDetails::PlaceBelowRows(ui::TControl* row) {
+  const ui::TControl* column = row->Parent();
+  int below = 0;
+  for (int i = 0; i < column->ControlCount(); ++i)
+    if (const ui::TControl* c = column->Controls(i); c != row && c->Align() == ui::TAlign::alTop)
+      below = std::max(below, c->Top() + c->Height());
+  row->SetTop(below);
 }
 
 void TFraStageDetails::RegisterField(const std::string& fieldName, ui::TControl* edit) {
@@ -256,6 +273,11 @@ int TFraStageDetails::FieldsHeight() const {
   std::map<const ui::TControl*, int> columns;
   for (const TRegStrPnl& p : panels_)
     if (p.Panel->Align() == ui::TAlign::alTop) columns[p.Panel->Parent()] += p.Panel->Height();
+  // A group of fields stacked in a column as one panel takes its own height there.
+  for (ui::TPanel* column : {pnlWrkCnt, pnlSubCon})
+    for (int i = 0; i < column->ControlCount(); ++i)
+      if (ui::TControl* c = column->Controls(i); c->Align() == ui::TAlign::alTop && columns.count(c))
+        columns[column] += columns[c];
   int most = 0;
   for (const auto& [column, height] : columns) most = std::max(most, height);
   return most;
@@ -502,6 +524,7 @@ TFraStageDtlsJob::TFraStageDtlsJob(ui::TComponent* owner) : TFraStageDetails(own
   pnlPoLine = new ui::TPanel(this);
   pnlPoLine->SetName("pnlPoLine");
   pnlPoLine->SetParent(pnlSubCon);
+  PlaceBelowRows(pnlPoLine);
   pnlPoLine->SetAlign(ui::TAlign::alTop);
   edtLkUpSortNo = new ui::TEdit(this);
   edtLkUpSupp = new ui::TEdit(this);
@@ -519,6 +542,8 @@ TFraStageDtlsJob::TFraStageDtlsJob(ui::TComponent* owner) : TFraStageDetails(own
   AddFieldPanel(pnlPoLine, "LkUpSupp", edtLkUpSupp, ui::TAlignment::taLeftJustify, " Supplier");
   AddFieldPanel(pnlPoLine, "LkUpUnitCost", edtLkUpUnitCost, ui::TAlignment::taRightJustify, "Unit Cost ");
   AddFieldPanel(pnlPoLine, "LkUpUom", edtLkUpUom, ui::TAlignment::taLeftJustify, " UM");
+  pnlPoLine->BevelOuter = ui::TBevelCut::bvNone;
+  pnlPoLine->SetHeight(4 * edtLkUpSortNo->Height());  // its four rows in view
 }
 
 void TFraStageDtlsJob::ApplyFormats() {
@@ -543,6 +568,10 @@ void TFraStageDtlsJob::StageChanged() {
         edtLkUpUnitCost->SetValue(line.UnitCost);
         edtCOST->ShowText(base::FloatToStr(line.UnitCost));
         edtLkUpUom->SetText(line.Uom);
+      } else {
+        // A sequence without a line shows none, not the line of the sequence shown before it.
+        for (ui::TEdit* e : {edtLkUpSortNo, edtLkUpSupp, edtLkUpUom}) e->SetText("");
+        edtLkUpUnitCost->SetValue(0);
       }
     }
   } else if (OnHasLabour) {

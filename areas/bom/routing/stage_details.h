@@ -96,6 +96,7 @@ class TFraStageDetails : public ui::TPanel {
                             ui::TAlignment labelAlignment, const std::string& designedCaption);
   void RegisterField(const std::string& fieldName, ui::TControl* edit);
   void FitLabels(const ui::TControl* column);
+  static void PlaceBelowRows(ui::TControl* row);
   TStageEdit* NewEdit(ui::TWinControl* parent, const std::string& fieldName, bool withButton);
   bool IsSubcontract();
   void LoadMachines();

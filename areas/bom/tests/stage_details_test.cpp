@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
@@ -90,6 +93,32 @@ TEST_F(StageDetails, LabelsTakeTheRoutingCaptionsOnTheSideAwayFromTheirAlignment
   }
 }
 
+// Each column's rows from top to bottom, in the order of its fields.
+std::vector<int> RowTops(const TFraStageDetails &frame, std::initializer_list<const char *> fields) {
+  std::vector<int> tops;
+  for (const char *field : fields) {
+    const TRegStrPnl *p = frame.FindPanel(field);
+    tops.push_back(p ? p->Panel->Top() : -1);
+  }
+  return tops;
+}
+
+TEST_F(StageDetails, TheFieldsStandInTheirOrderAndOnlyTheTimesSupplierAndMultiplierHaveAButton) {
+  for (auto fields : {std::initializer_list<const char *>{"SETUPHOURS", "HOURSPART", "PARTSHOUR", "UTILIZATION",
+                                                           "BACKFLUSH", "QTYDAYS"},
+                      {"SUPPNAME", "SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER", "COST", "LEADTIME", "UOM"}}) {
+    const std::vector<int> tops = RowTops(*frame_, fields);
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()) && tops.front() >= 0 && tops.back() > tops.front())
+        << testing::PrintToString(tops);
+  }
+  for (const TRegStrPnl &p : frame_->RegisteredPanels())
+    if (auto *edit = dynamic_cast<TStageEdit *>(p.Edit)) {
+      const bool button = p.FieldName == "SETUPHOURS" || p.FieldName == "HOURSPART" || p.FieldName == "SUPPNAME" ||
+                          p.FieldName == "SUPPMULTIPLIER";
+      EXPECT_EQ(edit->ButtonCount(), button ? 1 : 0) << p.FieldName;
+    }
+}
+
 TEST_F(StageDetails, HoursPerProcessAndProcessesPerHourAreOneValue) {
   ASSERT_TRUE(dm_->LocateStage(920002));  // no rate yet
   EXPECT_EQ(base::StrToFloat(frame_->edtHoursProcess->Text()), 0);
@@ -112,6 +141,18 @@ TEST_F(StageDetails, HoursPerProcessAndProcessesPerHourAreOneValue) {
   frame_->edtHoursProcess->DoExit();
   EXPECT_EQ(Value("PARTSHOUR"), 3);
   EXPECT_FALSE(Stage().IsEditing());
+}
+
+TEST_F(StageDetails, HoursPerProcessTakeWhatAPersonTypes) {
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  frame_->edtHoursProcess->DoEnter();
+  frame_->edtHoursProcess->SelectAll();
+  frame_->edtHoursProcess->UserType("0.25");
+  EXPECT_EQ(frame_->edtHoursProcess->Text(), "0.25");
+  frame_->edtHoursProcess->DoExit();
+  EXPECT_EQ(Value("PARTSHOUR"), 4);
+  Enter(frame_->edtSETUPHOURS, "1");
+  EXPECT_EQ(frame_->edtHoursProcess->Text(), "0.25") << "a change elsewhere on the stage leaves the hours shown";
 }
 
 TEST_F(StageDetails, NegativeTimesAreRefusedAndKeepWhatWasTyped) {
@@ -249,10 +290,10 @@ TEST(StageDetailsJob, TheJobVariantShowsThePurchaseLineAndLocksTheHoursTypeAfter
   stages.Post();
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(&ui::Application()));
   auto *frame = ui::Create<TFraStageDtlsJob>(form.get());
-  bool labour = true;
-  frame->OnGetPoLine = [](TFraStageDtlsJob &, TStagePoLine &line) {
+  bool labour = true, hasLine = true;
+  frame->OnGetPoLine = [&](TFraStageDtlsJob &, TStagePoLine &line) {
     line = {3, "Platers", "BOX", 7.25};
-    return true;
+    return hasLine;
   };
   frame->OnHasLabour = [&](TFraStageDtlsJob &) { return labour; };
   frame->SetStageDataSet(&stages);
@@ -269,6 +310,23 @@ TEST(StageDetailsJob, TheJobVariantShowsThePurchaseLineAndLocksTheHoursTypeAfter
   stages.FieldByName("PARTSHOUR").SetAsFloat(2);
   EXPECT_FALSE(frame->cbxBACKFLUSH->ReadOnly());
   EXPECT_TRUE(frame->CanChangeHoursType());
+  stages.Post();
+
+  hasLine = false;
+  stages.Append();
+  stages.FieldByName("ISOUTSIDE").SetAsString("T");
+  stages.Post();
+  EXPECT_EQ(frame->edtLkUpSortNo->Text() + "|" + frame->edtLkUpSupp->Text() + "|" + frame->GetStageUM(), "||")
+      << "a stage without a line shows none, not the last one's";
+  EXPECT_EQ(frame->GetPoLineUnitCost(), 0);
+  EXPECT_EQ(frame->FieldsHeight(), 10 * frame->edtCOST->Height()) << "the subcontract fields and the line's four";
+  EXPECT_GT(frame->pnlPoLine->Top(), frame->FindPanel("LEADTIME")->Panel->Top()) << "the line under the stage's fields";
+  std::vector<int> lineTops;
+  for (ui::TControl *edit : std::initializer_list<ui::TControl *>{frame->edtLkUpSortNo, frame->edtLkUpSupp,
+                                                                  frame->edtLkUpUnitCost, frame->edtLkUpUom})
+    lineTops.push_back(edit->Parent()->Top());
+  EXPECT_TRUE(std::is_sorted(lineTops.begin(), lineTops.end()) && lineTops.back() > 0)
+      << testing::PrintToString(lineTops);
 }
 
 }  // namespace

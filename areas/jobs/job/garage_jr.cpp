@@ -1,6 +1,7 @@
 #include "areas/jobs/job/garage_jr.h"
 
 #include "areas/bom/routing/routing_gen.h"
+#include "areas/bom/routing/stage_details.h"
 #include "areas/items/master/speed_entry.h"
 #include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/job/jobs_transaction.h"
@@ -330,13 +331,17 @@ void TGarageJr::StagePageChanged(coreui::TfrmJobsBase& form) {
   const bool onStages = form.tnJobs->ActivePage() == form.tbsStage;
   if (onStages && form.tblstage.Active()) RefreshKeeping(form.tblstage, "REFNO");
   form.FraStageDetails1->SetEnabled(onStages && form.tblstage.Active());
+  if (auto* details = dynamic_cast<bom::TFraStageDtlsJob*>(form.FraStageDetails1))
+    details->SetStageDataSet(onStages && form.tblstage.Active() ? &form.tblstage : nullptr);
   if (onStages) UpdateStageDeleteButton(form);
 }
 
 void TGarageJr::UpdateStageDeleteButton(coreui::TfrmJobsBase& form) {
   if (form.tnJobs->ActivePage() != form.tbsStage || !form.dxDBGstage->Focused()) return;
-  form.bbnDelete->SetEnabled(form.FraStageDetails1->Enabled() && HasRows(form.tblstage) &&
-                             form.tblstage.State() != db::TDataSetState::dsInsert);
+  // A sequence whose hours type the frame holds fixed has labour posted against it.
+  auto* details = dynamic_cast<bom::TFraStageDtlsJob*>(form.FraStageDetails1);
+  form.bbnDelete->SetEnabled(form.FraStageDetails1->Enabled() && (!details || details->CanChangeHoursType()) &&
+                             HasRows(form.tblstage) && form.tblstage.State() != db::TDataSetState::dsInsert);
 }
 
 bool TGarageJr::CurrentSequenceHasLabor(coreui::TfrmJobsBase& form) {

@@ -22,6 +22,10 @@ class TPopDrpItmDscGarage;
 struct TFormulaElementValue;
 }
 
+namespace bom {
+class TFraStageDtlsJob;
+}
+
 namespace sales {
 
 struct TNewOrderRequest;
@@ -490,6 +494,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TGridColumn *dxDBGstageSTAGE, *dxDBGstageWORKCENTERNAME, *dxDBGstageISOUTSIDE, *dxDBGstageSATAUS,
       *dxDBGtaskTASKNO, *dxDBGtaskTASKTYPE, *dxDBGtaskSTATUS;
   void BuildRoutingPage();
+  // FraStageDetails1 as the job variant of the stage-details frame it is on this form.
+  bom::TFraStageDtlsJob* StageDetailsFrame() const { return stageDetails_; }
   // The lists behind the sequences' Responsibility and the tasks' tasktypeid, read when the routing opens.
   db::TQuery qryResponsLookup{"qryResponsLookup"}, qryTaskTypeLookup{"qryTaskTypeLookup"};
   void RoutingPageShown();
@@ -681,6 +687,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   std::string nextStageStatus_;
   bool stageWasInserted_ = false, stageWorkCentreChanged_ = false, stageDateGuard_ = false, stageDaysGuard_ = false;
   bool stageSupplierDefaults_ = false;
+  bom::TFraStageDtlsJob* stageDetails_ = nullptr;
   void AttachRoutingFieldEvents();
   void AttachOperationFieldEvents();
   bool listEnabled_ = true;

@@ -1,8 +1,11 @@
 // The routing page of the order and job form: the rules every inserted, changed or deleted sequence and task
 // goes through, whoever started the change, and the re-dating of the job's operations when one of their end
 // dates is raised through the form.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
+#include "areas/bom/routing/stage_details.h"
 #include "areas/jobs/job/garage_jr.h"
 #include "areas/jobs/job/seq_status_utils.h"
 #include "areas/sales/orderform/flag_scope.h"
@@ -22,6 +25,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace sales {
 
@@ -45,6 +49,30 @@ void ShowingStatementError(F&& work) {
 }  // namespace
 
 void TfrmJobs::BuildRoutingPage() {
+  // The current sequence's details take the place the base form keeps for them, between the grid and the tasks.
+  FraStageDetails1->Free();
+  stageDetails_ = ui::Create<bom::TFraStageDtlsJob>(this);
+  stageDetails_->SetName("FraStageDetails1");
+  stageDetails_->SetParent(tbsStage);
+  stageDetails_->SetAlign(ui::TAlign::alBottom);
+  stageDetails_->SetHeight(stageDetails_->FieldsHeight());
+  stageDetails_->OnGetPoLine = [this](bom::TFraStageDtlsJob&, bom::TStagePoLine& line) {
+    std::string sortNo;
+    jobs::TGarageJr::Instance().GetSequenceLineInfo(*this, sortNo, line.Supplier, line.Uom, line.UnitCost);
+    if (sortNo.empty()) return false;
+    line.LineNo = static_cast<int>(std::lround(std::atof(sortNo.c_str())));
+    return true;
+  };
+  stageDetails_->OnHasLabour = [this](bom::TFraStageDtlsJob&) {
+    return jobs::TGarageJr::Instance().CurrentSequenceHasLabor(*this);
+  };
+  FraStageDetails1 = stageDetails_;
+  // Here the sequence's notes are the ones its traveler prints.
+  if (const bom::TRegStrPnl* notes = stageDetails_->FindPanel("NOTES")) {
+    const std::string caption = "Traveler Notes ";
+    notes->Label->SetCaption(caption);
+    notes->Label->SetWidth(std::max(notes->Label->Width(), ui::TextWidthPx(notes->Label->Font(), caption)));
+  }
   dsStage.SetDataSet(&tblstage);
   dsTask.SetDataSet(&tbltask);
   tblstage.IndexFieldNames = "JOBNO;STAGE";

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "areas/bom/routing/stage_details.h"
+#include "areas/jobs/job/garage_jr.h"
 #include "areas/sales/tests/garage_header_fixture.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/exception.h"
+#include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -396,6 +399,97 @@ TEST_F(GarageRouting, NewLineInTheTaskGridStartsATaskAndCancelDropsIt) {
 
 // Three operations of J1, each ending yesterday except the third, which ends in ten days with a resource
 // booked to eleven days.
+// The details frame under the sequence grid, on J1 with an inside sequence 010, a subcontract one 020 with its line
+// and a subcontract one 030 without.
+class GarageStageDetails : public GarageRouting {
+ protected:
+  void SetUp() override {
+    GarageRouting::SetUp();
+    OpenJob();
+    AddStage(1, "010", 10, 20, 0, "Open");
+    AddStage(2, "020", 20, 20, 0, "Open", "PLATER");
+    AddStage(3, "030", 30, 20, 0, "Open", "PLATER");
+    Exec(Company(), "update STAGE set SETUPHOURS = 1.5, PARTSHOUR = 4 where REFNO = 1");
+    Exec(Company(), "update STAGE set ISOUTSIDE = 'T', SUPPNAME = 'Platers', SUPPPRICE = 2.5, SUPPMULTIPLIER = 1, "
+                    "SUPPUOM = 'KG', COST = 2.5 where REFNO in (2, 3)");
+    Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, SUPPNAME, UNIT, UNITCOST) values "
+                    "(2, 'J1', 40, 'Platers Ltd', 'KG', 2.75)");
+    form->Show();
+    form->tnJobs->SetActivePage(form->tbsStage);
+    form->RoutingPageShown();
+    form->dxDBGstage->SetFocus();
+    frame = dynamic_cast<bom::TFraStageDtlsJob*>(form->FraStageDetails1);
+    ASSERT_NE(frame, nullptr);
+  }
+  void Show(double refNo) { ASSERT_TRUE(form->tblstage.Locate("REFNO", refNo)); }
+  static void Enter(bom::TStageEdit* edit, const std::string& text) {
+    edit->DoEnter();
+    edit->SetText(text);
+    edit->DoExit();
+  }
+  bom::TFraStageDtlsJob* frame = nullptr;
+};
+
+TEST_F(GarageStageDetails, TheRoutingPageShowsTheCurrentSequencesDetailsAndSavesWhatIsTypedThere) {
+  EXPECT_EQ(form->FraStageDetails1, frame);
+  EXPECT_EQ(frame->Parent(), form->tbsStage);
+  EXPECT_GE(frame->Height(), frame->FieldsHeight()) << "every field in view";
+  EXPECT_EQ(frame->FindPanel("NOTES")->Label->Caption(), "Traveler Notes ");
+  ASSERT_EQ(frame->StageDataSet(), &form->tblstage);
+
+  Show(1);
+  EXPECT_TRUE(frame->pnlWrkCnt->Visible());
+  EXPECT_FALSE(frame->pnlSubCon->Visible());
+  EXPECT_DOUBLE_EQ(base::StrToFloat(frame->edtSETUPHOURS->Text()), 1.5);
+  EXPECT_DOUBLE_EQ(base::StrToFloat(frame->edtHoursProcess->Text()), 0.25);
+  Enter(frame->edtSETUPHOURS, "2");
+  Enter(frame->edtHoursProcess, "0.5");
+  Enter(frame->edtQTYDAYS, "3");
+  frame->memTravNote->DoEnter();
+  frame->memTravNote->SetText("deburr first");
+  frame->memTravNote->DoExit();
+  form->tblstage.Post();
+  EXPECT_EQ(Num("select SETUPHOURS from STAGE where REFNO = 1"), 2);
+  EXPECT_EQ(Num("select PARTSHOUR from STAGE where REFNO = 1"), 2);
+  EXPECT_EQ(Num("select QTYDAYS from STAGE where REFNO = 1"), 3);
+  EXPECT_EQ(Str("select NOTES from STAGE where REFNO = 1"), "deburr first");
+
+  Show(2);
+  EXPECT_FALSE(frame->pnlWrkCnt->Visible());
+  EXPECT_TRUE(frame->pnlSubCon->Visible());
+  EXPECT_EQ(frame->edtSUPPNAME->Text(), "Platers");
+  EXPECT_EQ(frame->edtLkUpSortNo->Text() + "|" + frame->edtLkUpSupp->Text() + "|" + frame->edtLkUpUom->Text(),
+            "40|Platers Ltd|KG");
+  EXPECT_DOUBLE_EQ(frame->GetPoLineUnitCost(), 2.75);
+  Show(3);
+  EXPECT_EQ(frame->edtLkUpSortNo->Text() + "|" + frame->edtLkUpSupp->Text() + "|" + frame->edtLkUpUom->Text(), "||")
+      << "no line of another sequence";
+  EXPECT_DOUBLE_EQ(frame->GetPoLineUnitCost(), 0);
+
+  Show(2);
+  Enter(frame->edtSUPPPRICE, "3");
+  EXPECT_DOUBLE_EQ(S("COST").AsFloat(), 3) << "the cost follows the price";
+  form->tblstage.Post();
+  EXPECT_EQ(Num("select UNITCOST from JOBDETL where JOBDETNO = 2"), 3) << "the line follows the saved price";
+
+  form->tnJobs->SetActivePage(form->tbsHeader);
+  jobs::TGarageJr::Instance().StagePageChanged(*form);
+  EXPECT_EQ(frame->StageDataSet(), nullptr) << "let go off the routing page";
+}
+
+TEST_F(GarageStageDetails, ASequenceWithLabourKeepsItsHoursTypeAndCannotBeDeleted) {
+  Exec(Company(), "insert into LABORENTRY (UNIID, REFNO, JOBNO, LABORHOUR) values (70, 1, 'J1', 2)");
+  Exec(Company(), "insert into STAGE (REFNO, JOBNO, STAGE, LINENO, WORKCENTERNAME, ISOUTSIDE) values "
+                  "(4, 'J1', '040', 40, 'CUT', 'F')");
+  form->tblstage.Refresh();
+  Show(1);
+  EXPECT_TRUE(frame->cbxBACKFLUSH->ReadOnly());
+  EXPECT_FALSE(form->bbnDelete->Enabled());
+  Show(4);
+  EXPECT_FALSE(frame->cbxBACKFLUSH->ReadOnly());
+  EXPECT_TRUE(form->bbnDelete->Enabled());
+}
+
 class GarageOperations : public GarageRouting {
  protected:
   void SetUpOperations(bool noSchedule) {
