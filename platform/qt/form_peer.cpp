@@ -337,6 +337,36 @@ void PlaceInMainWorkArea(const TRenderer& renderer, QWidget& window, bool fill) 
   FitInArea(renderer, window, work, true, fill);
 }
 
+namespace {
+// Watches a window until its frame is known, then fits it into the work area once.
+class TFrameWatch : public QObject {
+ public:
+  TFrameWatch(const TRenderer& renderer, QWidget& window) : QObject(&window), renderer_(renderer), window_(window) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && (event->type() == QEvent::Move || event->type() == QEvent::Show) &&
+        !FrameOf(&window_).isNull()) {
+      window_.removeEventFilter(this);
+      const bool fill = window_.windowState() & Qt::WindowMaximized;
+      FitInArea(renderer_, window_, MainWindowWorkArea(renderer_), true, fill);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  const TRenderer& renderer_;
+  QWidget& window_;
+};
+}  // namespace
+
+void KeepInMainWorkAreaOnceFramed(const TRenderer& renderer, QWidget& window) {
+  if (FrameOf(&window).isNull()) new TFrameWatch(renderer, window);
+}
+
 // The screens the program opens stay inside the main window's work area, frame and all: never over its menu
 // bar or tool bars, never wider or taller than that area (a sizeable window is made smaller, any window moved).
 // Pop-ups and drop-downs without a frame are placed by their owners; the main window is the area itself.

@@ -30,6 +30,9 @@ QRect MainWindowWorkArea(const TRenderer& renderer);
 // screens go: inside the main window's work area, frame and all, filling it when it is to be maximised, and
 // never over the main window's menu bar or tool bar. Nothing is moved while no main window shows.
 void PlaceInMainWorkArea(const TRenderer& renderer, QWidget& window, bool fill);
+// The same window kept inside that work area, frame and all, where it stands: once a window manager has told its
+// frame (the title bar may lie above the spot the window was put at before it showed), it is moved in again.
+void KeepInMainWorkAreaOnceFramed(const TRenderer& renderer, QWidget& window);
 
 class TFormPeer : public TPeer {
  public:

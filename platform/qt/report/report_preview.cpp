@@ -423,8 +423,10 @@ void TQtScreenDevice::Present(rpt::TppReport& report) {
     TPreviewWindow window(preview, QApplication::activeWindow());
     window.setModal(true);
     // Over the main window it opens where the screens open, maximised or not, clear of the menu and tool bar.
-    if (TQtApplication* app = TQtApplication::Instance())
+    if (TQtApplication* app = TQtApplication::Instance()) {
       PlaceInMainWorkArea(app->Renderer(), window, preview.WindowState == rpt::TppWindowState::wsMaximized);
+      KeepInMainWorkAreaOnceFramed(app->Renderer(), window);
+    }
     window.exec();
   }
   // The data may change once Print returns: pages not made by now are not made.
