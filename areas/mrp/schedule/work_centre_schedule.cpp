@@ -278,13 +278,25 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     const double queue = info.Value.IsNull() ? 0 : info.Value.AsFloat();
     info.FontColor = !buffer.IsNull() && queue < buffer.AsFloat() ? kGreen : ui::clRed;
   };
+  // The status cell's button changes the status; the hours and the next work centre drop their pop-ups down from
+  // the cell's button, as a person sees it offered.
+  const auto cellButton = [this](const char* field, ui::TEditButtonKind kind, std::function<void()> open) {
+    ui::TGridColumn* column = grdSchedule->ColumnByFieldName(field);
+    column->Kind = ui::TColumnKind::ckButton;
+    column->Buttons = {ui::TEditButton{"", kind}};
+    column->OnButtonClick = [this, open = std::move(open)](ui::TGridColumn&, int) {
+      if (!mdSchedule.IsEmpty()) open();
+    };
+  };
+  cellButton("SATAUS", ui::TEditButtonKind::bkEllipsis, [this] { AskStatusChange(); });
+  cellButton("SetupHrs", ui::TEditButtonKind::bkDown, [this] { ShowHoursOfRow(THoursKind::Setup); });
+  cellButton("LaborHrs", ui::TEditButtonKind::bkDown, [this] { ShowHoursOfRow(THoursKind::Labor); });
+  cellButton("NEXTWORKCENTER", ui::TEditButtonKind::bkDown, [this] { ShowNextSequence(); });
   grdSchedule->OnClick = [this](ui::TComponent*) {
     ui::TGridColumn* column = grdSchedule->FocusedColumn();
     if (!column || mdSchedule.IsEmpty()) return;
     const std::string job = mdSchedule.FieldByName("JobNo").AsString();
-    if (column->FieldName() == "SetupHrs" || column->FieldName() == "LaborHrs") {
-      ShowHoursOfRow(column->FieldName() == "SetupHrs" ? THoursKind::Setup : THoursKind::Labor);
-    } else if (column->FieldName() == "REMDAYS_IMG") {
+    if (column->FieldName() == "REMDAYS_IMG") {
       ShowRemJobDaysInquiry(job);
     } else if (column->FieldName() == "LABOR_IMG") {
       L::ShowJobLabor(job, 1, mdSchedule.FieldByName("SeqStage").AsString());
@@ -297,7 +309,6 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     ui::TGridColumn* column = grdSchedule->FocusedColumn();
     if (column && column->FieldName() == "NEXTWORKCENTER") ShowNextSequence();
   };
-  grdSchedule->ColumnByFieldName("SATAUS")->OnButtonClick = [this](ui::TGridColumn&, int) { AskStatusChange(); };
   const base::Variant incl = core::RoutineFirstValue("select SCP_INCL_INACTIVES from SETUP");
   loading_ = true;
   chkInclInactive->SetChecked(incl.IsNullOrEmpty() || incl.AsString() == "T");

@@ -365,7 +365,16 @@ TEST_F(WorkCentreScheduleTest, TheSetupAndLaborHoursCellsShowHowTheRemainingHour
       text += (i ? " " + p.Signs[i - 1]->Caption() + " " : "") + p.Captions[i]->Caption() + " " + p.Values[i]->Text();
     return text;
   };
+  // The cells offer a drop-down button, and it, not a plain click on the figure, opens the pop-up.
+  for (const char* field : {"SATAUS", "SetupHrs", "LaborHrs", "NEXTWORKCENTER"}) {
+    const ui::TGridColumn* column = g.ColumnByFieldName(field);
+    EXPECT_EQ(column->Kind, ui::TColumnKind::ckButton) << field;
+    ASSERT_EQ(column->Buttons.size(), 1u) << field;
+  }
+  EXPECT_EQ(g.ColumnByFieldName("SetupHrs")->Buttons[0].Kind, ui::TEditButtonKind::bkDown);
   g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName("SetupHrs"));
+  EXPECT_EQ(popup(), nullptr);
+  g.UserClickCellButton(0);
   ASSERT_NE(popup(), nullptr);
   EXPECT_EQ(terms(*popup()), "Planned Hours 3.00 - Actual Hours 2.00 = Setup Hours " +
                                  base::FormatFloat("##0.00", f.mdSchedule.FieldByName("SetupHrs").AsFloat()));
@@ -374,6 +383,7 @@ TEST_F(WorkCentreScheduleTest, TheSetupAndLaborHoursCellsShowHowTheRemainingHour
   ui::Application().ProcessMessages();
   EXPECT_EQ(popup(), nullptr);
   g.UserClickCell(g.FocusedRow(), g.ColumnByFieldName("LaborHrs"));
+  g.UserClickCellButton(0);
   ASSERT_NE(popup(), nullptr);
   EXPECT_EQ(terms(*popup()),
             "Labor Hours " + base::FormatFloat("##0.00", f.mdSchedule.FieldByName("LaborHrs").AsFloat()) +
