@@ -294,7 +294,8 @@ void TPreviewWindow::Print() {
   rpt::TppReport* report = preview_.Report();
   const std::string range = report ? report->PrintSetup.PageRange : "";
   try {
-    if (report && report->PrinterChosen() && HaveAnyPrinter()) {
+    // Answered before the preview, the dialog is not asked again, printer or none: the print says so itself.
+    if (report && report->PrinterChosen()) {
       preview_.Print();
     } else if (report && report->PrintDialogHook) {
       if (report->PrintDialogHook(*report)) preview_.Print();
