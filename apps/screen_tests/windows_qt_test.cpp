@@ -210,10 +210,11 @@ TEST_F(WindowsQt, ThePickingManagerReopensAtTheSizeThePersonLeft) {
     window->resize(left);  // as the window manager resizes it for the person
     qtui::TQtApplication::Flush();
     ASSERT_EQ(window->size(), left);
+    // Read before the close: the closed window's form is freed.
+    const std::string formSize = std::to_string(picking->Width()) + "x" + std::to_string(picking->Height());
     window->close();
     qtui::TQtApplication::Flush();
-    EXPECT_EQ(Text("select USS_WIDTH || 'x' || USS_HEIGHT from USERSCREENSETTINGS where USS_SCREENID = 1"),
-              std::to_string(picking->Width()) + "x" + std::to_string(picking->Height()))
+    EXPECT_EQ(Text("select USS_WIDTH || 'x' || USS_HEIGHT from USERSCREENSETTINGS where USS_SCREENID = 1"), formSize)
         << "stored as the form's size";
     ui::TForm* again = Open("miPickingManager");
     ASSERT_TRUE(again);
