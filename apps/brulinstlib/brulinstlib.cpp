@@ -1,6 +1,10 @@
 #include "apps/brulinstlib/brulinstlib.h"
 
+#include <dlfcn.h>
+
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +13,12 @@
 #include <vector>
 
 #include "areas/shell/startup/app_db_dm.h"
+#include "core/data/modules/error_box.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/os/launch.h"
 #include "platform/os/program.h"
 
 namespace {
@@ -74,6 +80,23 @@ std::string DefaultSystemPath() {
   std::string server, path;
   core::SplitServerPath(line, server, path);
   return core::LocalComputerName() + ":" + JoinFolder(path, "System.fdb");
+}
+
+// The installer's process has no dialogs of the suite, and the toolkit is kept out of it: the error box is shown
+// by the suite's small box program beside this library, waited for. BRUL_MESSAGE_BOX names another program to
+// run in its place (with the caption and the text as its arguments). Without a desktop the text goes to
+// standard error.
+void ShowErrorBoxOutside(const std::string& message) {
+  std::string program;
+  if (const char* other = std::getenv("BRUL_MESSAGE_BOX"); other && *other) {
+    program = other;
+  } else if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) {
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&ShowErrorBoxOutside), &self) && self.dli_fname)
+      program = (fs::path(self.dli_fname).parent_path() / "brulmsgbox").string();
+  }
+  if (program.empty() || !os::IsExecutableFile(program) || !os::StartProgram(program, {"Error", message}, true).Started)
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
 }
 
 bool ConnectSystem(const char* systemDBPath, bool showErrors) {
@@ -179,6 +202,7 @@ int32_t SystemDBExists(const char* systemDBPath) {
 
 int32_t FingerPrintAliasDB(const char* alias, const char* systemDBPath) {
   int32_t result = 0;
+  core::TErrorBoxHandler previous = core::SetErrorBoxHandler(ShowErrorBoxOutside);
   try {
     if (ConnectSystem(systemDBPath, true)) {
       // The password of a server connection comes from the installation's settings (data layer).
@@ -198,6 +222,7 @@ int32_t FingerPrintAliasDB(const char* alias, const char* systemDBPath) {
     core::FreeSysDBObj();
   } catch (...) {
   }
+  core::SetErrorBoxHandler(std::move(previous));
   return result;
 }
 

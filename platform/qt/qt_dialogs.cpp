@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,7 +16,7 @@
 #include <QUrl>
 
 #include "platform/qt/paint.h"
-#include "platform/qt/paper_bins.h"
+#include "platform/qt/printer_setup_dialog.h"
 #include "platform/qt/peer.h"
 #include "platform/ui/controls/folder_picker.h"
 #include "platform/ui/model/application.h"
@@ -212,22 +211,9 @@ bool TQtDialogs::SelectColor(ui::TColor& color) {
 }
 
 bool TQtDialogs::PrinterSetup(ui::TPrinterSettings& settings) {
-  QPrinter printer;
-  // "Default" names no printer: the machine's default one is chosen then.
-  if (!settings.PrinterName.empty() && settings.PrinterName != "Default") printer.setPrinterName(ToQ(settings.PrinterName));
-  printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setCopyCount(std::max(1, settings.Copies));
-  printer.setCollateCopies(settings.Collation);
-  SetPaperBin(printer, settings.BinName);
-  QPrintDialog dialog(&printer, ActiveWindow());
-  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  TPrinterSetupDialog dialog(settings, ActiveWindow());
   if (dialog.exec() != QDialog::Accepted) return false;
-  settings.PrinterName = FromQ(printer.printerName());
-  settings.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
-  settings.Copies = printer.copyCount();
-  settings.Collation = printer.collateCopies();
-  settings.BinName = PaperBinName(printer);
-  settings.PaperName = FromQ(printer.pageLayout().pageSize().name());
+  settings = dialog.Chosen();
   return true;
 }
 

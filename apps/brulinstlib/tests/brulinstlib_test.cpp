@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,16 @@ TEST_F(InstLib, TheSystemDatabaseCheckAndTheFingerprint) {
   if (previous) setenv("BRUL_ALIASES", kept.c_str(), 1);
   else unsetenv("BRUL_ALIASES");
   EXPECT_EQ(done, 1);
+  // An unreachable System database is answered with the connection's error box, then 0.
+  const std::string box = Dbs().Folder() + "/box.sh", shown = Dbs().Folder() + "/shown.txt";
+  std::ofstream(box) << "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > '" << shown << "'\n";
+  fs::permissions(box, fs::perms::owner_all);
+  setenv("BRUL_MESSAGE_BOX", box.c_str(), 1);
   EXPECT_EQ(Fn<int32_t(const char*, const char*)>("FingerPrintAliasDB")("INSTALLED", (Dbs().Folder() + "/x/System.fdb").c_str()), 0);
+  unsetenv("BRUL_MESSAGE_BOX");
+  std::ifstream in(shown);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("Error|Unable to connect to the System database.", 0), 0u) << text;
   db::TQuery q;
   q.SetDatabase(&System());
   q.SQL = "SELECT COUNT(*) FROM DBREG";
