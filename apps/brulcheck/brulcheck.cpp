@@ -174,12 +174,15 @@ void TfrmBrulcheckMain::Start() {
     SetCaption("Vyx Manufacturing Update");
     version_ = os::GetProgramVersion();
   }
-  std::string main = fs::path(OwnFolder).parent_path().string();  // brulcheck lives in Updates/
+  // brulcheck lives in Updates/ of the programs' folder, whose DBPath.txt names the System database.
+  std::string own = OwnFolder;
+  while (own.size() > 1 && (own.back() == '/' || own.back() == '\\')) own.pop_back();
+  const std::string main = fs::path(own).parent_path().string();
   core::TSysDBObj& sys = core::GetSysDBObj();
+  sys.BaseFolder = main + "/";
   std::string server, path;
   core::SplitServerPath(sys.ReadDBPathFile(), server, path);
   sys.ServerName = server;
-  sys.BaseFolder = main + "/";
   if (sys.ConnectSystemDB({}, true)) companies_ = RequestCompanies(sys.GetDBList());
   core::FreeSysDBObj();  // the list is all this run needs of it
 }

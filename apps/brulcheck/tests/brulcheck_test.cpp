@@ -109,7 +109,7 @@ class Brulcheck : public testing_support::DbTest {
   static void Answer(const std::string& text) { std::ofstream(root_ / "answer.txt") << text; }
   std::unique_ptr<TfrmBrulcheckMain> Form(std::vector<std::string> args) {
     auto form = std::make_unique<TfrmBrulcheckMain>(std::move(args));
-    form->OwnFolder = Dbs().Folder() + "/programs/Updates";
+    form->OwnFolder = Dbs().Folder() + "/programs/Updates/";  // as the program's folder is given: with its separator
     form->OpenDownload = [this](const std::string& url) { opened_.push_back(url); };
     form->RunFile = [this](const std::string& path) { ran_.push_back(path); };
     return form;
