@@ -342,7 +342,14 @@ bool Tmainfrm::Start() {
   }
   if (!args_.empty() && args_[0] == "1") {
     btnConnectClick();
-    Hide();
+    // The window shows for a moment, so that a start with the desktop is seen to happen.
+    HideTimer = ui::Create<ui::TTimer>(this);
+    HideTimer->SetInterval(1000);
+    HideTimer->OnTimer = [this](ui::TComponent*) {
+      HideTimer->SetEnabled(false);
+      Hide();
+    };
+    HideTimer->SetEnabled(true);
   }
   return true;
 }
@@ -420,7 +427,8 @@ void Tmainfrm::TrayMouse(int mouseMessage) {
   if (mouseMessage == ui::trm::LButtonDblClk) {
     Show();
   } else if (mouseMessage == ui::trm::RButtonDown) {
-    pmTray->Popup(Left() + Width() / 2, Top() + Height() / 2);
+    const ui::TPoint at = ui::Screen().CursorPos();
+    pmTray->Popup(at.X, at.Y);
   }
 }
 

@@ -96,6 +96,7 @@ class Tmainfrm : public ui::TForm {
   ui::TPopupMenu* pmTray;
   ui::TTrayIcon* TrayIcon1;
   ui::TTimer* Timer;
+  ui::TTimer* HideTimer = nullptr;  // started with "1": hides the window a second later
 
  private:
   void RunSync();

@@ -143,8 +143,8 @@ class SyncWindow : public TaskSync {
     db::Session().SetAliasFile(previousAliases_);
     TaskSync::TearDown();
   }
-  brulsync::Tmainfrm* Window() {
-    auto* form = ui::Create<brulsync::Tmainfrm>(std::vector<std::string>{});
+  brulsync::Tmainfrm* Window(std::vector<std::string> args = {}) {
+    auto* form = ui::Create<brulsync::Tmainfrm>(std::move(args));
     form->SettingsPath = folder_ + "/outsync.dat";
     TSyncSettings settings;
     settings.TaskFolder = folder_ + "/tasks";
@@ -192,6 +192,25 @@ TEST_F(SyncWindow, StopInTheTrayMenuWhileStoppedStartsTheTimer) {
   form->pmTray->Items()->Find("Stop")->Click();
   EXPECT_FALSE(form->Running());
   EXPECT_EQ(form->btnConnect->Caption(), "&Start");
+  form->Free();
+}
+
+TEST_F(SyncWindow, StartedWithTheStartUpArgumentItRunsAndHidesASecondLaterAndItsTrayMenuOpensAtTheCursor) {
+  auto* form = Window({"1"});
+  const auto keptCursor = ui::Screen().CursorPosSource;
+  ui::Screen().CursorPosSource = [] { return ui::TPoint{640, 470}; };
+  ASSERT_TRUE(form->Start());
+  form->Show();
+  EXPECT_TRUE(form->Running());
+  EXPECT_TRUE(form->Visible());  // not before its second is up
+  ASSERT_TRUE(form->HideTimer && form->HideTimer->Enabled());
+  EXPECT_EQ(form->HideTimer->Interval(), 1000);
+  form->HideTimer->Fire();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->HideTimer->Enabled());
+  form->TrayIcon1->Perform(1025, ui::trm::RButtonDown);
+  EXPECT_EQ(form->pmTray->PopupPoint(), (ui::TPoint{640, 470}));
+  ui::Screen().CursorPosSource = keptCursor;
   form->Free();
 }
 
