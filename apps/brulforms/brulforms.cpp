@@ -30,9 +30,18 @@ bool IsTemplate(const fs::path& p) { return base::SameText(p.extension().string(
 std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
 
 // The file of that name in the folder, in any letter case; empty when there is none.
+struct EFileSearch : std::runtime_error {
+  EFileSearch(std::string file, const std::string& error) : std::runtime_error(error), File(std::move(file)) {}
+  std::string File;
+};
+
 std::string FindInFolder(const std::string& folder, const std::string& fileName) {
-  for (const std::string& f : TemplateFiles(folder))
-    if (base::SameText(FileNameOf(f), fileName)) return f;
+  try {
+    for (const std::string& f : TemplateFiles(folder))
+      if (base::SameText(FileNameOf(f), fileName)) return f;
+  } catch (const ETemplateSearch& e) {
+    throw EFileSearch((fs::path(folder) / fileName).string(), e.what());
+  }
   return {};
 }
 
@@ -108,7 +117,9 @@ std::vector<std::string> TemplateFiles(const std::string& folder) {
   std::vector<std::string> out;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec) && IsTemplate(it->path())) out.push_back(it->path().string());
+    if (std::error_code type; it->is_regular_file(type) && IsTemplate(it->path())) out.push_back(it->path().string());
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    throw ETemplateSearch((fs::path(folder) / "*.RTM").string(), ec.message());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -391,6 +402,16 @@ bool TfrmMain::InFixedList(const std::string& fileName) const {
 }
 
 void TfrmMain::PrepareUpdatePage() {
+  try {
+    ListCustomTemplates();
+  } catch (const ETemplateSearch& e) {
+    Fail("Error attempting to find next file with the pattern " + e.Pattern + "\r\n\r\n" + e.what());
+  } catch (const EFileSearch& e) {
+    Fail("Error attempting to find file " + e.File + "\r\n\r\n" + e.what());
+  }
+}
+
+void TfrmMain::ListCustomTemplates() {
   lstCustom->Items().Clear();
   mappings_.clear();
   shippedRoots_.clear();

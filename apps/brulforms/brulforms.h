@@ -2,6 +2,7 @@
 // brulforms: brings the report templates of the Reports folder up to a newly shipped set, either by restoring
 // the shipped set or by carrying the users' changes of customised templates into it. The installer runs it
 // with switches; brulmain starts it without arguments.
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,8 +28,14 @@ struct TCommandLine {
 // /A4 and one of /CUSTOM and /RESTORE, with /NOBACKUP optional; /NOCLOSE counts at any number of arguments.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The *.RTM files of a folder (the extension in any letter case), by name.
+// The *.RTM files of a folder (the extension in any letter case), by name; none when the folder does not exist.
+// A folder that cannot be read raises ETemplateSearch, so that a list is never taken for whole when it is not.
 std::vector<std::string> TemplateFiles(const std::string& folder);
+struct ETemplateSearch : std::runtime_error {
+  ETemplateSearch(std::string pattern, const std::string& error)
+      : std::runtime_error(error), Pattern(std::move(pattern)) {}
+  std::string Pattern;  // the folder's "*.RTM"
+};
 
 // The list a custom-named template chooses its shipped template from.
 class TfrmSelectRtm : public ui::TForm {
@@ -94,6 +101,7 @@ class TfrmMain : public ui::TForm {
   enum class TPage { Intro, Restore, Update };
   void ShowPage(TPage page);
   void PrepareUpdatePage();
+  void ListCustomTemplates();  // the custom-named templates and their mappings; a failed search raises
   void RunRestore();
   void RunUpdate();
   void WriteSetting(const std::string& section, const std::string& key, const std::string& value);

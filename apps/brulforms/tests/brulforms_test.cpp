@@ -186,6 +186,29 @@ TEST_F(Brulforms, UpdateMergesReplacesAndMapsWhatTheUserChose) {
   EXPECT_EQ(form->edtOriginal->Text(), chosen);
 }
 
+TEST_F(Brulforms, AFolderThatCannotBeSearchedEndsTheRunWithTheSearchsMessage) {
+  struct Case {
+    fs::path unreadable;  // made a plain file, which cannot be listed
+    std::string message;
+  } cases[] = {
+      {letter, "Error attempting to find file " + (letter / "MyInvoice.rtm").string()},
+      {reports, "Error attempting to find next file with the pattern " + (reports / "*.RTM").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fs::remove_all(c.unreadable);
+    Write(c.unreadable, "not a folder");
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, c.message, ui::mrOk);
+    Start({});
+    form->rgMode->SetItemIndex(0);
+    form->btnNext->Click();
+    EXPECT_TRUE(form->Ended());
+    EXPECT_EQ(form->ExitCode(), 255);
+    fs::remove(c.unreadable);
+  }
+}
+
 TEST_F(Brulforms, AFailedMergeKeepsTheTemplateAndGoesOn) {
   Write(letter / "rptPack.rtm", "this is no template\r\n");
   fs::remove(reports / "MyInvoice.rtm");  // else the shipped set is read, and that read ends the program
