@@ -48,11 +48,18 @@ TfrmActionList::TfrmActionList(ui::TComponent* owner)
   btnOutput->OnClick = [this](ui::TComponent*) { coreui::ShowGridOutputMenu("ActionList", grdActions, btnOutput); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
+  gbCurrent = ui::Create<ui::TGroupBox>(this);
+  gbCurrent->SetName("gbCurrent");
+  gbCurrent->SetParent(this);
+  gbCurrent->SetAlign(ui::TAlign::alClient);
+  gbCurrent->SetCaption("Current List");
+  pnlNotes = coreui::MakePanel(this, gbCurrent, "pnlNotes", ui::TAlign::alRight, 240);
+  lblNotes = coreui::MakeLabel(this, pnlNotes, "lblNotes", "Extended Notes", 4, 0, 232);
+  lblNotes->SetAlign(ui::TAlign::alTop);
   memNotes = ui::Create<ui::TDBMemo>(this);
   memNotes->SetName("memNotes");
-  memNotes->SetParent(this);
-  memNotes->SetAlign(ui::TAlign::alRight);
-  memNotes->SetWidth(240);
+  memNotes->SetParent(pnlNotes);
+  memNotes->SetAlign(ui::TAlign::alClient);
   memNotes->SetReadOnly(true);
   memNotes->SetHint("Extended Notes");
   memNotes->SetDataSource(&dsActions);
@@ -60,7 +67,7 @@ TfrmActionList::TfrmActionList(ui::TComponent* owner)
 
   grdActions = ui::Create<ui::TDBGrid>(this);
   grdActions->SetName("grdActions");
-  grdActions->SetParent(this);
+  grdActions->SetParent(gbCurrent);
   grdActions->SetAlign(ui::TAlign::alClient);
   grdActions->SetHint("Action Listing");
   grdActions->ReadOnly = true;

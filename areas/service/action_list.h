@@ -19,6 +19,9 @@ class TfrmActionList : public coreui::TVyxForm {
   ui::TDBLookupComboBox* cmbUser;  // keyed by USERNAME
   ui::TRadioButton *rbAllUsers, *rbOneUser;
   ui::TDBGrid* grdActions;
+  ui::TGroupBox* gbCurrent;
+  ui::TPanel* pnlNotes;
+  ui::TLabel* lblNotes;
   ui::TDBMemo* memNotes;
   ui::TButton *btnHelp, *btnOutput, *btnClose;
   db::TQuery qryActions, qryUsers;

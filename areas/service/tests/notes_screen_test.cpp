@@ -283,6 +283,11 @@ TEST_F(ActionList, NotesClosedInAnyCaseAndNotesWithoutAStatusAreNotListed) {
   EXPECT_TRUE(form->rbOneUser->Checked());
   EXPECT_EQ(form->cmbUser->KeyValue().AsString(), "ANNA");
   EXPECT_EQ(Listed(form->qryActions), (std::vector<int>{1, 4}));
+  // The list and its row's extended notes stand together under "Current List".
+  EXPECT_EQ(form->grdActions->Parent(), form->gbCurrent);
+  EXPECT_EQ(form->gbCurrent->Caption(), "Current List");
+  EXPECT_EQ(form->lblNotes->Caption(), "Extended Notes");
+  EXPECT_EQ(form->memNotes->Parent()->Parent(), form->gbCurrent);
   form->qryActions.First();
   EXPECT_EQ(form->qryActions.FieldByName("EMPNAME").AsString(), "ANNA Anna Berg");
   form->rbAllUsers->SetChecked(true);
