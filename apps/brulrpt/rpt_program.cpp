@@ -106,8 +106,9 @@ void ShowReportHelp(const std::string& topic) {
   help.ShowHelp(topic);
 }
 
+// The developer entry opens nothing until the installation names a developer database.
 std::string ReportRunnerDeveloperCode() {
-  return shell::InstallationSetting("Programs", "ReportRunnerDeveloperCode", "");
+  return shell::InstallationSetting("Programs", "ReportRunnerDeveloperCode", "Tulip482");
 }
 
 std::string ReportRunnerDeveloperDatabase() {

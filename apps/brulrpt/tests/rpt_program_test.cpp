@@ -255,6 +255,21 @@ TEST_F(ReportRunner, TheDeveloperCodeOpensTheLauncherOnlyWhereTheInstallationNam
     TReportRunner runner;
     EXPECT_FALSE(runner.Start({"Dev42xyz", Dbs().CompanyPath(), "BOM"}));
   }
+  {
+    // The shipped code reaches nothing while no developer database is named.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtCustom, "Error 1012", ui::mrOk);
+    TReportRunner runner;
+    EXPECT_FALSE(runner.Start({"Tulip482", Dbs().CompanyPath(), "BOM"}));
+  }
+  WriteSettings("ReportRunnerDeveloperDatabase=" + Dbs().CompanyPath() + "\n");
+  {
+    TReportRunner runner;
+    ASSERT_TRUE(runner.Start({"Tulip482", Dbs().CompanyPath(), "BOM"}));
+    EXPECT_EQ(runner.Window()->ClassName(), "TfrmMainPORPT");
+    runner.Window()->Free();
+    ui::Application().SetMainForm(nullptr);
+  }
   WriteSettings("ReportRunnerDeveloperCode=Dev42xyz\nReportRunnerDeveloperDatabase=" + Dbs().CompanyPath() + "\n");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"Dev42xyz", Dbs().CompanyPath(), "BOM", "7"}, std::vector<std::string>{"Dev42xyz"}}) {
