@@ -609,10 +609,25 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
                   actSetDefault, actPickDefault, actClearDefault, nullptr, actGridSettings, actApplyBestFit, nullptr,
                   actCollapseGroups, actExpandGroups});
 
+  // The tool bars show the actions' pictures, each button after the one before it (a separator is narrow).
+  imlTools = new ui::TImageList(this);
+  imlTools->SetName("imlTools");
+  actionList->Images = imlTools;
+  const std::pair<ui::TAction*, const char*> pictures[] = {
+      {actLookup, "edit-find"},           {actExcel, "x-office-spreadsheet"},  {actHtml, "text-html"},
+      {actXML, "text-x-generic"},         {actCSV, "text-x-generic"},          {actPreview, "document-print-preview"},
+      {actPrint, "document-print"},       {actPageSetup, "document-page-setup"}, {actDesignReport, "document-properties"},
+      {actLoadFromRegi, "document-open"}, {actSaveToRegi, "document-save"},    {actSaveAsRegi, "document-save-as"},
+      {actResetFormat, "edit-undo"},      {actGridSettings, "preferences-system"}, {actApplyBestFit, "zoom-fit-best"},
+      {actCollapseGroups, "list-remove"}, {actExpandGroups, "list-add"},       {actExit, "window-close"}};
+  for (const auto& [action, icon] : pictures) action->SetImageIndex(imlTools->Add(ui::TPicture::ThemeIcon(icon)));
   auto tool = [this](ui::TToolBar* bar, ui::TAction* a, ui::TToolButtonStyle style) {
+    int left = 0;
+    for (int i = 0; i < bar->ControlCount(); ++i) left = std::max(left, bar->Controls(i)->Left() + bar->Controls(i)->Width());
     auto* b = new ui::TToolButton(this);
-    b->SetParent(bar);
     b->Style = a ? style : ui::TToolButtonStyle::tbsSeparator;
+    b->SetBounds(left, 0, a ? bar->ButtonWidth : 8, bar->ButtonHeight);
+    b->SetParent(bar);
     if (a) b->SetAction(a);
     return b;
   };

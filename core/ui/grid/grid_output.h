@@ -119,6 +119,7 @@ class TFrmGridBaseOutput : public ui::TForm {
   ui::TActionList* actionList;
   ui::TPanel *pnlToolBar, *pnlToolRight;
   ui::TToolBar *tbLeft, *tbRight;
+  ui::TImageList* imlTools = nullptr;  // the actions' pictures, on the tool bars and the menu
   ui::TSaveDialog* dlgSave;
   ui::TAction *actLookup, *actExcel, *actHtml, *actXML, *actCSV, *actPreview, *actPrint, *actPageSetup,
       *actDesignReport, *actTitleProperties, *actLoadFromRegi, *actSaveToRegi, *actSaveAsRegi, *actResetFormat,

@@ -395,6 +395,9 @@ void TPreviewWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TPreviewWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The page area gets its size after the window's own resize when the window first shows: the whole page and
+  // the page width are worked out again from the size it has now.
+  if (event->type() == QEvent::Resize && watched == scroll_->viewport() && errorLabel_) Refresh();
   // The scroll area would take the page keys for scrolling; here they turn pages.
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);

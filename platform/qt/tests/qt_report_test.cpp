@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -239,6 +240,22 @@ TEST_F(ReportWindows, TheZoomBoxNamesTheZoomThePageIsDrawnAt) {
     w.ZoomWholePage();
     EXPECT_EQ(w.ZoomBox()->currentIndex(), 0);
     EXPECT_LT(w.PageScale(), 96 / 25.4);
+  });
+}
+
+// The whole page fills the window it opens in: worked out from the window's final size, not from the size its
+// page area had before the window showed.
+TEST_F(ReportWindows, AWholePagePreviewFillsTheWindowItOpensIn) {
+  MakeListing(20);
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    ASSERT_EQ(w.ZoomBox()->currentIndex(), 0);  // whole page
+    QWidget* area = w.PageView()->parentWidget();
+    while (area && !qobject_cast<QAbstractScrollArea*>(area->parentWidget())) area = area->parentWidget();
+    ASSERT_NE(area, nullptr);
+    const double across = (w.PageView()->width() - 48.0) / (area->width() - 48.0);
+    const double down = (w.PageView()->height() - 48.0) / (area->height() - 48.0);
+    EXPECT_NEAR(std::max(across, down), 1.0, 0.02) << w.PageView()->width() << "x" << w.PageView()->height() << " in "
+                                                  << area->width() << "x" << area->height();
   });
 }
 

@@ -265,6 +265,27 @@ TEST_F(GridOutputTest, TheExcludedListWinsOverVisibilityAndItsColumnsAreNotOffer
   });
 }
 
+// Each tool button stands after the one before it and shows its action's picture: stacked at one place, or
+// without a picture, the bar showed nothing a person could make out.
+TEST_F(GridOutputTest, TheToolBarsButtonsStandSideBySideEachWithItsActionsPicture) {
+  Output(grid_, "List", [&](TFrmGridOutput& form) {
+    for (ui::TToolBar* bar : {form.tbLeft, form.tbRight}) {
+      int right = 0;
+      ASSERT_GT(bar->ButtonCount(), 0);
+      for (int i = 0; i < bar->ButtonCount(); ++i) {
+        ui::TToolButton* b = bar->Buttons(i);
+        EXPECT_GE(b->Left(), right) << i;
+        EXPECT_GT(b->Width(), 0) << i;
+        right = b->Left() + b->Width();
+        if (b->Style == ui::TToolButtonStyle::tbsSeparator) continue;
+        ASSERT_NE(b->Action(), nullptr) << i;
+        EXPECT_GE(b->ImageIndex, 0) << b->Action()->Name();
+        EXPECT_LT(b->ImageIndex, form.imlTools->Count()) << b->Action()->Name();
+      }
+    }
+  });
+}
+
 TEST_F(GridOutputTest, AGridWithoutANameOrAFormCannotBeOutput) {
   ui::TDBGrid* unnamed = MakeGrid("grdTemp");
   unnamed->SetName("");
