@@ -263,41 +263,57 @@ std::unique_ptr<rpt::TppReport> TGridReportLink::BuildReport() {
                             : c->Alignment == ui::TAlignment::taCenter     ? rpt::TppTextAlignment::taCentered
                                                                              : rpt::TppTextAlignment::taLeftJustified);
   };
+  // A cell keeps half a millimetre clear on each side, so that neighbouring texts never run into each other.
   auto place = [&](rpt::TppCustomText& t, size_t c, const rpt::TppFont& f) {
-    t.mmLeft = rpt::MmToMicrons(lefts[c]);
-    t.mmWidth = rpt::MmToMicrons(widths[c]);
+    const double pad = std::min(0.5, widths[c] / 4);
+    t.mmLeft = rpt::MmToMicrons(lefts[c] + pad);
+    t.mmWidth = rpt::MmToMicrons(widths[c] - 2 * pad);
     t.mmHeight = lineMicrons;
     t.Font = f;
     t.TextAlignment = alignOf(columns[c]);
   };
 
+  // The column captions under a rule, wrapped onto a second line where a column is narrower than its caption.
+  const int captionMicrons = 2 * lineMicrons;
+  auto captions = [&](rpt::TppBand& band, const std::string& prefix, int top) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+      auto& caption = band.Add<rpt::TppLabel>(prefix + std::to_string(c));
+      caption.Caption = columns[c]->DisplayCaption();
+      place(caption, c, bold);
+      caption.WordWrap = true;
+      caption.mmTop = top;
+      caption.mmHeight = captionMicrons;
+    }
+    auto& rule = band.Add<rpt::TppLine>(prefix + "Rule");
+    rule.mmTop = top + captionMicrons + 100;
+    rule.mmWidth = rpt::MmToMicrons(left);
+    rule.mmHeight = 300;
+  };
+  rpt::TppHeaderBand& header = report->HeaderBand();
+  header.mmHeight = captionMicrons + 500;
+  captions(header, "lblCaption", 0);
+  // The title stands above the captions on the first page; the later pages begin with the captions.
   if (!ReportTitle.empty()) {
     rpt::TppTitleBand& titleBand = report->TitleBand();
-    titleBand.mmHeight = rpt::MmToMicrons(rpt::LineHeightMm(TitleFont) + 2);
+    const int titleMicrons = rpt::MmToMicrons(rpt::LineHeightMm(TitleFont) + 2);
+    titleBand.mmHeight = titleMicrons + header.mmHeight;
     auto& label = titleBand.Add<rpt::TppLabel>("lblTitle");
     label.Caption = ReportTitle;
     label.Font = TitleFont;
     label.mmWidth = rpt::MmToMicrons(printable);
-    label.mmHeight = titleBand.mmHeight;
+    label.mmHeight = titleMicrons;
     label.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
+    captions(titleBand, "lblTitleCaption", titleMicrons);
+    header.PrintOnFirstPage = false;
   }
-  rpt::TppHeaderBand& header = report->HeaderBand();
-  header.mmHeight = lineMicrons + 500;
   rpt::TppDetailBand& detail = report->DetailBand();
   detail.mmHeight = lineMicrons;
   for (size_t c = 0; c < columns.size(); ++c) {
-    auto& caption = header.Add<rpt::TppLabel>("lblCaption" + std::to_string(c));
-    caption.Caption = columns[c]->DisplayCaption();
-    place(caption, c, bold);
     auto& text = detail.Add<rpt::TppDBText>("dbtCell" + std::to_string(c));
     text.DataField = "C" + std::to_string(c);
     text.SetDataPipeline(pipeline.get());
     place(text, c, Font);
   }
-  auto& rule = header.Add<rpt::TppLine>("lnHeader");
-  rule.mmTop = lineMicrons + 100;
-  rule.mmWidth = rpt::MmToMicrons(left);
-  rule.mmHeight = 300;
   if (HasFooter(columns)) {
     rpt::TppSummaryBand& summary = report->SummaryBand();
     summary.mmHeight = lineMicrons + 500;

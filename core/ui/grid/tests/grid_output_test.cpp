@@ -373,6 +373,12 @@ TEST_F(GridOutputPrint, TenThousandRowsPrintAsAPdfWithCaptionsCellsAndFooterSums
   const std::string all = RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   for (const char* text : {"Customer List", "Code", "Customer Name", "Amount", "Qty", "C00001", "1.25 kr"})
     EXPECT_NE(first.find(text), std::string::npos) << text;
+  // The title above the captions on the first page; the next page begins with the captions alone.
+  EXPECT_LT(first.find("Customer List"), first.find("Customer Name"));
+  const std::string second = RunCommand("pdftotext -layout -f 2 -l 2 '" + pdf + "' - 2>/dev/null");
+  EXPECT_EQ(second.find("Customer List"), std::string::npos);
+  EXPECT_NE(second.find("Customer Name"), std::string::npos);
+  EXPECT_LT(second.find("Customer Name"), second.find("C0"));
   EXPECT_EQ(all.find("$"), std::string::npos);  // money prints in the column's own format
   EXPECT_NE(all.find("C10000"), std::string::npos);
   EXPECT_NE(all.find("12,500.00 kr"), std::string::npos);
