@@ -115,7 +115,8 @@ void TFrmCharTrans::Reset() {
 void TFrmCharTrans::ItemChanged() {
   const std::string text = edtItem->Text();
   std::string descript;
-  if (!text.empty()) {
+  // The look-up's description: only an item with an alterable characteristic has one, so Load stays off for others.
+  if (!text.empty() && itemLookup_->ValidateKey(text)) {
     auto q = items::OpenCharQuery("SELECT DESCRIPT FROM ITEM WHERE ITEMCODE = " + core::SqlStr(text));
     if (!q->Eof()) descript = q->Fields(0).AsString();
   }
