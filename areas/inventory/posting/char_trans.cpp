@@ -51,7 +51,6 @@ TFrmCharTrans::TFrmCharTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                                "Altered Inventory Detail");
   itemLookup_ = ui::Create<TFrmPopDrpItemAlterChars>(this);
   itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(edtItem);
 
   TInvTypeList& list = TypeList();
   auto changed = [this] {
@@ -62,15 +61,10 @@ TFrmCharTrans::TFrmCharTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   list.OnToDeleted = [changed](TToComboList*) { changed(); };
   list.OnValueChanged = [changed](TTypeList*, TFldCombo*, TFldDef*) { changed(); };
 
-  edtItem->OnChange = [this](ui::TComponent*) { ItemChanged(); };
-  edtItem->OnButtonClick = [this](ui::TComponent*, int index) {
-    if (index == 0) {
-      itemLookup_->DropDownSearch(*edtItem, edtItem->Text(), nullptr);
-      return;
-    }
+  BindLookupEdit(*itemLookup_, edtItem, [this] { ItemChanged(); }, [this] {
     if (Unsaved() && !ConfirmLoseChanges(kLoseAction, {})) return;
     Reset();
-  };
+  });
   cbxChar->OnSelect = [this](ui::TComponent*) { CharChosen(); };
   btnLoad->OnClick = [this](ui::TComponent*) { btnLoadClick(); };
   btnAlter->OnClick = [this](ui::TComponent*) { btnAlterClick(); };
