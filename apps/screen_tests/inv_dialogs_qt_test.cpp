@@ -1,8 +1,11 @@
 // The increase dialog of a serialised item through Qt, with the serialized receipt dialog opened over it.
-// With BRUL_INV_RECEIPT_SHOT set to a file name the picture is also saved there as PNG.
+// With BRUL_INV_RECEIPT_SHOT set to a file name the picture is also saved there as PNG. A quantity typed into the
+// increase dialog's lines past the location's capacity, its caution answered No.
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 
@@ -10,8 +13,11 @@
 #include "areas/inventory/entry/ser_char_receipt.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/qt/grab.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
 
 using namespace inventory;
 
@@ -55,6 +61,55 @@ TEST_F(InvDialogsQt, SerialisedIncreaseShowsItsReceiptQtyPanelAndTheSerializedDi
   if (const char* path = std::getenv("BRUL_INV_RECEIPT_SHOT")) {
     EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
   }
+}
+
+// The quantity typed key by key into the first line and committed with Return: the caution answered No leaves the
+// line at what it held, and nothing else is shown (no "Operation aborted" from the program's error handler).
+TEST_F(InvDialogsQt, AQuantityPastTheCapacityAnsweredNoKeepsTheLineAndShowsNothingMore) {
+  Exec("INSERT INTO LOCATIONS (LOCID) VALUES ('MAIN')");
+  AddItem("GEAR", ", AVGCOST, LOCATIONR", ", 3, 'MAIN'");
+  AddStock("GEAR", "MAIN", 95);
+  Exec("INSERT INTO ITEM_CAPACITY (ITEMCODE, LOCID, CAPACITY) VALUES ('GEAR', 'MAIN', 100)");
+  std::vector<std::string> errors;
+  auto previous = ui::Application().OnException;
+  ui::Application().OnException = [&](ui::TComponent*, const std::exception& e) { errors.emplace_back(e.what()); };
+  {
+    ui::TOwned<TFrmInvIncrease> increase(ui::Create<TFrmInvIncrease>(nullptr, "Increase Stock", ihtStkAdj));
+    increase->ItemInv().SetItemCode("GEAR");
+    increase->LoadForItem();
+    increase->Show();
+    qtui::TQtApplication::Flush();
+    ui::TDBGrid* grid = increase->grdLines;
+    ui::TGridColumn* qty = grid->ColumnByFieldName("TRXN_QTY");
+    ASSERT_NE(qty, nullptr);
+    auto* peer = dynamic_cast<qtui::TGridPeer*>(qtui::TQtApplication::Instance()->Renderer().PeerOf(grid));
+    ASSERT_NE(peer, nullptr);
+    QTableView* view = peer->View();
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    const QModelIndex cell = model->index(0, model->ColumnSection(qty));
+    {
+      testing_support::TScriptedDialogs dialogs;
+      dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                     "CAUTION: Increasing a qty of 8 will cause the total qty at location 'MAIN' to be greater than "
+                     "the capacity of 100.",
+                     ui::mrNo);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+      qtui::TQtApplication::Flush();
+      QTest::keyClicks(view, "8");
+      qtui::TQtApplication::Flush();
+      ASSERT_NE(grid->InplaceEditor(), nullptr) << "typing opened no editor";
+      QWidget* editor = qtui::TQtApplication::Instance()->Renderer().WidgetOf(grid->InplaceEditor());
+      ASSERT_NE(editor, nullptr);
+      QTest::keyClick(editor, Qt::Key_Return);
+      qtui::TQtApplication::Flush();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(increase->ItemInv().dxItemInv.FieldByName("TRXN_QTY").IsNull());
+    increase->ItemInv().dxItemInv.Cancel();
+    increase->Hide();
+  }
+  ui::Application().OnException = previous;
 }
 
 }  // namespace

@@ -34,6 +34,18 @@ ui::TButtonEdit* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, 
   return e;
 }
 
+void BindLookupEdit(coreui::TFrmPopDrpSQLLookup& lookup, ui::TButtonEdit* edit, std::function<void()> changed,
+                    std::function<void()> cleared) {
+  edit->OnChange = [changed](ui::TComponent*) { changed(); };
+  edit->OnButtonClick = [cleared](ui::TComponent*, int index) {
+    if (index == 1) cleared();
+  };
+  // The key the look-up writes back is no typing: the screen hears of it when the look-up closes.
+  lookup.BindEditWithOnClose(edit, [changed](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+    if (result == coreui::prAccepted) changed();
+  });
+}
+
 TFraItemFromTo* MakeInvGridFrame(ui::TComponent* owner, ui::TWinControl* parent, const ui::TRect& bounds,
                                  const std::string& left, const std::string& middle, const std::string& right) {
   auto* frame = ui::Create<TFraItemFromTo>(owner);
@@ -84,10 +96,8 @@ TFrmStockTransfr::TFrmStockTransfr(ui::TComponent* owner) : coreui::TVyxForm(own
 
   locLookup_ = ui::Create<coreui::TFrmPopDrpLocationLook>(this);
   locLookup_->SetDropDownOnNoMatch(true);
-  locLookup_->BindEdit(edtLocation);
   itemLookup_ = ui::Create<coreui::TFrmPopDrpItemLookup>(this);
   itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(edtItem);
 
   TInvTypeList& list = TypeList();
   list.OnToAdded = [this](TToComboList*, TToCombo*) { Changed(true); };
@@ -96,21 +106,16 @@ TFrmStockTransfr::TFrmStockTransfr(ui::TComponent* owner) : coreui::TVyxForm(own
 
   rbLocation->OnClick = [this](ui::TComponent*) { SetFilterByItem(false); };
   rbItem->OnClick = [this](ui::TComponent*) { SetFilterByItem(true); };
-  edtLocation->OnChange = [this](ui::TComponent*) { FilterEditChanged(edtLocation, lblLocDescript, true); };
-  edtItem->OnChange = [this](ui::TComponent*) { FilterEditChanged(edtItem, lblItemDescript, false); };
-  auto editButtons = [this](ui::TButtonEdit* e) {
-    e->OnButtonClick = [this, e](ui::TComponent*, int index) {
-      if (index == 1) {
-        e->SetText("");
-        ClearGrid();
-      } else {
-        (e == edtLocation ? static_cast<coreui::TFrmPopDrpSQLLookup*>(locLookup_) : itemLookup_)
-            ->DropDownSearch(*e, e->Text(), nullptr);
-      }
+  auto clear = [this](ui::TButtonEdit* e) {
+    return [this, e] {
+      e->SetText("");
+      ClearGrid();
     };
   };
-  editButtons(edtLocation);
-  editButtons(edtItem);
+  BindLookupEdit(*locLookup_, edtLocation, [this] { FilterEditChanged(edtLocation, lblLocDescript, true); },
+                 clear(edtLocation));
+  BindLookupEdit(*itemLookup_, edtItem, [this] { FilterEditChanged(edtItem, lblItemDescript, false); },
+                 clear(edtItem));
   btnLoad->OnClick = [this](ui::TComponent*) { btnLoadClick(); };
   btnClear->OnClick = [this](ui::TComponent*) { btnClearClick(); };
   btnTransfer->OnClick = [this](ui::TComponent*) { btnTransferClick(); };
@@ -127,6 +132,9 @@ TFrmStockTransfr::TFrmStockTransfr(ui::TComponent* owner) : coreui::TVyxForm(own
   rbLocation->SetChecked(true);
   Reset();
 }
+
+coreui::TFrmPopDrpSQLLookup* TFrmStockTransfr::LocationLookup() const { return locLookup_; }
+coreui::TFrmPopDrpSQLLookup* TFrmStockTransfr::ItemLookup() const { return itemLookup_; }
 
 TFrmStockTransfr::~TFrmStockTransfr() {
   if (locLookup_) locLookup_->BindEdit(nullptr);

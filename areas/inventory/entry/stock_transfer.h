@@ -2,6 +2,7 @@
 // "Stock Transfer": the stock of a location or an item on the from/to grid, target rows typed per source
 // row, and Transfer posting every movement out and in as one transaction; two bulk actions fill the targets
 // with one location or with each item's primary location.
+#include <functional>
 #include <string>
 
 #include "areas/inventory/entry/from_to_frame.h"
@@ -15,6 +16,7 @@ namespace coreui {
 class TFrmPopDrpLocationLook;
 class TFrmPopDrpItemLookup;
 class TFrmPopDrpLocNotIn;
+class TFrmPopDrpSQLLookup;
 }  // namespace coreui
 
 namespace inventory {
@@ -24,6 +26,10 @@ bool ConfirmLoseChanges(const std::string& action, const std::string& title);
 // An edit of the stock screens with its lookup button (0) and clear button (1).
 ui::TButtonEdit* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
                                 int top);
+// Binds the look-up to such an edit after the screen's own change and clear handlers, so that the look-up's typing
+// (completing the key, dropping down on a key that matches nothing) and its button run before them.
+void BindLookupEdit(coreui::TFrmPopDrpSQLLookup& lookup, ui::TButtonEdit* edit, std::function<void()> changed,
+                    std::function<void()> cleared);
 // The from/to frame of the stock screens on an inventory type list, with its three section captions.
 TFraItemFromTo* MakeInvGridFrame(ui::TComponent* owner, ui::TWinControl* parent, const ui::TRect& bounds,
                                  const std::string& left, const std::string& middle, const std::string& right);
@@ -56,6 +62,8 @@ class TFrmStockTransfr : public coreui::TVyxForm {
   void btnCancelClick();
   void UpdateState();
   void SetFilterByItem(bool byItem);
+  coreui::TFrmPopDrpSQLLookup* LocationLookup() const;
+  coreui::TFrmPopDrpSQLLookup* ItemLookup() const;
 
  private:
   void LoadStock();

@@ -51,7 +51,6 @@ TFrmCharTrans::TFrmCharTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                                "Altered Inventory Detail");
   itemLookup_ = ui::Create<TFrmPopDrpItemAlterChars>(this);
   itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(edtItem);
 
   TInvTypeList& list = TypeList();
   auto changed = [this] {
@@ -62,15 +61,10 @@ TFrmCharTrans::TFrmCharTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   list.OnToDeleted = [changed](TToComboList*) { changed(); };
   list.OnValueChanged = [changed](TTypeList*, TFldCombo*, TFldDef*) { changed(); };
 
-  edtItem->OnChange = [this](ui::TComponent*) { ItemChanged(); };
-  edtItem->OnButtonClick = [this](ui::TComponent*, int index) {
-    if (index == 0) {
-      itemLookup_->DropDownSearch(*edtItem, edtItem->Text(), nullptr);
-      return;
-    }
+  BindLookupEdit(*itemLookup_, edtItem, [this] { ItemChanged(); }, [this] {
     if (Unsaved() && !ConfirmLoseChanges(kLoseAction, {})) return;
     Reset();
-  };
+  });
   cbxChar->OnSelect = [this](ui::TComponent*) { CharChosen(); };
   btnLoad->OnClick = [this](ui::TComponent*) { btnLoadClick(); };
   btnAlter->OnClick = [this](ui::TComponent*) { btnAlterClick(); };
@@ -115,7 +109,8 @@ void TFrmCharTrans::Reset() {
 void TFrmCharTrans::ItemChanged() {
   const std::string text = edtItem->Text();
   std::string descript;
-  if (!text.empty()) {
+  // The look-up's description: only an item with an alterable characteristic has one, so Load stays off for others.
+  if (!text.empty() && itemLookup_->ValidateKey(text)) {
     auto q = items::OpenCharQuery("SELECT DESCRIPT FROM ITEM WHERE ITEMCODE = " + core::SqlStr(text));
     if (!q->Eof()) descript = q->Fields(0).AsString();
   }

@@ -200,7 +200,15 @@ void TDmItemInv::BuildLineTable() {
   dxItemInv.CopyFrom(qryItemInv, true);
   qryItemInv.Close();
   if (mode_ == 2) return;
-  auto validate = [this](db::TField& f) { ValidateLineField(f); };
+  auto validate = [this](db::TField& f) {
+    try {
+      ValidateLineField(f);
+    } catch (const EDMItmInvOpAbandSilent&) {
+      // A caution answered No keeps the old value without a box; a run of generated lines tells its dialog.
+      if (generatingLines_) throw;
+      base::Abort();
+    }
+  };
   std::vector<std::string> validated = {"TRXN_QTY", "ITEMLOC"};
   for (items::TCharSpec* spec : LineCharSpecs()) validated.push_back(items::CharColumnName(spec->GetName()));
   if (mode_ == 1) validated.push_back("AVGCOST");
@@ -598,12 +606,14 @@ int TDmItemInv::AddSerialLines(int count, const std::string& location, bool keep
     }
   const bool askPast = AskPastSerialUse;
   AskPastSerialUse = false;
+  generatingLines_ = true;
   dxItemInv.DisableControls();
   struct TRestore {
     TDmItemInv& m;
     bool ask;
     ~TRestore() {
       m.AskPastSerialUse = ask;
+      m.generatingLines_ = false;
       m.dxItemInv.EnableControls();
     }
   } restore{*this, askPast};

@@ -186,6 +186,7 @@ class TDmItemInv : public core::TDMVyx {
   std::string lastLocation_, lastReference_;
   double lastCost_ = 0;
   double tempLineNo_ = 0;
+  bool generatingLines_ = false;  // while AddSerialLines runs
   TCharSpecsLoaded charSpecs_;
   std::shared_ptr<TInvGridBinding> grid_;
   void BuildGridColumns();

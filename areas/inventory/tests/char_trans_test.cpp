@@ -58,8 +58,13 @@ TEST_F(CharTransTest, OnlyCharacteristicsWithoutQuantityFactorsCanBeAltered) {
   EXPECT_EQ(Form().ChosenChar(), "LOT");
   ASSERT_EQ(Form().cbxChar->Items().Count(), 1);
   EXPECT_EQ(Form().cbxChar->Items()[0], "LOT - LOT label");  // the name and the description
+  EXPECT_EQ(Form().lblItemDescript->Caption(), "Item BOLT");
+  EXPECT_TRUE(Form().btnLoad->Enabled());
   Form().edtItem->SetText("NUT");
   EXPECT_TRUE(Form().CharNames().empty());
+  // The item look-up knows only items with an alterable characteristic: NUT has no description here, nor Load.
+  EXPECT_EQ(Form().lblItemDescript->Caption(), "");
+  EXPECT_FALSE(Form().btnLoad->Enabled());
 }
 
 TEST_F(CharTransTest,

@@ -283,3 +283,58 @@ TEST_F(ItemInvGridTest, TypedCharacteristicValuesLeaveTheSerialFormatOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A receipt's cautions answered No leave the typed cell at its old value and show nothing more, whether the total
+// would pass the location's capacity or the serial value was used before.
+TEST_F(ItemInvGridTest, ACautionAnsweredNoKeepsTheCellsOldValueWithoutAnErrorBox) {
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT) VALUES ('SER', 'Serial')");
+  Assign("SER", "SERNO");
+  AddStock("SER", "MAIN", 1, {{"SERNO", "'A1'"}});
+  AddStock("SER", "MAIN", -1, {{"SERNO", "'A1'"}});
+  AddStock("GEAR", "MAIN", 5);
+  Exec("INSERT INTO ITEM_CAPACITY (ITEMCODE, LOCID, CAPACITY) VALUES ('GEAR', 'MAIN', 10)");
+  struct TCase {
+    const char* item;
+    const char* column;
+    const char* typed;
+    const char* caution;
+  };
+  const TCase cases[] = {
+      {"GEAR", "TRXN_QTY", "8",
+       "CAUTION: Receiving a qty of 8 will cause the total qty at location 'MAIN' to be greater than the capacity "
+       "of 10.\r\nDo you wish to continue?"},
+      {"SER", "SERNO", "A1",
+       "CAUTION: The serialized characteristic SERNO label = A1 has been used in the past for SER.\r\nDo you wish to use "
+       "it again?"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.item);
+    inv_->Reset();
+    inv_->SetItemCode(c.item);
+    Bind(1, false);
+    ASSERT_TRUE(inv_->AppendLine());
+    inv_->SetLineLocation("MAIN");
+    if (std::string(c.item) == "GEAR") inv_->SetLineQty(3);
+    ASSERT_TRUE(inv_->PostPendingEdit());
+    const base::Variant before = inv_->dxItemInv.FieldByName(c.column).Value();
+    ui::TGridColumn* column = grid_->ColumnByFieldName(c.column);
+    ASSERT_NE(column, nullptr);
+    for (ui::TModalResult answer : {ui::mrNo, ui::mrYes}) {
+      testing_support::TScriptedDialogs dialogs;
+      dialogs.Expect(ui::TMsgDlgType::mtWarning, c.caution, answer);
+      grid_->SetFocusedRow(0);
+      grid_->SetFocusedColumn(column);
+      grid_->UserTypeInCell(c.typed);
+      ASSERT_NE(grid_->InplaceEditor(), nullptr);
+      grid_->InplaceEditor()->UserKey(ui::vk::Return);
+      inv_->PostPendingEdit();
+      if (answer == ui::mrNo) EXPECT_EQ(inv_->dxItemInv.FieldByName(c.column).AsString(), before.AsString());
+    }
+    EXPECT_EQ(inv_->dxItemInv.FieldByName(c.column).AsString(), c.typed);
+  }
+}
+
+}  // namespace

@@ -4,9 +4,11 @@
 #include "areas/inventory/entry/from_to_editors.h"
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"
+#include "areas/inventory/posting/char_trans.h"
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
 
@@ -338,6 +340,53 @@ TEST_F(StockTransferTest, ACharacteristicWithoutALedgerColumnIsRefused) {
   Assign("BOLT", "GHOST");
   TInvTypeData* type = List().AddItemType();
   EXPECT_THROW(type->DefineCharColumns("BOLT", "Item BOLT", nullptr, nullptr, nullptr), core::EVyxError);
+}
+
+}  // namespace
+
+namespace {
+
+// The look-up edits of Stock Transfer and Change Lot/Serial Values as a person types into them: a key's first
+// letters are completed from the look-up and the description follows; a key that matches nothing is undone and
+// drops the look-up down, whose row taken with Enter is written back, its description beside it.
+TEST_F(StockTransferTest, TheLookupEditsCompleteTypedKeysAndDropDownOnAKeyThatMatchesNothing) {
+  Exec("INSERT INTO LOCATIONS (LOCID, DESCRIPT, LOCSTATUS) VALUES ('MAIN', 'Main store', 'ACTIVE')");
+  DefineChar("LOT", TCharType::ctText);
+  Assign("BOLT", "LOT");
+  ui::TOwned<TFrmCharTrans> alter(ui::Create<TFrmCharTrans>(nullptr));
+  Form().Show();
+  alter->Show();
+  struct TCase {
+    const char* what;
+    ui::TForm* form;
+    ui::TButtonEdit* edit;
+    coreui::TFrmPopDrpSQLLookup* lookup;
+    ui::TLabel* description;
+    const char *keyField, *typed, *key, *descript;
+  };
+  Form().SetFilterByItem(false);
+  const TCase location{"the location of Stock Transfer", &Form(), Form().edtLocation, Form().LocationLookup(),
+                       Form().lblLocDescript, "LOCID", "MA", "MAIN", "Main store"};
+  const TCase item{"the item of Stock Transfer", &Form(), Form().edtItem, Form().ItemLookup(), Form().lblItemDescript,
+                   "ITEMCODE", "BO", "BOLT", "Item BOLT"};
+  const TCase altered{"the item of Change Lot/Serial Values", alter.get(), alter->edtItem, alter->ItemLookup(),
+                      alter->lblItemDescript, "ITEMCODE", "BO", "BOLT", "Item BOLT"};
+  for (const TCase& c : {location, item, altered}) {
+    SCOPED_TRACE(c.what);
+    if (c.edit == Form().edtItem) Form().SetFilterByItem(true);
+    c.edit->UserType(c.typed);
+    EXPECT_EQ(c.edit->Text(), c.key);
+    EXPECT_EQ(c.description->Caption(), c.descript);
+    c.edit->UserClickButton(1);
+    ASSERT_EQ(c.edit->Text(), "");
+    c.edit->UserType("Z");
+    EXPECT_EQ(c.edit->Text(), "");
+    ASSERT_TRUE(c.lookup->InHost()) << "no drop-down";
+    ASSERT_TRUE(c.lookup->grdList->DataSet()->Locate(c.keyField, std::string(c.key)));
+    c.lookup->grdList->UserKey(ui::vk::Return);
+    EXPECT_EQ(c.edit->Text(), c.key);
+    EXPECT_EQ(c.description->Caption(), c.descript);
+  }
 }
 
 }  // namespace
