@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -14,10 +16,14 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
@@ -273,6 +279,47 @@ TEST_F(WindowsQt, TheCustomerPickOfANewPaymentOpensInTheMiddleOfTheWorkArea) {
   });
   EXPECT_EQ(receivables::SelectARCustomer(), "");
   EXPECT_TRUE(looked);
+}
+
+}  // namespace
+
+namespace {
+
+// A person with the grid right widens a column of the Action Listing at its header and drags another one to a
+// new place; both are written to the user's grid-layout file when the screen closes and come back when it opens
+// again.
+TEST_F(WindowsQt, AColumnWidenedAndMovedAtItsHeaderComesBackWhenTheScreenOpensAgain) {
+  coreui_tests::TProgramFolder prog;
+  coreui::SetGridLayoutRightCheck([] { return true; });
+  ui::TForm* list = Open("mnuActionList");
+  ASSERT_TRUE(list);
+  auto* grid = list->Find<ui::TDBGrid>("grdActions");
+  ASSERT_TRUE(grid);
+  QTableView* view = qtui::testing_qt::ViewOf(grid);
+  ASSERT_TRUE(view);
+  const int section = 3;  // Description
+  const int wider = view->horizontalHeader()->sectionSize(section) + 90;
+  view->horizontalHeader()->resizeSection(section, wider);
+  qtui::TQtApplication::Flush();
+  view->horizontalHeader()->moveSection(0, 2);  // Status after Note Type
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(grid->Columns(2)->Name(), "colSTATUS");
+  Renderer().WindowOf(*list)->close();
+  qtui::TQtApplication::Flush();
+  EXPECT_TRUE(std::filesystem::exists(prog.Path("ADMIN/BRULGRID.BGF")));
+
+  ui::TForm* again = Open("mnuActionList");
+  ASSERT_TRUE(again);
+  auto* grid2 = again->Find<ui::TDBGrid>("grdActions");
+  QTableView* view2 = qtui::testing_qt::ViewOf(grid2);
+  ASSERT_TRUE(view2);
+  EXPECT_EQ(grid2->FindColumn("colDESCRIP")->Width(), wider);
+  EXPECT_EQ(view2->horizontalHeader()->sectionSize(section), wider);
+  EXPECT_EQ(grid2->Columns(2)->Name(), "colSTATUS");
+  EXPECT_EQ(view2->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Status");
+  Renderer().WindowOf(*again)->close();
+  qtui::TQtApplication::Flush();
+  coreui::SetGridLayoutRightCheck({});
 }
 
 }  // namespace
