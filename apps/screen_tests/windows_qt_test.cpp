@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/qt/tests/qt_grid_support.h"
@@ -320,6 +322,48 @@ TEST_F(WindowsQt, AColumnWidenedAndMovedAtItsHeaderComesBackWhenTheScreenOpensAg
   Renderer().WindowOf(*again)->close();
   qtui::TQtApplication::Flush();
   coreui::SetGridLayoutRightCheck({});
+}
+
+}  // namespace
+
+namespace {
+
+coreui::TRunTimeInputDialog* ShownInputDialog() {
+  for (ui::TForm* form : ShownForms())
+    if (auto* dialog = dynamic_cast<coreui::TRunTimeInputDialog*>(form)) return dialog;
+  return nullptr;
+}
+
+// The one-value dialogs as a person answers them: the figure typed over the one shown, then Enter or a click.
+TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
+  struct Case {
+    const char* typed;
+    bool byEnter;
+    double given;
+  } cases[] = {{"12.5", true, 12.5}, {"7.125", false, 7.125}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+      qtui::TQtApplication::Flush();
+      coreui::TRunTimeInputDialog* dialog = ShownInputDialog();
+      if (!dialog) return;
+      auto* line = Renderer().WidgetOf(dialog->edtValue)->findChild<QLineEdit*>();
+      if (!line) line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(dialog->edtValue));
+      if (!line) return;
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClicks(line, c.typed);
+      if (c.byEnter)
+        QTest::keyClick(line, Qt::Key_Return);
+      else
+        QTest::mouseClick(Renderer().WidgetOf(dialog->btnOK), Qt::LeftButton);
+      answered = true;
+    });
+    const double value = coreui::InputAmountDialog("Change Last Cost", "New Last Cost", 3.25);
+    EXPECT_TRUE(answered);
+    EXPECT_DOUBLE_EQ(value, c.given);
+  }
 }
 
 }  // namespace
