@@ -1,17 +1,20 @@
 // The program's windows as a person meets them under the main window, through Qt's own events: the Window menu
 // lists the open screens and brings the chosen one to the front; a screen opens clear of the main window's menu
 // bar and tool bar; the close box closes a screen that has no Close button of its own, and Escape one whose
-// Close button is its cancel button; the SQL box of Database Queries takes the keys of a text box.
+// Close button is its cancel button; the SQL box of Database Queries takes the keys of a text box; a grid's
+// columns keep the widths and places a person gives them; a one-value dialog gives what was typed; the centred
+// message box stands in the middle of the work area.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -22,20 +25,22 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
-#include "core/ui/dialogs/run_time_dialogs.h"
-#include "core/ui/grid/grid_layout_file.h"
-#include "core/ui/tests/program_folder_fixture.h"
-#include "platform/qt/tests/qt_grid_support.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/screens/form_placement.h"
+#include "core/ui/tests/program_folder_fixture.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/model/application.h"
 
 namespace {
@@ -364,6 +369,45 @@ TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
     EXPECT_TRUE(answered);
     EXPECT_DOUBLE_EQ(value, c.given);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A refusal or question the screens raise through the centred message box stands in the middle of the main
+// window's work area, not over the screen that happens to be active at one side of it.
+TEST_F(WindowsQt, ACentredMessageStandsInTheMiddleOfTheWorkAreaNotOverTheActiveScreen) {
+  qtui::TQtDialogs qtDialogs;
+  ui::IDialogs* previous = ui::InstallDialogs(&qtDialogs);
+  ui::TOwned<ui::TForm> side(ui::Create<ui::TForm>(nullptr));
+  side->SetCaption("Side");
+  side->SetBounds(0, 0, 240, 160);
+  side->Show();
+  qtui::TQtApplication::Flush();
+  const QRect work = qtui::MainWindowWorkArea(Renderer());
+  QWidget* sideWindow = Renderer().WindowOf(*side);
+  sideWindow->move(work.topLeft());
+  sideWindow->activateWindow();
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(QApplication::activeWindow(), sideWindow);
+
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return ADD_FAILURE() << "no message box is up";
+    looked = true;
+    const QRect placed = box->frameGeometry();
+    EXPECT_LE(std::abs(placed.center().x() - work.center().x()), 2)
+        << "work area " << work.left() << "," << work.top() << " " << work.width() << "x" << work.height()
+        << ", box at " << placed.left() << "," << placed.top() << " " << placed.width() << "x" << placed.height();
+    EXPECT_LE(std::abs(placed.center().y() - work.center().y()), 2);
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(coreui::ShowCenteredMessageDlg("Sorry - Duplicates are not allowed", ui::TMsgDlgType::mtWarning, ui::mbOK),
+            ui::mrOk);
+  EXPECT_TRUE(looked);
+  ui::InstallDialogs(previous);
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ ui::TModalResult ShowCenteredMessageDlg(const std::string& text, ui::TMsgDlgType
   if (type == ui::TMsgDlgType::mtWarning || type == ui::TMsgDlgType::mtError ||
       type == ui::TMsgDlgType::mtConfirmation)
     ui::Beep();
-  return ui::MessageDlg(text, type, buttons);
+  ui::TMessageRequest request = ui::MessageRequest(text, type, buttons);
+  request.CenterOnMainWorkArea = ui::Application().MainForm() != nullptr;
+  return ui::Dialogs().MessageDlg(request);
 }
 
 void PopupMenuBelowControl(ui::TControl* control, ui::TPopupMenu* menu) {
