@@ -1,19 +1,26 @@
 // The program's windows as a person meets them under the main window, through Qt's own events: the Window menu
 // lists the open screens and brings the chosen one to the front; a screen opens clear of the main window's menu
 // bar and tool bar; the close box closes a screen that has no Close button of its own, and Escape one whose
-// Close button is its cancel button; the SQL box of Database Queries takes the keys of a text box.
+// Close button is its cancel button; the SQL box of Database Queries takes the keys of a text box; a grid's
+// columns keep the widths and places a person gives them; a one-value dialog gives what was typed; the centred
+// message box stands in the middle of the work area.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,10 +31,16 @@
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/screens/form_placement.h"
+#include "core/ui/tests/program_folder_fixture.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/model/application.h"
 
 namespace {
@@ -273,6 +286,128 @@ TEST_F(WindowsQt, TheCustomerPickOfANewPaymentOpensInTheMiddleOfTheWorkArea) {
   });
   EXPECT_EQ(receivables::SelectARCustomer(), "");
   EXPECT_TRUE(looked);
+}
+
+}  // namespace
+
+namespace {
+
+// A person with the grid right widens a column of the Action Listing at its header and drags another one to a
+// new place; both are written to the user's grid-layout file when the screen closes and come back when it opens
+// again.
+TEST_F(WindowsQt, AColumnWidenedAndMovedAtItsHeaderComesBackWhenTheScreenOpensAgain) {
+  coreui_tests::TProgramFolder prog;
+  coreui::SetGridLayoutRightCheck([] { return true; });
+  ui::TForm* list = Open("mnuActionList");
+  ASSERT_TRUE(list);
+  auto* grid = list->Find<ui::TDBGrid>("grdActions");
+  ASSERT_TRUE(grid);
+  QTableView* view = qtui::testing_qt::ViewOf(grid);
+  ASSERT_TRUE(view);
+  const int section = 3;  // Description
+  const int wider = view->horizontalHeader()->sectionSize(section) + 90;
+  view->horizontalHeader()->resizeSection(section, wider);
+  qtui::TQtApplication::Flush();
+  view->horizontalHeader()->moveSection(0, 2);  // Status after Note Type
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(grid->Columns(2)->Name(), "colSTATUS");
+  Renderer().WindowOf(*list)->close();
+  qtui::TQtApplication::Flush();
+  EXPECT_TRUE(std::filesystem::exists(prog.Path("ADMIN/BRULGRID.BGF")));
+
+  ui::TForm* again = Open("mnuActionList");
+  ASSERT_TRUE(again);
+  auto* grid2 = again->Find<ui::TDBGrid>("grdActions");
+  QTableView* view2 = qtui::testing_qt::ViewOf(grid2);
+  ASSERT_TRUE(view2);
+  EXPECT_EQ(grid2->FindColumn("colDESCRIP")->Width(), wider);
+  EXPECT_EQ(view2->horizontalHeader()->sectionSize(section), wider);
+  EXPECT_EQ(grid2->Columns(2)->Name(), "colSTATUS");
+  EXPECT_EQ(view2->model()->headerData(2, Qt::Horizontal).toString().toStdString(), "Status");
+  Renderer().WindowOf(*again)->close();
+  qtui::TQtApplication::Flush();
+  coreui::SetGridLayoutRightCheck({});
+}
+
+}  // namespace
+
+namespace {
+
+coreui::TRunTimeInputDialog* ShownInputDialog() {
+  for (ui::TForm* form : ShownForms())
+    if (auto* dialog = dynamic_cast<coreui::TRunTimeInputDialog*>(form)) return dialog;
+  return nullptr;
+}
+
+// The one-value dialogs as a person answers them: the figure typed over the one shown, then Enter or a click.
+TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
+  struct Case {
+    const char* typed;
+    bool byEnter;
+    double given;
+  } cases[] = {{"12.5", true, 12.5}, {"7.125", false, 7.125}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+      qtui::TQtApplication::Flush();
+      coreui::TRunTimeInputDialog* dialog = ShownInputDialog();
+      if (!dialog) return;
+      auto* line = Renderer().WidgetOf(dialog->edtValue)->findChild<QLineEdit*>();
+      if (!line) line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(dialog->edtValue));
+      if (!line) return;
+      line->setFocus();
+      line->selectAll();
+      QTest::keyClicks(line, c.typed);
+      if (c.byEnter)
+        QTest::keyClick(line, Qt::Key_Return);
+      else
+        QTest::mouseClick(Renderer().WidgetOf(dialog->btnOK), Qt::LeftButton);
+      answered = true;
+    });
+    const double value = coreui::InputAmountDialog("Change Last Cost", "New Last Cost", 3.25);
+    EXPECT_TRUE(answered);
+    EXPECT_DOUBLE_EQ(value, c.given);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A refusal or question the screens raise through the centred message box stands in the middle of the main
+// window's work area, not over the screen that happens to be active at one side of it.
+TEST_F(WindowsQt, ACentredMessageStandsInTheMiddleOfTheWorkAreaNotOverTheActiveScreen) {
+  qtui::TQtDialogs qtDialogs;
+  ui::IDialogs* previous = ui::InstallDialogs(&qtDialogs);
+  ui::TOwned<ui::TForm> side(ui::Create<ui::TForm>(nullptr));
+  side->SetCaption("Side");
+  side->SetBounds(0, 0, 240, 160);
+  side->Show();
+  qtui::TQtApplication::Flush();
+  const QRect work = qtui::MainWindowWorkArea(Renderer());
+  QWidget* sideWindow = Renderer().WindowOf(*side);
+  sideWindow->move(work.topLeft());
+  sideWindow->activateWindow();
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(QApplication::activeWindow(), sideWindow);
+
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return ADD_FAILURE() << "no message box is up";
+    looked = true;
+    const QRect placed = box->frameGeometry();
+    EXPECT_LE(std::abs(placed.center().x() - work.center().x()), 2)
+        << "work area " << work.left() << "," << work.top() << " " << work.width() << "x" << work.height()
+        << ", box at " << placed.left() << "," << placed.top() << " " << placed.width() << "x" << placed.height();
+    EXPECT_LE(std::abs(placed.center().y() - work.center().y()), 2);
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(coreui::ShowCenteredMessageDlg("Sorry - Duplicates are not allowed", ui::TMsgDlgType::mtWarning, ui::mbOK),
+            ui::mrOk);
+  EXPECT_TRUE(looked);
+  ui::InstallDialogs(previous);
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "platform/qt/form_peer.h"
 #include "platform/qt/paint.h"
 #include "platform/qt/printer_setup_dialog.h"
 #include "platform/qt/peer.h"
+#include "platform/qt/qt_application.h"
 #include "platform/ui/controls/folder_picker.h"
 #include "platform/ui/model/application.h"
 
@@ -68,6 +70,10 @@ ui::TModalResult TQtDialogs::MessageDlg(const ui::TMessageRequest& request) {
     buttons.emplace_back(button, b.model);
     if (b.model == request.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(button));
     if (b.model == ui::mbCancel || (b.model == ui::mbNo && !(wanted & ui::mbCancel))) box.setEscapeButton(button);
+  }
+  if (request.CenterOnMainWorkArea && TQtApplication::Instance()) {
+    box.adjustSize();
+    PlaceInMainWorkArea(TQtApplication::Instance()->Renderer(), box, false);
   }
   box.exec();
   for (auto& [button, model] : buttons)

@@ -104,7 +104,12 @@ void FormCreateHook(ui::TForm*) {}
 ui::TModalResult ShowCenteredMessageDlg(const std::string& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons,
                                         int helpContext) {
   if (helpContext != 0) buttons |= ui::mbHelp;
-  return ui::MessageDlg(text, type, buttons);
+  if (type == ui::TMsgDlgType::mtWarning || type == ui::TMsgDlgType::mtError ||
+      type == ui::TMsgDlgType::mtConfirmation)
+    ui::Beep();
+  ui::TMessageRequest request = ui::MessageRequest(text, type, buttons);
+  request.CenterOnMainWorkArea = ui::Application().MainForm() != nullptr;
+  return ui::Dialogs().MessageDlg(request);
 }
 
 void PopupMenuBelowControl(ui::TControl* control, ui::TPopupMenu* menu) {
@@ -163,7 +168,7 @@ int GetDBGridFitWidth(ui::TDBGrid& grid) {
     width += 11;
     ++columns;
   }
-  width += columns + 1;  // the column lines
+  width += grid.ShowGrid ? columns + 1 : 1;  // the column lines
   width += 3;            // the border
   width += 2;            // the 3D edge
   return width;

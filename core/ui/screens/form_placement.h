@@ -32,7 +32,8 @@ void CenterFormOnScreen(ui::TForm* form);
 void FitFormHeightToCaption(ui::TForm* form);
 void FormCreateHook(ui::TForm* form);  // nothing; screens call it first in their create handlers
 
-// The standard message box; a help context other than 0 adds the Help button.
+// The standard message box centred in the main window's work area, sounding for warnings, errors and questions;
+// a help context other than 0 adds the Help button.
 ui::TModalResult ShowCenteredMessageDlg(const std::string& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons,
                                         int helpContext = 0);
 // Pops the menu up at the control's bottom-left corner.

@@ -73,6 +73,11 @@ static TMsgDlgBtn FirstButton(TMsgDlgButtons buttons) {
 }
 
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton) {
+  return Dialogs().MessageDlg(MessageRequest(text, type, buttons, defaultButton));
+}
+
+TMessageRequest MessageRequest(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                               TMsgDlgBtn defaultButton) {
   TMessageRequest r;
   r.Text = text;
   r.Type = type;
@@ -83,7 +88,7 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButton
                     : (buttons & mbYes) ? mbYes
                                         : FirstButton(buttons);
   r.Caption = MsgDlgTypeName(type);
-  return Dialogs().MessageDlg(r);
+  return r;
 }
 
 void ShowMessage(const std::string& text) { Dialogs().ShowMessage(text); }

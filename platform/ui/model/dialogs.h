@@ -26,6 +26,8 @@ struct TMessageRequest {
   TMsgDlgType Type = TMsgDlgType::mtInformation;
   TMsgDlgButtons Buttons = mbOK;
   TMsgDlgBtn DefaultButton = mbOK;
+  // Centred in the main window's work area rather than over the active window.
+  bool CenterOnMainWorkArea = false;
 };
 
 struct TFileDialogRequest {
@@ -108,6 +110,10 @@ IDialogs* InstallDialogs(IDialogs* dialogs);
 // The toolkit's free functions, through the service.
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
+// The request MessageDlg makes of its arguments: the type's caption, and OK, else Yes, else the first button
+// there is as the default when none is given.
+TMessageRequest MessageRequest(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                               TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
 void ShowMessage(const std::string& text);
 // The one-button boxes screens show most: MessageDlg with OK alone.
 void WarningBox(const std::string& text);

@@ -134,6 +134,24 @@ TEST(MessageBoxTest, HelpContextAddsTheHelpButton) {
   EXPECT_EQ(dialogs.Shown().back().Buttons, ui::mbOK);
 }
 
+TEST(MessageBoxTest, WarningsErrorsAndQuestionsSound) {
+  struct Case {
+    ui::TMsgDlgType type;
+    bool sounds;
+  } cases[] = {{ui::TMsgDlgType::mtWarning, true},
+               {ui::TMsgDlgType::mtError, true},
+               {ui::TMsgDlgType::mtConfirmation, true},
+               {ui::TMsgDlgType::mtInformation, false},
+               {ui::TMsgDlgType::mtCustom, false}};
+  for (const Case& c : cases) {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(c.type, "note", ui::mrOk);
+    const int before = ui::Application().BeepCount();
+    ShowCenteredMessageDlg("note", c.type, ui::mbOK);
+    EXPECT_EQ(ui::Application().BeepCount() - before, c.sounds ? 1 : 0) << static_cast<int>(c.type);
+  }
+}
+
 TEST(GridHelpersTest, PadLeftToWidth) {
   struct Case {
     const char* text;
@@ -153,6 +171,9 @@ TEST(GridHelpersTest, FitWidthCountsVisibleColumnsOnly) {
   EXPECT_EQ(both - one, TextWidthForFont(grid->Font(), "A much longer caption") + 4 + 1);
   grid->ShowIndicator = false;
   EXPECT_EQ(one - GetDBGridFitWidth(*grid), 11 + 1);
+  grid->ShowGrid = false;  // without lines between the columns only the outer one counts
+  EXPECT_EQ(one - GetDBGridFitWidth(*grid), 11 + 1 + 1);
+  grid->ShowGrid = true;
   (void)a;
 
   auto* form = ui::Create<ui::TForm>(nullptr);
