@@ -2,6 +2,7 @@
 // The cups-pdf printer ("PDF") of a running CUPS scheduler, for the tests that print through the real print system
 // and read back the PDF file cups-pdf writes for each job. Machines without a scheduler or without that queue (CI)
 // skip; every wait for a file is bounded.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,23 +56,46 @@ inline std::filesystem::path NewestCupsPdf() {
   return best;
 }
 
+// The PDFs cups-pdf wrote after `before` (newest first).
+inline std::vector<std::filesystem::path> CupsPdfsAfter(const std::filesystem::path& before) {
+  std::vector<std::string> folders;
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
+  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
+  std::error_code ec;
+  const auto since = before.empty() ? std::filesystem::file_time_type::min() : std::filesystem::last_write_time(before, ec);
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> found;
+  for (const std::string& folder : folders)
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().extension() == ".pdf" && e.path() != before && e.last_write_time() >= since)
+        found.emplace_back(e.last_write_time(), e.path());
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::filesystem::path> paths;
+  for (const auto& f : found) paths.push_back(f.second);
+  return paths;
+}
+
 // The PDF cups-pdf writes after `before`, once it is whole (20 s at most each); empty when none came. `pages`
-// gets its page count.
-inline std::filesystem::path WaitForCupsPdf(const std::filesystem::path& before, std::string& pages) {
+// gets its page count. With `holding`, only a file whose text holds it counts: tests that run at once print to
+// the same queue.
+inline std::filesystem::path WaitForCupsPdf(const std::filesystem::path& before, std::string& pages,
+                                            const std::string& holding = {}) {
   const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
-  std::filesystem::path printed;
-  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
+  for (int i = 0; i < 200; ++i) {
+    for (const std::filesystem::path& printed : CupsPdfsAfter(before)) {
+      // The backend may still be writing: the file reads as a PDF once it is whole.
+      pages = PdfInfo(printed.string(), "Pages");
+      for (int j = 0; j < 200 && pages.empty(); ++j) {
+        pause();
+        pages = PdfInfo(printed.string(), "Pages");
+      }
+      if (holding.empty() || ShellOutput("pdftotext -layout '" + printed.string() + "' - 2>/dev/null").find(holding) !=
+                                 std::string::npos)
+        return printed;
+    }
     pause();
-    printed = NewestCupsPdf();
   }
-  if (printed.empty() || printed == before) return {};
-  // The backend may still be writing: the file reads as a PDF once it is whole.
-  pages = PdfInfo(printed.string(), "Pages");
-  for (int i = 0; i < 200 && pages.empty(); ++i) {
-    pause();
-    pages = PdfInfo(printed.string(), "Pages");
-  }
-  return printed;
+  pages.clear();
+  return {};
 }
 
 }  // namespace testing_support

@@ -246,7 +246,7 @@ TEST_F(LedgerQt, WithTheDialogAndThePreviewSetTheTrialBalanceAsksOnceAndPrintsIt
   ledger::ShowTrialBalance();
   EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "preview", "printed"}));
   std::string pages;
-  const std::filesystem::path printed = testing_support::WaitForCupsPdf(before, pages);
+  const std::filesystem::path printed = testing_support::WaitForCupsPdf(before, pages, "Summary Trial Balance");
   ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
   const std::string text = testing_support::PdfText(printed.string());
   EXPECT_NE(text.find("Summary Trial Balance"), std::string::npos) << text;

@@ -842,7 +842,7 @@ TEST_F(MonthRoadQt, TheMonthsRoadThroughTheMainWindowsMenusKeepsTheBooks) {
   } else {
     EXPECT_EQ(PrintDialogs, 1);
     std::string pages;
-    const std::filesystem::path printed = testing_support::WaitForCupsPdf(pdfBefore, pages);
+    const std::filesystem::path printed = testing_support::WaitForCupsPdf(pdfBefore, pages, invoiceNo);
     ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
     EXPECT_EQ(pages, "1") << "the invoice's one page";
     // Its words come back as text a reader finds: the number it was printed under and the customer.

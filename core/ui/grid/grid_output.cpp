@@ -43,7 +43,9 @@ std::vector<std::vector<std::string>> ShownRows(ui::TDBGrid& grid, const std::ve
     if (grid.DataRowOf(r) < 0) continue;
     std::vector<std::string> row;
     row.reserve(columns.size());
-    for (ui::TGridColumn* c : columns) row.push_back(grid.CellText(r, c));
+    // A column that draws its cells itself (a picture, a text of another field) prints what it shows.
+    for (ui::TGridColumn* c : columns)
+      row.push_back(c->OnCustomDrawCell || c->Images ? grid.DrawCell(r, c).Text : grid.CellText(r, c));
     rows.push_back(std::move(row));
   }
   return rows;
@@ -968,6 +970,9 @@ void CopyColumn(const ui::TGridColumn& from, ui::TGridColumn& to) {
   to.GroupFooterFormat = from.GroupFooterFormat;
   to.Tag2 = from.Tag2;
   to.OnGetText = from.OnGetText;
+  // Pictures and the cells a screen draws itself show as on the screen.
+  to.Images = from.Images;
+  to.OnCustomDrawCell = from.OnCustomDrawCell;
   to.PropertiesChanged();
 }
 

@@ -466,7 +466,7 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   report_->PrintToDevice(device);
   EXPECT_TRUE(device.LastSpoolFile.empty());
   std::string pages;
-  const std::filesystem::path printed = WaitForCupsPdf(before, pages);
+  const std::filesystem::path printed = WaitForCupsPdf(before, pages, "ITEM-");
   ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
   EXPECT_EQ(pages, "3");
   // A4 sheets, fed as printers feed them, with the landscape pages turned onto them: the seven rows of page 1 lie
@@ -520,7 +520,7 @@ TEST_F(ReportWindows, APreviewAfterTheReportsPrintDialogPrintsWithoutASecondDial
   poll.stop();
   EXPECT_EQ(seen, (std::vector<std::string>{"dialog", "preview", "printed"}));
   std::string pages;
-  const std::filesystem::path printed = WaitForCupsPdf(before, pages);
+  const std::filesystem::path printed = WaitForCupsPdf(before, pages, "ITEM-");
   ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
   EXPECT_EQ(pages, "3");
 }
@@ -552,7 +552,7 @@ TEST_F(ReportWindows, ThePreviewsPrintOpensThePrintDialogAndPrintsToTheQueueAcce
   });
   EXPECT_TRUE(dialogSeen);
   std::string pages;
-  const std::filesystem::path printed = WaitForCupsPdf(before, pages);
+  const std::filesystem::path printed = WaitForCupsPdf(before, pages, "ITEM-");
   ASSERT_FALSE(printed.empty()) << "cups-pdf wrote no file within 20 s";
   EXPECT_EQ(pages, "3") << "the listing's three pages";
 }
@@ -587,7 +587,7 @@ TEST_F(ReportWindows, APrintWithItsDialogGoesToTheQueueChosenThereAndNotWhenCanc
   report_->Print();
   EXPECT_EQ(dialogs, 2);
   std::string pages;
-  ASSERT_FALSE(WaitForCupsPdf(before, pages).empty()) << "cups-pdf wrote no file within 20 s";
+  ASSERT_FALSE(WaitForCupsPdf(before, pages, "ITEM-").empty()) << "cups-pdf wrote no file within 20 s";
   EXPECT_EQ(pages, "1");
 }
 

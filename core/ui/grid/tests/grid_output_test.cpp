@@ -286,6 +286,35 @@ TEST_F(GridOutputTest, TheToolBarsButtonsStandSideBySideEachWithItsActionsPictur
   });
 }
 
+// A column that shows a picture, or a text of its own, in place of its value shows it in the output too, and the
+// page and the HTML file carry what it shows, not the number behind the picture (the CSV file holds the values).
+TEST_F(GridOutputFiles, AColumnThatDrawsItsCellsShowsAndWritesWhatItDraws) {
+  ui::TImageList pictures;
+  pictures.Add(ui::TPicture::ThemeIcon("emblem-default"));
+  ui::TGridColumn* group = grid_->FindColumn("colGrp");
+  group->SetVisible(true);
+  group->Images = &pictures;
+  group->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.ImageIndex = 0;
+    info.Text = info.Value.AsInteger() == 0 ? "None" : "Some";
+  };
+  dialogs_.ExpectSaveFile(folder_ + "/drawn.htm");
+  Output(grid_, "List", [&](TFrmGridOutput& form) {
+    ui::TGridColumn* out = form.grdOutput->FindColumn("colGrp");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->Images, &pictures);
+    const ui::TCellDrawInfo first = form.grdOutput->DrawCell(0, out);  // row 1: 1 mod 3
+    EXPECT_EQ(first.ImageIndex, 0);
+    EXPECT_EQ(first.Text, "Some");
+    form.actHtml->Execute();
+  });
+  const TTable written = ReadHtml(folder_ + "/drawn.htm");
+  ASSERT_GE(written.size(), 4u);
+  EXPECT_EQ(written[0].back(), "Group");
+  EXPECT_EQ(written[1].back(), "Some");  // 1 mod 3
+  EXPECT_EQ(written[3].back(), "None");  // 3 mod 3
+}
+
 TEST_F(GridOutputTest, AGridWithoutANameOrAFormCannotBeOutput) {
   ui::TDBGrid* unnamed = MakeGrid("grdTemp");
   unnamed->SetName("");

@@ -241,6 +241,12 @@ TEST_F(ItemLookups, QueryLookupHidesColumnsByFlagAndReturnsOnlyAChosenRow) {
   std::string searched;
   cancel.On<TfrmqryLookup>([&](TfrmqryLookup& f) {
     searched = f.feSearchText->Text();
+    // The search box's two buttons, clear and search, show pictures of their own.
+    EXPECT_EQ(f.feSearchText->ButtonCount(), 2);
+    EXPECT_EQ(f.feSearchText->Buttons(0).Kind, ui::TEditButtonKind::bkGlyph);
+    EXPECT_EQ(f.feSearchText->Buttons(0).Hint, "Clear");
+    EXPECT_EQ(f.feSearchText->Buttons(1).Kind, ui::TEditButtonKind::bkGlyph);
+    EXPECT_EQ(f.feSearchText->Buttons(1).Hint, "Search");
     f.bbnCancel->Click();
   });
   // A cancel hands back what was typed, so the field that opened the lookup keeps it.
