@@ -61,6 +61,21 @@ double SelectNumber(const std::string& sql, const std::string& locId) {
   return q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
 }
 
+// Add and Delete carry the page's own actions: on a page of members they assign and remove.
+struct PageActions {
+  const char* addCaption;
+  const char* addHint;
+  const char* deleteCaption;
+  const char* deleteHint;
+};
+
+void ShowPageActions(ui::TButton* add, ui::TButton* del, const PageActions& a) {
+  add->SetCaption(a.addCaption);
+  add->SetHint(a.addHint);
+  del->SetCaption(a.deleteCaption);
+  del->SetHint(a.deleteHint);
+}
+
 ui::TPanel* InfoPanel(ui::TForm* owner, ui::TDBEdit*& id, ui::TDBEdit*& desc, const std::string& idCaption,
                       const std::string& descCaption) {
   ui::TPanel* p = coreui::MakePanel(owner, owner, "pnlInfo", ui::TAlign::alTop, 60);
@@ -427,6 +442,8 @@ void TFrmLocationEdit::ActionList1Update() {
   btnEdit->SetVisible(onItems);
   btnAdd->SetVisible(!onItems);
   btnDelete->SetVisible(!onItems);
+  ShowPageActions(btnAdd, btnDelete, onGroups ? PageActions{"&Assign", "Assign Location Group", "&Remove", ""}
+                                              : PageActions{"&Add", "", "&Delete", ""});
   if (onGroups) {
     btnAdd->SetEnabled(true);
     TLocGroupMembersObj* g = Groups();
@@ -704,6 +721,9 @@ void TFrmLocGroupEdit::ActionList1Update() {
   btnEdit->SetVisible(onItems);
   btnAdd->SetVisible(!onItems);
   btnDelete->SetVisible(!onItems);
+  ShowPageActions(btnAdd, btnDelete,
+                  onLocs ? PageActions{"&Assign", "Aassign Location", "&Remove", "Remove Location"}
+                         : PageActions{" &Add ", "Add Location Group", "&Delete", "Delete Location Group"});
   if (onLocs)
     btnDelete->SetEnabled(hasRows && Groups->GetSubTable<TLocClsLocObj>().GetRowCount() > 0);
   else

@@ -226,3 +226,37 @@ TEST_F(LocationScreens, TheInventoryOfALocationOpensThroughTheInstalledView) {
 }
 
 }  // namespace
+
+TEST_F(LocationScreens, AddAndDeleteAssignAndRemoveOnThePagesOfMembers) {
+  ShowLocationsScreen();
+  ShowLocationGroupsScreen();
+  TFrmLocationEdit* locs = OpenLocationsScreen();
+  TFrmLocGroupEdit* groups = OpenLocationGroupsScreen();
+  struct Case {
+    ui::TPageControl* pages;
+    ui::TTabSheet* page;
+    ui::TButton* add;
+    ui::TButton* del;
+    const char* addCaption;
+    const char* addHint;
+    const char* deleteCaption;
+    const char* deleteHint;
+  };
+  const Case cases[] = {
+      {locs->pgcLocations, locs->tsLocGroups, locs->btnAdd, locs->btnDelete, "&Assign", "Assign Location Group",
+       "&Remove", ""},
+      {locs->pgcLocations, locs->tsLocations, locs->btnAdd, locs->btnDelete, "&Add", "", "&Delete", ""},
+      {groups->pgcLocGroups, groups->tsLocations, groups->btnAdd, groups->btnDelete, "&Assign", "Aassign Location",
+       "&Remove", "Remove Location"},
+      {groups->pgcLocGroups, groups->tsGroups, groups->btnAdd, groups->btnDelete, " &Add ", "Add Location Group",
+       "&Delete", "Delete Location Group"},
+  };
+  for (const Case& c : cases) {
+    c.pages->UserSelectPage(c.page);
+    SCOPED_TRACE(c.page->Caption());
+    EXPECT_EQ(c.add->Caption(), c.addCaption);
+    EXPECT_EQ(c.add->Hint(), c.addHint);
+    EXPECT_EQ(c.del->Caption(), c.deleteCaption);
+    EXPECT_EQ(c.del->Hint(), c.deleteHint);
+  }
+}
