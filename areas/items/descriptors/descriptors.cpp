@@ -217,6 +217,11 @@ void TfrmDesc::BuildLayout() {
   grdList->CreateColumn("CATEGORY", "Category")->SetWidth(100);
   grdList->CreateColumn("SUPPLIER", "Supplier")->SetWidth(150);
   grdList->OnDblClick = [this](ui::TComponent*) { pgDesc->UserSelectPage(tsDetail); };
+  grdList->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    if (key != ui::vk::Return) return;
+    key = 0;
+    pgDesc->UserSelectPage(tsDetail);
+  };
 
   // Detail page.
   int y = 8;

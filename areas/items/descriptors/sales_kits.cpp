@@ -135,6 +135,11 @@ void TfrmDescXRefKitset::BuildLayout() {
                       {"UNIT", "UOM"}, {"SUPPLIER", "Supplier"}})
     dxDBGridlist->CreateColumn(f, c);
   dxDBGridlist->OnDblClick = [this](ui::TComponent*) { pgKitset->UserSelectPage(tsDetail); };
+  dxDBGridlist->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    if (key != ui::vk::Return || !qryList.Active() || qryList.IsEmpty()) return;
+    key = 0;
+    pgKitset->UserSelectPage(tsDetail);
+  };
 
   pnlParent = coreui::MakePanel(this, tsDetail, "pnlParent", ui::TAlign::alTop, 96);
   coreui::MakeLabel(this, pnlParent, "lblInfo", "Descriptor Information", 8, 4, 200);

@@ -275,4 +275,21 @@ TEST_F(SalesKits, TheDescriptorsScreenRefusesAnInactiveOrComponentDescriptorAsAN
   EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmDescXRefKitset"}));
 }
 
+TEST_F(SalesKits, EnterOnAListRowOpensItsDetailPage) {
+  TfrmDesc* s = Screen("LAB");
+  s->grdList->UserKey(ui::vk::Return);
+  EXPECT_EQ(s->pgDesc->ActivePage(), s->tsDetail);
+  EXPECT_EQ(s->qryDesc.FieldByName("ID").AsString(), "LAB");
+
+  testing_support::TModalScript modal;
+  modal.On<TfrmDescXRefKitset>([](TfrmDescXRefKitset& f) {
+    f.dxDBGridlist->UserKey(ui::vk::Return);
+    EXPECT_EQ(f.pgKitset->ActivePage(), f.tsDetail);
+    EXPECT_EQ(f.qryXRef.RecordCount(), 2);
+    f.bbnOk->Click();
+  });
+  ShowSalesKitsList({}, true);
+  EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmDescXRefKitset"}));
+}
+
 }  // namespace
