@@ -161,6 +161,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   DBGridItemList->SetAlign(ui::TAlign::alClient);
   DBGridItemList->ReadOnly = true;
   DBGridItemList->Bands(0).Caption = "Item Listing";
+  DBGridItemList->OnDblClick = [this](ui::TComponent*) { DBGridItemListDblClick(); };
   qryItemList_ = std::make_unique<db::TQuery>("qryItemList_");
   dsItemList = std::make_unique<db::TDataSource>();
   dsItemList->SetDataSet(qryItemList_.get());
@@ -175,6 +176,12 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
   FormCreate();
+}
+
+// A double click on an item opens it on the next page, Detail, ready for its description.
+void TfrmStockManager::DBGridItemListDblClick() {
+  PageControlStocks->SelectNextPage(true);
+  if (PageControlStocks->ActivePage() == tsDetail && DBEditDesc->CanFocus()) DBEditDesc->SetFocus();
 }
 
 void TfrmStockManager::FormKeyDown(int& key, ui::TShiftState shift) {

@@ -225,8 +225,6 @@ TEST_F(LocationScreens, TheInventoryOfALocationOpensThroughTheInstalledView) {
   EXPECT_EQ(shown, (std::vector<std::string>{"SPARE", "GONE"}));
 }
 
-}  // namespace
-
 TEST_F(LocationScreens, AddAndDeleteAssignAndRemoveOnThePagesOfMembers) {
   ShowLocationsScreen();
   ShowLocationGroupsScreen();
@@ -260,3 +258,5 @@ TEST_F(LocationScreens, AddAndDeleteAssignAndRemoveOnThePagesOfMembers) {
     EXPECT_EQ(c.del->Hint(), c.deleteHint);
   }
 }
+
+}  // namespace

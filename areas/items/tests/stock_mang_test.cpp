@@ -250,6 +250,15 @@ TEST_F(StockManager, AnEmptyListCannotBeLeft) {
   EXPECT_FALSE(form_->btnDelete->Enabled());
 }
 
+TEST_F(StockManager, ADoubleClickOnAnItemOpensItOnTheDetailPage) {
+  AddItems(2);
+  Open();
+  ASSERT_TRUE(form_->qryItemList_->Locate("ITEMCODE", base::Variant("C00002")));
+  form_->DBGridItemList->UserDblClick();
+  EXPECT_EQ(form_->PageControlStocks->ActivePage(), form_->tsDetail);
+  EXPECT_EQ(form_->qryItem->FieldByName("ITEMCODE").AsString(), "C00002");
+}
+
 TEST_F(StockManager, ShowStockItemsScreenOpensOneScreenAndMovesToTheItem) {
   AddItems(3);
   ShowStockItemsScreen("C00002", false);
