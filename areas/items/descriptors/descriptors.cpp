@@ -8,12 +8,14 @@
 #include "areas/items/stockitems/item_docs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/error_log.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/inventory_settings_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/where_used_hook.h"
@@ -124,7 +126,9 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
       if (!f.IsNull() && f.AsFloat() < 0)
         ui::MessageDlg("Sell Price cannot be less than zero", ui::TMsgDlgType::mtWarning, ui::mbOK);
     };
+    ApplyPriceFormats();
   };
+  OnActivate = [this](ui::TComponent*) { ApplyPriceFormats(); };
   taxMatrix_ = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
@@ -439,6 +443,14 @@ void TfrmDesc::EnterPage() {
     LoadList(refreshId_);
   }
   UpdateControls();
+}
+
+void TfrmDesc::ApplyPriceFormats() {
+  if (!qryDesc.Active()) return;
+  const std::string symbol = core::TFXUtils::GetHomeCurrencySymbol();
+  // Through the edits, which then show their value again in the new format.
+  core::ApplyUnitPriceFormatWithSymbol(edtPrice, symbol);
+  core::ApplyUnitCostFormatWithSymbol(edtCost, symbol);
 }
 
 void TfrmDesc::UpdateControls() {

@@ -172,6 +172,8 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   BuildAdditionalPage();
 
   OnPaint = [this](ui::TComponent*) { FormPaint(); };
+  // The home currency may have changed while another screen was in front.
+  OnActivate = [this](ui::TComponent*) { ApplyCostPriceFormats(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };

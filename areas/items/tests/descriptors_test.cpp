@@ -201,6 +201,19 @@ TEST_F(Descriptors, NotesAreSavedApartAndTheNotesContextBindsTheRecord) {
   EXPECT_EQ(core::NotesContextFilter.find("FEE"), std::string::npos);
 }
 
+TEST_F(Descriptors, PriceAndCostShowTheHomeCurrencyAndFollowItWhenTheScreenIsActivated) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  Exec("UPDATE DESCRIPT SET UNITPRCE = 12.5, UNITCOST = 3 WHERE ID = 'FEE'");
+  TfrmDesc* s = Screen("FEE");
+  s->pgDesc->UserSelectPage(s->tsDetail);
+  ASSERT_TRUE(s->qryDesc.Active());
+  EXPECT_EQ(s->edtPrice->Text().rfind("$12.5", 0), 0u) << s->edtPrice->Text();
+  EXPECT_EQ(s->edtCost->Text().rfind("$3.", 0), 0u) << s->edtCost->Text();
+  Exec("UPDATE CURCODES SET CURSYMBOL = 'NZ$'");
+  s->OnActivate(s);
+  EXPECT_EQ(s->edtPrice->Text().rfind("NZ$12.5", 0), 0u) << s->edtPrice->Text();
+}
+
 // ---- sales kits
 
 class SalesKits : public Descriptors {

@@ -834,6 +834,18 @@ TEST_F(StockItemPages, AForeignFixedPriceStandsOutAndTheDefaultColumnIsACheckBox
   EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "EURO");
 }
 
+TEST_F(StockItemPages, CostsAndPriceShowTheHomeCurrencyAndFollowItWhenTheScreenIsActivated) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  AddSavable("W");
+  Exec("UPDATE ITEM SET PRICE = 7, COST = 5, AVGCOST = 4, LASTCOST = 3 WHERE ITEMCODE = 'W'");
+  OpenOn("W");
+  EXPECT_EQ(form_->DBEditPrice->Text().rfind("$", 0), 0u) << form_->DBEditPrice->Text();
+  Exec("UPDATE CURCODES SET CURSYMBOL = 'NZ$'");
+  form_->OnActivate(form_);
+  for (ui::TDBEdit* e : {form_->DBEditPrice, form_->DBEditcost, form_->DBEditAvgCost, form_->DBEditLastCost})
+    EXPECT_EQ(e->Text().rfind("NZ$", 0), 0u) << e->Name() << ": " << e->Text();
+}
+
 TEST_F(StockItemPages, TheCostDialogsChangeTheEstimatedAndLastCostOfTheItem) {
   AddSavable("P1");
   AddSavable("M1");
