@@ -314,6 +314,8 @@ void TfrmStockManager::ApplyCostPriceFormats() {
   const std::string symbol = core::TFXUtils::GetHomeCurrencySymbol();
   for (ui::TDBEdit* edit : {DBEditcost, DBEditAvgCost, DBEditLastCost}) core::ApplyUnitCostFormatWithSymbol(edit, symbol);
   core::ApplyUnitPriceFormatWithSymbol(DBEditPrice, symbol);
+  for (ui::TDBEdit* edit : {DBEditROL, DBEditROQ})
+    core::SetComponentDisplayFormat(static_cast<ui::TComponent*>(edit), 4, "0.####;-0.####");
 }
 
 std::string TfrmStockManager::ItemCode() const {

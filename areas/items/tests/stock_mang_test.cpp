@@ -846,6 +846,14 @@ TEST_F(StockItemPages, CostsAndPriceShowTheHomeCurrencyAndFollowItWhenTheScreenI
     EXPECT_EQ(e->Text().rfind("NZ$", 0), 0u) << e->Name() << ": " << e->Text();
 }
 
+TEST_F(StockItemPages, TheReorderPointAndMinOrderShowAtMostFourDecimals) {
+  AddSavable("W");
+  Exec("UPDATE ITEM SET ROL = 2.123456, ROQ = 10 WHERE ITEMCODE = 'W'");
+  OpenOn("W");
+  EXPECT_EQ(form_->DBEditROL->Text(), "2.1235");
+  EXPECT_EQ(form_->DBEditROQ->Text(), "10");
+}
+
 TEST_F(StockItemPages, TheCostDialogsChangeTheEstimatedAndLastCostOfTheItem) {
   AddSavable("P1");
   AddSavable("M1");
