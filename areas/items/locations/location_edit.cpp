@@ -320,6 +320,9 @@ TFrmLocationEdit::TFrmLocationEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   GroupLookup = ui::Create<TFrmLocGroupLookup>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnShow = [this](ui::TComponent*) {
+    if (pgcLocations->ActivePage() == tsLocations && grdLocations->CanFocus()) grdLocations->SetFocus();
+  };
   coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 
@@ -645,6 +648,9 @@ TFrmLocGroupEdit::TFrmLocGroupEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   LocLookup = ui::Create<coreui::TFrmPopDrpLocNotIn>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnShow = [this](ui::TComponent*) {
+    if (pgcLocGroups->ActivePage() == tsGroups && grdLocGroup->CanFocus()) grdLocGroup->SetFocus();
+  };
   coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 

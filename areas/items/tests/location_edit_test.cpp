@@ -259,4 +259,11 @@ TEST_F(LocationScreens, AddAndDeleteAssignAndRemoveOnThePagesOfMembers) {
   }
 }
 
+TEST_F(LocationScreens, EachScreenOpensWithTheFocusInItsList) {
+  ShowLocationsScreen();
+  EXPECT_TRUE(OpenLocationsScreen()->grdLocations->Focused());
+  ShowLocationGroupsScreen();
+  EXPECT_TRUE(OpenLocationGroupsScreen()->grdLocGroup->Focused());
+}
+
 }  // namespace
