@@ -213,11 +213,13 @@ void TfrmDescXRefKitset::Setup() {
     OpenKitList(DescriptorId);
     SetCaption("Sales Kits");
     pgKitset->SetActivePage(tsList);
+    SetActiveControl(dxDBGridlist);
   } else {
     tsList->SetTabVisible(false);
     pgKitset->SetActivePage(tsDetail);
     OpenParent(DescriptorId);
     SetCaption("Sales Kit for " + DescriptorId);
+    SetActiveControl(chkParentPrice);
   }
 }
 

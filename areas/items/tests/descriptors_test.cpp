@@ -237,6 +237,7 @@ TEST_F(SalesKits, ComponentChecksRefuseTheParentAnInactiveItemAndAnotherKitParen
   std::vector<std::string> errors;
   modal.On<TfrmDescXRefKitset>([&](TfrmDescXRefKitset& f) {
     EXPECT_EQ(f.Caption(), "Sales Kit for FEE");
+    EXPECT_TRUE(f.chkParentPrice->Focused());
     EXPECT_FALSE(f.tsList->TabVisible());
     errors.push_back(AddComponent(f, "Descriptor", "FEE"));
     errors.push_back(AddComponent(f, "Stock", "OLD"));
@@ -296,6 +297,7 @@ TEST_F(SalesKits, EnterOnAListRowOpensItsDetailPage) {
 
   testing_support::TModalScript modal;
   modal.On<TfrmDescXRefKitset>([](TfrmDescXRefKitset& f) {
+    EXPECT_TRUE(f.dxDBGridlist->Focused());
     f.dxDBGridlist->UserKey(ui::vk::Return);
     EXPECT_EQ(f.pgKitset->ActivePage(), f.tsDetail);
     EXPECT_EQ(f.qryXRef.RecordCount(), 2);
