@@ -391,6 +391,7 @@ void TfrmDesc::LoadList(const std::string& positionOn) {
   progress->Free();
   pgDesc->SetEnabled(true);
   pnlButtons->SetEnabled(true);
+  if (pgDesc->ActivePage() == tsList) Focus(grdList);
   UpdateControls();
 }
 

@@ -291,6 +291,7 @@ TEST_F(SalesKits, TheDescriptorsScreenRefusesAnInactiveOrComponentDescriptorAsAN
 
 TEST_F(SalesKits, EnterOnAListRowOpensItsDetailPage) {
   TfrmDesc* s = Screen("LAB");
+  EXPECT_TRUE(s->grdList->Focused());
   s->grdList->UserKey(ui::vk::Return);
   EXPECT_EQ(s->pgDesc->ActivePage(), s->tsDetail);
   EXPECT_EQ(s->qryDesc.FieldByName("ID").AsString(), "LAB");
