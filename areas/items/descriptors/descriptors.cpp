@@ -17,6 +17,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/inventory_settings_obj.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/dialogs/progress_windows.h"
@@ -744,6 +745,7 @@ void ShowDescriptorScreen(const std::string& descriptorId) {
   }
   screen = ui::Create<TfrmDesc>(&ui::Application());
   if (item) item->SetChecked(true);
+  core::TSysDefUtils::ApplyWindowState("SCREENDESC", *screen);
   screen->pgDesc->SetActivePage(screen->tsList);
   screen->Show();
   screen->LoadList(descriptorId);

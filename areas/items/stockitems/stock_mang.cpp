@@ -8,6 +8,7 @@
 #include "areas/shell/users/user_object.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/inventory_settings_obj.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
@@ -50,6 +51,12 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   SetName("frmStockManager");
   SetCaption("Stock Items");
   SetBounds(0, 0, 900, 600);
+  // The pages are laid out for at least this size.
+  Constraints.MinWidth = 764;
+  Constraints.MinHeight = 546;
+  OnResize = [this](ui::TComponent*) {
+    if (Width() < 764) SetBounds(Left(), Top(), 764, 542);
+  };
   auto panel = [this](ui::TWinControl* parent, const std::string& name, ui::TAlign align, int size) {
     return coreui::MakePanel(this, parent, name, align, size);
   };
@@ -242,6 +249,7 @@ void TfrmStockManager::FormCreate() {
   PageControlStocks->SetActivePage(tsList);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(true);
+  core::TSysDefUtils::ApplyWindowState("SCREENITEM", *this);
   CriteriaDropDown = ui::Create<TfrmDrpDwnItmCritStockMang>(this);
   CriteriaDropDown->GetCritFrame()->LoadStoredCriteria(*this);
   CriteriaDropDown->GetCritFrame()->PlaceCheckPanelsIn(

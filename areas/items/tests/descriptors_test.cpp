@@ -214,6 +214,12 @@ TEST_F(Descriptors, PriceAndCostShowTheHomeCurrencyAndFollowItWhenTheScreenIsAct
   EXPECT_EQ(s->edtPrice->Text().rfind("NZ$12.5", 0), 0u) << s->edtPrice->Text();
 }
 
+TEST_F(Descriptors, TheScreenOpensMaximisedWhenTheSystemDefaultsSaySo) {
+  if (Count("SELECT COUNT(*) FROM SYSTEMDEF") == 0) Exec("INSERT INTO SYSTEMDEF (SYSTEMDEF_ID) VALUES (1)");
+  Exec("UPDATE SYSTEMDEF SET SCREENDESC = 'Maximized'");
+  EXPECT_EQ(Screen()->WindowState(), ui::TWindowState::wsMaximized);
+}
+
 // ---- sales kits
 
 class SalesKits : public Descriptors {

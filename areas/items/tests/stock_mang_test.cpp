@@ -250,6 +250,17 @@ TEST_F(StockManager, AnEmptyListCannotBeLeft) {
   EXPECT_FALSE(form_->btnDelete->Enabled());
 }
 
+TEST_F(StockManager, ItOpensMaximisedWhenTheSystemDefaultsSaySoAndIsNeverNarrowerThanItsPages) {
+  if (Count("SELECT COUNT(*) FROM SYSTEMDEF") == 0) Exec("INSERT INTO SYSTEMDEF (SYSTEMDEF_ID) VALUES (1)");
+  Exec("UPDATE SYSTEMDEF SET SCREENITEM = 'Maximized'");
+  Open();
+  EXPECT_EQ(form_->WindowState(), ui::TWindowState::wsMaximized);
+  form_->SetWindowState(ui::TWindowState::wsNormal);
+  form_->SetBounds(0, 0, 600, 400);
+  EXPECT_EQ(form_->Width(), 764);
+  EXPECT_GE(form_->Height(), 542);
+}
+
 TEST_F(StockManager, ADoubleClickOnAnItemOpensItOnTheDetailPage) {
   AddItems(2);
   Open();
