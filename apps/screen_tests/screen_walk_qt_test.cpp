@@ -24,6 +24,7 @@
 #include "platform/qt/layout_check.h"
 #include "areas/inventory/counts/stock_count_select.h"
 #include "areas/items/descriptors/descriptors.h"
+#include "areas/items/locations/location_edit.h"
 #include "areas/items/master/new_stock_item.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -212,6 +213,29 @@ TEST_F(ScreenWalkQt, ADoubleClickOrEnterOnAListRowOpensItsDetailPage) {
   EXPECT_EQ(desc->pgDesc->ActivePage(), desc->tsDetail);
   EXPECT_EQ(desc->qryDesc.FieldByName("ID").AsString(), id);
   desc->Close();
+  qtui::TQtApplication::Flush();
+}
+
+// A letter typed into the Location ID of a stored location moves the list to the first id it starts.
+TEST_F(ScreenWalkQt, TypingInTheIdOfAStoredLocationSearchesTheList) {
+  SampleData();
+  for (const char* id : {"DOCK", "SHELF"}) Exec("INSERT INTO LOCATIONS (LOCID, DESCRIPT) VALUES (?, 'Store')", {id});
+  TDecliningDialogs dialogs;
+  (*shell::FindMenuCommand("ItemLocations1"))(nullptr);
+  qtui::TQtApplication::Flush();
+  items::TFrmLocationEdit* s = items::OpenLocationsScreen();
+  ASSERT_TRUE(s);
+  QPointer<QTableView> view = GridView(*s->grdLocations);
+  ASSERT_TRUE(view && view->model()->rowCount() > 2);
+  const int idColumn = s->grdLocations->ColumnByFieldName("LOCID")->Index();
+  const QModelIndex first = view->model()->index(0, idColumn);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+  qtui::TQtApplication::Flush();
+  QTest::keyClick(view, Qt::Key_S);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(s->CurrentLocId(), "SHELF");
+  EXPECT_FALSE(s->HasChanges());
+  s->Close();
   qtui::TQtApplication::Flush();
 }
 

@@ -124,6 +124,14 @@ void GreyStoredKeys(ui::TDBGrid* grid, const std::string& keyField, core::TTable
     if (column && column->FieldName() == keyField)
       allow = obj->GetUpdateState() == core::rusInserted;
   };
+  // On a stored row the key cannot be typed into, so typing there searches the list instead.
+  const auto searchOnStoredKey = [grid, obj, keyField](ui::TComponent*) {
+    ui::TGridColumn* column = grid->FocusedColumn();
+    grid->IncSearch = column && column->FieldName() == keyField && obj->EditDataSet().Active() &&
+                      obj->GetUpdateState() != core::rusInserted;
+  };
+  grid->OnFocusedRowChanged = searchOnStoredKey;
+  grid->OnFocusedColumnChanged = searchOnStoredKey;
 }
 
 bool RunSave(core::TTableEditObj& obj) {

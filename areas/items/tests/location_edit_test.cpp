@@ -266,4 +266,15 @@ TEST_F(LocationScreens, EachScreenOpensWithTheFocusInItsList) {
   EXPECT_TRUE(OpenLocationGroupsScreen()->grdLocGroup->Focused());
 }
 
+TEST_F(LocationScreens, TypingInTheIdOfAStoredRowSearchesAndOnANewRowTypesTheId) {
+  TFrmLocationEdit* s = Locations("DOCK");
+  ui::TDBGrid& grid = *s->grdLocations;
+  grid.SetFocusedColumn(grid.ColumnByFieldName("LOCID"));
+  grid.UserKeyPress(U'S');
+  EXPECT_EQ(s->CurrentLocId().substr(0, 1), "S");
+  EXPECT_FALSE(s->HasChanges());
+  s->actAddLocExecute();
+  EXPECT_FALSE(grid.IncSearch);
+}
+
 }  // namespace
