@@ -207,6 +207,7 @@ void TfrmDesc::BuildLayout() {
   grdList->SetColor(core::TVyxUtils::ReadOnlyColor);
   grdList->ReadOnly = true;
   grdList->IncSearch = true;
+  grdList->IncSearchColor = ui::clYellow;
   grdList->ShowFooter = true;
   grdList->AddBand("Descriptors");
   ui::TGridColumn* idCol = grdList->CreateColumn("ID", "Descriptor ID");

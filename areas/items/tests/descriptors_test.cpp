@@ -220,6 +220,15 @@ TEST_F(Descriptors, TheScreenOpensMaximisedWhenTheSystemDefaultsSaySo) {
   EXPECT_EQ(Screen()->WindowState(), ui::TWindowState::wsMaximized);
 }
 
+TEST_F(Descriptors, TypingInTheListFindsTheIdAndMarksTheMatchInYellow) {
+  TfrmDesc* s = Screen("FEE");
+  ui::TDBGrid& grid = *s->grdList;
+  grid.SetFocusedColumn(grid.ColumnByFieldName("ID"));
+  grid.UserKeyPress(U'L');
+  EXPECT_EQ(grid.DataSet()->FieldByName("ID").AsString(), "LAB");
+  EXPECT_EQ(grid.DrawCell(grid.FocusedRow(), grid.ColumnByFieldName("ID")).SearchColor, ui::clYellow);
+}
+
 // ---- sales kits
 
 class SalesKits : public Descriptors {
