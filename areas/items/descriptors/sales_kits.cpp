@@ -13,6 +13,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/vyx_form.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -206,6 +207,7 @@ void TfrmDescXRefKitset::OpenParent(const std::string& id) {
 }
 
 void TfrmDescXRefKitset::Setup() {
+  coreui::ApplyReadOnlyEditLook(*this);
   SetTypeEditable(false);
   bbnCancel->SetEnabled(false);
   if (NewKit && !ListMode) NewParent = DescriptorId;

@@ -13,6 +13,7 @@
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -259,6 +260,7 @@ void TfrmStockManager::FormCreate() {
   std::string text;
   CriteriaDropDown->GetCritFrame()->SaveToPanel(pnlCheckStrip, text);
   edtTextSearch->SetText(text);
+  coreui::ApplyReadOnlyEditLook(*this);
 }
 
 void TfrmStockManager::FormPaint() {

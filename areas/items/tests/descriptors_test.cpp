@@ -6,6 +6,7 @@
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/notes_context.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "testing/ui/ui_script.h"
 
@@ -253,6 +254,7 @@ TEST_F(SalesKits, ComponentChecksRefuseTheParentAnInactiveItemAndAnotherKitParen
   modal.On<TfrmDescXRefKitset>([&](TfrmDescXRefKitset& f) {
     EXPECT_EQ(f.Caption(), "Sales Kit for FEE");
     EXPECT_TRUE(f.chkParentPrice->Focused());
+    EXPECT_EQ(f.edtId->Color(), core::TVyxUtils::ReadOnlyColor);
     EXPECT_FALSE(f.tsList->TabVisible());
     errors.push_back(AddComponent(f, "Descriptor", "FEE"));
     errors.push_back(AddComponent(f, "Stock", "OLD"));

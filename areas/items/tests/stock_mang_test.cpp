@@ -10,6 +10,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/docs/attached_docs.h"
@@ -259,6 +260,16 @@ TEST_F(StockManager, ItOpensMaximisedWhenTheSystemDefaultsSaySoAndIsNeverNarrowe
   form_->SetBounds(0, 0, 600, 400);
   EXPECT_EQ(form_->Width(), 764);
   EXPECT_GE(form_->Height(), 542);
+}
+
+TEST_F(StockManager, ReadOnlyEditsLookReadOnlyAndTakeNoTab) {
+  Open();
+  for (ui::TDBEdit* e : {form_->DBEditItemCode, form_->DBEditcost, form_->DBEditPrice, form_->DBEditROL,
+                         form_->DBEditLead}) {
+    EXPECT_EQ(e->Color(), core::TVyxUtils::ReadOnlyColor) << e->Name();
+    EXPECT_FALSE(e->TabStop()) << e->Name();
+  }
+  EXPECT_TRUE(form_->DBEditDesc->TabStop());
 }
 
 TEST_F(StockManager, ADoubleClickOnAnItemOpensItOnTheDetailPage) {
