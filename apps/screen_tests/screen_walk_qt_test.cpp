@@ -23,9 +23,13 @@
 #include "apps/screen_tests/screen_walk.h"
 #include "platform/qt/layout_check.h"
 #include "areas/inventory/counts/stock_count_select.h"
+#include "areas/items/descriptors/descriptors.h"
+#include "areas/items/locations/location_edit.h"
 #include "areas/items/master/new_stock_item.h"
+#include "areas/items/stockitems/stock_mang.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/model/application.h"
@@ -161,6 +165,80 @@ TEST_F(ScreenWalkQt, ADoubleClickOnALookUpRowChoosesIt) {
 
 // The Custom List dialog of Stock Counts goes with Escape and takes Enter for its OK, run modally as the screen runs
 // it and worked through keys sent where Qt has its focus.
+// The table view that shows a grid.
+QTableView* GridView(ui::TDBGrid& grid) {
+  auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(&grid));
+  return peer ? peer->View() : nullptr;
+}
+
+// The second row of a list grid, clicked as a person clicks it; its first cell's text.
+std::string ClickSecondRow(QTableView& view) {
+  const QModelIndex second = view.model()->index(1, 0);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(second).center());
+  qtui::TQtApplication::Flush();
+  return view.model()->data(second).toString().toStdString();
+}
+
+// A double click on an item of the Stock Items list, and Enter on a row of the Descriptors list, open that row on
+// the Detail page.
+TEST_F(ScreenWalkQt, ADoubleClickOrEnterOnAListRowOpensItsDetailPage) {
+  SampleData();
+  for (const char* id : {"D1", "D2"})
+    Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, DESCRIPT_STATUS) VALUES (?, 'Labour', 0)", {id});
+  TDecliningDialogs dialogs;
+
+  (*shell::FindMenuCommand("mnustock"))(nullptr);
+  qtui::TQtApplication::Flush();
+  auto* stock = coreui::TVyxForm::FindInstance<items::TfrmStockManager>();
+  ASSERT_TRUE(stock);
+  QPointer<QTableView> view = GridView(*stock->DBGridItemList);
+  ASSERT_TRUE(view && view->model()->rowCount() > 1);
+  const std::string item = ClickSecondRow(*view);
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(stock->PageControlStocks->ActivePage(), stock->tsDetail);
+  EXPECT_EQ(stock->qryItem->FieldByName("ITEMCODE").AsString(), item);
+  stock->Close();
+  qtui::TQtApplication::Flush();
+
+  (*shell::FindMenuCommand("mnuEditDesc"))(nullptr);
+  qtui::TQtApplication::Flush();
+  items::TfrmDesc* desc = items::OpenDescriptorScreen();
+  ASSERT_TRUE(desc);
+  view = GridView(*desc->grdList);
+  ASSERT_TRUE(view && view->model()->rowCount() > 1);
+  const std::string id = ClickSecondRow(*view);
+  QTest::keyClick(view, Qt::Key_Return);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(desc->pgDesc->ActivePage(), desc->tsDetail);
+  EXPECT_EQ(desc->qryDesc.FieldByName("ID").AsString(), id);
+  desc->Close();
+  qtui::TQtApplication::Flush();
+}
+
+// A letter typed into the Location ID of a stored location moves the list to the first id it starts.
+TEST_F(ScreenWalkQt, TypingInTheIdOfAStoredLocationSearchesTheList) {
+  SampleData();
+  for (const char* id : {"DOCK", "SHELF"}) Exec("INSERT INTO LOCATIONS (LOCID, DESCRIPT) VALUES (?, 'Store')", {id});
+  TDecliningDialogs dialogs;
+  (*shell::FindMenuCommand("ItemLocations1"))(nullptr);
+  qtui::TQtApplication::Flush();
+  items::TFrmLocationEdit* s = items::OpenLocationsScreen();
+  ASSERT_TRUE(s);
+  QPointer<QTableView> view = GridView(*s->grdLocations);
+  ASSERT_TRUE(view && view->model()->rowCount() > 2);
+  const int idColumn = s->grdLocations->ColumnByFieldName("LOCID")->Index();
+  const QModelIndex first = view->model()->index(0, idColumn);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+  qtui::TQtApplication::Flush();
+  QTest::keyClick(view, Qt::Key_S);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(s->CurrentLocId(), "SHELF");
+  EXPECT_FALSE(s->HasChanges());
+  s->Close();
+  qtui::TQtApplication::Flush();
+}
+
 TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
   SampleData();
   TDecliningDialogs dialogs;

@@ -8,13 +8,16 @@
 #include "areas/items/stockitems/item_docs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/error_log.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/inventory_settings_obj.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/dialogs/progress_windows.h"
@@ -124,7 +127,9 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
       if (!f.IsNull() && f.AsFloat() < 0)
         ui::MessageDlg("Sell Price cannot be less than zero", ui::TMsgDlgType::mtWarning, ui::mbOK);
     };
+    ApplyPriceFormats();
   };
+  OnActivate = [this](ui::TComponent*) { ApplyPriceFormats(); };
   taxMatrix_ = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
@@ -202,6 +207,7 @@ void TfrmDesc::BuildLayout() {
   grdList->SetColor(core::TVyxUtils::ReadOnlyColor);
   grdList->ReadOnly = true;
   grdList->IncSearch = true;
+  grdList->IncSearchColor = ui::clYellow;
   grdList->ShowFooter = true;
   grdList->AddBand("Descriptors");
   ui::TGridColumn* idCol = grdList->CreateColumn("ID", "Descriptor ID");
@@ -217,6 +223,11 @@ void TfrmDesc::BuildLayout() {
   grdList->CreateColumn("CATEGORY", "Category")->SetWidth(100);
   grdList->CreateColumn("SUPPLIER", "Supplier")->SetWidth(150);
   grdList->OnDblClick = [this](ui::TComponent*) { pgDesc->UserSelectPage(tsDetail); };
+  grdList->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    if (key != ui::vk::Return) return;
+    key = 0;
+    pgDesc->UserSelectPage(tsDetail);
+  };
 
   // Detail page.
   int y = 8;
@@ -382,6 +393,7 @@ void TfrmDesc::LoadList(const std::string& positionOn) {
   progress->Free();
   pgDesc->SetEnabled(true);
   pnlButtons->SetEnabled(true);
+  if (pgDesc->ActivePage() == tsList) Focus(grdList);
   UpdateControls();
 }
 
@@ -434,6 +446,14 @@ void TfrmDesc::EnterPage() {
     LoadList(refreshId_);
   }
   UpdateControls();
+}
+
+void TfrmDesc::ApplyPriceFormats() {
+  if (!qryDesc.Active()) return;
+  const std::string symbol = core::TFXUtils::GetHomeCurrencySymbol();
+  // Through the edits, which then show their value again in the new format.
+  core::ApplyUnitPriceFormatWithSymbol(edtPrice, symbol);
+  core::ApplyUnitCostFormatWithSymbol(edtCost, symbol);
 }
 
 void TfrmDesc::UpdateControls() {
@@ -726,6 +746,7 @@ void ShowDescriptorScreen(const std::string& descriptorId) {
   }
   screen = ui::Create<TfrmDesc>(&ui::Application());
   if (item) item->SetChecked(true);
+  core::TSysDefUtils::ApplyWindowState("SCREENDESC", *screen);
   screen->pgDesc->SetActivePage(screen->tsList);
   screen->Show();
   screen->LoadList(descriptorId);

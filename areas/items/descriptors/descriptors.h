@@ -56,6 +56,8 @@ class TfrmDesc : public ui::TForm {
   void btnAddDocClick();
   void LoadDocuments();
   void UpdateControls();
+  // Sell Price and Estimated Cost in the unit-price and unit-cost formats with the home currency's symbol.
+  void ApplyPriceFormats();
   bool FormCloseQuery();
   std::string CurrentListId();
   bool ListRefreshPending() const { return refresh_; }

@@ -13,6 +13,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/vyx_form.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -135,6 +136,11 @@ void TfrmDescXRefKitset::BuildLayout() {
                       {"UNIT", "UOM"}, {"SUPPLIER", "Supplier"}})
     dxDBGridlist->CreateColumn(f, c);
   dxDBGridlist->OnDblClick = [this](ui::TComponent*) { pgKitset->UserSelectPage(tsDetail); };
+  dxDBGridlist->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
+    if (key != ui::vk::Return || !qryList.Active() || qryList.IsEmpty()) return;
+    key = 0;
+    pgKitset->UserSelectPage(tsDetail);
+  };
 
   pnlParent = coreui::MakePanel(this, tsDetail, "pnlParent", ui::TAlign::alTop, 96);
   coreui::MakeLabel(this, pnlParent, "lblInfo", "Descriptor Information", 8, 4, 200);
@@ -201,6 +207,7 @@ void TfrmDescXRefKitset::OpenParent(const std::string& id) {
 }
 
 void TfrmDescXRefKitset::Setup() {
+  coreui::ApplyReadOnlyEditLook(*this);
   SetTypeEditable(false);
   bbnCancel->SetEnabled(false);
   if (NewKit && !ListMode) NewParent = DescriptorId;
@@ -208,11 +215,13 @@ void TfrmDescXRefKitset::Setup() {
     OpenKitList(DescriptorId);
     SetCaption("Sales Kits");
     pgKitset->SetActivePage(tsList);
+    SetActiveControl(dxDBGridlist);
   } else {
     tsList->SetTabVisible(false);
     pgKitset->SetActivePage(tsDetail);
     OpenParent(DescriptorId);
     SetCaption("Sales Kit for " + DescriptorId);
+    SetActiveControl(chkParentPrice);
   }
 }
 

@@ -61,6 +61,21 @@ double SelectNumber(const std::string& sql, const std::string& locId) {
   return q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
 }
 
+// Add and Delete carry the page's own actions: on a page of members they assign and remove.
+struct PageActions {
+  const char* addCaption;
+  const char* addHint;
+  const char* deleteCaption;
+  const char* deleteHint;
+};
+
+void ShowPageActions(ui::TButton* add, ui::TButton* del, const PageActions& a) {
+  add->SetCaption(a.addCaption);
+  add->SetHint(a.addHint);
+  del->SetCaption(a.deleteCaption);
+  del->SetHint(a.deleteHint);
+}
+
 ui::TPanel* InfoPanel(ui::TForm* owner, ui::TDBEdit*& id, ui::TDBEdit*& desc, const std::string& idCaption,
                       const std::string& descCaption) {
   ui::TPanel* p = coreui::MakePanel(owner, owner, "pnlInfo", ui::TAlign::alTop, 60);
@@ -109,6 +124,14 @@ void GreyStoredKeys(ui::TDBGrid* grid, const std::string& keyField, core::TTable
     if (column && column->FieldName() == keyField)
       allow = obj->GetUpdateState() == core::rusInserted;
   };
+  // On a stored row the key cannot be typed into, so typing there searches the list instead.
+  const auto searchOnStoredKey = [grid, obj, keyField](ui::TComponent*) {
+    ui::TGridColumn* column = grid->FocusedColumn();
+    grid->IncSearch = column && column->FieldName() == keyField && obj->EditDataSet().Active() &&
+                      obj->GetUpdateState() != core::rusInserted;
+  };
+  grid->OnFocusedRowChanged = searchOnStoredKey;
+  grid->OnFocusedColumnChanged = searchOnStoredKey;
 }
 
 bool RunSave(core::TTableEditObj& obj) {
@@ -305,6 +328,9 @@ TFrmLocationEdit::TFrmLocationEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   GroupLookup = ui::Create<TFrmLocGroupLookup>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnShow = [this](ui::TComponent*) {
+    if (pgcLocations->ActivePage() == tsLocations && grdLocations->CanFocus()) grdLocations->SetFocus();
+  };
   coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 
@@ -427,6 +453,8 @@ void TFrmLocationEdit::ActionList1Update() {
   btnEdit->SetVisible(onItems);
   btnAdd->SetVisible(!onItems);
   btnDelete->SetVisible(!onItems);
+  ShowPageActions(btnAdd, btnDelete, onGroups ? PageActions{"&Assign", "Assign Location Group", "&Remove", ""}
+                                              : PageActions{"&Add", "", "&Delete", ""});
   if (onGroups) {
     btnAdd->SetEnabled(true);
     TLocGroupMembersObj* g = Groups();
@@ -628,6 +656,9 @@ TFrmLocGroupEdit::TFrmLocGroupEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   LocLookup = ui::Create<coreui::TFrmPopDrpLocNotIn>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  OnShow = [this](ui::TComponent*) {
+    if (pgcLocGroups->ActivePage() == tsGroups && grdLocGroup->CanFocus()) grdLocGroup->SetFocus();
+  };
   coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 
@@ -704,6 +735,9 @@ void TFrmLocGroupEdit::ActionList1Update() {
   btnEdit->SetVisible(onItems);
   btnAdd->SetVisible(!onItems);
   btnDelete->SetVisible(!onItems);
+  ShowPageActions(btnAdd, btnDelete,
+                  onLocs ? PageActions{"&Assign", "Aassign Location", "&Remove", "Remove Location"}
+                         : PageActions{" &Add ", "Add Location Group", "&Delete", "Delete Location Group"});
   if (onLocs)
     btnDelete->SetEnabled(hasRows && Groups->GetSubTable<TLocClsLocObj>().GetRowCount() > 0);
   else

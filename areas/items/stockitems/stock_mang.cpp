@@ -8,10 +8,12 @@
 #include "areas/shell/users/user_object.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/inventory_settings_obj.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -50,6 +52,12 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   SetName("frmStockManager");
   SetCaption("Stock Items");
   SetBounds(0, 0, 900, 600);
+  // The pages are laid out for at least this size.
+  Constraints.MinWidth = 764;
+  Constraints.MinHeight = 546;
+  OnResize = [this](ui::TComponent*) {
+    if (Width() < 764) SetBounds(Left(), Top(), 764, 542);
+  };
   auto panel = [this](ui::TWinControl* parent, const std::string& name, ui::TAlign align, int size) {
     return coreui::MakePanel(this, parent, name, align, size);
   };
@@ -161,6 +169,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   DBGridItemList->SetAlign(ui::TAlign::alClient);
   DBGridItemList->ReadOnly = true;
   DBGridItemList->Bands(0).Caption = "Item Listing";
+  DBGridItemList->OnDblClick = [this](ui::TComponent*) { DBGridItemListDblClick(); };
   qryItemList_ = std::make_unique<db::TQuery>("qryItemList_");
   dsItemList = std::make_unique<db::TDataSource>();
   dsItemList->SetDataSet(qryItemList_.get());
@@ -171,10 +180,18 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   BuildAdditionalPage();
 
   OnPaint = [this](ui::TComponent*) { FormPaint(); };
+  // The home currency may have changed while another screen was in front.
+  OnActivate = [this](ui::TComponent*) { ApplyCostPriceFormats(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
   KeyPreview = true;
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
   FormCreate();
+}
+
+// A double click on an item opens it on the next page, Detail, ready for its description.
+void TfrmStockManager::DBGridItemListDblClick() {
+  PageControlStocks->SelectNextPage(true);
+  if (PageControlStocks->ActivePage() == tsDetail && DBEditDesc->CanFocus()) DBEditDesc->SetFocus();
 }
 
 void TfrmStockManager::FormKeyDown(int& key, ui::TShiftState shift) {
@@ -233,6 +250,7 @@ void TfrmStockManager::FormCreate() {
   PageControlStocks->SetActivePage(tsList);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(true);
+  core::TSysDefUtils::ApplyWindowState("SCREENITEM", *this);
   CriteriaDropDown = ui::Create<TfrmDrpDwnItmCritStockMang>(this);
   CriteriaDropDown->GetCritFrame()->LoadStoredCriteria(*this);
   CriteriaDropDown->GetCritFrame()->PlaceCheckPanelsIn(
@@ -242,6 +260,7 @@ void TfrmStockManager::FormCreate() {
   std::string text;
   CriteriaDropDown->GetCritFrame()->SaveToPanel(pnlCheckStrip, text);
   edtTextSearch->SetText(text);
+  coreui::ApplyReadOnlyEditLook(*this);
 }
 
 void TfrmStockManager::FormPaint() {

@@ -84,6 +84,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   void FormClose(ui::TCloseAction& action);
   // F9 "Show Me" (Shift+F9 the field-help menu), F6 spell check, F7 thesaurus, F8 speech of the focused control.
   void FormKeyDown(int& key, ui::TShiftState shift);
+  void DBGridItemListDblClick();
   void PageControlStocksChange();
   std::string CurrentItemCode() const;
   void BuildItemList();

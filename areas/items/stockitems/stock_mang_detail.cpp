@@ -310,9 +310,12 @@ void TfrmStockManager::PrepareDetailLookups() {
 
 void TfrmStockManager::ApplyCostPriceFormats() {
   if (!qryItem->Active()) return;
+  // Through the edits, which then show their value again in the new format.
   const std::string symbol = core::TFXUtils::GetHomeCurrencySymbol();
-  for (const char* f : {"COST", "AVGCOST", "LASTCOST"}) core::ApplyUnitCostFormatWithSymbol(&qryItem->FieldByName(f), symbol);
-  core::ApplyUnitPriceFormatWithSymbol(&qryItem->FieldByName("PRICE"), symbol);
+  for (ui::TDBEdit* edit : {DBEditcost, DBEditAvgCost, DBEditLastCost}) core::ApplyUnitCostFormatWithSymbol(edit, symbol);
+  core::ApplyUnitPriceFormatWithSymbol(DBEditPrice, symbol);
+  for (ui::TDBEdit* edit : {DBEditROL, DBEditROQ})
+    core::SetComponentDisplayFormat(static_cast<ui::TComponent*>(edit), 4, "0.####;-0.####");
 }
 
 std::string TfrmStockManager::ItemCode() const {

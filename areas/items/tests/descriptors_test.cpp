@@ -6,6 +6,7 @@
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/notes_context.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "testing/ui/ui_script.h"
 
@@ -201,6 +202,34 @@ TEST_F(Descriptors, NotesAreSavedApartAndTheNotesContextBindsTheRecord) {
   EXPECT_EQ(core::NotesContextFilter.find("FEE"), std::string::npos);
 }
 
+TEST_F(Descriptors, PriceAndCostShowTheHomeCurrencyAndFollowItWhenTheScreenIsActivated) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  Exec("UPDATE DESCRIPT SET UNITPRCE = 12.5, UNITCOST = 3 WHERE ID = 'FEE'");
+  TfrmDesc* s = Screen("FEE");
+  s->pgDesc->UserSelectPage(s->tsDetail);
+  ASSERT_TRUE(s->qryDesc.Active());
+  EXPECT_EQ(s->edtPrice->Text().rfind("$12.5", 0), 0u) << s->edtPrice->Text();
+  EXPECT_EQ(s->edtCost->Text().rfind("$3.", 0), 0u) << s->edtCost->Text();
+  Exec("UPDATE CURCODES SET CURSYMBOL = 'NZ$'");
+  s->OnActivate(s);
+  EXPECT_EQ(s->edtPrice->Text().rfind("NZ$12.5", 0), 0u) << s->edtPrice->Text();
+}
+
+TEST_F(Descriptors, TheScreenOpensMaximisedWhenTheSystemDefaultsSaySo) {
+  if (Count("SELECT COUNT(*) FROM SYSTEMDEF") == 0) Exec("INSERT INTO SYSTEMDEF (SYSTEMDEF_ID) VALUES (1)");
+  Exec("UPDATE SYSTEMDEF SET SCREENDESC = 'Maximized'");
+  EXPECT_EQ(Screen()->WindowState(), ui::TWindowState::wsMaximized);
+}
+
+TEST_F(Descriptors, TypingInTheListFindsTheIdAndMarksTheMatchInYellow) {
+  TfrmDesc* s = Screen("FEE");
+  ui::TDBGrid& grid = *s->grdList;
+  grid.SetFocusedColumn(grid.ColumnByFieldName("ID"));
+  grid.UserKeyPress(U'L');
+  EXPECT_EQ(grid.DataSet()->FieldByName("ID").AsString(), "LAB");
+  EXPECT_EQ(grid.DrawCell(grid.FocusedRow(), grid.ColumnByFieldName("ID")).SearchColor, ui::clYellow);
+}
+
 // ---- sales kits
 
 class SalesKits : public Descriptors {
@@ -224,6 +253,8 @@ TEST_F(SalesKits, ComponentChecksRefuseTheParentAnInactiveItemAndAnotherKitParen
   std::vector<std::string> errors;
   modal.On<TfrmDescXRefKitset>([&](TfrmDescXRefKitset& f) {
     EXPECT_EQ(f.Caption(), "Sales Kit for FEE");
+    EXPECT_TRUE(f.chkParentPrice->Focused());
+    EXPECT_EQ(f.edtId->Color(), core::TVyxUtils::ReadOnlyColor);
     EXPECT_FALSE(f.tsList->TabVisible());
     errors.push_back(AddComponent(f, "Descriptor", "FEE"));
     errors.push_back(AddComponent(f, "Stock", "OLD"));
@@ -272,6 +303,25 @@ TEST_F(SalesKits, TheDescriptorsScreenRefusesAnInactiveOrComponentDescriptorAsAN
     f.bbnOk->Click();
   });
   s->btnSalesKitClick();
+  EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmDescXRefKitset"}));
+}
+
+TEST_F(SalesKits, EnterOnAListRowOpensItsDetailPage) {
+  TfrmDesc* s = Screen("LAB");
+  EXPECT_TRUE(s->grdList->Focused());
+  s->grdList->UserKey(ui::vk::Return);
+  EXPECT_EQ(s->pgDesc->ActivePage(), s->tsDetail);
+  EXPECT_EQ(s->qryDesc.FieldByName("ID").AsString(), "LAB");
+
+  testing_support::TModalScript modal;
+  modal.On<TfrmDescXRefKitset>([](TfrmDescXRefKitset& f) {
+    EXPECT_TRUE(f.dxDBGridlist->Focused());
+    f.dxDBGridlist->UserKey(ui::vk::Return);
+    EXPECT_EQ(f.pgKitset->ActivePage(), f.tsDetail);
+    EXPECT_EQ(f.qryXRef.RecordCount(), 2);
+    f.bbnOk->Click();
+  });
+  ShowSalesKitsList({}, true);
   EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmDescXRefKitset"}));
 }
 

@@ -225,4 +225,56 @@ TEST_F(LocationScreens, TheInventoryOfALocationOpensThroughTheInstalledView) {
   EXPECT_EQ(shown, (std::vector<std::string>{"SPARE", "GONE"}));
 }
 
+TEST_F(LocationScreens, AddAndDeleteAssignAndRemoveOnThePagesOfMembers) {
+  ShowLocationsScreen();
+  ShowLocationGroupsScreen();
+  TFrmLocationEdit* locs = OpenLocationsScreen();
+  TFrmLocGroupEdit* groups = OpenLocationGroupsScreen();
+  struct Case {
+    ui::TPageControl* pages;
+    ui::TTabSheet* page;
+    ui::TButton* add;
+    ui::TButton* del;
+    const char* addCaption;
+    const char* addHint;
+    const char* deleteCaption;
+    const char* deleteHint;
+  };
+  const Case cases[] = {
+      {locs->pgcLocations, locs->tsLocGroups, locs->btnAdd, locs->btnDelete, "&Assign", "Assign Location Group",
+       "&Remove", ""},
+      {locs->pgcLocations, locs->tsLocations, locs->btnAdd, locs->btnDelete, "&Add", "", "&Delete", ""},
+      {groups->pgcLocGroups, groups->tsLocations, groups->btnAdd, groups->btnDelete, "&Assign", "Aassign Location",
+       "&Remove", "Remove Location"},
+      {groups->pgcLocGroups, groups->tsGroups, groups->btnAdd, groups->btnDelete, " &Add ", "Add Location Group",
+       "&Delete", "Delete Location Group"},
+  };
+  for (const Case& c : cases) {
+    c.pages->UserSelectPage(c.page);
+    SCOPED_TRACE(c.page->Caption());
+    EXPECT_EQ(c.add->Caption(), c.addCaption);
+    EXPECT_EQ(c.add->Hint(), c.addHint);
+    EXPECT_EQ(c.del->Caption(), c.deleteCaption);
+    EXPECT_EQ(c.del->Hint(), c.deleteHint);
+  }
+}
+
+TEST_F(LocationScreens, EachScreenOpensWithTheFocusInItsList) {
+  ShowLocationsScreen();
+  EXPECT_TRUE(OpenLocationsScreen()->grdLocations->Focused());
+  ShowLocationGroupsScreen();
+  EXPECT_TRUE(OpenLocationGroupsScreen()->grdLocGroup->Focused());
+}
+
+TEST_F(LocationScreens, TypingInTheIdOfAStoredRowSearchesAndOnANewRowTypesTheId) {
+  TFrmLocationEdit* s = Locations("DOCK");
+  ui::TDBGrid& grid = *s->grdLocations;
+  grid.SetFocusedColumn(grid.ColumnByFieldName("LOCID"));
+  grid.UserKeyPress(U'S');
+  EXPECT_EQ(s->CurrentLocId().substr(0, 1), "S");
+  EXPECT_FALSE(s->HasChanges());
+  s->actAddLocExecute();
+  EXPECT_FALSE(grid.IncSearch);
+}
+
 }  // namespace

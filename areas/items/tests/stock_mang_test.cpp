@@ -10,6 +10,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/docs/attached_docs.h"
@@ -248,6 +249,36 @@ TEST_F(StockManager, AnEmptyListCannotBeLeft) {
   form_->PageControlStocks->UserSelectPage(form_->tsDetail);
   EXPECT_EQ(form_->PageControlStocks->ActivePage(), form_->tsList);
   EXPECT_FALSE(form_->btnDelete->Enabled());
+}
+
+TEST_F(StockManager, ItOpensMaximisedWhenTheSystemDefaultsSaySoAndIsNeverNarrowerThanItsPages) {
+  if (Count("SELECT COUNT(*) FROM SYSTEMDEF") == 0) Exec("INSERT INTO SYSTEMDEF (SYSTEMDEF_ID) VALUES (1)");
+  Exec("UPDATE SYSTEMDEF SET SCREENITEM = 'Maximized'");
+  Open();
+  EXPECT_EQ(form_->WindowState(), ui::TWindowState::wsMaximized);
+  form_->SetWindowState(ui::TWindowState::wsNormal);
+  form_->SetBounds(0, 0, 600, 400);
+  EXPECT_EQ(form_->Width(), 764);
+  EXPECT_GE(form_->Height(), 542);
+}
+
+TEST_F(StockManager, ReadOnlyEditsLookReadOnlyAndTakeNoTab) {
+  Open();
+  for (ui::TDBEdit* e : {form_->DBEditItemCode, form_->DBEditcost, form_->DBEditPrice, form_->DBEditROL,
+                         form_->DBEditLead}) {
+    EXPECT_EQ(e->Color(), core::TVyxUtils::ReadOnlyColor) << e->Name();
+    EXPECT_FALSE(e->TabStop()) << e->Name();
+  }
+  EXPECT_TRUE(form_->DBEditDesc->TabStop());
+}
+
+TEST_F(StockManager, ADoubleClickOnAnItemOpensItOnTheDetailPage) {
+  AddItems(2);
+  Open();
+  ASSERT_TRUE(form_->qryItemList_->Locate("ITEMCODE", base::Variant("C00002")));
+  form_->DBGridItemList->UserDblClick();
+  EXPECT_EQ(form_->PageControlStocks->ActivePage(), form_->tsDetail);
+  EXPECT_EQ(form_->qryItem->FieldByName("ITEMCODE").AsString(), "C00002");
 }
 
 TEST_F(StockManager, ShowStockItemsScreenOpensOneScreenAndMovesToTheItem) {
@@ -823,6 +854,26 @@ TEST_F(StockItemPages, AForeignFixedPriceStandsOutAndTheDefaultColumnIsACheckBox
   EXPECT_TRUE(grid.DrawCell(0, mark).Text.empty());
   grid.UserClickCell(1, mark);
   EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "EURO");
+}
+
+TEST_F(StockItemPages, CostsAndPriceShowTheHomeCurrencyAndFollowItWhenTheScreenIsActivated) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  AddSavable("W");
+  Exec("UPDATE ITEM SET PRICE = 7, COST = 5, AVGCOST = 4, LASTCOST = 3 WHERE ITEMCODE = 'W'");
+  OpenOn("W");
+  EXPECT_EQ(form_->DBEditPrice->Text().rfind("$", 0), 0u) << form_->DBEditPrice->Text();
+  Exec("UPDATE CURCODES SET CURSYMBOL = 'NZ$'");
+  form_->OnActivate(form_);
+  for (ui::TDBEdit* e : {form_->DBEditPrice, form_->DBEditcost, form_->DBEditAvgCost, form_->DBEditLastCost})
+    EXPECT_EQ(e->Text().rfind("NZ$", 0), 0u) << e->Name() << ": " << e->Text();
+}
+
+TEST_F(StockItemPages, TheReorderPointAndMinOrderShowAtMostFourDecimals) {
+  AddSavable("W");
+  Exec("UPDATE ITEM SET ROL = 2.123456, ROQ = 10 WHERE ITEMCODE = 'W'");
+  OpenOn("W");
+  EXPECT_EQ(form_->DBEditROL->Text(), "2.1235");
+  EXPECT_EQ(form_->DBEditROQ->Text(), "10");
 }
 
 TEST_F(StockItemPages, TheCostDialogsChangeTheEstimatedAndLastCostOfTheItem) {

@@ -44,9 +44,8 @@ TfrmCustPrice::TfrmCustPrice(ui::TComponent *owner,
   CreateLookups();
   Animator = ui::Create<TPanelAnimator>(this, pnlEdit, true, false, 0, 0, 100,
                                         200);
-  const std::string symbol = core::TFXUtils::GetHomeCurrencyRec().Symbol;
-  core::ApplyUnitPriceFormatWithSymbol(&ViewModel.Obj.FixedPriceField(), symbol);
-  ViewModel.Obj.PercentBaseField().DisplayFormat = kPercentFormat;
+  homeSymbol_ = core::TFXUtils::GetHomeCurrencyRec().Symbol;
+  ApplyPriceFormat();
   OnClose = [](ui::TComponent *, ui::TCloseAction &action) {
     action = ui::TCloseAction::caFree;
   };
@@ -432,7 +431,15 @@ void TfrmCustPrice::EntryTextChanged(ui::TButtonEdit *edit,
   data.FieldByName(fieldName).SetAsString(edit->Text());
 }
 
+// Through the edits, so that they show the entry's amounts in these formats: loading an entry makes the
+// entry's fields afresh.
+void TfrmCustPrice::ApplyPriceFormat() {
+  core::ApplyUnitPriceFormatWithSymbol(edtFixedPrice, homeSymbol_);
+  core::SetComponentDisplayFormat(static_cast<ui::TComponent *>(edtPercentBase), 2, kPercentFormat);
+}
+
 void TfrmCustPrice::LoadEntryTexts() {
+  ApplyPriceFormat();
   db::TMemData &data = ViewModel.Obj.GetDataSet();
   const bool any = data.Active() && !data.IsEmpty();
   loadingTexts_ = true;

@@ -146,6 +146,8 @@ private:
   void SetSchemeSilently(TPricingScheme scheme);
   void EntryTextChanged(ui::TButtonEdit *edit, const std::string &fieldName);
   void LoadEntryTexts();
+  void ApplyPriceFormat();
+  std::string homeSymbol_;
   bool HasRows();
   TEditor *FindEditor(const std::string &fieldName);
 

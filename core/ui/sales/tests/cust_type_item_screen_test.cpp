@@ -118,6 +118,26 @@ TEST_F(CustTypeItemScreen, ANewEntryTakesTheFiltersAndShowsOnlyLeftFields) {
   EXPECT_EQ(s.EditPanelHeight(), 0);
 }
 
+TEST_F(CustTypeItemScreen, AnEntryShowsItsPriceInTheHomeCurrencyAndItsPercentAsAPercentage) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  Exec("INSERT INTO CUSTTI (ID, ACUST, AITEM, FIXPRICE, PERBASE, FROMDATE) VALUES (100, 'TRADE', 'BOLT', 5, 0, ?)",
+       {base::EncodeDate(2030, 1, 1)});
+  Exec("INSERT INTO CUSTTI (ID, ACUST, AITEM, FIXPRICE, PERBASE, FROMDATE) VALUES (101, 'TRADE', 'BOLT', 0, 90, ?)",
+       {base::EncodeDate(2030, 2, 1)});
+  TfrmCustTypeItem &s = Open();
+  struct Case {
+    double id;
+    ui::TDBEdit *edit;
+    const char *shown;
+  };
+  for (const Case &c : {Case{100, s.edtFixedPrice, "$5."}, Case{101, s.edtPercentBase, "90%"}}) {
+    ASSERT_TRUE(s.ViewModel.List.GetDataSet().Locate("ID", base::Variant(c.id)));
+    s.btnEditClick();
+    EXPECT_EQ(c.edit->Text().rfind(c.shown, 0), 0u) << c.edit->Name() << ": " << c.edit->Text();
+    s.btnCancelClick();
+  }
+}
+
 TEST_F(CustTypeItemScreen, AZeroAmountShowsOneErrorOnTheSchemesField) {
   TfrmCustTypeItem &s = Open();
   s.btnNewClick();
