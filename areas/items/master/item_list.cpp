@@ -8,6 +8,7 @@
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace items {
 
@@ -134,9 +135,10 @@ TFrmItemList::TFrmItemList(ui::TComponent* owner) : ui::TForm(owner) {
   edtTextSearch->SetName("edtTextSearch");
   edtTextSearch->SetParent(pnlFilter);
   edtTextSearch->SetBounds(12, 3, 200, 24);
-  edtTextSearch->AddButton({});
-  edtTextSearch->AddButton({});
-  edtTextSearch->ButtonsChanged();
+  // Button 0 searches, button 1 clears and searches.
+  edtTextSearch->ClearButtons();
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
 
   pnlTop = panel(this, "pnlTop", ui::TAlign::alTop, 24);
   lblItemCaption = label(pnlTop, "lblItemCaption", "  Item ID:  ");

@@ -19,6 +19,7 @@
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace items {
@@ -157,9 +158,10 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   edtTextSearch->SetName("edtTextSearch");
   edtTextSearch->SetParent(pnlFilter);
   edtTextSearch->SetBounds(12, 3, 300, 24);
-  edtTextSearch->AddButton({});
-  edtTextSearch->AddButton({});
-  edtTextSearch->ButtonsChanged();
+  // Button 0 searches, button 1 clears and searches.
+  edtTextSearch->ClearButtons();
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
+  edtTextSearch->AddButton(ui::GlyphButton(ui::TStockGlyph::Clear, "Clear"));
   edtTextSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) { edtTextSearchKeyPress(key); };
   edtTextSearch->OnButtonClick = [this](ui::TComponent*, int index) { edtTextSearchButtonClick(index); };
 
@@ -444,7 +446,8 @@ void TfrmStockManager::edtTextSearchKeyPress(char32_t& key) {
 }
 
 void TfrmStockManager::edtTextSearchButtonClick(int buttonIndex) {
-  if (buttonIndex == 0 || edtTextSearch->Text().empty()) RunSearch();
+  if (buttonIndex == 1) edtTextSearch->SetText("");
+  RunSearch();
 }
 
 void TfrmStockManager::btnCriteriaDropdownClick() {

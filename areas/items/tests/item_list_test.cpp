@@ -59,7 +59,12 @@ TEST_F(ItemList, TheCriteriaButtonIsRedWhileTheTextNarrowsTheList) {
   EXPECT_EQ(list->RecordCount(), 1);
   EXPECT_EQ(list->pnlCriteria->Color(), ui::clRed);
   EXPECT_EQ(list->GetSelectedItemCode(), "A3");
-  list->edtTextSearchButtonClick(1);  // clear and search
+  // Two buttons, told apart by their pictures: search, and clear and search.
+  ASSERT_EQ(list->edtTextSearch->ButtonCount(), 2);
+  EXPECT_EQ(list->edtTextSearch->Buttons(0).Hint, "Search");
+  EXPECT_EQ(list->edtTextSearch->Buttons(1).Hint, "Clear");
+  list->edtTextSearch->UserClickButton(1);
+  EXPECT_EQ(list->edtTextSearch->Text(), "");
   EXPECT_EQ(list->RecordCount(), 5);
   EXPECT_EQ(list->pnlCriteria->Color(), ui::clBtnFace);
 }

@@ -182,8 +182,12 @@ TEST_F(StockManager, CriteriaButtonIsRedWhileTheCriteriaNarrowTheList) {
   EXPECT_EQ(form_->qryItemList_->RecordCount(), 1);
   EXPECT_EQ(form_->btnCriteriaDropdown->Hint(), form_->Criteria().GetDescription());
 
-  form_->edtTextSearch->SetText("");
-  form_->edtTextSearch->UserKeyPress(U'\r');
+  // The search box's second button (its picture says "Clear") clears the text and searches again.
+  ASSERT_EQ(form_->edtTextSearch->ButtonCount(), 2);
+  EXPECT_EQ(form_->edtTextSearch->Buttons(0).Hint, "Search");
+  EXPECT_EQ(form_->edtTextSearch->Buttons(1).Hint, "Clear");
+  form_->edtTextSearch->UserClickButton(1);
+  EXPECT_EQ(form_->edtTextSearch->Text(), "");
   EXPECT_EQ(form_->pnlCriteria->Color(), ui::clBtnFace);
   EXPECT_EQ(form_->qryItemList_->RecordCount(), 2);
 }
