@@ -222,6 +222,44 @@ TEST_F(StartupWizard, TheGridsShowPicturesForStatesActionsNotesAndLaunches) {
   EXPECT_EQ(phases.DrawCell(0, phases.Columns(0)).ImageIndex, wiz->mdPhases.FieldByName("STATUS_IMG_IDX").AsInteger());
 }
 
+// The hint and the cursor follow the task under the mouse, not the focused one.
+TEST_F(StartupWizard, TheHintAndTheHandCursorFollowTheTaskUnderTheMouse) {
+  LoadShortPlan();
+  ASSERT_TRUE(Update(11, 1).Updated);  // the focus goes to task 12, current now
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  ui::TDBGrid& tasks = *wiz->gridDetail;
+  ASSERT_EQ(tasks.FocusedRow(), 1);
+  struct Hover {
+    int row;
+    ui::TGridColumn* column;
+    const char* hint;
+    bool hand;
+  } hovers[] = {
+      {0, wiz->colAction, "Make this task the Current task", true},
+      {0, wiz->colLaunch, "", false},
+      {1, wiz->colLaunch, "AR Beginning Balances", true},
+      {1, wiz->colAction, "Close this task and make the next task Current", true},
+      {2, wiz->colAction, "", false},
+      {2, wiz->colLaunch, "Supplier Expense Beginning Balances", true},
+      {3, wiz->colAction, "", false},
+      {3, wiz->colLaunch, "", false},
+      {3, wiz->colTask, "", true},
+      {3, wiz->colNote, "", true},
+      {3, wiz->colStatus, "", false},
+  };
+  for (const Hover& h : hovers) {
+    const ui::TRect cell = tasks.CellRect(h.row, h.column);
+    tasks.UserMouseMove({}, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    const std::string where = std::to_string(h.row) + " " + h.column->Caption();
+    EXPECT_EQ(wiz->pnlHint->Visible(), *h.hint != '\0') << where;
+    if (*h.hint) EXPECT_EQ(wiz->lblHint->Caption(), h.hint) << where;
+    EXPECT_EQ(tasks.Cursor(), h.hand ? ui::crHandPoint : ui::crDefault) << where;
+  }
+  EXPECT_EQ(tasks.FocusedRow(), 1);
+}
+
 TEST_F(StartupWizard, TheWindowMovesBetweenPhasesAtTheEndsOfTheirTasks) {
   LoadShortPlan();
   shell::ShowStartupWizard(nullptr);
