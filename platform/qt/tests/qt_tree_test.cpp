@@ -238,6 +238,35 @@ TEST_F(QtTreeTest, APreviewLineRunsUnderTheRowAcrossItsColumnsInItsColour) {
   EXPECT_EQ(bluePixels(0, second + 100, row.top(), previewTop), 0);
 }
 
+// A drawing handler that only sets the canvas's font colour, leaving the drawing to the tree, colours the node's
+// text; the other nodes keep the window text colour.
+TEST_F(QtTreeTest, AFontColourTheDrawingHandlerSetsColoursTheDefaultDrawing) {
+  auto* tree = Add<ui::TCheckTree>();
+  tree->AddChild(nullptr, "MMMM plain");
+  tree->AddChild(nullptr, "MMMM red");
+  tree->OnCustomDrawItem = [](ui::TTreeView&, ui::TCanvas& canvas, ui::TTreeNode* node, bool&) {
+    if (node->Text() == "MMMM red") canvas.Font.Color = ui::clRed;
+  };
+  QTreeWidget* view = Show(tree);
+  ASSERT_TRUE(view);
+  const QImage image = view->viewport()->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  auto redPixels = [&](const char* text) {
+    QTreeWidgetItem* item = Find(view, text);
+    if (!item) return -1;
+    const QRect row = view->visualItemRect(item);
+    int count = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x <= row.right(); ++x) {
+        const QColor c = image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(redPixels("MMMM red"), 0);
+  EXPECT_EQ(redPixels("MMMM plain"), 0);
+}
+
 // The caption column is as wide as its longest caption, so none is cut short, and leaves the values room.
 TEST_F(QtTreeTest, AnInspectorsCaptionsReadWholeBesideTheirValues) {
   form_->SetBounds(0, 0, 600, 400);
