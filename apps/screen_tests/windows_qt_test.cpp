@@ -23,6 +23,7 @@
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/users/user_setup.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/layout_check.h"
@@ -222,6 +223,32 @@ TEST_F(WindowsQt, ThePickingManagerReopensAtTheSizeThePersonLeft) {
     Renderer().WindowOf(*again)->close();
     qtui::TQtApplication::Flush();
   }
+}
+
+// Admin > User Setup keeps its width when the person drags its border, and grows or shrinks only in height, not
+// below 294 pixels; its users grid grows with it.
+TEST_F(WindowsQt, UserSetupChangesOnlyItsHeight) {
+  shell::ShowUserSetup();
+  qtui::TQtApplication::Flush();
+  ui::TForm* users = coreui::TVyxForm::FindInstance<shell::TfrmEditUsers>();
+  ASSERT_TRUE(users);
+  QPointer<QWidget> window = Renderer().WindowOf(*users);
+  ASSERT_TRUE(window);
+  const int width = window->width();
+  EXPECT_EQ(users->ClientWidth(), width) << "the screen and its window agree";
+  auto* grid = dynamic_cast<ui::TDBGrid*>(users->FindComponent("grdUsers"));
+  ASSERT_TRUE(grid);
+  const int gridHeight = grid->Height();
+  window->resize(width + 300, window->height() + 100);  // as the window manager resizes it for the person
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(window->width(), width);
+  EXPECT_EQ(grid->Height(), gridHeight + 100);
+  window->resize(width - 200, 100);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(window->width(), width);
+  EXPECT_EQ(window->height(), 294);
+  window->close();
+  qtui::TQtApplication::Flush();
 }
 
 // The SQL Builder of Database Queries, over the main window: clear of its bars, and its SQL box takes typing,

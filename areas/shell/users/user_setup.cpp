@@ -160,6 +160,9 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
   SetCaption("User Setup");
   SetClientWidth(640);
   SetClientHeight(440);
+  // Only the height changes: the grids and the rights tree grow with it.
+  Constraints.MinWidth = Constraints.MaxWidth = ClientWidth();
+  Constraints.MinHeight = 294;
   tblUnames.TableName = "UNAMES";
   tblUnames.IndexFieldNames = "USERNAME";
   tblUnames.OnFilterRecord = [this](db::TDataSet& d, bool& accept) {
