@@ -784,7 +784,7 @@ void TfrmStartupWiz::Launch(int launchType) {
         ShowScreenNotice("Supplier Expense Beginning Balances", "TfrmSuppExpBegBal");
       return;
     default:
-      // An unknown launch: the desktop beeps; the screen model has no sound, so nothing opens.
+      ui::Beep();  // a launch of a kind this program does not know
       return;
   }
 }

@@ -375,6 +375,22 @@ TEST_F(StartupWizard, TheStockImportTaskOpensTheInstalledImport) {
   wiz->TaskAction(wiz->colLaunch);
 }
 
+// A launch of a kind the program does not know only beeps.
+TEST_F(StartupWizard, ALaunchOfAnUnknownKindBeeps) {
+  LoadShortPlan();
+  Exec(Company(), "update IMPTASK set IMPTASK_LAUNCHTYPE = 7, IMPTASK_LAUNCHDESC = 'Elsewhere' where IMPTASK_ID = 11");
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  ASSERT_EQ(wiz->mdTasks.FieldByName("IMPTASK_ID").AsInteger(), 11);
+  ASSERT_EQ(wiz->TaskHintText(wiz->colLaunch), "Elsewhere");
+  testing_support::TScriptedDialogs dialogs;  // nothing opens, nothing is said
+  const int beeps = ui::Application().BeepCount();
+  wiz->TaskAction(wiz->colLaunch);
+  EXPECT_EQ(ui::Application().BeepCount(), beeps + 1);
+  EXPECT_TRUE(dialogs.Shown().empty());
+}
+
 }  // namespace
 
 namespace {
