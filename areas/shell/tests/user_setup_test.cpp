@@ -140,6 +140,7 @@ TEST_F(UserSetup, AnInstallationsDefaultPasswordIsStoredAsItsHash) {
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "User's password has been reset to blank.", ui::mrOk);
   form->btnResetPW->Click();
   EXPECT_EQ(Field("select coalesce(PWORD, '') from UNAMES where USERNAME = 'JONES'"), "");
+  EXPECT_EQ(form->ActiveControl(), form->grdUsers) << "the list has the focus again";
 }
 
 TEST_F(UserSetup, CopyUserCopiesTheGroupsAndTheRightsButNeverTheAdministratorFlag) {

@@ -737,6 +737,7 @@ void TfrmEditUsers::btnResetPWClick() {
   tblUnames.Post();
   ui::MessageDlg("User's password has been reset to " + shown + ".", ui::TMsgDlgType::mtInformation, ui::mbOK);
   UpdateButtons();
+  if (grdUsers->CanFocus()) grdUsers->SetFocus();
 }
 
 void TfrmEditUsers::btnCopyUserClick() {
