@@ -826,7 +826,7 @@ void TGridPeer::ApplyAll() {
 
 void TGridPeer::ApplyDragCursor() {
   if (Grid().Dragging()) view_->viewport()->setCursor(Qt::DragMoveCursor);
-  else view_->viewport()->unsetCursor();
+  else ApplyControlCursor(view_, Grid().Cursor(), true);
 }
 
 void TGridPeer::Apply(const ui::TChange& change) {

@@ -1,5 +1,6 @@
 #include "platform/qt/peer.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -179,6 +180,37 @@ void TPeer::ModelChanged(const ui::TChange& change) {
   Apply(change);
 }
 
+void ApplyControlCursor(QWidget* widget, ui::TCursor cursor, bool clearDefault) {
+  if (!widget) return;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  switch (cursor) {
+    case ui::crDefault:
+      if (clearDefault) widget->unsetCursor();
+      return;
+    case ui::crNone: shape = Qt::BlankCursor; break;
+    case ui::crCross: shape = Qt::CrossCursor; break;
+    case ui::crIBeam: shape = Qt::IBeamCursor; break;
+    case ui::crSizeNESW: shape = Qt::SizeBDiagCursor; break;
+    case ui::crSizeNS: shape = Qt::SizeVerCursor; break;
+    case ui::crSizeNWSE: shape = Qt::SizeFDiagCursor; break;
+    case ui::crSizeWE: shape = Qt::SizeHorCursor; break;
+    case ui::crHourGlass:
+    case ui::crSQLWait: shape = Qt::WaitCursor; break;
+    case ui::crDrag: shape = Qt::DragMoveCursor; break;
+    case ui::crNoDrop:
+    case ui::crNo: shape = Qt::ForbiddenCursor; break;
+    case ui::crHSplit: shape = Qt::SplitHCursor; break;
+    case ui::crVSplit: shape = Qt::SplitVCursor; break;
+    case ui::crAppStart: shape = Qt::BusyCursor; break;
+    case ui::crHelp: shape = Qt::WhatsThisCursor; break;
+    case ui::crHandPoint: shape = Qt::PointingHandCursor; break;
+    case ui::crSizeAll: shape = Qt::SizeAllCursor; break;
+    default: break;
+  }
+  widget->setCursor(shape);
+}
+
 void TPeer::ApplyGeometry() {
   ui::TControl& c = *control_;
   widget_->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
@@ -212,6 +244,7 @@ void TPeer::ApplyAll() {
   widget_->setFocusPolicy(c.IsFocusable() && c.TabStop() ? Qt::StrongFocus
                           : c.IsFocusable()               ? Qt::ClickFocus
                                                           : Qt::NoFocus);
+  ApplyControlCursor(widget_, c.Cursor(), false);
   widget_->setVisible(c.Visible());
   if (c.Focused()) TakeFocus();
 }
@@ -224,6 +257,7 @@ void TPeer::Apply(const ui::TChange& change) {
     case ui::TProp::Visible: widget_->setVisible(c.Visible()); break;
     case ui::TProp::Enabled: widget_->setEnabled(c.Enabled()); break;
     case ui::TProp::Hint: widget_->setToolTip(ToQ(c.Hint())); break;
+    case ui::TProp::Cursor: ApplyControlCursor(widget_, c.Cursor(), true); break;
     case ui::TProp::ChildAdded:
       if (change.child) {
         if (auto* child = dynamic_cast<ui::TControl*>(change.child); child && !renderer_.PeerOf(child)) AddChild(*child);

@@ -16,6 +16,7 @@
 #include "platform/qt/tree_peers.h"
 #include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/grids/tree_list.h"
+#include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/tree_view.h"
 
 namespace qtui {
@@ -265,6 +266,30 @@ TEST_F(QtTreeTest, AFontColourTheDrawingHandlerSetsColoursTheDefaultDrawing) {
   };
   EXPECT_GT(redPixels("MMMM red"), 0);
   EXPECT_EQ(redPixels("MMMM plain"), 0);
+}
+
+// The mouse cursor a control asks for shows over its widget (a tree's rows, a label), also when it changes
+// after the window shows, and goes when the control asks for the default again.
+TEST_F(QtTreeTest, AControlsCursorShowsOverItsWidget) {
+  auto* link = new ui::TLabel(form_.get());
+  link->SetParent(form_.get());
+  link->SetAlign(ui::TAlign::alTop);
+  link->SetCaption("www.example");
+  link->SetCursor(ui::crHandPoint);
+  auto* tree = Add<ui::TTreeView>();
+  tree->AddChild(nullptr, "Task");
+  QTreeWidget* view = Show(tree);
+  ASSERT_TRUE(view);
+  QWidget* label = Renderer().WidgetOf(link);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(view->viewport()->testAttribute(Qt::WA_SetCursor));
+  tree->SetCursor(ui::crHandPoint);
+  TQtApplication::Flush();
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  tree->SetCursor(ui::crDefault);
+  TQtApplication::Flush();
+  EXPECT_FALSE(view->viewport()->testAttribute(Qt::WA_SetCursor));
 }
 
 // The caption column is as wide as its longest caption, so none is cut short, and leaves the values room.
