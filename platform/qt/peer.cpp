@@ -180,35 +180,35 @@ void TPeer::ModelChanged(const ui::TChange& change) {
   Apply(change);
 }
 
+Qt::CursorShape CursorShapeOf(ui::TCursor cursor) {
+  switch (cursor) {
+    case ui::crNone: return Qt::BlankCursor;
+    case ui::crCross: return Qt::CrossCursor;
+    case ui::crIBeam: return Qt::IBeamCursor;
+    case ui::crSizeNESW: return Qt::SizeBDiagCursor;
+    case ui::crSizeNS: return Qt::SizeVerCursor;
+    case ui::crSizeNWSE: return Qt::SizeFDiagCursor;
+    case ui::crSizeWE: return Qt::SizeHorCursor;
+    case ui::crHourGlass:
+    case ui::crSQLWait: return Qt::WaitCursor;
+    case ui::crDrag: return Qt::DragMoveCursor;
+    case ui::crNoDrop:
+    case ui::crNo: return Qt::ForbiddenCursor;
+    case ui::crHSplit: return Qt::SplitHCursor;
+    case ui::crVSplit: return Qt::SplitVCursor;
+    case ui::crAppStart: return Qt::BusyCursor;
+    case ui::crHelp: return Qt::WhatsThisCursor;
+    case ui::crHandPoint: return Qt::PointingHandCursor;
+    case ui::crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
 void ApplyControlCursor(QWidget* widget, ui::TCursor cursor, bool clearDefault) {
   if (!widget) return;
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
-  Qt::CursorShape shape = Qt::ArrowCursor;
-  switch (cursor) {
-    case ui::crDefault:
-      if (clearDefault) widget->unsetCursor();
-      return;
-    case ui::crNone: shape = Qt::BlankCursor; break;
-    case ui::crCross: shape = Qt::CrossCursor; break;
-    case ui::crIBeam: shape = Qt::IBeamCursor; break;
-    case ui::crSizeNESW: shape = Qt::SizeBDiagCursor; break;
-    case ui::crSizeNS: shape = Qt::SizeVerCursor; break;
-    case ui::crSizeNWSE: shape = Qt::SizeFDiagCursor; break;
-    case ui::crSizeWE: shape = Qt::SizeHorCursor; break;
-    case ui::crHourGlass:
-    case ui::crSQLWait: shape = Qt::WaitCursor; break;
-    case ui::crDrag: shape = Qt::DragMoveCursor; break;
-    case ui::crNoDrop:
-    case ui::crNo: shape = Qt::ForbiddenCursor; break;
-    case ui::crHSplit: shape = Qt::SplitHCursor; break;
-    case ui::crVSplit: shape = Qt::SplitVCursor; break;
-    case ui::crAppStart: shape = Qt::BusyCursor; break;
-    case ui::crHelp: shape = Qt::WhatsThisCursor; break;
-    case ui::crHandPoint: shape = Qt::PointingHandCursor; break;
-    case ui::crSizeAll: shape = Qt::SizeAllCursor; break;
-    default: break;
-  }
-  widget->setCursor(shape);
+  if (cursor != ui::crDefault) widget->setCursor(CursorShapeOf(cursor));
+  else if (clearDefault) widget->unsetCursor();
 }
 
 void TPeer::ApplyGeometry() {

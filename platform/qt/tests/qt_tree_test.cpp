@@ -17,6 +17,7 @@
 #include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/grids/tree_list.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/grids/tree_view.h"
 
 namespace qtui {
@@ -290,6 +291,18 @@ TEST_F(QtTreeTest, AControlsCursorShowsOverItsWidget) {
   tree->SetCursor(ui::crDefault);
   TQtApplication::Flush();
   EXPECT_FALSE(view->viewport()->testAttribute(Qt::WA_SetCursor));
+}
+
+// The screen's cursor, the hourglass of a busy screen, shows over every window while it is set.
+TEST_F(QtTreeTest, TheHourglassOfABusyScreenShowsUntilItsWorkEnds) {
+  Show(Add<ui::TTreeView>());
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  {
+    ui::TCursorGuard busy;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The caption column is as wide as its longest caption, so none is cut short, and leaves the values room.
