@@ -26,6 +26,7 @@
 #include "areas/shell/users/user_setup.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "platform/qt/form_peer.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
@@ -223,6 +224,19 @@ TEST_F(WindowsQt, ThePickingManagerReopensAtTheSizeThePersonLeft) {
     Renderer().WindowOf(*again)->close();
     qtui::TQtApplication::Flush();
   }
+}
+
+// The desktop shortcuts beside the menu: a plain list without grid lines, the hand over it.
+TEST_F(WindowsQt, TheDesktopShortcutsAreAPlainListUnderTheHand) {
+  Exec("insert into SCREENDOC (DESCRIPT, DIREC) values ('Price list', '/srv/docs/prices.txt')");
+  main_->RefreshDesktopShortcuts();
+  qtui::TQtApplication::Flush();
+  auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(main_->dxDBGrid1));
+  ASSERT_TRUE(peer && peer->View());
+  QTableView* list = peer->View();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_FALSE(list->showGrid());
+  EXPECT_EQ(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // Admin > User Setup keeps its width when the person drags its border, and grows or shrinks only in height, not
