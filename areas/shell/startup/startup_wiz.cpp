@@ -226,6 +226,8 @@ TfrmStartupWizDenialMsg::TfrmStartupWizDenialMsg(ui::TComponent* owner) : ui::TF
   SetFormStyle(ui::TFormStyle::fsStayOnTop);
   SetClientWidth(380);
   SetClientHeight(100);
+  imgInfo = PlaceControl<ui::TImage>(this, this, "imgInfo", 14, 18, 32, 32);
+  imgInfo->SetPicture(ui::TPicture::ThemeIcon("dialog-information", 32));
   lblMessage = PlaceControl<ui::TLabel>(this, this, "lblMessage", 60, 20, 310, 34);
   lblMessage->WordWrap = true;
   lblMessage->AutoSize = false;

@@ -59,6 +59,7 @@ int GetStartupMode();
 class TfrmStartupWizDenialMsg : public ui::TForm {
  public:
   explicit TfrmStartupWizDenialMsg(ui::TComponent* owner);
+  ui::TImage* imgInfo;
   ui::TLabel* lblMessage;
   ui::TButton* btnOK;
 };

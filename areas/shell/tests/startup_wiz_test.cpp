@@ -319,15 +319,18 @@ TEST_F(StartupWizard, TheStartupDayTaskAsksFirstAndARefusalShowsTheDatabasesReas
 TEST_F(StartupWizard, TheNoticeOfARefusedScreen) {
   testing_support::TModalScript modals;
   std::string text, caption;
+  bool icon = false;
   modals.On<shell::TfrmStartupWizDenialMsg>([&](shell::TfrmStartupWizDenialMsg& form) {
     text = form.lblMessage->Caption();
     caption = form.Caption();
+    icon = !form.imgInfo->Picture().Empty();
     form.btnOK->Click();
   });
   shell::InstallStartupWizard();
   core::ShowScreenNotAvailable();
   EXPECT_EQ(caption, "Screen Not Available");
   EXPECT_EQ(text, "This screen is not available during this phase of system startup.");
+  EXPECT_TRUE(icon) << "the information sign beside the text";
 }
 
 // A jobs form that lists nothing: only the mode's gate is looked at.
