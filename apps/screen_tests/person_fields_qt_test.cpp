@@ -175,4 +175,25 @@ TEST_F(PersonFieldsQt, TheOptionsPageOfMainSetupShowsItsCaptionsOptionsAndPageSi
       << "Close saves nothing";
 }
 
+// Admin > Main Setup, page Email: a time-out typed above 300 seconds reads 300 once the person tabs on, and is
+// saved so.
+TEST_F(PersonFieldsQt, TheMailTimeoutOfMainSetupKeepsToOneToThreeHundredSeconds) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  Exec(Company(), "update SETUP set EXTEMAIL = '0', EMAILTIMEOUT = 30");
+  std::string shown;
+  Modals["TfrmSetup"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<shell::TfrmSetup&>(screen);
+    ClickTab(form.pcMain, form.tsEmail);
+    TypeInto(form.edtTimeout, "500");
+    Key(Qt::Key_Tab);
+    auto* box = qobject_cast<QLineEdit*>(Widget(form.edtTimeout));
+    ASSERT_NE(box, nullptr);
+    shown = box->text().toStdString();
+    Click(form.bbnOk);
+  };
+  ChooseMenu(main, {"Admin", "Main Setup"});
+  EXPECT_EQ(shown, "300");
+  EXPECT_EQ(Text("select EMAILTIMEOUT from SETUP"), "300");
+}
+
 }  // namespace

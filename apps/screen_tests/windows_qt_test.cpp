@@ -30,12 +30,14 @@
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/users/user_setup.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/qt/form_peer.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
@@ -235,6 +237,45 @@ TEST_F(WindowsQt, ThePickingManagerReopensAtTheSizeThePersonLeft) {
     Renderer().WindowOf(*again)->close();
     qtui::TQtApplication::Flush();
   }
+}
+
+// The desktop shortcuts beside the menu: a plain list without grid lines, the hand over it.
+TEST_F(WindowsQt, TheDesktopShortcutsAreAPlainListUnderTheHand) {
+  Exec("insert into SCREENDOC (DESCRIPT, DIREC) values ('Price list', '/srv/docs/prices.txt')");
+  main_->RefreshDesktopShortcuts();
+  qtui::TQtApplication::Flush();
+  auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(main_->dxDBGrid1));
+  ASSERT_TRUE(peer && peer->View());
+  QTableView* list = peer->View();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_FALSE(list->showGrid());
+  EXPECT_EQ(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+// Admin > User Setup keeps its width when the person drags its border, and grows or shrinks only in height, not
+// below 294 pixels; its users grid grows with it.
+TEST_F(WindowsQt, UserSetupChangesOnlyItsHeight) {
+  shell::ShowUserSetup();
+  qtui::TQtApplication::Flush();
+  ui::TForm* users = coreui::TVyxForm::FindInstance<shell::TfrmEditUsers>();
+  ASSERT_TRUE(users);
+  QPointer<QWidget> window = Renderer().WindowOf(*users);
+  ASSERT_TRUE(window);
+  const int width = window->width();
+  EXPECT_EQ(users->ClientWidth(), width) << "the screen and its window agree";
+  auto* grid = dynamic_cast<ui::TDBGrid*>(users->FindComponent("grdUsers"));
+  ASSERT_TRUE(grid);
+  const int gridHeight = grid->Height();
+  window->resize(width + 300, window->height() + 100);  // as the window manager resizes it for the person
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(window->width(), width);
+  EXPECT_EQ(grid->Height(), gridHeight + 100);
+  window->resize(width - 200, 100);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(window->width(), width);
+  EXPECT_EQ(window->height(), 294);
+  window->close();
+  qtui::TQtApplication::Flush();
 }
 
 // The SQL Builder of Database Queries, over the main window: clear of its bars, and its SQL box takes typing,

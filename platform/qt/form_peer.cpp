@@ -219,8 +219,11 @@ void TFormPeer::ApplyFlags() {
     window_->setWindowFlags(flags);  // hides the window
     if (shown) window_->show();
   }
-  if (f.BorderStyle() != ui::TFormBorderStyle::bsDialog && f.BorderStyle() != ui::TFormBorderStyle::bsSingle)
+  if (f.BorderStyle() != ui::TFormBorderStyle::bsDialog && f.BorderStyle() != ui::TFormBorderStyle::bsSingle) {
     window_->setMinimumSize(std::max(0, f.Constraints.MinWidth), std::max(0, f.Constraints.MinHeight));
+    window_->setMaximumSize(f.Constraints.MaxWidth > 0 ? f.Constraints.MaxWidth : QWIDGETSIZE_MAX,
+                            f.Constraints.MaxHeight > 0 ? f.Constraints.MaxHeight : QWIDGETSIZE_MAX);
+  }
 }
 
 void TFormPeer::ApplyMenu() {

@@ -580,6 +580,7 @@ void TGridPeer::ApplyColumns() {
   ApplyColumnWidths();
   h->setVisible(g.ShowHeader);
   if (g.ShowHeader) h->setFixedHeight(std::max(g.HeaderHeight, h->sizeHint().height()));
+  view_->setShowGrid(g.ShowGrid);
   // Rows are as high as the model counts them, so that both agree on how many show.
   view_->verticalHeader()->setMinimumSectionSize(1);
   view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -826,7 +827,7 @@ void TGridPeer::ApplyAll() {
 
 void TGridPeer::ApplyDragCursor() {
   if (Grid().Dragging()) view_->viewport()->setCursor(Qt::DragMoveCursor);
-  else view_->viewport()->unsetCursor();
+  else ApplyControlCursor(view_, Grid().Cursor(), true);
 }
 
 void TGridPeer::Apply(const ui::TChange& change) {

@@ -1,5 +1,6 @@
 #include "platform/qt/peer.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -179,6 +180,37 @@ void TPeer::ModelChanged(const ui::TChange& change) {
   Apply(change);
 }
 
+Qt::CursorShape CursorShapeOf(ui::TCursor cursor) {
+  switch (cursor) {
+    case ui::crNone: return Qt::BlankCursor;
+    case ui::crCross: return Qt::CrossCursor;
+    case ui::crIBeam: return Qt::IBeamCursor;
+    case ui::crSizeNESW: return Qt::SizeBDiagCursor;
+    case ui::crSizeNS: return Qt::SizeVerCursor;
+    case ui::crSizeNWSE: return Qt::SizeFDiagCursor;
+    case ui::crSizeWE: return Qt::SizeHorCursor;
+    case ui::crHourGlass:
+    case ui::crSQLWait: return Qt::WaitCursor;
+    case ui::crDrag: return Qt::DragMoveCursor;
+    case ui::crNoDrop:
+    case ui::crNo: return Qt::ForbiddenCursor;
+    case ui::crHSplit: return Qt::SplitHCursor;
+    case ui::crVSplit: return Qt::SplitVCursor;
+    case ui::crAppStart: return Qt::BusyCursor;
+    case ui::crHelp: return Qt::WhatsThisCursor;
+    case ui::crHandPoint: return Qt::PointingHandCursor;
+    case ui::crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+void ApplyControlCursor(QWidget* widget, ui::TCursor cursor, bool clearDefault) {
+  if (!widget) return;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+  if (cursor != ui::crDefault) widget->setCursor(CursorShapeOf(cursor));
+  else if (clearDefault) widget->unsetCursor();
+}
+
 void TPeer::ApplyGeometry() {
   ui::TControl& c = *control_;
   widget_->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
@@ -212,6 +244,7 @@ void TPeer::ApplyAll() {
   widget_->setFocusPolicy(c.IsFocusable() && c.TabStop() ? Qt::StrongFocus
                           : c.IsFocusable()               ? Qt::ClickFocus
                                                           : Qt::NoFocus);
+  ApplyControlCursor(widget_, c.Cursor(), false);
   widget_->setVisible(c.Visible());
   if (c.Focused()) TakeFocus();
 }
@@ -224,6 +257,7 @@ void TPeer::Apply(const ui::TChange& change) {
     case ui::TProp::Visible: widget_->setVisible(c.Visible()); break;
     case ui::TProp::Enabled: widget_->setEnabled(c.Enabled()); break;
     case ui::TProp::Hint: widget_->setToolTip(ToQ(c.Hint())); break;
+    case ui::TProp::Cursor: ApplyControlCursor(widget_, c.Cursor(), true); break;
     case ui::TProp::ChildAdded:
       if (change.child) {
         if (auto* child = dynamic_cast<ui::TControl*>(change.child); child && !renderer_.PeerOf(child)) AddChild(*child);

@@ -29,6 +29,10 @@ QColor ToQColor(ui::TColor color);
 ui::TColor FromQColor(const QColor& color);
 // 0 for keys the model has no code for; the keypad's operator keys have codes of their own.
 int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+Qt::CursorShape CursorShapeOf(ui::TCursor cursor);  // crDefault: the arrow
+// The control's own mouse cursor on its widget (a scrolling widget's viewport); crDefault takes it away only
+// when `clearDefault`, so that widgets keeping a cursor of their own (splitters) keep it.
+void ApplyControlCursor(QWidget* widget, ui::TCursor cursor, bool clearDefault);
 ui::TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 
 // The widget of one control, kept in step with it both ways. Model changes arrive through the control's

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_application.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
@@ -92,6 +93,10 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
     return ui::TPoint{at.x(), at.y()};
   };
   ui::Screen().ControlAtCursorSource = [this] { return renderer_->ControlAt(QCursor::pos()); };
+  screenCursorSubscription_ = ui::Screen().Subscribe([this](ui::TComponent&, const ui::TChange& change) {
+    if (change.prop == ui::TProp::Cursor) ApplyScreenCursor();
+  });
+  ApplyScreenCursor();
   if (!app.OnException) {
     ownException_ = true;
     app.OnException = [](ui::TComponent*, const std::exception& error) {
@@ -110,6 +115,18 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   qApp->installEventFilter(this);
 }
 
+void TQtApplication::ApplyScreenCursor() {
+  const ui::TCursor cursor = ui::Screen().Cursor();
+  if (cursor == ui::crDefault) {
+    if (cursorOverridden_) QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+    return;
+  }
+  if (cursorOverridden_) QApplication::changeOverrideCursor(CursorShapeOf(cursor));
+  else QApplication::setOverrideCursor(CursorShapeOf(cursor));
+  cursorOverridden_ = true;
+}
+
 TQtApplication::~TQtApplication() {
   if (instance == this) instance = nullptr;
   qApp->removeEventFilter(this);
@@ -124,6 +141,8 @@ TQtApplication::~TQtApplication() {
   app.OnBeep = nullptr;
   ui::Screen().CursorPosSource = nullptr;
   ui::Screen().ControlAtCursorSource = nullptr;
+  ui::Screen().Unsubscribe(screenCursorSubscription_);
+  if (cursorOverridden_) QApplication::restoreOverrideCursor();
   if (ownException_) app.OnException = nullptr;
   ui::InstallDialogs(previousDialogs_);
   ui::Clipboard().InstallBackend(previousClipboard_);

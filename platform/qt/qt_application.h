@@ -76,6 +76,10 @@ class TQtApplication : public QObject {
   QElapsedTimer clock_;
   qint64 lastTick_ = 0;
   bool pumping_ = false, ownException_ = false;
+  // The screen's cursor (the hourglass while busy) over every window: the override Qt keeps, while set.
+  int screenCursorSubscription_ = 0;
+  bool cursorOverridden_ = false;
+  void ApplyScreenCursor();
 };
 
 }  // namespace qtui

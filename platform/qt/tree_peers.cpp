@@ -51,8 +51,13 @@ class TTreeDrawDelegate : public QStyledItemDelegate {
     ui::TCanvas canvas;
     QPoint offset;
     QTreeWidgetItem* item = view_->itemFromIndex(index);
-    if (!item || peer_.CustomDraw(item, index.column(), cell.rect, canvas, offset))
+    if (!item || peer_.CustomDraw(item, index.column(), cell.rect, canvas, offset)) {
+      // The font and brush the handler chose without drawing colour the default drawing, as they do in the
+      // toolkit's owner drawing.
+      looks_ = &canvas;
       QStyledItemDelegate::paint(painter, cell, index);
+      looks_ = nullptr;
+    }
     if (!canvas.Commands().empty()) {
       painter->save();
       painter->setClipRect(cell.rect);
@@ -61,6 +66,29 @@ class TTreeDrawDelegate : public QStyledItemDelegate {
       painter->restore();
     }
     if (previewHeight > 0 && item) PaintPreview(painter, option, index, *item, previewHeight);
+  }
+
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!looks_) return;
+    const ui::TCanvas fresh;
+    if (looks_->Font.Color != fresh.Font.Color) {
+      const QColor text = ToQColor(looks_->Font.Color);
+      option->palette.setColor(QPalette::Text, text);
+      option->palette.setColor(QPalette::HighlightedText, text);
+    }
+    if (looks_->Brush.Color != fresh.Brush.Color) {
+      const QColor back = ToQColor(looks_->Brush.Color);
+      option->backgroundBrush = back;
+      option->palette.setColor(QPalette::Highlight, back);
+    }
+    const ui::TFontStyles style = looks_->Font.Style;
+    if (style != fresh.Font.Style) {
+      option->font.setBold(style & ui::fsBold);
+      option->font.setItalic(style & ui::fsItalic);
+      option->font.setUnderline(style & ui::fsUnderline);
+      option->font.setStrikeOut(style & ui::fsStrikeOut);
+    }
   }
 
  private:
@@ -86,6 +114,7 @@ class TTreeDrawDelegate : public QStyledItemDelegate {
 
   TTreeBasePeer& peer_;
   QTreeWidget* view_;
+  mutable const ui::TCanvas* looks_ = nullptr;  // the handler's canvas while the default drawing runs
 };
 }  // namespace
 

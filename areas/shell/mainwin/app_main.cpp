@@ -276,6 +276,7 @@ void TfrmAppMain::BuildShortcutsPanel() {
   dxDBGrid1->SetDataSource(&dsdesktop);
   dxDBGrid1->CreateColumn("DESCRIPT", "")->SetWidth(196);
   dxDBGrid1->ShowHeader = false;
+  dxDBGrid1->ShowGrid = false;
   dxDBGrid1->ReadOnly = true;
   dxDBGrid1->OnDblClick = [this](ui::TComponent*) { dxDBGrid1DblClick(); };
 }

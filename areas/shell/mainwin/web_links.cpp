@@ -40,6 +40,7 @@ TfrmWebLinks::TfrmWebLinks(ui::TComponent* owner) : coreui::TVyxForm(owner), tbl
   dbgTableGrid->CreateColumn("DESCRIPT", "Description")->SetWidth(160);
   dbgTableGrid->CreateColumn("LINK", "Link")->SetWidth(280);
   dbgTableGrid->OnKeyPress = [this](ui::TComponent*, char32_t& key) { dbgTableGridKeyPress(key); };
+  dbgTableGrid->AllowDeleting = true;  // Ctrl+Delete, after "Delete record?"
 
   bbnCancel = MakeButton(this, "bbnCancel", "Ca&ncel", 8);
   bbnCancel->SetEnabled(false);

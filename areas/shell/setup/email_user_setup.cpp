@@ -1,5 +1,7 @@
 #include "areas/shell/setup/email_user_setup.h"
 
+#include <algorithm>
+
 #include "areas/shell/startup/cipher.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/mainwin/place_control.h"
@@ -80,6 +82,7 @@ TfrmEmailUserSetup::TfrmEmailUserSetup(ui::TComponent* owner) : ui::TForm(owner)
   lblTimeout = label("lblTimeout", "Timeout", 10, 284, 170);
   edtTimeout = edit("edtTimeout", 180, 280, 50, 3);
   edtTimeout->AllowedChars = "0123456789";
+  KeepTimeoutInRange(edtTimeout);
   lblSeconds = label("lblSeconds", "seconds", 236, 284, 60);
   lblNote = label("lblNote", "NOTE: Do not change the timeout unless instructed to by support.", 10, 310, 470);
   lblUser = label("lblUser", "", 10, 348, 280);
@@ -249,6 +252,15 @@ void WriteUserMailOption(double userNumber, bool legacy) {
     core::ExecRoutineSql("insert into USETUP(USET_UNAM_UNIQNO, EXTEMAIL) values( " + number + ", " + option + ")");
   else
     core::ExecRoutineSql("update USETUP set EXTEMAIL = " + option + " where USET_UNAM_UNIQNO = " + number);
+}
+
+void KeepTimeoutInRange(ui::TCustomEdit* edit) {
+  edit->OnExit = [edit](ui::TComponent*) {
+    int32_t seconds = 0;
+    if (!base::TryStrToInt(base::Trim(edit->Text()), seconds)) return;
+    const int32_t kept = std::clamp<int32_t>(seconds, 1, 300);
+    if (kept != seconds) edit->SetText(std::to_string(kept));
+  };
 }
 
 ui::TModalResult ShowEmailSettings(double userNumber) {

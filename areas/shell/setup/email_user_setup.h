@@ -45,6 +45,9 @@ void WriteMailbox(const std::string& userName, const std::vector<std::pair<std::
 // USETUP.EXTEMAIL of the user: 1 for the legacy option, else 0; the row is inserted when missing.
 void WriteUserMailOption(double userNumber, bool legacy);
 
+// A mail time-out box takes 1 to 300 seconds: a figure typed outside goes to the nearer end when the box is left.
+void KeepTimeoutInRange(ui::TCustomEdit* edit);
+
 // Modal for the logged-in user (by number); the modal result.
 ui::TModalResult ShowEmailSettings(double userNumber);
 // Creates the screen inside the panel on first use (no border, filling it, without buttons) and loads the

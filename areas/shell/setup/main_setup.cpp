@@ -222,6 +222,7 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
   chkEmailSecure->SetCaption("SSL / TLS");
   label(grpEmailSettings, "lblTimeout", "Timeout", 250, 52, 54);
   edtTimeout = edit(grpEmailSettings, "edtTimeout", "EMAILTIMEOUT", 306, 50, 50, 3);
+  KeepTimeoutInRange(edtTimeout);
   label(grpEmailSettings, "lblSeconds", "seconds", 362, 52, 60);
   label(grpEmailSettings, "lblTimeoutNote", "NOTE: Do not change the timeout unless instructed to by support.", 12,
         86, 490);

@@ -226,6 +226,8 @@ TfrmStartupWizDenialMsg::TfrmStartupWizDenialMsg(ui::TComponent* owner) : ui::TF
   SetFormStyle(ui::TFormStyle::fsStayOnTop);
   SetClientWidth(380);
   SetClientHeight(100);
+  imgInfo = PlaceControl<ui::TImage>(this, this, "imgInfo", 14, 18, 32, 32);
+  imgInfo->SetPicture(ui::TPicture::ThemeIcon("dialog-information", 32));
   lblMessage = PlaceControl<ui::TLabel>(this, this, "lblMessage", 60, 20, 310, 34);
   lblMessage->WordWrap = true;
   lblMessage->AutoSize = false;
@@ -465,7 +467,8 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
     int row = -1;
     ui::TGridColumn* column = nullptr;
     gridDetail->CellAt(x, y, row, column);
-    const std::string hint = column ? TaskHintText(column) : std::string();
+    gridDetail->SetCursor(column && TaskCellClickable(column, row) ? ui::crHandPoint : ui::crDefault);
+    const std::string hint = column ? TaskHintText(column, row) : std::string();
     pnlHint->SetVisible(!hint.empty());
     if (hint.empty()) return;
     lblHint->SetCaption(hint);
@@ -651,20 +654,47 @@ void TfrmStartupWiz::btnNavDetailPrevClick() { MoveTask(false); }
 
 void TfrmStartupWiz::btnNavDetailNextClick() { MoveTask(true); }
 
-std::string TfrmStartupWiz::TaskHintText(ui::TGridColumn* column) const {
+namespace {
+
+// A value of the task grid's row as shown, which need not be the focused one.
+base::Variant TaskValue(ui::TDBGrid& grid, ui::TGridColumn* column, int row, const std::string& field) {
+  return grid.DrawCell(row < 0 ? grid.FocusedRow() : row, column).ValueOf(field);
+}
+
+int TaskInt(ui::TDBGrid& grid, ui::TGridColumn* column, int row, const std::string& field) {
+  const base::Variant v = TaskValue(grid, column, row, field);
+  return v.IsNumeric() ? static_cast<int>(v.AsInteger()) : 0;
+}
+
+}  // namespace
+
+std::string TfrmStartupWiz::TaskHintText(ui::TGridColumn* column, int row) const {
   auto& tasks = const_cast<db::TMemData&>(mdTasks);
-  if (!tasks.Active() || tasks.IsEmpty()) return {};
+  if (!tasks.Active() || tasks.IsEmpty() || !column) return {};
+  ui::TDBGrid& grid = *gridDetail;
   if (column == colAction) {
-    const int action = IntOf(tasks, "STATUSACTION");
+    const int action = TaskInt(grid, column, row, "STATUSACTION");
     if (action == 2) return "Make this task the Current task";
     if (action == 1) {
-      const int id = IntOf(tasks, "IMPTASK_ID");
-      return id == startupDayId_ || id == activationId_ ? tasks.FieldByName("IMPTASK_NAME").AsString()
+      const int id = TaskInt(grid, column, row, "IMPTASK_ID");
+      return id == startupDayId_ || id == activationId_ ? TaskValue(grid, column, row, "IMPTASK_NAME").AsString()
                                                         : "Close this task and make the next task Current";
     }
   }
-  if (column == colLaunch && IntOf(tasks, "LAUNCHACTION") != 0) return tasks.FieldByName("IMPTASK_LAUNCHDESC").AsString();
+  if (column == colLaunch && TaskInt(grid, column, row, "LAUNCHACTION") != 0)
+    return TaskValue(grid, column, row, "IMPTASK_LAUNCHDESC").AsString();
   return {};
+}
+
+bool TfrmStartupWiz::TaskCellClickable(ui::TGridColumn* column, int row) const {
+  auto& tasks = const_cast<db::TMemData&>(mdTasks);
+  if (!tasks.Active() || tasks.IsEmpty() || !column || row < 0) return false;
+  ui::TDBGrid& grid = *gridDetail;
+  // The note cell opens the note, written or not.
+  if (column == colTask || column == colNote) return !TaskValue(grid, column, row, "IMPTASK_ID").IsNull();
+  if (column == colLaunch) return TaskInt(grid, column, row, "LAUNCHACTION") == 1;
+  if (column == colAction) return TaskInt(grid, column, row, "STATUSACTION") != 0;
+  return false;
 }
 
 void TfrmStartupWiz::TaskAction(ui::TGridColumn* column) {
@@ -756,7 +786,7 @@ void TfrmStartupWiz::Launch(int launchType) {
         ShowScreenNotice("Supplier Expense Beginning Balances", "TfrmSuppExpBegBal");
       return;
     default:
-      // An unknown launch: the desktop beeps; the screen model has no sound, so nothing opens.
+      ui::Beep();  // a launch of a kind this program does not know
       return;
   }
 }

@@ -59,6 +59,7 @@ int GetStartupMode();
 class TfrmStartupWizDenialMsg : public ui::TForm {
  public:
   explicit TfrmStartupWizDenialMsg(ui::TComponent* owner);
+  ui::TImage* imgInfo;
   ui::TLabel* lblMessage;
   ui::TButton* btnOK;
 };
@@ -113,7 +114,10 @@ class TfrmStartupWiz : public coreui::TVyxForm {
   void gridMasterChangeNode();
   // A click on a task cell, by its column: the note, the help, the status action or the launch.
   void TaskAction(ui::TGridColumn* column);
-  std::string TaskHintText(ui::TGridColumn* column) const;
+  // The hint over a task's cell and whether a click there does something (the hand cursor), for the task
+  // grid's row as shown; -1: the focused row.
+  std::string TaskHintText(ui::TGridColumn* column, int row = -1) const;
+  bool TaskCellClickable(ui::TGridColumn* column, int row) const;
 
   db::TMemData mdPhases, mdTasks;
   db::TDataSource dsPhases, dsTasks;

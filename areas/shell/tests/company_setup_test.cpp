@@ -86,6 +86,18 @@ TEST_F(MainSetup, CloseDropsThePendingChangeAndTheCloseBoxKeepsItWithTheLetterSt
   EXPECT_EQ(Setup("EMAILSECURE"), "T");
 }
 
+// The company's mail time-out takes 1 to 300 seconds, as the users' do.
+TEST_F(MainSetup, TheMailTimeoutKeepsToOneToThreeHundredSeconds) {
+  Exec(Company(), "update SETUP set EXTEMAIL = '0', EMAILTIMEOUT = 30");
+  Run([](TfrmSetup& form) {
+    form.pcMain->SetActivePage(form.tsEmail);
+    form.edtTimeout->SetFocus();
+    form.edtTimeout->UserReplaceText("500");
+    form.bbnOk->UserClick();
+  });
+  EXPECT_EQ(Setup("EMAILTIMEOUT"), "300");
+}
+
 TEST_F(MainSetup, AnOrderFormOpenDuringASaveShowsTheNewSettingsAtOnce) {
   Exec(Company(), "update SETUP set USEDIMS = 'F'");
   ui::TOwned<coreui::TfrmJobsBase> jobs(new coreui::TfrmJobsBase(nullptr));

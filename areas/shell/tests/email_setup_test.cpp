@@ -133,6 +133,24 @@ TEST_F(EmailSetup, ThePortTakesDigitsOnly) {
   EXPECT_EQ(form_->edtPort->Text(), "58");
 }
 
+// The time-out takes 1 to 300 seconds: a figure outside goes to the nearer end when the box is left.
+TEST_F(EmailSetup, TheTimeoutKeepsToOneToThreeHundredSeconds) {
+  form_->LoadSettings("MAILER");
+  form_->Show();
+  const std::pair<const char*, const char*> cases[] = {{"999", "300"}, {"0", "1"}, {"45", "45"}, {"", ""}};
+  for (const auto& [typed, kept] : cases) {
+    form_->edtTimeout->SetFocus();
+    form_->edtTimeout->UserReplaceText(typed);
+    form_->edtAddress->SetFocus();
+    EXPECT_EQ(form_->edtTimeout->Text(), kept) << typed;
+  }
+  form_->edtTimeout->SetFocus();
+  form_->edtTimeout->UserReplaceText("301");
+  form_->chkAuthentication->SetChecked(false);
+  form_->btnSave->UserClick();
+  EXPECT_EQ(Text(Company(), "select TIMEOUT from MAILBOXES where USERNAMES = 'MAILER'"), "300");
+}
+
 class EmailLaunch : public ShellDbTest {
  protected:
   void SetUp() override {

@@ -260,6 +260,7 @@ TEST_F(ExceptionManager, OtherErrorsBuildAReportNamingTheFormAndTheControl) {
     const shell::TVyxErrorFile& f = *window.ErrorFile;
     seen = {f.ExceptionClass, f.ExceptionSender, f.ExceptionOwner, f.ExpectsDBBuildNo, f.OS, f.MsgStack, f.MsgStackU};
     EXPECT_EQ(window.redMessage->Text(), "index out of range");
+    EXPECT_FALSE(window.imgError->Picture().Empty()) << "the picture on the left";
     window.SetModalResult(ui::mrOk);
   });
   edit_->UserKey(ui::vk::Return);

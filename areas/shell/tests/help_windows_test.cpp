@@ -76,6 +76,15 @@ TEST_F(WebLinks, DeleteAsksFirst) {
   }
   EXPECT_FALSE(form->tblWebLinks.IsEditing());
   EXPECT_EQ(Links(), "B=https://b.example");
+  // Ctrl+Delete in the grid asks too.
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete record?", ui::mrOk);
+    form->dbgTableGrid->SetFocus();
+    form->dbgTableGrid->UserKey(ui::vk::Delete, ui::ssCtrl);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+  }
+  EXPECT_EQ(Links(), "");
 }
 
 TEST_F(WebLinks, EnterWalksTheColumnsAndAddsARowAtTheEnd) {

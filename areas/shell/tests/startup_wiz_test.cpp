@@ -222,6 +222,44 @@ TEST_F(StartupWizard, TheGridsShowPicturesForStatesActionsNotesAndLaunches) {
   EXPECT_EQ(phases.DrawCell(0, phases.Columns(0)).ImageIndex, wiz->mdPhases.FieldByName("STATUS_IMG_IDX").AsInteger());
 }
 
+// The hint and the cursor follow the task under the mouse, not the focused one.
+TEST_F(StartupWizard, TheHintAndTheHandCursorFollowTheTaskUnderTheMouse) {
+  LoadShortPlan();
+  ASSERT_TRUE(Update(11, 1).Updated);  // the focus goes to task 12, current now
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  ui::TDBGrid& tasks = *wiz->gridDetail;
+  ASSERT_EQ(tasks.FocusedRow(), 1);
+  struct Hover {
+    int row;
+    ui::TGridColumn* column;
+    const char* hint;
+    bool hand;
+  } hovers[] = {
+      {0, wiz->colAction, "Make this task the Current task", true},
+      {0, wiz->colLaunch, "", false},
+      {1, wiz->colLaunch, "AR Beginning Balances", true},
+      {1, wiz->colAction, "Close this task and make the next task Current", true},
+      {2, wiz->colAction, "", false},
+      {2, wiz->colLaunch, "Supplier Expense Beginning Balances", true},
+      {3, wiz->colAction, "", false},
+      {3, wiz->colLaunch, "", false},
+      {3, wiz->colTask, "", true},
+      {3, wiz->colNote, "", true},
+      {3, wiz->colStatus, "", false},
+  };
+  for (const Hover& h : hovers) {
+    const ui::TRect cell = tasks.CellRect(h.row, h.column);
+    tasks.UserMouseMove({}, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+    const std::string where = std::to_string(h.row) + " " + h.column->Caption();
+    EXPECT_EQ(wiz->pnlHint->Visible(), *h.hint != '\0') << where;
+    if (*h.hint) EXPECT_EQ(wiz->lblHint->Caption(), h.hint) << where;
+    EXPECT_EQ(tasks.Cursor(), h.hand ? ui::crHandPoint : ui::crDefault) << where;
+  }
+  EXPECT_EQ(tasks.FocusedRow(), 1);
+}
+
 TEST_F(StartupWizard, TheWindowMovesBetweenPhasesAtTheEndsOfTheirTasks) {
   LoadShortPlan();
   shell::ShowStartupWizard(nullptr);
@@ -281,15 +319,18 @@ TEST_F(StartupWizard, TheStartupDayTaskAsksFirstAndARefusalShowsTheDatabasesReas
 TEST_F(StartupWizard, TheNoticeOfARefusedScreen) {
   testing_support::TModalScript modals;
   std::string text, caption;
+  bool icon = false;
   modals.On<shell::TfrmStartupWizDenialMsg>([&](shell::TfrmStartupWizDenialMsg& form) {
     text = form.lblMessage->Caption();
     caption = form.Caption();
+    icon = !form.imgInfo->Picture().Empty();
     form.btnOK->Click();
   });
   shell::InstallStartupWizard();
   core::ShowScreenNotAvailable();
   EXPECT_EQ(caption, "Screen Not Available");
   EXPECT_EQ(text, "This screen is not available during this phase of system startup.");
+  EXPECT_TRUE(icon) << "the information sign beside the text";
 }
 
 // A jobs form that lists nothing: only the mode's gate is looked at.
@@ -335,6 +376,22 @@ TEST_F(StartupWizard, TheStockImportTaskOpensTheInstalledImport) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.ExpectAny("TfrmImportItemQtys", ui::mrOk);
   wiz->TaskAction(wiz->colLaunch);
+}
+
+// A launch of a kind the program does not know only beeps.
+TEST_F(StartupWizard, ALaunchOfAnUnknownKindBeeps) {
+  LoadShortPlan();
+  Exec(Company(), "update IMPTASK set IMPTASK_LAUNCHTYPE = 7, IMPTASK_LAUNCHDESC = 'Elsewhere' where IMPTASK_ID = 11");
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  ASSERT_EQ(wiz->mdTasks.FieldByName("IMPTASK_ID").AsInteger(), 11);
+  ASSERT_EQ(wiz->TaskHintText(wiz->colLaunch), "Elsewhere");
+  testing_support::TScriptedDialogs dialogs;  // nothing opens, nothing is said
+  const int beeps = ui::Application().BeepCount();
+  wiz->TaskAction(wiz->colLaunch);
+  EXPECT_EQ(ui::Application().BeepCount(), beeps + 1);
+  EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 }  // namespace

@@ -171,6 +171,28 @@ TEST_F(UserMessages, OnlyAdministratorsLogOffOtherUsers) {
   EXPECT_EQ(Text(Company(), "select list(USNAME) from CURUSERS"), "SMITH");
 }
 
+// Typing in the list finds the session by the column typed in, and "&Log Off" follows the row found.
+TEST_F(UserMessages, TypingInTheOnlineUsersListFindsTheSession) {
+  Register(1, "SMITH", me_, "PC2", "127.0.0.1", 0);
+  Register(2, "JONES", 77, "PC3", "127.0.0.1", 0);
+  Register(3, "ADAMS", 78, "PC1", "127.0.0.1", 0);
+  shell::TLoginUtils::SetIsAdmin(false);
+  testing_support::TModalScript modals;
+  std::string found;
+  bool logOff = true;
+  modals.On<shell::TfrmCurrentUsers>([&](shell::TfrmCurrentUsers& form) {
+    ui::TDBGrid& grid = *form.grdUsers;
+    grid.SetFocusedColumn(grid.ColumnByFieldName("USNAME"));
+    grid.UserType("jo");
+    found = base::Trim(form.qryUsers.FieldByName("USNAME").AsString());
+    logOff = form.btnLogOff->Enabled();
+    form.btnOK->Click();
+  });
+  shell::ShowCurrentUsers("Current Online Users");
+  EXPECT_EQ(found, "JONES");
+  EXPECT_FALSE(logOff);
+}
+
 TEST_F(UserMessages, TheRefusedSecondStartShowsWhyAndEndsTheSessionItRegistered) {
   Register(1, "SMITH", me_, "PC2", "127.0.0.1", 0);
   shell::SessionRefused = true;

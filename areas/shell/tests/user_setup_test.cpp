@@ -12,6 +12,7 @@
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "platform/ui/controls/menus.h"
+#include "platform/ui/drawing/canvas.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -139,6 +140,7 @@ TEST_F(UserSetup, AnInstallationsDefaultPasswordIsStoredAsItsHash) {
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "User's password has been reset to blank.", ui::mrOk);
   form->btnResetPW->Click();
   EXPECT_EQ(Field("select coalesce(PWORD, '') from UNAMES where USERNAME = 'JONES'"), "");
+  EXPECT_EQ(form->ActiveControl(), form->grdUsers) << "the list has the focus again";
 }
 
 TEST_F(UserSetup, CopyUserCopiesTheGroupsAndTheRightsButNeverTheAdministratorFlag) {
@@ -313,6 +315,36 @@ TEST_F(UserSetup, TheRightsTreeTicksTheUsersItemsAndAnAdministratorsAll) {
   EXPECT_EQ(ticked(), "mnuFile,Exit1,mnuManager,mnuEditUsers");
   EXPECT_EQ(Decipher(Field("select MENUOPT from UNAMES where USERNAME = 'BOSS'"), "BOSS"),
             "mnuFile,Exit1,mnuManager,mnuEditUsers");
+}
+
+// A user's unticked items are grey; unticking one by a click greys the items below it as well, which keep their
+// own ticks, and ticking it again brings them back.
+TEST_F(UserSetup, TheRightsTreeGreysUntickedItemsAndThoseBelowAClickedOffOne) {
+  const double clerk = AddUser("CLERK", "x");
+  Exec(Company(), "update UNAMES set MENUOPT = ? where UNAM_UNIQNO = ?",
+       {shell::CipherText("mnuManager,mnuEditUsers,mnuFile", shell::MakeCipherKey(shell::MenuListPassPhrase("CLERK")),
+                          true),
+        clerk});
+  form->tblUnames.Refresh();
+  ASSERT_TRUE(Select("CLERK"));
+  form->pcMain->UserSelectPage(form->tsModules);
+  ui::TCheckTree& tree = *form->tvRights;
+  auto grey = [&](const char* text) {
+    ui::TCanvas canvas;
+    tree.CustomDrawItem(tree.FindNode(text), canvas);
+    return canvas.Font.Color == ui::clGray;
+  };
+  auto ticked = [&](const char* text) { return tree.FindNode(text)->CheckState() == ui::TCheckBoxState::cbChecked; };
+  EXPECT_FALSE(grey("Manager"));
+  EXPECT_FALSE(grey("User Setup"));
+  EXPECT_TRUE(grey("Exit"));
+  tree.UserToggleCheck(tree.FindNode("Manager"));
+  EXPECT_TRUE(grey("Manager"));
+  EXPECT_TRUE(grey("User Setup"));
+  EXPECT_TRUE(ticked("User Setup"));
+  tree.UserToggleCheck(tree.FindNode("Manager"));
+  EXPECT_FALSE(grey("Manager"));
+  EXPECT_FALSE(grey("User Setup"));
 }
 
 }  // namespace

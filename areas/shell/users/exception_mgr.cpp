@@ -395,6 +395,10 @@ TfrmError::TfrmError(ui::TComponent* owner) : ui::TForm(owner) {
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(460);
   SetClientHeight(240);
+  // The picture on the left: the icon theme's error sign.
+  imgError = PlaceControl<ui::TImage>(this, this, "imgError", 16, 32, 64, 64);
+  imgError->SetPicture(ui::TPicture::ThemeIcon("dialog-error", 64));
+  imgError->Center = true;
   lblHeading = PlaceControl<ui::TLabel>(this, this, "lblHeading", 96, 12, 200, 17);
   lblHeading->SetCaption("Error Message:");
   lblHeading->SetFontStyle(ui::fsBold);

@@ -9,6 +9,7 @@
 #include "areas/shell/users/vyx_file.h"
 #include "core/ui/screens/dm_app_events.h"
 #include "platform/ui/model/form.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 
 namespace shell {
@@ -76,6 +77,7 @@ class TfrmError : public ui::TForm {
   explicit TfrmError(ui::TComponent* owner);
   TVyxErrorFile* ErrorFile = nullptr;
   void FormShow();
+  ui::TImage* imgError;
   ui::TLabel* lblHeading;
   ui::TRichEdit* redMessage;
   ui::TButton *btnSubmit, *btnClose;

@@ -258,6 +258,7 @@ TfrmCurrentUsers::TfrmCurrentUsers(ui::TComponent* owner) : coreui::TVyxForm(own
   grdUsers->SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
   grdUsers->SetDataSource(&dsUsers);
   grdUsers->ReadOnly = true;
+  grdUsers->IncSearch = true;
   grdUsers->CreateColumn("HOSTNAMES", "Computer Name")->SetWidth(150);
   grdUsers->CreateColumn("USNAME", "User ID")->SetWidth(110);
   grdUsers->CreateColumn("LOGINTIME", "Login Time")->SetWidth(140);

@@ -29,6 +29,7 @@
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 #include "platform/ui/controls/menus.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace shell {
 
@@ -159,6 +160,9 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
   SetCaption("User Setup");
   SetClientWidth(640);
   SetClientHeight(440);
+  // Only the height changes: the grids and the rights tree grow with it.
+  Constraints.MinWidth = Constraints.MaxWidth = ClientWidth();
+  Constraints.MinHeight = 294;
   tblUnames.TableName = "UNAMES";
   tblUnames.IndexFieldNames = "USERNAME";
   tblUnames.OnFilterRecord = [this](db::TDataSet& d, bool& accept) {
@@ -282,7 +286,19 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
       tvRights->SetChecked(node, true);
       return;
     }
+    // The node and the nodes below it show as off while it is unticked; their own ticks stay.
+    const bool inactive = node->CheckState() != ui::TCheckBoxState::cbChecked;
+    std::function<void(const ui::TTreeNode*)> mark = [&](const ui::TTreeNode* n) {
+      if (inactive) inactiveNodes_.insert(n);
+      else inactiveNodes_.erase(n);
+      for (int i = 0; i < n->Count(); ++i) mark(n->Item(i));
+    };
+    mark(node);
     rightsChanged_ = true;
+  };
+  tvRights->OnCustomDrawItem = [this](ui::TTreeView&, ui::TCanvas& canvas, ui::TTreeNode* node, bool&) {
+    if (node && (node->CheckState() != ui::TCheckBoxState::cbChecked || inactiveNodes_.count(node)))
+      canvas.Font.Color = ui::clGray;
   };
   tvRights->OnExit = [this](ui::TComponent*) {
     if (rightsChanged_) SaveMenuRights();
@@ -604,6 +620,7 @@ std::string TfrmEditUsers::DefaultMenuList() {
 void TfrmEditUsers::BuildMenuRightsTree() {
   tvRights->Clear();
   nodeItems_.clear();
+  inactiveNodes_.clear();
   ui::TTreeNode* root = tvRights->AddChild(nullptr, "Module Detail");
   tvRights->SetChecked(root, true);
   base::TStringList moduleOff, companyOff;
@@ -720,6 +737,7 @@ void TfrmEditUsers::btnResetPWClick() {
   tblUnames.Post();
   ui::MessageDlg("User's password has been reset to " + shown + ".", ui::TMsgDlgType::mtInformation, ui::mbOK);
   UpdateButtons();
+  if (grdUsers->CanFocus()) grdUsers->SetFocus();
 }
 
 void TfrmEditUsers::btnCopyUserClick() {

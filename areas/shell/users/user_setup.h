@@ -1,6 +1,7 @@
 #pragma once
 // "User Setup": the users of the company database, their passwords, administrator and active flags, menu
 // rights, document groups, allowed order and job types and screen locks.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ class TfrmEditUsers : public coreui::TVyxForm {
   std::string editOldName_;
   int filter_ = 0;  // 0 active, 1 inactive, 2 all
   std::vector<ui::TMenuItem*> nodeItems_;
+  // Nodes a click on an unticked node above them greyed; their own ticks stay.
+  std::set<const ui::TTreeNode*> inactiveNodes_;
 };
 
 void ShowUserSetup();

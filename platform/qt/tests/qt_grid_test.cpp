@@ -117,6 +117,26 @@ TEST_F(QtGridTest, AMillionRowQueryShowsItsFirstPageAndScrollsToTheEndReadingOnl
 
 // A grid that fits its columns shares its width among them by their widths, again when it is resized; the
 // model keeps the widths it was given, and a grid that does not fit them shows them as given.
+// A grid without grid lines draws none; the others keep theirs.
+TEST_F(QtGridTest, AGridWithoutGridLinesDrawsNone) {
+  TThreeColumns table;
+  auto& f = ShowForm<ui::TForm>();
+  std::vector<ui::TDBGrid*> grids;
+  for (bool lines : {true, false}) {
+    auto* g = new ui::TDBGrid(&f);
+    g->SetParent(&f);
+    g->SetAlign(lines ? ui::TAlign::alTop : ui::TAlign::alClient);
+    g->ShowGrid = lines;
+    g->CreateColumn("A", "A");
+    g->SetDataSource(&table.source);
+    grids.push_back(g);
+  }
+  TQtApplication::Flush();
+  ASSERT_TRUE(ViewOf(grids[0]) && ViewOf(grids[1]));
+  EXPECT_TRUE(ViewOf(grids[0])->showGrid());
+  EXPECT_FALSE(ViewOf(grids[1])->showGrid());
+}
+
 TEST_F(QtGridTest, AGridThatFitsItsColumnsFillsItsWidthInTheirProportion) {
   TThreeColumns table;
   auto& f = ShowForm<ui::TForm>();

@@ -16,6 +16,8 @@
 #include "platform/qt/tree_peers.h"
 #include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/grids/tree_list.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/grids/tree_view.h"
 
 namespace qtui {
@@ -236,6 +238,71 @@ TEST_F(QtTreeTest, APreviewLineRunsUnderTheRowAcrossItsColumnsInItsColour) {
   EXPECT_GT(bluePixels(0, second, previewTop, row.bottom()), 0);
   EXPECT_GT(bluePixels(second, second + 100, previewTop, row.bottom()), 0);
   EXPECT_EQ(bluePixels(0, second + 100, row.top(), previewTop), 0);
+}
+
+// A drawing handler that only sets the canvas's font colour, leaving the drawing to the tree, colours the node's
+// text; the other nodes keep the window text colour.
+TEST_F(QtTreeTest, AFontColourTheDrawingHandlerSetsColoursTheDefaultDrawing) {
+  auto* tree = Add<ui::TCheckTree>();
+  tree->AddChild(nullptr, "MMMM plain");
+  tree->AddChild(nullptr, "MMMM red");
+  tree->OnCustomDrawItem = [](ui::TTreeView&, ui::TCanvas& canvas, ui::TTreeNode* node, bool&) {
+    if (node->Text() == "MMMM red") canvas.Font.Color = ui::clRed;
+  };
+  QTreeWidget* view = Show(tree);
+  ASSERT_TRUE(view);
+  const QImage image = view->viewport()->grab().toImage();
+  const qreal scale = image.devicePixelRatio();
+  auto redPixels = [&](const char* text) {
+    QTreeWidgetItem* item = Find(view, text);
+    if (!item) return -1;
+    const QRect row = view->visualItemRect(item);
+    int count = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x <= row.right(); ++x) {
+        const QColor c = image.pixelColor(static_cast<int>(x * scale), static_cast<int>(y * scale));
+        if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(redPixels("MMMM red"), 0);
+  EXPECT_EQ(redPixels("MMMM plain"), 0);
+}
+
+// The mouse cursor a control asks for shows over its widget (a tree's rows, a label), also when it changes
+// after the window shows, and goes when the control asks for the default again.
+TEST_F(QtTreeTest, AControlsCursorShowsOverItsWidget) {
+  auto* link = new ui::TLabel(form_.get());
+  link->SetParent(form_.get());
+  link->SetAlign(ui::TAlign::alTop);
+  link->SetCaption("www.example");
+  link->SetCursor(ui::crHandPoint);
+  auto* tree = Add<ui::TTreeView>();
+  tree->AddChild(nullptr, "Task");
+  QTreeWidget* view = Show(tree);
+  ASSERT_TRUE(view);
+  QWidget* label = Renderer().WidgetOf(link);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_FALSE(view->viewport()->testAttribute(Qt::WA_SetCursor));
+  tree->SetCursor(ui::crHandPoint);
+  TQtApplication::Flush();
+  EXPECT_EQ(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  tree->SetCursor(ui::crDefault);
+  TQtApplication::Flush();
+  EXPECT_FALSE(view->viewport()->testAttribute(Qt::WA_SetCursor));
+}
+
+// The screen's cursor, the hourglass of a busy screen, shows over every window while it is set.
+TEST_F(QtTreeTest, TheHourglassOfABusyScreenShowsUntilItsWorkEnds) {
+  Show(Add<ui::TTreeView>());
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  {
+    ui::TCursorGuard busy;
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The caption column is as wide as its longest caption, so none is cut short, and leaves the values room.

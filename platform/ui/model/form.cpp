@@ -238,8 +238,11 @@ void TForm::FitToScreen() {
   const int frameW = Width() - ClientWidth(), frameH = Height() - ClientHeight();
   // The title bar and a menu take some of the screen's height besides the form's own frame.
   const int maxW = std::max(100, Screen().Width - frameW), maxH = std::max(100, Screen().Height - frameH - 60);
-  const int w = std::min(std::max(ClientWidth(), FormFitNeed(*this, true)), maxW);
-  const int h = std::min(std::max(ClientHeight(), FormFitNeed(*this, false)), maxH);
+  int w = std::min(std::max(ClientWidth(), FormFitNeed(*this, true)), maxW);
+  int h = std::min(std::max(ClientHeight(), FormFitNeed(*this, false)), maxH);
+  // A form with a largest size never fits itself beyond it.
+  if (Constraints.MaxWidth > 0) w = std::min(w, std::max(ClientWidth(), Constraints.MaxWidth));
+  if (Constraints.MaxHeight > 0) h = std::min(h, std::max(ClientHeight(), Constraints.MaxHeight));
   if (w != ClientWidth() || h != ClientHeight()) SetBounds(Left(), Top(), w + frameW, h + frameH);
 }
 
