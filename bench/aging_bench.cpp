@@ -2,11 +2,12 @@
 // payment on every fourth, AP_AGING_DETAIL over supplier invoices likewise, all parties, by due date, every row
 // read (goal 2 s each); beside them the two statements each procedure runs, bare. Each procedure again
 // over a tenth of the invoices and parties, for how its cost grows with the company (goal: ten times the
-// invoices in at most eleven times the time).
+// invoices in at most eleven times the time). Beside them a bare scan of the rows the statements read.
 
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
@@ -78,8 +79,9 @@ BRUL_BENCHMARK(BM_ARAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_APAgingDetail(benchmark::State& state) { ReadAll(state, "AP_AGING_DETAIL"); }
 BRUL_BENCHMARK(BM_APAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The statements each procedure runs, bare and read to their ends: its open items with their party in number order,
-// and the paid sums grouped by invoice, which it merges with them.
+// The statements each procedure runs, bare and read to their ends: its open items in number order with their party
+// (read by the procedure for each open row, and every row is open here), and the paid sums grouped by invoice,
+// which it merges with them.
 void ReadStatements(benchmark::State& state, const std::string& items, const std::string& paid,
                     db::TDatabase* company = nullptr) {
   if (!company) Environment();
@@ -125,6 +127,37 @@ void APStatements(benchmark::State& state, db::TDatabase* company) {
 
 void BM_APSelectBare(benchmark::State& state) { APStatements(state, nullptr); }
 BRUL_BENCHMARK(BM_APSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The rows the statements must read, each table scanned once in its stored order with no join, sort or sum: the
+// limit no statement over them can beat.
+void ReadScans(benchmark::State& state, const std::vector<std::string>& scans) {
+  Environment();
+  int rows = 0;
+  for (auto _ : state) {
+    rows = 0;
+    for (const std::string& sql : scans) {
+      db::TQuery q;
+      q.SQL = sql;
+      for (q.Open(); !q.Eof(); q.Next()) ++rows;
+    }
+  }
+  state.counters["rows"] = rows;
+}
+
+void BM_ARScanBare(benchmark::State& state) {
+  ReadScans(state, {"SELECT I.REFNO, I.JOBNO, I.CUSTNAME, I.INVUNINO, I.SUBNO, I.INVDATE, I.DUEDATE, I.AMOUNT, "
+                    "I.TERMSDESC, I.STATUS FROM INVOICE I",
+                    "SELECT P.REFNO, P.AMOUNT, P.PAYDATE FROM PAYMENT P", "SELECT C.CUSTNAME, C.PHONE, C.TRADINGNAME FROM CUST C"});
+}
+BRUL_BENCHMARK(BM_ARScanBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_APScanBare(benchmark::State& state) {
+  ReadScans(state, {"SELECT H.EXPENSENO, H.SUPPLIER, H.SINVOICENO, H.ORDDATE, H.DUEDATE, H.TOTAL, H.TERMSDESC FROM "
+                    "EXPENSEHEAD H",
+                    "SELECT P.EXPENSEHEADNO, P.PAID, P.REVERSED, P.TOTAL, P.PDISCOUNT, P.PDDATE FROM EXPENSEPAID P",
+                    "SELECT S.SUPPNAME, S.PHONE, S.TRADINGNAME FROM SUPPLIER S"});
+}
+BRUL_BENCHMARK(BM_APScanBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A company of a tenth of the invoices and parties, beside the full one.
 std::unique_ptr<testing_support::TempDatabases> tenth;

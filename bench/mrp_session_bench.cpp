@@ -1,7 +1,8 @@
 // A whole MRP session on the embedded engine: 10,000 items in 1,250 chains of bills six levels deep (six made
 // items over two bought ones), open sales-order demand for every top item. The session is created, then each
 // level has every line ticked and is converted until the session finishes. The raw side reads every row the
-// session wrote and writes as many plan rows through one prepared insert, in one transaction, rolled back.
+// session wrote and writes as many plan rows through one prepared insert, in one transaction, rolled back; beside
+// it a bare scan of the rows the session reads.
 // The session again over 100,000 items, for its cost against size (goals: under 60 s, and ten times the items in
 // at most eleven times the time).
 
@@ -26,6 +27,7 @@ namespace mrp_session_bench {
 constexpr int kMadeLevels = 6;
 const int kChains = bench_support::Scaled(1250);  // 8 items a chain
 
+const char* const kReadTables[] = {"ITEM", "BOMLIST", "BOMMASTER", "BOMDEL", "JOBS", "JOBDETL"};
 const char* const kWrittenTables[] = {"MRPLEVEL", "MRPPLAN", "MRPPLANPEG", "JOBS", "JOBDETL", "PORDER", "PODETL"};
 
 struct Env {
@@ -144,6 +146,21 @@ double RawSameRows(db::TDatabase& company, double rows) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
 }
 
+// The rows the session must read, before it runs: every row of the items, bills and open jobs with their lines,
+// scanned once with no join, sort or condition; the milliseconds taken.
+double BareScan(db::TDatabase& company) {
+  const auto begin = std::chrono::steady_clock::now();
+  int rows = 0;
+  for (const char* t : kReadTables) {
+    db::TQuery q;
+    q.SetDatabase(&company);
+    q.SQL = std::string("SELECT * FROM ") + t;
+    for (q.Open(); !q.Eof(); q.Next()) ++rows;
+  }
+  benchmark::DoNotOptimize(rows);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
 // Every level ticked and converted until the session is finished; the number of levels.
 int RunSession(mrp::TMRPObj& obj) {
   mrp::TMRPSessionRec s;
@@ -161,10 +178,11 @@ int RunSession(mrp::TMRPObj& obj) {
 
 void Session(benchmark::State& state, int chains) {
   int levels = 0;
-  double written = 0, raw = 0;
+  double written = 0, raw = 0, scan = 0;
   for (auto _ : state) {
     bench_support::Pause(state);
     auto env = std::make_unique<Env>(chains);
+    scan = BareScan(env->dbs.Company());
     bench_support::Resume(state);
     {
       mrp::TMRPObj obj;
@@ -179,6 +197,7 @@ void Session(benchmark::State& state, int chains) {
     bench_support::Resume(state);
   }
   state.counters["raw engine ms"] = raw;
+  state.counters["bare scan ms"] = scan;
   state.counters["levels"] = levels;
   state.counters["rows written"] = written;
 }

@@ -40,7 +40,9 @@ fi
 figures=$(cat <<'EOF'
 mrp_session|mrp_session_bench|BM_MrpSession|BM_MrpSession:raw engine ms|real|<10 s
 mrp_session_100k|mrp_session_bench|BM_MrpSessionTenTimes|BM_MrpSessionTenTimes:raw engine ms|real|<60 s
-mrp_session_growth|mrp_session_bench|BM_MrpSessionTenTimes|BM_MrpSession|real|<=11x
+mrp_session_growth|mrp_session_bench|BM_MrpSessionTenTimes|BM_MrpSession|real|<=10x
+mrp_session_reads|mrp_session_bench|BM_MrpSessionTenTimes|BM_MrpSessionTenTimes:raw engine ms|real|<=2.5x
+mrp_session_scan|mrp_session_bench|BM_MrpSessionTenTimes|BM_MrpSessionTenTimes:bare scan ms|real|
 bom_rollup|bom_rollup_bench|BM_BatchRollup|BM_RawReadOfTheStructure|real|<2 s
 bom_rollup_growth|bom_rollup_bench|BM_BatchRollup|BM_BatchRollupTenth|cpu|<=11x
 bom_level_upkeep|bom_level_upkeep_bench|BM_WriteLinesWithUpkeep|BM_WriteLinesWithoutUpkeep|real|<20 s
@@ -72,6 +74,10 @@ ar_aging|aging_bench|BM_ARAgingDetail|BM_ARSelectBare|real|<2 s
 ap_aging|aging_bench|BM_APAgingDetail|BM_APSelectBare|real|<2 s
 ar_aging_growth|aging_bench|BM_ARAgingDetail|BM_ARAgingDetailTenth|real|<=11x
 ap_aging_growth|aging_bench|BM_APAgingDetail|BM_APAgingDetailTenth|real|<=11x
+ar_aging_statements|aging_bench|BM_ARAgingDetail|BM_ARSelectBare|real|<=1.5x
+ap_aging_statements|aging_bench|BM_APAgingDetail|BM_APSelectBare|real|<=1.5x
+ar_statements_scan|aging_bench|BM_ARSelectBare|BM_ARScanBare|real|<=3x
+ap_statements_scan|aging_bench|BM_APSelectBare|BM_APScanBare|real|<=3x
 ar_statements_growth|aging_bench|BM_ARSelectBare|BM_ARSelectBareTenth|real|
 ap_statements_growth|aging_bench|BM_APSelectBare|BM_APSelectBareTenth|real|
 tax_invoice_basis|tax_activity_bench|BM_ActivityInvoiceBasis||real|<5 s

@@ -518,6 +518,8 @@ AS
 DECLARE VARIABLE BYDUE SMALLINT;
 DECLARE VARIABLE PAIDREF DOUBLE PRECISION;
 DECLARE VARIABLE PAIDSUM DOUBLE PRECISION;
+DECLARE VARIABLE PARTY VARCHAR(50);
+DECLARE VARIABLE PARTYREAD SMALLINT = 0;
 -- The paid sums in one grouped pass, merged with the invoices in REFNO order: a sum per invoice through the
 -- payment index cost a third of the procedure.
 DECLARE PAID CURSOR FOR (SELECT P.REFNO, SUM(P.AMOUNT) AS PAID FROM PAYMENT P
@@ -531,14 +533,13 @@ BEGIN
   -- of each number whose text is then not used.
   FOR SELECT I.REFNO, I.JOBNO, I.CUSTNAME, IIF(I.INVUNINO <> '', TRIM(I.INVUNINO), TRIM(I.JOBNO) ||
         IIF(I.SUBNO <> '', '-' || TRIM(I.SUBNO), '')), I.INVDATE, I.DUEDATE,
-        COALESCE(I.AMOUNT, 0), I.TERMSDESC, C.PHONE, C.TRADINGNAME
+        COALESCE(I.AMOUNT, 0), I.TERMSDESC
       FROM INVOICE I
-      LEFT JOIN CUST C ON C.CUSTNAME = I.CUSTNAME
       -- INVDATE + 0: nearly every invoice is dated before ASOFDATE, and the date index only adds to the scan.
       WHERE I.STATUS IN ('Printed', 'Credited') AND I.INVDATE + 0 <= :ASOFDATE
         AND (COALESCE(:THISCUST, '') = '' OR I.CUSTNAME = :THISCUST)
       ORDER BY I.REFNO
-      INTO :REFNO, :JOBNO, :CUSTNAME, :INVOICE_NO, :INVDATE, :DUEDATE, :INVAMOUNT, :TERMSDESC, :PHONE, :TRADINGNAME
+      INTO :REFNO, :JOBNO, :CUSTNAME, :INVOICE_NO, :INVDATE, :DUEDATE, :INVAMOUNT, :TERMSDESC
   DO BEGIN
     WHILE (PAIDREF < REFNO) DO
     BEGIN
@@ -549,6 +550,16 @@ BEGIN
     OPENAMOUNT = ROUND(INVAMOUNT - PAIDAMOUNT, 2);
     IF (ABS(OPENAMOUNT) >= 0.005) THEN
     BEGIN
+      -- The party's columns are read for the open rows alone, and once for a run of rows of one party: joined to
+      -- every invoice, closed ones too, the lookup cost more than the rest of the statement.
+      IF (PARTYREAD = 0 OR PARTY IS DISTINCT FROM CUSTNAME) THEN
+      BEGIN
+        PHONE = NULL;
+        TRADINGNAME = NULL;
+        SELECT C.PHONE, C.TRADINGNAME FROM CUST C WHERE C.CUSTNAME = :CUSTNAME INTO :PHONE, :TRADINGNAME;
+        PARTY = CUSTNAME;
+        PARTYREAD = 1;
+      END
       AGE = ASOFDATE - IIF(BYDUE = 1, COALESCE(DUEDATE, INVDATE), INVDATE);
       -- AGING_BUCKETS written out: over every open invoice its call per row cost as much as the fetch.
       AGEDAMT_CURRENT = 0;

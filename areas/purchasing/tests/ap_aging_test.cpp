@@ -63,4 +63,34 @@ TEST_F(APAgingTest, OpenInvoicesAsOfADateInOneBucketEach) {
   EXPECT_EQ(q.Fields(0).AsString(), "S1/Acme Supplies/555-1");
 }
 
+// Each row carries its supplier's phone and trading name, as a join of the supplier to the row gives them: over
+// runs of one supplier, suppliers in turn, a supplier paid in full between, one with no supplier row and one with
+// none named.
+TEST_F(APAgingTest, EachRowCarriesItsSuppliersPhoneAndTradingName) {
+  Exec("insert into SUPPLIER (SUPPNAME, PHONE) values ('Gamma', '555-3')");
+  const char* const suppliers[] = {"Acme", "Acme", "Beta", "Gamma", "Acme", "Beta", "Beta", "Nobody", "Acme", ""};
+  double no = 0;
+  for (const char* supplier : suppliers) Invoice(++no, supplier, 100, 10);
+  Exec("update EXPENSEHEAD set SUPPLIER = null where EXPENSENO = 10");
+  Pay(1, 6, 100, 0, 1);  // Beta's first of two paid in full: the next row is Beta's again
+  // The rows with the party's columns of the procedure (alias A) or of the supplier joined to them (alias S).
+  auto rows = [&](const std::string& party, const std::string& supplier) {
+    db::TQuery q;
+    q.SQL = "select cast(A.EXPENSENO as integer) || ':' || coalesce(A.SUPPNAME, '-') || ':' || coalesce(" + party +
+            ".PHONE, '-') || ':' || coalesce(" + party +
+            ".TRADINGNAME, '-') from AP_AGING_DETAIL(:S, current_date, 'I', 30, 60, 90) A" +
+            (party == "S" ? " left join SUPPLIER S on S.SUPPNAME = A.SUPPNAME" : "") + " order by A.EXPENSENO";
+    q.ParamByName("S").SetAsString(supplier);
+    std::vector<std::string> result;
+    for (q.Open(); !q.Eof(); q.Next()) result.push_back(q.Fields(0).AsString());
+    return result;
+  };
+  EXPECT_EQ(rows("A", ""), (std::vector<std::string>{"1:Acme:555-1:Acme Supplies", "2:Acme:555-1:Acme Supplies",
+                                                     "3:Beta:-:-", "4:Gamma:555-3:-", "5:Acme:555-1:Acme Supplies",
+                                                     "7:Beta:-:-", "8:Nobody:-:-", "9:Acme:555-1:Acme Supplies",
+                                                     "10:-:-:-"}));
+  for (const char* supplier : {"", "Acme", "Beta", "Nobody"})
+    EXPECT_EQ(rows("A", supplier), rows("S", supplier)) << supplier;
+}
+
 }  // namespace

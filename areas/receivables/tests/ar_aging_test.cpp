@@ -112,6 +112,35 @@ TEST_F(ARAgingTest, PaymentsOfUnlistedInvoicesReachNoOther) {
                                                     "40:400:8:0/400/0/0/0"}));
 }
 
+// Each row carries its customer's phone and trading name, as a join of the customer to the row gives them: over
+// runs of one customer, customers in turn, a customer paid in full between, one with no customer row and one
+// with none named.
+TEST_F(ARAgingTest, EachRowCarriesItsCustomersPhoneAndTradingName) {
+  Exec("update CUST set PHONE = '555-1', TRADINGNAME = 'Acme Trading' where CUSTNAME = 'ACME'");
+  Exec("insert into CUST (CUSTNAME, PHONE) values ('BETA', '555-2')");
+  Exec("insert into CUST (CUSTNAME, TRADINGNAME) values ('GAMMA', 'Gamma Ltd')");
+  const char* const customers[] = {"ACME", "ACME", "BETA", "GAMMA", "ACME", "BETA", "BETA", "NOBODY", "ACME", ""};
+  double refNo = 0;
+  for (const char* customer : customers) Invoice(++refNo, 100, 10, customer);
+  Exec("update INVOICE set CUSTNAME = null where REFNO = 10");
+  Pay(1, 6, 100, 1);  // BETA's first of two paid in full: the next row is BETA's again
+  // The rows with the party's columns of the procedure (alias A) or of the customer joined to them (alias C).
+  auto rows = [&](const std::string& party, const std::string& customer) {
+    return Column("select cast(A.REFNO as integer) || ':' || coalesce(A.CUSTNAME, '-') || ':' || coalesce(" + party +
+                      ".PHONE, '-') || ':' || coalesce(" + party +
+                      ".TRADINGNAME, '-') from AR_AGING_DETAIL(:P1, current_date, 'I', 30, 60, 90) A" +
+                      (party == "C" ? " left join CUST C on C.CUSTNAME = A.CUSTNAME" : "") + " order by A.REFNO",
+                  {customer});
+  };
+  auto own = [&](const std::string& customer) { return rows("A", customer); };
+  auto joined = [&](const std::string& customer) { return rows("C", customer); };
+  EXPECT_EQ(own(""), (std::vector<std::string>{"1:ACME:555-1:Acme Trading", "2:ACME:555-1:Acme Trading",
+                                               "3:BETA:555-2:-", "4:GAMMA:-:Gamma Ltd", "5:ACME:555-1:Acme Trading",
+                                               "7:BETA:555-2:-", "8:NOBODY:-:-", "9:ACME:555-1:Acme Trading",
+                                               "10:-:-:-"}));
+  for (const char* customer : {"", "ACME", "BETA", "NOBODY"}) EXPECT_EQ(own(customer), joined(customer)) << customer;
+}
+
 TEST_F(ARAgingTest, PaymentStatusAndDaysLate) {
   struct TCase {
     const char *reversed, *reversal, *nsf, *status;
