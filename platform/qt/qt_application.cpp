@@ -112,6 +112,9 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   idle_.setSingleShot(true);
   idle_.setInterval(0);
   connect(&idle_, &QTimer::timeout, this, [] { ui::Application().Idle(); });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) ui::Application().Activated();
+  });
   qApp->installEventFilter(this);
 }
 

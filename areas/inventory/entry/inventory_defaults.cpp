@@ -2,6 +2,7 @@
 
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/settings/decimal_settings.h"
+#include "platform/ui/model/application.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/lookups/location_lookups.h"
 #include "core/ui/screens/control_makers.h"
@@ -167,6 +168,7 @@ void TFrmInventoryDefaults::LocationChosen(ui::TButtonEdit* edit, const std::str
   MarkChanged(true);
 }
 
-void ShowInventoryDefaults() { coreui::ShowSettingsDialog<TFrmInventoryDefaults>(); }
+// Owned by the main window, unlike the other defaults dialogs, so that it stays over it.
+void ShowInventoryDefaults() { coreui::ShowSettingsDialog<TFrmInventoryDefaults>(ui::Application().MainForm()); }
 
 }  // namespace inventory

@@ -112,14 +112,21 @@ TEST_F(InventoryCommands, TheInventoryDefaultsOpenAsADialog) {
   inventory::InstallInventoryCommands();
   const shell::TMenuCommand* command = shell::FindMenuCommand("DefaultStockLoaction1");
   ASSERT_NE(command, nullptr);
+  ui::TOwned<ui::TForm> mainWindow(ui::Create<ui::TForm>(nullptr));
+  ui::TForm* const formerMain = ui::Application().MainForm();
+  ui::Application().SetMainForm(mainWindow.get());
   testing_support::TModalScript modals;
   std::string caption;
-  modals.On<inventory::TFrmInventoryDefaults>([&caption](inventory::TFrmInventoryDefaults& f) {
+  ui::TComponent* owner = nullptr;
+  modals.On<inventory::TFrmInventoryDefaults>([&](inventory::TFrmInventoryDefaults& f) {
     caption = f.Caption();
+    owner = f.Owner();
     f.btnCancelClick();
   });
   (*command)(nullptr);
+  ui::Application().SetMainForm(formerMain);
   EXPECT_EQ(caption, "Inventory Defaults");
+  EXPECT_EQ(owner, mainWindow.get());
 }
 
 TEST_F(InventoryCommands, TheStartupWizardsImportTaskOpensTheStockImport) {

@@ -238,14 +238,22 @@ void SetCurrencyRecDisplayFormat(db::TField* field, const TCurrencyRec& currency
 void SetCurrencyRecDisplayFormat(ui::TComponent* component, const TCurrencyRec& currency, int decimals) {
   if (!component) return;
   SetComponentDisplayFormat(component, decimals, CurrencyRecFormat(currency, decimals));
+  // A foreign currency stands out from the home currency, in edits and in grid columns alike.
+  const bool foreign = currency.Found && !currency.IsHome;
+  const ui::TColor colour = foreign ? ui::TColor{0x006400} : ui::clWindowText;
+  auto styled = [foreign](ui::TFontStyles style) {
+    return foreign ? (style | ui::fsBold) : (style & ~static_cast<ui::TFontStyles>(ui::fsBold));
+  };
   if (auto* edit = dynamic_cast<ui::TCurrencyEdit*>(component)) {
-    // A foreign currency stands out from the home currency.
     ui::TFont font = edit->Font();
-    bool foreign = currency.Found && !currency.IsHome;
-    font.Color = foreign ? ui::TColor{0x006400} : ui::clWindowText;
-    font.Style = foreign ? (font.Style | ui::fsBold) : (font.Style & ~static_cast<ui::TFontStyles>(ui::fsBold));
+    font.Color = colour;
+    font.Style = styled(font.Style);
     edit->SetFont(font);
     edit->Invalidate();
+  } else if (auto* column = dynamic_cast<ui::TGridColumn*>(component)) {
+    column->FontColor = colour;
+    column->FontStyle = styled(column->FontStyle);
+    column->PropertiesChanged();
   }
 }
 

@@ -1,12 +1,27 @@
 #include "core/ui/screens/dm_app_events.h"
 
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/modules/vyx_dm.h"
+#include "platform/db/database.h"
+
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/window_messages.h"
 
 namespace coreui {
 
 TAppEventsServices& AppEventsServices() {
-  static TAppEventsServices services;
+  static TAppEventsServices services = DefaultAppEventsServices();
+  return services;
+}
+
+TAppEventsServices DefaultAppEventsServices() {
+  TAppEventsServices services;
+  // Until the company database is open there is no home currency to ask for.
+  services.HasHomeCurrency = [] {
+    const db::TDatabase* company = core::GetDMVyx().GetJobDatabase();
+    return company && company->Connected() && core::TFXUtils::HasHomeCurrency(false);
+  };
+  services.ApplyHomeCurrencySymbol = [] { core::TFXUtils::ApplyHomeCurrencySymbol(); };
   return services;
 }
 
@@ -18,6 +33,7 @@ TdmAppEvents::TdmAppEvents(ui::TComponent* owner) : ui::TComponent(owner) {
 TdmAppEvents::~TdmAppEvents() {
   // The application outlives the module: it must not call into a freed manager.
   if (exceptionMgr_) ui::Application().OnException = nullptr;
+  ui::Application().OnActivate = nullptr;
   ui::WindowMessageListener() = nullptr;
 }
 
@@ -33,6 +49,7 @@ void TdmAppEvents::DataModuleCreate() {
     bool handled = false;
     AppMessage(message, handled);
   };
+  ui::Application().OnActivate = [this](ui::TComponent*) { AppActivate(); };
   // Window ghosting is a desktop feature of another system; there is nothing to switch off here.
   F1Capture = nullptr;
 }

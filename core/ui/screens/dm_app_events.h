@@ -30,15 +30,17 @@ class IVyxExceptionMgr {
   virtual void LogWindowMessage(const TAppMessage& message, bool& handled) = 0;
 };
 
-// What the module takes from the rest of the program, installed at start-up: how the shell makes its exception
-// manager, and the home currency of the ledger. Without a maker no manager is installed; without the currency
-// functions the activation changes nothing.
+// What the module takes from the rest of the program: how the shell makes its exception manager (installed at
+// start-up) and the home currency of the ledger (the defaults). Without a maker no manager is installed;
+// without the currency functions the activation changes nothing.
 struct TAppEventsServices {
   std::function<std::unique_ptr<IVyxExceptionMgr>()> CreateExceptionMgr;
   std::function<bool()> HasHomeCurrency;  // asked without a message
   std::function<void()> ApplyHomeCurrencySymbol;
 };
 TAppEventsServices& AppEventsServices();
+// No exception manager, and the ledger's home currency (none while the company database is closed).
+TAppEventsServices DefaultAppEventsServices();
 
 // The optional F1 object of the help services: it sees every message after the manager.
 using TF1Capture = std::function<void(const TAppMessage& message, bool& handled)>;

@@ -693,5 +693,19 @@ TEST(QtDialogsTest, FileFiltersReadAsQtNameFilters) {
   for (const Case& c : cases) EXPECT_EQ(TQtDialogs::NameFilters(c.filter), c.expected) << c.filter;
 }
 
+// The desktop telling the program it became the active one again (a person comes back to it from another
+// program) reaches the application's OnActivate; its going inactive does not.
+TEST_F(QtFormTest, TheProgramBecomingActiveAgainReachesTheApplication) {
+  int activations = 0;
+  ui::Application().OnActivate = [&activations](ui::TComponent*) { ++activations; };
+  ShowSample();
+  activations = 0;  // the first window of the run may have made the program active
+  emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+  EXPECT_EQ(activations, 0);
+  emit qApp->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(activations, 1);
+  ui::Application().OnActivate = nullptr;
+}
+
 }  // namespace
 }  // namespace qtui

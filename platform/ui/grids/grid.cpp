@@ -697,6 +697,10 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
   }
   const TColor selectionColor = info.Color, selectionTextColor = info.FontColor;
   info.FontStyle = Font().Style;
+  if (column) {
+    info.FontStyle |= column->FontStyle;
+    if (column->FontColor != clNone && !drawnSelected) info.FontColor = column->FontColor;
+  }
   if (info.Focused && IncSearch && IncSearchColor != clNone && !searchText_.empty() &&
       base::StartsText(searchText_, info.Text)) {
     info.SearchMatch = static_cast<int>(Utf8Decode(searchText_).size());

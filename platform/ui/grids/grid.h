@@ -60,6 +60,10 @@ class TGridColumn : public TComponent {
   // The caption's colour in the header (clNone: the header's own) and its style.
   TColor HeaderFontColor = clNone;
   TFontStyles HeaderFontStyle = 0;
+  // The cells' text colour (clNone: the grid's; a selected cell keeps the selection's) and the styles added
+  // to the grid's font.
+  TColor FontColor = clNone;
+  TFontStyles FontStyle = 0;
   std::string DisplayFormat;
   TColumnKind Kind = TColumnKind::ckText;
   std::string CheckedValue = "T", UncheckedValue = "F";  // check columns: what the field stores

@@ -222,6 +222,10 @@ void TApplication::RemoveForm(TForm* form) {
   if (activeForm_ == form) activeForm_ = nullptr;
 }
 
+void TApplication::Activated() {
+  if (OnActivate) RunUserAction(this, [this] { OnActivate(this); });
+}
+
 void TApplication::SetActiveForm(TForm* form) {
   if (form == activeForm_) return;
   TForm* old = activeForm_;

@@ -80,6 +80,11 @@ class TApplication : public TComponent {
   void Idle();
   TIdleEvent OnIdle;
 
+  // The program became the active one on the desktop (the renderer tells, as a person comes back to it from
+  // another program); OnActivate runs as a user action.
+  void Activated();
+  TNotifyEvent OnActivate;
+
   // Exceptions raised by event handlers during user actions end here.
   TExceptionEvent OnException;
   void HandleException(TComponent* sender, std::exception_ptr error);

@@ -4,6 +4,8 @@
 #include "core/data/settings/regional_formats.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/form.h"
 #include "testing/db_fixture.h"
 
 using namespace core;
@@ -108,6 +110,51 @@ TEST(NumberFormats, ComponentsGetTheFormatByTheirKind) {
   EXPECT_EQ(edit.DisplayFormat, "EUR #,0.00;EUR -#,0.00");
   EXPECT_EQ(edit.Font().Color, ui::clWindowText);
   EXPECT_FALSE(edit.Font().Style & ui::fsBold);
+}
+
+// The order inquiry gives its amount columns the order's currency: a foreign one shows its amounts in bold
+// dark green, the home currency as plain text again.
+TEST(NumberFormats, AGridColumnOfAForeignCurrencyShowsItsAmountsInBoldGreen) {
+  RegionalGuard guard;
+  db::TMemData data;
+  data.FieldDefs.Add("CODE", db::TFieldType::ftString, 10);
+  data.FieldDefs.Add("AMOUNT", db::TFieldType::ftFloat);
+  data.CreateDataSet();
+  for (const char* code : {"A", "B"}) {
+    data.Append();
+    data.FieldByName("CODE").SetAsString(code);
+    data.FieldByName("AMOUNT").SetAsFloat(12.5);
+    data.Post();
+  }
+  data.First();
+  db::TDataSource source;
+  source.SetDataSet(&data);
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* grid = new ui::TDBGrid(form.get());
+  grid->SetParent(form.get());
+  grid->SetDataSource(&source);
+  ui::TGridColumn* amount = grid->ColumnByFieldName("AMOUNT");
+  ASSERT_NE(amount, nullptr);
+  amount->Kind = ui::TColumnKind::ckCurrency;
+
+  TCurrencyRec currency;
+  currency.Found = true;
+  currency.Code = "EUR";
+  currency.Symbol = "E";
+  SetCurrencyRecDisplayFormat(static_cast<ui::TComponent*>(amount), currency, 2);
+  EXPECT_EQ(amount->DisplayFormat, "E#,0.00;(E#,0.00)");
+  const ui::TCellDrawInfo cell = grid->DrawCell(1, amount);
+  EXPECT_EQ(cell.FontColor, ui::TColor{0x006400});
+  EXPECT_TRUE(cell.FontStyle & ui::fsBold);
+  const ui::TCellDrawInfo selected = grid->DrawCell(0, amount);
+  EXPECT_EQ(selected.FontColor, ui::clHighlightText) << "the selected row keeps the selection's text colour";
+  EXPECT_TRUE(selected.FontStyle & ui::fsBold);
+  EXPECT_FALSE(grid->DrawCell(1, grid->ColumnByFieldName("CODE")).FontStyle & ui::fsBold);
+
+  currency.IsHome = true;
+  SetCurrencyRecDisplayFormat(static_cast<ui::TComponent*>(amount), currency, 2);
+  EXPECT_EQ(grid->DrawCell(1, amount).FontColor, ui::clWindowText);
+  EXPECT_FALSE(grid->DrawCell(1, amount).FontStyle & ui::fsBold);
 }
 
 TEST(NumberFormats, LocalWeekFollowsTheFirstDayOfTheWeek) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/modules/program_state.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/ui/screens/dm_app_events.h"
@@ -284,14 +285,31 @@ TEST(AppEvents, HandlerExceptionsReachTheExceptionManager) {
     bool handled = false;
     events.AppMessage({&button, 256, 112}, handled);
     EXPECT_EQ(f1, std::vector<std::string>{"112"});
-    events.AppActivate();
+    ui::Application().Activated();
     homeCurrency = true;
-    events.AppActivate();
+    ui::Application().Activated();
   }
   EXPECT_EQ(log, (std::vector<std::string>{"handler failed", "msg 112"}));
   EXPECT_EQ(symbolApplied, 1);
   EXPECT_FALSE(ui::Application().OnException);
-  AppEventsServices() = {};
+  EXPECT_FALSE(ui::Application().OnActivate);
+  AppEventsServices() = DefaultAppEventsServices();
+}
+
+// Coming back to the program gives it the home currency's symbol (the currency lookups and amount prompts
+// show it), once there is a home currency and a company database to read it from.
+TEST_F(MainDataModule, ComingBackToTheProgramTakesTheHomeCurrencysSymbol) {
+  core::TRegionalFormats& formats = core::RegionalFormats();
+  const std::string before = formats.CurrencyString;
+  formats.CurrencyString = "$";
+  TdmAppEvents events;
+  ui::Application().Activated();
+  EXPECT_EQ(formats.CurrencyString, "$") << "no home currency yet";
+  Company().Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('GBP', 'Pound', 'Y', ?)",
+                    {std::string("\xC2\xA3")});
+  ui::Application().Activated();
+  EXPECT_EQ(formats.CurrencyString, "\xC2\xA3");
+  formats.CurrencyString = before;
 }
 
 }  // namespace
