@@ -21,6 +21,7 @@
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "core/ui/lookups/item_lookups.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -99,6 +100,39 @@ TEST_F(PersonFieldsQt, TheItemOfStockTransferAndTheSupplierOfPaymentProcessingHa
   };
   ChooseMenu(main, {"&AP", "Payment Processing"});
   EXPECT_TRUE(looked);
+}
+
+// Inventory > Stock Transfer by item: letters typed into the item lookup's list jump to the item they begin; the
+// lookup chosen from and opened again starts a new jump with the next letter.
+TEST_F(PersonFieldsQt, LettersTypedIntoTheItemListStartAfreshWhenTheLookupOpensAgain) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"&Inventory", "Stock Transfer"});
+  auto* transfer = dynamic_cast<inventory::TFrmStockTransfr*>(ui::Application().FindForm("TFrmStockTransfr"));
+  ASSERT_NE(transfer, nullptr);
+  coreui::TFrmPopDrpItemLookup* lookup = nullptr;
+  for (int i = 0; i < transfer->ComponentCount() && !lookup; ++i)
+    lookup = dynamic_cast<coreui::TFrmPopDrpItemLookup*>(transfer->Components(i));
+  ASSERT_NE(lookup, nullptr);
+  Click(transfer->rbItem);
+  ClickEditButton(transfer->edtItem);
+  ASSERT_TRUE(lookup->InHost());
+  Type("BRG");
+  EXPECT_EQ(lookup->GetItemCode(), "BRG-6204");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(transfer->edtItem->Text(), "BRG-6204");
+
+  auto* line = qobject_cast<QLineEdit*>(Widget(transfer->edtItem));
+  ASSERT_NE(line, nullptr);
+  for (QToolButton* b : line->findChildren<QToolButton*>())
+    if (b->isVisibleTo(line) && b->text() == "X") QTest::mouseClick(b, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(transfer->edtItem->Text(), "");
+  ClickEditButton(transfer->edtItem);
+  ASSERT_TRUE(lookup->InHost());
+  Type("S");
+  EXPECT_EQ(lookup->GetItemCode(), "SHAFT-20");
+  Key(Qt::Key_Escape);
+  transfer->Close();
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where

@@ -81,10 +81,14 @@ TFrmPopDrpSQLLookup::TFrmPopDrpSQLLookup(ui::TComponent* owner) : TFrmPopOrDrop(
   dsList.SetDataSet(&qryList);
   qryList.BeforeOpen = [this](db::TDataSet& dataSet) { qryBeforeOpen(dataSet); };
   qryUtil.BeforeOpen = [this](db::TDataSet& dataSet) { qryBeforeOpen(dataSet); };
+  qryList.AfterClose = [this](db::TDataSet&) { qryListAfterClose(); };
 }
 
 // The grid is a child control, freed after the data source it shows: it lets go first.
-TFrmPopDrpSQLLookup::~TFrmPopDrpSQLLookup() { grdList->SetDataSource(nullptr); }
+TFrmPopDrpSQLLookup::~TFrmPopDrpSQLLookup() {
+  qryList.AfterClose = nullptr;
+  grdList->SetDataSource(nullptr);
+}
 
 void TFrmPopDrpSQLLookup::InitForm() {
   TFrmPopOrDrop::InitForm();
@@ -133,6 +137,7 @@ void TFrmPopDrpSQLLookup::DoCloseCallback(uint8_t result) {
     TPopDrpCloseEvent onClose = binding_->OnClose;
     onClose(*this, outcome);
   }
+  grdList->EndIncSearch();
   TFrmPopOrDrop::DoCloseCallback(result);
 }
 
@@ -642,6 +647,9 @@ void TFrmPopDrpSQLLookup::grdListKeyDown(int& key, ui::TShiftState shift) {
     Accept();
   }
 }
+
+// Letters typed into the list were a search among the rows that have gone.
+void TFrmPopDrpSQLLookup::qryListAfterClose() { grdList->EndIncSearch(); }
 
 void TFrmPopDrpSQLLookup::qryBeforeOpen(db::TDataSet& dataSet) {
   if (!OnSql) return;
