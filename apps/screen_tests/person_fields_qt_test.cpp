@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "testing/ui/ui_script.h"
 
@@ -131,6 +133,39 @@ TEST_F(PersonFieldsQt, LettersTypedIntoTheItemListStartAfreshWhenTheLookupOpensA
   ASSERT_TRUE(lookup->InHost());
   Type("S");
   EXPECT_EQ(lookup->GetItemCode(), "SHAFT-20");
+  Key(Qt::Key_Escape);
+  transfer->Close();
+}
+
+// A lookup whose list runs over several pages: the paging strip shows where the page lies, its two buttons show
+// which way they page and page on when clicked; the item lookup's stock status button shows a picture too.
+TEST_F(PersonFieldsQt, TheItemLookupsPagingAndStockStatusButtonsShowWhatTheyAre) {
+  Company().Execute("UPDATE SETUP SET LOOKUP_PAGE_SIZE = 5");
+  core::FreeVyxSystemSettings();
+  struct TForgetPageSize {
+    ~TForgetPageSize() { core::FreeVyxSystemSettings(); }  // the next test reads the setting afresh
+  } forget;
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"&Inventory", "Stock Transfer"});
+  auto* transfer = dynamic_cast<inventory::TFrmStockTransfr*>(ui::Application().FindForm("TFrmStockTransfr"));
+  ASSERT_NE(transfer, nullptr);
+  coreui::TFrmPopDrpItemLookup* lookup = nullptr;
+  for (int i = 0; i < transfer->ComponentCount() && !lookup; ++i)
+    lookup = dynamic_cast<coreui::TFrmPopDrpItemLookup*>(transfer->Components(i));
+  ASSERT_NE(lookup, nullptr);
+  Click(transfer->rbItem);
+  ClickEditButton(transfer->edtItem);
+  ASSERT_TRUE(lookup->InHost());
+  ASSERT_TRUE(Widget(lookup->pnlTop)->isVisible());
+  for (ui::TControl* button : std::initializer_list<ui::TControl*>{lookup->btnPrev, lookup->btnNext,
+                                                                     lookup->btnStockStatus}) {
+    auto* shown = qobject_cast<QAbstractButton*>(Widget(button));
+    ASSERT_NE(shown, nullptr) << button->Name();
+    EXPECT_TRUE(!shown->icon().isNull() || !shown->text().isEmpty()) << button->Name() << " shows nothing";
+  }
+  EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "1 to 5 ");
+  Click(lookup->btnNext);
+  EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "6 to 10");
   Key(Qt::Key_Escape);
   transfer->Close();
 }

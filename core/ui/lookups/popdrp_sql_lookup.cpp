@@ -45,6 +45,8 @@ TFrmPopDrpSQLLookup::TFrmPopDrpSQLLookup(ui::TComponent* owner) : TFrmPopOrDrop(
   btnNext->SetParent(Panel1);
   btnNext->SetBounds(27, 1, 23, 23);
   btnNext->SetHint("Next (Ctrl+PgDn)");
+  btnPrev->Glyph = ui::StockGlyph(ui::TStockGlyph::Prior);
+  btnNext->Glyph = ui::StockGlyph(ui::TStockGlyph::Next);
   for (ui::TSpeedButton* b : {btnPrev, btnNext}) b->ShowHint = true;
   btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
