@@ -45,6 +45,18 @@ class PersonFieldsQt : public TSampleQtTest {
     for (const auto& [x, caption] : shown) captions.push_back(caption);
     return captions;
   }
+  // Inventory > Stock Transfer by item, its item lookup dropped down by the edit's button.
+  void DropItemLookupOfStockTransfer(inventory::TFrmStockTransfr*& transfer, coreui::TFrmPopDrpItemLookup*& lookup) {
+    ChooseMenu(ShowMainWindow(), {"&Inventory", "Stock Transfer"});
+    transfer = dynamic_cast<inventory::TFrmStockTransfr*>(ui::Application().FindForm("TFrmStockTransfr"));
+    ASSERT_NE(transfer, nullptr);
+    for (int i = 0; i < transfer->ComponentCount() && !lookup; ++i)
+      lookup = dynamic_cast<coreui::TFrmPopDrpItemLookup*>(transfer->Components(i));
+    ASSERT_NE(lookup, nullptr);
+    Click(transfer->rbItem);
+    ClickEditButton(transfer->edtItem);
+    ASSERT_TRUE(lookup->InHost());
+  }
 };
 
 // BOM > Component Replace: an item ID typed into Current Component and left with Tab is taken as the lookup would
@@ -107,17 +119,9 @@ TEST_F(PersonFieldsQt, TheItemOfStockTransferAndTheSupplierOfPaymentProcessingHa
 // Inventory > Stock Transfer by item: letters typed into the item lookup's list jump to the item they begin; the
 // lookup chosen from and opened again starts a new jump with the next letter.
 TEST_F(PersonFieldsQt, LettersTypedIntoTheItemListStartAfreshWhenTheLookupOpensAgain) {
-  shell::TfrmAppMain& main = ShowMainWindow();
-  ChooseMenu(main, {"&Inventory", "Stock Transfer"});
-  auto* transfer = dynamic_cast<inventory::TFrmStockTransfr*>(ui::Application().FindForm("TFrmStockTransfr"));
-  ASSERT_NE(transfer, nullptr);
+  inventory::TFrmStockTransfr* transfer = nullptr;
   coreui::TFrmPopDrpItemLookup* lookup = nullptr;
-  for (int i = 0; i < transfer->ComponentCount() && !lookup; ++i)
-    lookup = dynamic_cast<coreui::TFrmPopDrpItemLookup*>(transfer->Components(i));
-  ASSERT_NE(lookup, nullptr);
-  Click(transfer->rbItem);
-  ClickEditButton(transfer->edtItem);
-  ASSERT_TRUE(lookup->InHost());
+  ASSERT_NO_FATAL_FAILURE(DropItemLookupOfStockTransfer(transfer, lookup));
   Type("BRG");
   EXPECT_EQ(lookup->GetItemCode(), "BRG-6204");
   Key(Qt::Key_Return);
@@ -145,17 +149,9 @@ TEST_F(PersonFieldsQt, TheItemLookupsPagingAndStockStatusButtonsShowWhatTheyAre)
   struct TForgetPageSize {
     ~TForgetPageSize() { core::FreeVyxSystemSettings(); }  // the next test reads the setting afresh
   } forget;
-  shell::TfrmAppMain& main = ShowMainWindow();
-  ChooseMenu(main, {"&Inventory", "Stock Transfer"});
-  auto* transfer = dynamic_cast<inventory::TFrmStockTransfr*>(ui::Application().FindForm("TFrmStockTransfr"));
-  ASSERT_NE(transfer, nullptr);
+  inventory::TFrmStockTransfr* transfer = nullptr;
   coreui::TFrmPopDrpItemLookup* lookup = nullptr;
-  for (int i = 0; i < transfer->ComponentCount() && !lookup; ++i)
-    lookup = dynamic_cast<coreui::TFrmPopDrpItemLookup*>(transfer->Components(i));
-  ASSERT_NE(lookup, nullptr);
-  Click(transfer->rbItem);
-  ClickEditButton(transfer->edtItem);
-  ASSERT_TRUE(lookup->InHost());
+  ASSERT_NO_FATAL_FAILURE(DropItemLookupOfStockTransfer(transfer, lookup));
   ASSERT_TRUE(Widget(lookup->pnlTop)->isVisible());
   for (ui::TControl* button : std::initializer_list<ui::TControl*>{lookup->btnPrev, lookup->btnNext,
                                                                      lookup->btnStockStatus}) {
