@@ -24,6 +24,7 @@
 #include "areas/shell/startup/logon_dialog.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/item_lookups.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -164,6 +165,38 @@ TEST_F(PersonFieldsQt, TheItemLookupsPagingAndStockStatusButtonsShowWhatTheyAre)
   EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "6 to 10");
   Key(Qt::Key_Escape);
   transfer->Close();
+}
+
+// The query lookup's search box: its two buttons show which clears and which searches, and do so when clicked.
+TEST_F(PersonFieldsQt, TheQueryLookupsSearchButtonsShowWhatTheyDoAndDoIt) {
+  ShowMainWindow();
+  bool looked = false;
+  Modals["TfrmqryLookup"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<coreui::TfrmqryLookup&>(screen);
+    looked = true;
+    auto* line = qobject_cast<QLineEdit*>(Widget(form.feSearchText));
+    ASSERT_NE(line, nullptr);
+    std::vector<std::pair<int, QToolButton*>> buttons;
+    for (QToolButton* b : line->findChildren<QToolButton*>())
+      if (b->isVisibleTo(line)) buttons.emplace_back(b->x(), b);
+    std::sort(buttons.begin(), buttons.end());
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const auto& [x, b] : buttons) EXPECT_FALSE(b->icon().isNull()) << "a button at " << x << " shows no picture";
+    EXPECT_EQ(buttons[0].second->toolTip().toStdString(), "Clear");
+    EXPECT_EQ(buttons[1].second->toolTip().toStdString(), "Search");
+    const int all = form.qrySearch_.RecordCount();
+    TypeInto(form.feSearchText, "bolt");
+    QTest::mouseClick(buttons[1].second, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(form.qrySearch_.RecordCount(), 1);
+    QTest::mouseClick(buttons[0].second, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(form.feSearchText->Text(), "");
+    EXPECT_EQ(form.qrySearch_.RecordCount(), all);
+  };
+  coreui::ShowQueryLookup("ITEM", "ITEMCODE, DESCRIPT", "T,T", "Item,Description", "ITEMCODE", "ITEMCODE", "Items", "",
+                          "", "ITEMCODE", 0, "");
+  EXPECT_TRUE(looked);
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where

@@ -13,6 +13,7 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/short_strings.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 
 namespace coreui {
@@ -299,7 +300,8 @@ TfrmqryLookup::TfrmqryLookup(ui::TComponent* owner) : ui::TForm(owner) {
   feSearchText->SetBounds(8, 20, 220, 21);
   feSearchText->SetHint("Use (Enter) key to Search or (Ctrl+C) to Clear");
   feSearchText->ShowHint = true;
-  feSearchText->AddButton(ui::TEditButton{});
+  feSearchText->Buttons(0) = ui::GlyphButton(ui::TStockGlyph::Clear, "Clear");
+  feSearchText->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
   feSearchText->OnButtonClick = [this](ui::TComponent*, int index) { feSearchTextButtonClick(index); };
   feSearchText->OnKeyPress = [this](ui::TComponent*, char32_t& key) { feSearchTextKeyPress(key); };
   feSearchText->OnEnter = [this](ui::TComponent*) { feSearchTextEnter(); };
