@@ -163,6 +163,13 @@ TEST_F(PersonFieldsQt, TheItemLookupsPagingAndStockStatusButtonsShowWhatTheyAre)
   EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "1 to 5 ");
   Click(lookup->btnNext);
   EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "6 to 10");
+  // The keys the hints name page too, from the list and from the search box.
+  Click(lookup->grdList);
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(lookup->lblChunk->Caption(), "11 to 13 of 13");
+  Click(lookup->edtSearch);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(lookup->lblChunk->Caption(), "6 to 10 of 13");
   Key(Qt::Key_Escape);
   transfer->Close();
 }
