@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,8 +24,10 @@
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/criteria/date_pick.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "platform/db/mem_data.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -204,6 +207,33 @@ TEST_F(PersonFieldsQt, TheQueryLookupsSearchButtonsShowWhatTheyDoAndDoIt) {
   coreui::ShowQueryLookup("ITEM", "ITEMCODE, DESCRIPT", "T,T", "Item,Description", "ITEMCODE", "ITEMCODE", "Items", "",
                           "", "ITEMCODE", 0, "");
   EXPECT_TRUE(looked);
+}
+
+// The calendar of a date column (the order form's invoice dates) opens by itself; a day chosen in it is written
+// into the field and the calendar's window closes.
+TEST_F(PersonFieldsQt, TheDatePickerOpensOnItsCalendarAndWritesTheDayChosen) {
+  ShowMainWindow();
+  db::TMemData dates;  // an invoice row whose due date is empty
+  dates.FieldDefs.Add("DUEDATE", db::TFieldType::ftDateTime);
+  dates.CreateDataSet();
+  dates.Append();
+  dates.Post();
+  bool opened = false;
+  Modals["TfrmDatePick"] = [&](ui::TForm&) {
+    QTest::qWait(50);  // the press on the arrow is given once the window shows
+    auto* calendar = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->findChild<QCalendarWidget*>()
+                                                        : nullptr;
+    opened = calendar != nullptr && calendar->isVisible();
+    if (!opened) return;
+    QWidget* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);  // tomorrow
+    QTest::keyClick(days, Qt::Key_Return);
+    Settle();
+  };
+  EXPECT_TRUE(coreui::PickDateIntoField(dates.Fields(0), 100, 100, "FrmJobs"));
+  EXPECT_TRUE(opened) << "the calendar did not open";
+  EXPECT_EQ(base::DateOf(dates.Fields(0).AsDateTime()), base::DateOf(ui::Application().Now()) + 1);
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
