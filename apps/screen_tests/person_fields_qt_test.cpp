@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -21,6 +23,11 @@
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/criteria/date_pick.h"
+#include "core/ui/lookups/item_lookups.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "platform/db/mem_data.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -41,6 +48,18 @@ class PersonFieldsQt : public TSampleQtTest {
     std::vector<std::string> captions;
     for (const auto& [x, caption] : shown) captions.push_back(caption);
     return captions;
+  }
+  // Inventory > Stock Transfer by item, its item lookup dropped down by the edit's button.
+  void DropItemLookupOfStockTransfer(inventory::TFrmStockTransfr*& transfer, coreui::TFrmPopDrpItemLookup*& lookup) {
+    ChooseMenu(ShowMainWindow(), {"&Inventory", "Stock Transfer"});
+    transfer = dynamic_cast<inventory::TFrmStockTransfr*>(ui::Application().FindForm("TFrmStockTransfr"));
+    ASSERT_NE(transfer, nullptr);
+    for (int i = 0; i < transfer->ComponentCount() && !lookup; ++i)
+      lookup = dynamic_cast<coreui::TFrmPopDrpItemLookup*>(transfer->Components(i));
+    ASSERT_NE(lookup, nullptr);
+    Click(transfer->rbItem);
+    ClickEditButton(transfer->edtItem);
+    ASSERT_TRUE(lookup->InHost());
   }
 };
 
@@ -99,6 +118,122 @@ TEST_F(PersonFieldsQt, TheItemOfStockTransferAndTheSupplierOfPaymentProcessingHa
   };
   ChooseMenu(main, {"&AP", "Payment Processing"});
   EXPECT_TRUE(looked);
+}
+
+// Inventory > Stock Transfer by item: letters typed into the item lookup's list jump to the item they begin; the
+// lookup chosen from and opened again starts a new jump with the next letter.
+TEST_F(PersonFieldsQt, LettersTypedIntoTheItemListStartAfreshWhenTheLookupOpensAgain) {
+  inventory::TFrmStockTransfr* transfer = nullptr;
+  coreui::TFrmPopDrpItemLookup* lookup = nullptr;
+  ASSERT_NO_FATAL_FAILURE(DropItemLookupOfStockTransfer(transfer, lookup));
+  Type("BRG");
+  EXPECT_EQ(lookup->GetItemCode(), "BRG-6204");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(transfer->edtItem->Text(), "BRG-6204");
+
+  auto* line = qobject_cast<QLineEdit*>(Widget(transfer->edtItem));
+  ASSERT_NE(line, nullptr);
+  for (QToolButton* b : line->findChildren<QToolButton*>())
+    if (b->isVisibleTo(line) && b->text() == "X") QTest::mouseClick(b, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(transfer->edtItem->Text(), "");
+  ClickEditButton(transfer->edtItem);
+  ASSERT_TRUE(lookup->InHost());
+  Type("S");
+  EXPECT_EQ(lookup->GetItemCode(), "SHAFT-20");
+  Key(Qt::Key_Escape);
+  transfer->Close();
+}
+
+// A lookup whose list runs over several pages: the paging strip shows where the page lies, its two buttons show
+// which way they page and page on when clicked; the item lookup's stock status button shows a picture too.
+TEST_F(PersonFieldsQt, TheItemLookupsPagingAndStockStatusButtonsShowWhatTheyAre) {
+  Company().Execute("UPDATE SETUP SET LOOKUP_PAGE_SIZE = 5");
+  core::FreeVyxSystemSettings();
+  struct TForgetPageSize {
+    ~TForgetPageSize() { core::FreeVyxSystemSettings(); }  // the next test reads the setting afresh
+  } forget;
+  inventory::TFrmStockTransfr* transfer = nullptr;
+  coreui::TFrmPopDrpItemLookup* lookup = nullptr;
+  ASSERT_NO_FATAL_FAILURE(DropItemLookupOfStockTransfer(transfer, lookup));
+  ASSERT_TRUE(Widget(lookup->pnlTop)->isVisible());
+  for (ui::TControl* button : std::initializer_list<ui::TControl*>{lookup->btnPrev, lookup->btnNext,
+                                                                     lookup->btnStockStatus}) {
+    auto* shown = qobject_cast<QAbstractButton*>(Widget(button));
+    ASSERT_NE(shown, nullptr) << button->Name();
+    EXPECT_TRUE(!shown->icon().isNull() || !shown->text().isEmpty()) << button->Name() << " shows nothing";
+  }
+  EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "1 to 5 ");
+  Click(lookup->btnNext);
+  EXPECT_EQ(lookup->lblChunk->Caption().substr(0, 7), "6 to 10");
+  // The keys the hints name page too, from the list and from the search box.
+  Click(lookup->grdList);
+  Key(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(lookup->lblChunk->Caption(), "11 to 13 of 13");
+  Click(lookup->edtSearch);
+  Key(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(lookup->lblChunk->Caption(), "6 to 10 of 13");
+  Key(Qt::Key_Escape);
+  transfer->Close();
+}
+
+// The query lookup's search box: its two buttons show which clears and which searches, and do so when clicked.
+TEST_F(PersonFieldsQt, TheQueryLookupsSearchButtonsShowWhatTheyDoAndDoIt) {
+  ShowMainWindow();
+  bool looked = false;
+  Modals["TfrmqryLookup"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<coreui::TfrmqryLookup&>(screen);
+    looked = true;
+    auto* line = qobject_cast<QLineEdit*>(Widget(form.feSearchText));
+    ASSERT_NE(line, nullptr);
+    std::vector<std::pair<int, QToolButton*>> buttons;
+    for (QToolButton* b : line->findChildren<QToolButton*>())
+      if (b->isVisibleTo(line)) buttons.emplace_back(b->x(), b);
+    std::sort(buttons.begin(), buttons.end());
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const auto& [x, b] : buttons) EXPECT_FALSE(b->icon().isNull()) << "a button at " << x << " shows no picture";
+    EXPECT_EQ(buttons[0].second->toolTip().toStdString(), "Clear");
+    EXPECT_EQ(buttons[1].second->toolTip().toStdString(), "Search");
+    const int all = form.qrySearch_.RecordCount();
+    TypeInto(form.feSearchText, "bolt");
+    QTest::mouseClick(buttons[1].second, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(form.qrySearch_.RecordCount(), 1);
+    QTest::mouseClick(buttons[0].second, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(form.feSearchText->Text(), "");
+    EXPECT_EQ(form.qrySearch_.RecordCount(), all);
+  };
+  coreui::ShowQueryLookup("ITEM", "ITEMCODE, DESCRIPT", "T,T", "Item,Description", "ITEMCODE", "ITEMCODE", "Items", "",
+                          "", "ITEMCODE", 0, "");
+  EXPECT_TRUE(looked);
+}
+
+// The calendar of a date column (the order form's invoice dates) opens by itself; a day chosen in it is written
+// into the field and the calendar's window closes.
+TEST_F(PersonFieldsQt, TheDatePickerOpensOnItsCalendarAndWritesTheDayChosen) {
+  ShowMainWindow();
+  db::TMemData dates;  // an invoice row whose due date is empty
+  dates.FieldDefs.Add("DUEDATE", db::TFieldType::ftDateTime);
+  dates.CreateDataSet();
+  dates.Append();
+  dates.Post();
+  bool opened = false;
+  Modals["TfrmDatePick"] = [&](ui::TForm&) {
+    QTest::qWait(50);  // the press on the arrow is given once the window shows
+    auto* calendar = QApplication::activePopupWidget() ? QApplication::activePopupWidget()->findChild<QCalendarWidget*>()
+                                                        : nullptr;
+    opened = calendar != nullptr && calendar->isVisible();
+    if (!opened) return;
+    QWidget* days = calendar->findChild<QAbstractItemView*>();
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);  // tomorrow
+    QTest::keyClick(days, Qt::Key_Return);
+    Settle();
+  };
+  EXPECT_TRUE(coreui::PickDateIntoField(dates.Fields(0), 100, 100, "FrmJobs"));
+  EXPECT_TRUE(opened) << "the calendar did not open";
+  EXPECT_EQ(base::DateOf(dates.Fields(0).AsDateTime()), base::DateOf(ui::Application().Now()) + 1);
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where

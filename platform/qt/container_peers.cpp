@@ -1,15 +1,20 @@
 #include "platform/qt/container_peers.h"
 
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionTabWidgetFrame>
 
+#include <QApplication>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -571,7 +576,27 @@ void TDatePickerPeer::ApplyAll() {
   ApplyBottomBorder(edit, p.BottomBorderOnly);
 }
 
+// Qt opens the calendar on a press on the arrow and offers no call for it, so the press is given. The widget may be
+// shown only after the request (a form asks as it shows), so it is given once the events queued meanwhile ran.
+void TDatePickerPeer::OpenCalendar() {
+  QTimer::singleShot(0, Widget(), [edit = QPointer<QDateTimeEdit>(static_cast<QDateTimeEdit*>(Widget()))] {
+    if (!edit || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()) return;
+    if (!edit->calendarPopup()) edit->setCalendarPopup(true);
+    QStyleOptionComboBox option;
+    option.initFrom(edit);
+    option.editable = true;
+    option.frame = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow =
+        edit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, edit).center();
+    QMouseEvent press(QEvent::MouseButtonPress, arrow, edit->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+  });
+}
+
 void TDatePickerPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Popup && Picker().TakeCalendarRequest()) OpenCalendar();
   if (change.prop == ui::TProp::Value || change.prop == ui::TProp::Checked || change.prop == ui::TProp::Text ||
       change.prop == ui::TProp::ReadOnly || change.prop == ui::TProp::Other)
     ApplyAll();

@@ -149,6 +149,7 @@ class TDatePickerPeer : public TPeer {
 
  private:
   void ApplyButton();
+  void OpenCalendar();
   // A date typed whole: the text the person typed so far shows in the edit, and the picker takes it as they leave
   // (or as soon as it reads as the date it shows); Escape goes back to the picker's date.
   void ShowTyped();

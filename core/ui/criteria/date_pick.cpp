@@ -61,6 +61,7 @@ void TfrmDatePick::SetStartEmpty() {
 void TfrmDatePick::FormShow() {
   picked_ = false;
   calendarOpen_ = true;
+  dxDateEdit->DropDownCalendar();
   Timer1->SetEnabled(true);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/math_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "platform/base/format_float.h"
@@ -147,7 +148,10 @@ void TVyxStrDialog::FocusEditor() {
 void TVyxStrDialog::EditorChanged() { btnOk->SetEnabled(!Edit()->Text().empty()); }
 
 void TVyxStrDialog::EditorKeyPress(char32_t& key) {
-  if (NoQuotes && (key == '"' || key == '\'' || key == ',' || key == '`')) key = 0;
+  if (!NoQuotes || key == 0 || key >= 128) return;
+  if (core::TVyxUtils::GetQuoteChars().find(static_cast<char>(key)) == std::string::npos) return;
+  ui::Beep();
+  key = 0;
 }
 
 void TVyxStrDialog::SetText(const std::string& text) {

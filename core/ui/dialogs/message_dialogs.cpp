@@ -8,6 +8,7 @@
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
 #include "platform/report/device.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/report/text_layout.h"
 #include "platform/ui/model/application.h"
 
@@ -125,6 +126,16 @@ std::string MsgTypeCaption(ui::TMsgDlgType type) {
   }
 }
 
+ui::TPicture MsgIconPicture(TMsgIcon icon, int size) {
+  switch (icon) {
+    case TMsgIcon::Exclamation: return ui::TPicture::ThemeIcon("dialog-warning", size);
+    case TMsgIcon::Hand: return ui::TPicture::ThemeIcon("dialog-error", size);
+    case TMsgIcon::Asterisk: return ui::TPicture::ThemeIcon("dialog-information", size);
+    case TMsgIcon::Question: return ui::TPicture::ThemeIcon("dialog-question", size);
+    default: return {};
+  }
+}
+
 std::string MsgTypePrintTitle(ui::TMsgDlgType type) {
   if (type == ui::TMsgDlgType::mtConfirmation) return "Confirmation";
   if (type == ui::TMsgDlgType::mtCustom) return "Dialog";
@@ -146,6 +157,7 @@ TfrmMemoDlg::TfrmMemoDlg(ui::TComponent* owner) : ui::TForm(owner) {
   SpeedButton1->SetBounds(8, 8, 23, 22);
   SpeedButton1->Flat = true;
   SpeedButton1->SetHint("Print message contents");
+  SpeedButton1->Glyph = ui::StockGlyph(ui::TStockGlyph::Print);
   SpeedButton1->ShowHint = true;
   SpeedButton1->OnClick = [this](ui::TComponent* s) { SpeedButton1Click(s); };
 
@@ -155,6 +167,7 @@ TfrmMemoDlg::TfrmMemoDlg(ui::TComponent* owner) : ui::TForm(owner) {
   SpeedButton2->SetBounds(33, 8, 23, 22);
   SpeedButton2->Flat = true;
   SpeedButton2->SetHint("Copy message contents to the clipboard");
+  SpeedButton2->Glyph = ui::TPicture::ThemeIcon("edit-copy", 16);
   SpeedButton2->ShowHint = true;
   SpeedButton2->OnClick = [this](ui::TComponent* s) { SpeedButton2Click(s); };
 
@@ -176,6 +189,8 @@ TfrmMemoDlg::TfrmMemoDlg(ui::TComponent* owner) : ui::TForm(owner) {
 void TfrmMemoDlg::Fill(const std::string& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons) {
   type_ = type;
   icon_ = MsgTypeIcon(type);
+  ui::TForm::Icon = MsgIconPicture(icon_, 32);  // the window's icon, as a message box shows its type
+  Invalidate();
   SetCaption(MsgTypeCaption(type));
   RichEdit1->SetText(text);
 
@@ -301,6 +316,7 @@ void TDlgSaveLoseCanc::Setup(const std::string& message, int mode, ui::TMsgDlgTy
   type_ = type;
   cancelWord_ = cancelWord;
   icon_ = MsgTypeIcon(type);
+  Image1->SetPicture(MsgIconPicture(icon_, 32));
   SetCaption(MsgTypeCaption(type));
   lblMsg->SetCaption(message);
   btnSave->SetVisible(mode != 1);

@@ -18,6 +18,8 @@ enum class TMsgIcon { None, Exclamation, Hand, Asterisk, Question };
 TMsgIcon MsgTypeIcon(ui::TMsgDlgType type);
 std::string MsgTypeCaption(ui::TMsgDlgType type);
 std::string MsgTypePrintTitle(ui::TMsgDlgType type);
+// The picture of a message icon, `size` pixels square; empty for no icon.
+ui::TPicture MsgIconPicture(TMsgIcon icon, int size);
 
 class TfrmMemoDlg : public ui::TForm {
  public:

@@ -133,10 +133,14 @@ TfrmThesaurus::TfrmThesaurus(ui::TComponent* owner) : ui::TForm(owner) {
   lstSynonyms->OnClick = [this](ui::TComponent*) {
     if (lstSynonyms->ItemIndex() >= 0) edtReplaceWith->SetText(lstSynonyms->Items()[lstSynonyms->ItemIndex()]);
   };
-  lstSynonyms->OnDblClick = lstSynonyms->OnClick;
+  lstSynonyms->OnDblClick = [this](ui::TComponent* sender) {
+    lstSynonyms->OnClick(sender);
+    LookUpReplacement();
+  };
   btnReplace = AddButton(this, "btnReplace", "&Replace", 10, 230);
   btnReplace->SetModalResult(ui::mrOk);
   btnLookUp = AddButton(this, "btnLookUp", "&Look Up", 110, 230);
+  btnLookUp->OnClick = [this](ui::TComponent*) { LookUpReplacement(); };
   btnCancel = AddButton(this, "btnCancel", "Cancel", 210, 230);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(ui::mrCancel);
@@ -150,6 +154,12 @@ void TfrmThesaurus::ShowMeanings(const std::string& word, const std::vector<text
   edtReplaceWith->SetText(word);
   SelectMeaning(meanings.empty() ? -1 : 0);
   btnReplace->SetEnabled(!meanings.empty());
+}
+
+void TfrmThesaurus::LookUpReplacement() {
+  const std::string word = base::Trim(edtReplaceWith->Text());
+  if (word.empty() || !LookUp) return;
+  ShowMeanings(word, LookUp(word));
 }
 
 void TfrmThesaurus::SelectMeaning(int index) {
@@ -343,6 +353,7 @@ bool TCustomerData::LookUpText(std::string& text, int selStart, int selLength) {
   }
   const std::string word = base::Trim(text.substr(start, end - start));
   ui::TOwned<TfrmThesaurus> dialog(ui::Create<TfrmThesaurus>(&ui::Application()));
+  dialog->LookUp = [this](const std::string& w) { return Thesaurus.Lookup(w); };
   dialog->ShowMeanings(word, Thesaurus.Lookup(word));
   if (dialog->ShowModal() != ui::mrOk) return false;
   text.replace(start, end - start, dialog->ReplaceWith());

@@ -1,5 +1,6 @@
 #pragma once
 // Spell check (F6), thesaurus (F7) and "Tell Me" (F8) of the focused control of an entry screen.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,11 +33,14 @@ class TfrmSpellCheck : public ui::TForm {
   ui::TButton *btnIgnore, *btnIgnoreAll, *btnAdd, *btnChange, *btnChangeAll, *btnCancel;
 };
 
-// The thesaurus dialog: the meanings of a word and their synonyms; Replace takes edtReplaceWith.
+// The thesaurus dialog: the meanings of a word and their synonyms; Replace takes edtReplaceWith. Look Up (or a
+// double click on a synonym) looks the word of edtReplaceWith up in turn, through LookUp.
 class TfrmThesaurus : public ui::TForm {
  public:
   explicit TfrmThesaurus(ui::TComponent* owner = nullptr);
   void ShowMeanings(const std::string& word, const std::vector<text::TMeaning>& meanings);
+  void LookUpReplacement();
+  std::function<std::vector<text::TMeaning>(const std::string&)> LookUp;
   std::string ReplaceWith() const { return edtReplaceWith->Text(); }
   void SelectMeaning(int index);  // fills the synonyms of that meaning
 

@@ -416,6 +416,7 @@ TFrmPopDrpItemLookup::TFrmPopDrpItemLookup(ui::TComponent* owner) : TFrmPopDrpSQ
   btnStockStatus->SetParent(pnlBotRight);
   btnStockStatus->SetBounds(6, 4, 25, 25);
   btnStockStatus->SetHint("View Stock Status");
+  btnStockStatus->Glyph = ui::TPicture::ThemeIcon("package-x-generic", 16);  // the main window's item picture
   btnStockStatus->ShowHint = true;
   btnStockStatus->OnClick = [this](ui::TComponent*) { btnStockStatusClick(); };
   btnOK->SetLeft(37);

@@ -45,6 +45,8 @@ TFrmPopDrpSQLLookup::TFrmPopDrpSQLLookup(ui::TComponent* owner) : TFrmPopOrDrop(
   btnNext->SetParent(Panel1);
   btnNext->SetBounds(27, 1, 23, 23);
   btnNext->SetHint("Next (Ctrl+PgDn)");
+  btnPrev->Glyph = ui::StockGlyph(ui::TStockGlyph::Prior);
+  btnNext->Glyph = ui::StockGlyph(ui::TStockGlyph::Next);
   for (ui::TSpeedButton* b : {btnPrev, btnNext}) b->ShowHint = true;
   btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
@@ -81,10 +83,14 @@ TFrmPopDrpSQLLookup::TFrmPopDrpSQLLookup(ui::TComponent* owner) : TFrmPopOrDrop(
   dsList.SetDataSet(&qryList);
   qryList.BeforeOpen = [this](db::TDataSet& dataSet) { qryBeforeOpen(dataSet); };
   qryUtil.BeforeOpen = [this](db::TDataSet& dataSet) { qryBeforeOpen(dataSet); };
+  qryList.AfterClose = [this](db::TDataSet&) { qryListAfterClose(); };
 }
 
 // The grid is a child control, freed after the data source it shows: it lets go first.
-TFrmPopDrpSQLLookup::~TFrmPopDrpSQLLookup() { grdList->SetDataSource(nullptr); }
+TFrmPopDrpSQLLookup::~TFrmPopDrpSQLLookup() {
+  qryList.AfterClose = nullptr;
+  grdList->SetDataSource(nullptr);
+}
 
 void TFrmPopDrpSQLLookup::InitForm() {
   TFrmPopOrDrop::InitForm();
@@ -133,6 +139,7 @@ void TFrmPopDrpSQLLookup::DoCloseCallback(uint8_t result) {
     TPopDrpCloseEvent onClose = binding_->OnClose;
     onClose(*this, outcome);
   }
+  grdList->EndIncSearch();
   TFrmPopOrDrop::DoCloseCallback(result);
 }
 
@@ -642,6 +649,9 @@ void TFrmPopDrpSQLLookup::grdListKeyDown(int& key, ui::TShiftState shift) {
     Accept();
   }
 }
+
+// Letters typed into the list were a search among the rows that have gone.
+void TFrmPopDrpSQLLookup::qryListAfterClose() { grdList->EndIncSearch(); }
 
 void TFrmPopDrpSQLLookup::qryBeforeOpen(db::TDataSet& dataSet) {
   if (!OnSql) return;

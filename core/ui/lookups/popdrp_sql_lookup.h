@@ -145,6 +145,7 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   void grdListKeyDown(int& key, ui::TShiftState shift);
   void grdListDblClick() { Accept(); }
   void qryBeforeOpen(db::TDataSet& dataSet);
+  void qryListAfterClose();
 
  protected:
   void DoShow() override;

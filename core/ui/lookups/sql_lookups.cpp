@@ -336,6 +336,7 @@ TfrmqryLookup::TfrmqryLookup(ui::TComponent* owner) : ui::TForm(owner) {
   grdBrowse->SetAlign(ui::TAlign::alClient);
   grdBrowse->ReadOnly = true;
   grdBrowse->IncSearch = true;
+  grdBrowse->IncSearchColor = ui::clYellow;
   grdBrowse->SetDataSource(&dsBrowse);
   grdBrowse->OnDblClick = [this](ui::TComponent*) { grdBrowseDblClick(); };
   dsBrowse.SetDataSet(&qrySearch_);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/datetime.h"
@@ -130,6 +131,13 @@ class TDateTimePicker : public TWinControl {
   bool UserTypeDate(const std::string& text);
   bool TakesTypedDates() const { return Kind == TDateTimeKind::dtkDate && Format.empty(); }
   void UserCheck(bool checked);
+  // Opens the calendar as a click on the drop-down arrow would (the renderer's; nothing without one). The renderer
+  // takes the request once; a Popup change without one is the control's pop-up menu.
+  void DropDownCalendar() {
+    calendarAsked_ = true;
+    Changed(TProp::Popup);
+  }
+  bool TakeCalendarRequest() { return std::exchange(calendarAsked_, false); }
   bool WantsKey(int key, TShiftState shift) const override { return key >= vk::Left && key <= vk::Down; }
 
  protected:
@@ -138,6 +146,7 @@ class TDateTimePicker : public TWinControl {
   base::TDateTime value_;
   bool checked_ = true;
   bool readOnly_ = false;
+  bool calendarAsked_ = false;
 };
 
 using TDateEdit = TDateTimePicker;

@@ -1205,6 +1205,12 @@ void TDBGrid::Search(bool next) {
   searchText_ = Utf8Encode(chars);
 }
 
+void TDBGrid::EndIncSearch() {
+  if (searchText_.empty()) return;
+  searchText_.clear();
+  Notify(TProp::Rows);  // the marked match goes
+}
+
 void TDBGrid::KeyPress(char32_t& key) {
   if (key == ' ' && FocusedColumn() && FocusedColumn()->Kind == TColumnKind::ckCheck && !IncSearch) {
     UserToggleCheck();

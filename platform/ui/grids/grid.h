@@ -303,6 +303,7 @@ class TDBGrid : public TWinControl {
   void ClearSelection();
 
   const std::string& SearchText() const { return searchText_; }
+  void EndIncSearch();  // the letters typed so far are forgotten; the next one starts a new search
 
   // The in-place editor of the focused cell: open from ShowEditor (or the first character typed into the
   // cell) until the focus moves to another cell or HideEditor; null while closed. It follows changes of

@@ -13,9 +13,12 @@ namespace {
 TEST(StrDialog, OkWaitsForTextAndQuotesAreRefusedWhenAsked) {
   testing_support::TModalScript script;
   std::vector<bool> okEnabled;
+  int beeps = -1;
   script.On<TVyxStrDialog>([&](TVyxStrDialog& d) {
     okEnabled.push_back(d.btnOk->Enabled());
+    const int before = ui::Application().BeepCount();
     d.Edit()->UserType("O'Bri,en`\"");
+    if (beeps < 0) beeps = ui::Application().BeepCount() - before;
     okEnabled.push_back(d.btnOk->Enabled());
     d.btnOk->UserClick();
   });
@@ -23,6 +26,7 @@ TEST(StrDialog, OkWaitsForTextAndQuotesAreRefusedWhenAsked) {
   EXPECT_EQ(TVyxStrDialog::Execute("Job", "Job number", text, 0, true), ui::mrOk);
   EXPECT_EQ(text, "OBrien");
   EXPECT_EQ(okEnabled, (std::vector<bool>{false, true}));
+  EXPECT_EQ(beeps, 4);  // each refused key sounds
   text = "";
   EXPECT_EQ(TVyxStrDialog::Execute("Job", "Job number", text, 4, false), ui::mrOk);
   EXPECT_EQ(text, "O'Br");  // quotes allowed, length held to 4

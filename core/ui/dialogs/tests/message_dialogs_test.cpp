@@ -105,6 +105,33 @@ TEST(MemoDlgTest, CopyAndPrint) {
   std::filesystem::remove_all(spool);
 }
 
+// Both windows show the picture of their message type, as a message box does, and the memo dialog's print and copy
+// buttons show what they do (they are flat: without a picture nothing of them shows).
+TEST(MemoDlgTest, EachTypeShowsItsIconAndThePrintAndCopyButtonsTheirPictures) {
+  struct Case {
+    ui::TMsgDlgType type;
+    const char* icon;  // the theme's icon; empty: none
+  } cases[] = {
+      {ui::TMsgDlgType::mtWarning, "dialog-warning"},
+      {ui::TMsgDlgType::mtError, "dialog-error"},
+      {ui::TMsgDlgType::mtInformation, "dialog-information"},
+      {ui::TMsgDlgType::mtConfirmation, "dialog-question"},
+      {ui::TMsgDlgType::mtCustom, ""},
+  };
+  for (const auto& c : cases) {
+    ui::TOwned<TfrmMemoDlg> memo(ui::Create<TfrmMemoDlg>(nullptr));
+    memo->Fill("Two lines\r\nof problems", c.type, ui::mbOK);
+    EXPECT_EQ(memo->ui::TForm::Icon.IconName(), c.icon);
+    EXPECT_FALSE(memo->SpeedButton1->Glyph.Empty());
+    EXPECT_FALSE(memo->SpeedButton2->Glyph.Empty());
+    EXPECT_NE(memo->SpeedButton1->Glyph, memo->SpeedButton2->Glyph);
+    if (c.type == ui::TMsgDlgType::mtCustom) continue;  // not a type the save question is asked with
+    ui::TOwned<TDlgSaveLoseCanc> ask(ui::Create<TDlgSaveLoseCanc>(nullptr));
+    ask->Setup("Save the changes to order 1042?", 0, c.type, "");
+    EXPECT_EQ(ask->Image1->Picture().IconName(), c.icon);
+  }
+}
+
 TEST(SaveLoseCancelTest, ModesShowTheirButtons) {
   struct Case {
     int mode;

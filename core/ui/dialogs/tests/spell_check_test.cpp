@@ -236,6 +236,43 @@ TEST_F(EntryScreenTest, ThesaurusReplacesTheWordAtTheCaret) {
   EXPECT_EQ(modal.Shown().size(), 1u);
 }
 
+// From a synonym chosen, Look Up or a double click on it shows that word's meanings in turn, and Replace takes one
+// of its synonyms.
+TEST_F(EntryScreenTest, LookUpOrADoubleClickLooksTheChosenSynonymUp) {
+  for (const bool byDoubleClick : {false, true}) {
+    SCOPED_TRACE(byDoubleClick ? "a double click" : "Look Up");
+    auto* edit = Focused<ui::TMemo>();
+    edit->SetText("a quick reply");
+    edit->SetSelStart(4);
+    edit->SetSelLength(0);
+    std::string taken;
+    TModalScript modal;
+    modal.On<TfrmThesaurus>([&](TfrmThesaurus& dlg) {
+      int found = -1;
+      for (int m = 0; m < dlg.lstMeanings->Items().Count() && found < 0; ++m) {
+        dlg.lstMeanings->UserSelect(m);
+        found = dlg.lstSynonyms->Items().IndexOf("fast");
+      }
+      ASSERT_GE(found, 0);
+      if (byDoubleClick) {
+        dlg.lstSynonyms->UserDblClickItem(found);
+      } else {
+        dlg.lstSynonyms->UserSelect(found);
+        dlg.btnLookUp->UserClick();
+      }
+      EXPECT_EQ(dlg.edtLookedUp->Text(), "fast");
+      ASSERT_GT(dlg.lstMeanings->Items().Count(), 0);
+      ASSERT_GT(dlg.lstSynonyms->Items().Count(), 0);
+      dlg.lstSynonyms->UserSelect(0);
+      taken = dlg.lstSynonyms->Items()[0];
+      dlg.btnReplace->UserClick();
+    });
+    CustomerData().RunThesaurus();
+    EXPECT_FALSE(taken.empty());
+    EXPECT_EQ(edit->Text(), "a " + taken + " reply");
+  }
+}
+
 TEST_F(EntryScreenTest, OptionsAreKeptPerUser) {
   TModalScript modal;
   modal.On<TfrmSpellOptions>([](TfrmSpellOptions& dlg) {

@@ -187,6 +187,31 @@ TEST_F(SqlLookup, TheDropDownAcceptsWithEnterAndCancelsWithEscInTheSearchBox) {
   EXPECT_EQ(results, (std::vector<uint8_t>{prAccepted, prCancelled}));
 }
 
+// Letters typed into the list jump to a row; they belong to that one visit of the list and to its rows.
+TEST_F(SqlLookup, LettersTypedIntoTheListStartAfreshOnEachOpeningAndEachNewList) {
+  auto* edit = new ui::TEdit(screen_);
+  edit->SetParent(screen_);
+  TFrmPartLookup* lookup = NewLookup();
+  lookup->DropDownSearch(*edit, "", nullptr);
+  lookup->grdList->UserType("BRK-01");
+  ASSERT_EQ(lookup->SelectedKey(), "BRK-010");
+  lookup->grdList->UserKey(ui::vk::Return);
+  ASSERT_FALSE(lookup->Host()->Visible());
+
+  lookup->DropDownSearch(*edit, "", nullptr);  // the same rows, shown again
+  EXPECT_EQ(lookup->grdList->SearchText(), "");
+  lookup->grdList->UserType("C");
+  EXPECT_EQ(lookup->SelectedKey(), "CAP-001");
+
+  lookup->grdList->UserType("AP");
+  lookup->edtSearch->UserType("brake");
+  lookup->edtSearch->UserKey(ui::vk::Return);  // a new list: BRK-010 and BRK-020
+  ASSERT_EQ(lookup->RowCount(), 2);
+  EXPECT_EQ(lookup->grdList->SearchText(), "");
+  lookup->grdList->UserType("BRK-02");
+  EXPECT_EQ(lookup->SelectedKey(), "BRK-020");
+}
+
 template <class C>
 class TLookupOf : public TFrmPartLookup {
  public:

@@ -224,9 +224,14 @@ TEST_F(ItemLookups, QueryLookupHidesColumnsByFlagAndReturnsOnlyAChosenRow) {
   testing_support::TModalScript modal;
   std::vector<std::string> shownColumns;
   bool loadAll = false;
+  ui::TCellDrawInfo typed;
   modal.On<TfrmqryLookup>([&](TfrmqryLookup& f) {
     for (int i = 0; i < f.grdBrowse->ColumnCount(); ++i) shownColumns.push_back(f.grdBrowse->Columns(i)->Caption());
     loadAll = f.LoadAllRecords && f.AutoFilter;
+    // Letters typed into the list find the row they begin and are marked in yellow.
+    f.grdBrowse->SetFocusedColumn(f.grdBrowse->Columns(0));
+    f.grdBrowse->UserType("cd");
+    typed = f.grdBrowse->DrawCell(f.grdBrowse->FocusedRow(), f.grdBrowse->Columns(0));
     f.qrySearch_.Locate("ITEMCODE", std::string("CD-1"));
     f.bbnOk->Click();
   });
@@ -234,6 +239,9 @@ TEST_F(ItemLookups, QueryLookupHidesColumnsByFlagAndReturnsOnlyAChosenRow) {
                                              "ITEMCODE", "ITEMCODE", "Items", "", "ITEMSTATUS = 'Active'",
                                              "ITEMCODE", 0, "F,F,F");
   EXPECT_EQ(chosen, "CD-1");
+  EXPECT_EQ(typed.Text.substr(0, 2), "CD");
+  EXPECT_EQ(typed.SearchMatch, 2);
+  EXPECT_EQ(typed.SearchColor, ui::clYellow);
   EXPECT_EQ(shownColumns, (Names{"Item", "Description"}));
   EXPECT_TRUE(loadAll);
 
