@@ -540,7 +540,7 @@ void TFrmJobLnIssue::SumModuleToPickedQty() {
     TBracket applying(applying_);
     module->SetLineQty(0);
     module->PostPendingEdit();
-    throw inventory::EDMItmInvOpAbandSilent("Operation aborted");
+    base::Abort();  // the warning was the answer: no error box follows it
   }
   SetLinePickedQty(q);
 }

@@ -428,6 +428,28 @@ TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistor
   EXPECT_EQ(TFrmJobSOPicking::PickModal("SO1", false), 3);
 }
 
+
+// A quantity typed into the pick detail beyond what is left of the order line is refused with the warning alone:
+// the row goes back to nothing and no second box follows.
+TEST_F(OrderPickingTest, APickDetailBeyondTheRemainingQtyIsWarnedAboutOnceAndCleared) {
+  AddStock("GEAR", "A", 20);
+  TFrmJobSOPicking::ShowPicking("SO1", false);
+  TFrmJobSOPicking& form = Picking();
+  form.Show();
+  ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(500.0)));
+  TDmJbLnTrxn* module = form.GetLineModule();
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module->HiddenGrid(), nullptr);
+  ui::TDBGrid& grid = *module->HiddenGrid();
+  grid.SetFocusedColumn(grid.ColumnByFieldName("TRXN_QTY"));
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Picked Qty (5) cannot exceed Remaining Qty (4).", ui::mrOk);
+  grid.UserTypeInCell("5");
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  grid.InplaceEditor()->UserKey(ui::vk::Return);
+  EXPECT_DOUBLE_EQ(module->LineValue("TRXN_QTY"), 0);
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), 0);
+}
 }  // namespace
 
 namespace {
