@@ -176,6 +176,13 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   tbsAvail = pgcLine->AddPage(variant_.ActionWord + " Detail", "tbsAvail");
   tbsTrans = pgcLine->AddPage("Transactions", "tbsTrans");
   tbsHistory = pgcLine->AddPage("Batch History", "tbsHistory");
+  pnlReceiptBott = coreui::MakePanel(this, tbsAvail, "pnlReceiptBott", ui::TAlign::alBottom, 30);
+  btnAddReceipt = coreui::MakeButton(this, pnlReceiptBott, "btnAddReceipt", "&Add", "Add Receipt Row", 4, 3, 80);
+  btnAddReceipt->OnClick = [this](ui::TComponent*) { AddReceiptRow(); };
+  btnDelReceipt =
+      coreui::MakeButton(this, pnlReceiptBott, "btnDelReceipt", "&Delete", "Delete Receipt Row", 90, 3, 80);
+  btnDelReceipt->OnClick = [this](ui::TComponent*) { DeleteReceiptRow(); };
+  pnlReceiptBott->SetVisible(false);
   pnlAvail = coreui::MakePanel(this, tbsAvail, "pnlAvail", ui::TAlign::alClient, 100);
   grdTrans = ui::Create<ui::TDBGrid>(this);
   grdTrans->SetName("grdTrans");
@@ -474,12 +481,28 @@ void TFrmJobLnIssue::ShowLineDetail() {
   if (current && !QtyAllowsPick(RoundQty(LineFloat("QTY")))) current = nullptr;
   for (auto& [key, module] : modules_)
     if (ui::TDBGrid* grid = module->HiddenGrid()) grid->SetVisible(module.get() == current);
+  pnlReceiptBott->SetVisible(current && current->Mode() == 1);
   const bool wasAvail = pgcLine->ActivePage() == tbsAvail;
   tbsAvail->SetTabVisible(!lines || stock);
   if (stock && wasAvail) pgcLine->SetActivePage(tbsAvail);
   if (!tbsAvail->TabVisible() && pgcLine->ActivePage() == tbsAvail) pgcLine->SetActivePage(tbsTrans);
   ShowBalance();
   LoadLineTransactions();
+}
+
+void TFrmJobLnIssue::AddReceiptRow() {
+  if (refreshCount_ > 0 || !dxLines.Active() || dxLines.IsEmpty()) return;
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  if (!module || !module->AppendLine()) return;
+  module->SetLineCost(module->ItemAvgCost());
+  module->PostPendingEdit();
+}
+
+void TFrmJobLnIssue::DeleteReceiptRow() {
+  if (refreshCount_ > 0 || !dxLines.Active() || dxLines.IsEmpty()) return;
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  if (!module || !module->DeleteLine()) return;
+  SumModuleToPickedQty();
 }
 
 bool TFrmJobLnIssue::CanEditLineColumn(const ui::TGridColumn* column) {

@@ -176,6 +176,37 @@ TEST_F(JobIssuesScreenTest, AReturnOfASerialisedItemTakesTypedValuesNotTheSerial
   EXPECT_FALSE(Screen().GetLineModule()->TypedCharValues) << "an issue reads the stock it takes";
 }
 
+// A negative line takes stock back into the store: its rows are added with the item's average cost and deleted with
+// the buttons below them, and what is deleted leaves the line's quantity.
+TEST_F(JobIssuesScreenTest, ANegativeLinesReceiptRowsAreAddedAndDeletedWithTheirButtons) {
+  Line(100, 10, "GEAR", "Stock", -2);
+  Line(200, 20, "GEAR", "Stock", 1);
+  AddStock("GEAR", "A", 5);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  form.Show();
+  ASSERT_TRUE(Locate(100));
+  TDmJbLnTrxn* back = form.GetLineModule();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Mode(), 1);
+  ASSERT_TRUE(form.pnlReceiptBott->Visible());
+  EXPECT_EQ(form.btnAddReceipt->Hint(), "Add Receipt Row");
+  EXPECT_EQ(form.btnDelReceipt->Hint(), "Delete Receipt Row");
+  const int rows = back->GetLineCount();
+  form.btnAddReceipt->UserClick();
+  ASSERT_EQ(back->GetLineCount(), rows + 1);
+  EXPECT_DOUBLE_EQ(back->LineValue("AVGCOST"), 10);
+  back->SetLineQty(2);
+  back->PostPendingEdit();
+  EXPECT_DOUBLE_EQ(Picked(100), -2);
+  ASSERT_TRUE(Locate(100));
+  form.btnDelReceipt->UserClick();
+  EXPECT_EQ(back->GetLineCount(), rows);
+  EXPECT_DOUBLE_EQ(Picked(100), 0);
+  ASSERT_TRUE(Locate(200));
+  EXPECT_FALSE(form.pnlReceiptBott->Visible()) << "an issue takes its rows from the stock there is";
+}
+
 TEST_F(JobIssuesScreenTest, AJobWithoutOutputQuantityPrefillsItsLinesInFull) {
   Output(0);
   Line(100, 10, "PAINT", "Descriptor", 10, 2);
