@@ -579,6 +579,30 @@ TEST_F(ShopRoadQt, OrderPickingsPreFillTellsWhyALineShortOfStockIsLeftEmpty) {
 }
 
 
+// A quantity typed into the pick detail beyond what is left of the order line is refused by its warning alone:
+// no error box follows it, and the line keeps nothing picked.
+TEST_F(ShopRoadQt, APickDetailPastTheOrderLinesRemainingQtyIsRefusedByItsWarningAlone) {
+  Exec("update ITEMH set QTY = 5, CHARQTY = 5 where ITEMCODE = 'CONV-1M'");
+  Exec("update ITEM set QTYONHAND = 5 where ITEMCODE = 'CONV-1M'");
+  jobs::TFrmJobSOPicking::ShowPicking("SO1001", false);
+  jobs::TFrmJobSOPicking& picking = jobs::TFrmJobSOPicking::Instance();
+  ASSERT_EQ(picking.Number(), "SO1001");
+  const int row = RowShowing(picking.grdLines, "REFID", "CONV-1M");
+  ASSERT_GE(row, 0);
+  ClickCell(picking.grdLines, row, "REFID");
+  jobs::TDmJbLnTrxn* module = picking.GetLineModule();
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module->HiddenGrid(), nullptr);
+  const int stockRow = RowShowing(module->HiddenGrid(), "ITEMLOC", "MAIN");
+  ASSERT_GE(stockRow, 0);
+  {
+    TAnswerMessageBoxes told({{"Picked Qty (3) cannot exceed Remaining Qty (2).", QMessageBox::Ok}});
+    EnterInCell(module->HiddenGrid(), stockRow, "TRXN_QTY", "3");
+  }
+  EXPECT_EQ(Shown(picking.grdLines, row, "PICKED_QTY"), "");
+  EXPECT_DOUBLE_EQ(module->LineValue("TRXN_QTY"), 0);
+}
+
 // A finished job whose lines fall short of their order: its Close tick asks about the short lines, and Yes keeps
 // the tick, so the one Update that follows (with its own question) closes the job. Both questions are real
 // message boxes, answered in their modal loops as a person answers them.
