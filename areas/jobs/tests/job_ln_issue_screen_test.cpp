@@ -198,13 +198,40 @@ TEST_F(JobIssuesScreenTest, ANegativeLinesReceiptRowsAreAddedAndDeletedWithTheir
   EXPECT_DOUBLE_EQ(back->LineValue("AVGCOST"), 10);
   back->SetLineQty(2);
   back->PostPendingEdit();
-  EXPECT_DOUBLE_EQ(Picked(100), -2);
-  ASSERT_TRUE(Locate(100));
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), -2);
   form.btnDelReceipt->UserClick();
   EXPECT_EQ(back->GetLineCount(), rows);
   EXPECT_DOUBLE_EQ(Picked(100), 0);
   ASSERT_TRUE(Locate(200));
   EXPECT_FALSE(form.pnlReceiptBott->Visible()) << "an issue takes its rows from the stock there is";
+}
+
+// A return row with a quantity but without the values it needs keeps the cursor on its line: moving to another
+// line is refused without a box until the row is completed or deleted.
+TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
+  DefineChar("COLOUR", items::TCharType::ctText);
+  Assign("GEAR", "COLOUR");
+  Line(100, 10, "GEAR", "Stock", -2);
+  Line(200, 20, "PAINT", "Descriptor", 1);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  form.Show();
+  ASSERT_TRUE(Locate(100));
+  TDmJbLnTrxn* back = form.GetLineModule();
+  ASSERT_NE(back, nullptr);
+  form.btnAddReceipt->UserClick();
+  back->SetLineQty(2);
+  back->PostPendingEdit();
+  ASSERT_TRUE(back->HasIncompleteLines()) << "a return row without its colour";
+  ui::TGridColumn* refId = form.grdLines->ColumnByFieldName("REFID");
+  {
+    TScriptedDialogs none;
+    form.grdLines->UserClickCell(1, refId);
+  }
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 100) << "the move is refused";
+  form.btnDelReceipt->UserClick();
+  form.grdLines->UserClickCell(1, refId);
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
 }
 
 TEST_F(JobIssuesScreenTest, AJobWithoutOutputQuantityPrefillsItsLinesInFull) {
