@@ -57,6 +57,13 @@ class JobIssuesScreenTest : public items_test::CharsDbTest {
          {stage, centre});
   }
   TFrmJobIssues& Screen() { return TFrmJobIssues::Instance(); }
+  // Job Issues shown on J1 with the cursor on the line; the stock module of that line.
+  TDmJbLnTrxn* ShowOnLine(double jobDetNo) {
+    TFrmJobIssues::ShowIssues("J1");
+    Screen().Show();
+    EXPECT_TRUE(Screen().dxLines.Locate("JOBDETNO", base::Variant(jobDetNo)));
+    return Screen().GetLineModule();
+  }
   bool Locate(double jobDetNo) { return Screen().dxLines.Locate("JOBDETNO", base::Variant(jobDetNo)); }
   double Picked(double jobDetNo) {
     EXPECT_TRUE(Locate(jobDetNo));
@@ -182,11 +189,8 @@ TEST_F(JobIssuesScreenTest, ANegativeLinesReceiptRowsAreAddedAndDeletedWithTheir
   Line(100, 10, "GEAR", "Stock", -2);
   Line(200, 20, "GEAR", "Stock", 1);
   AddStock("GEAR", "A", 5);
-  TFrmJobIssues::ShowIssues("J1");
+  TDmJbLnTrxn* back = ShowOnLine(100);
   TFrmJobIssues& form = Screen();
-  form.Show();
-  ASSERT_TRUE(Locate(100));
-  TDmJbLnTrxn* back = form.GetLineModule();
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->Mode(), 1);
   ASSERT_TRUE(form.pnlReceiptBott->Visible());
@@ -213,11 +217,8 @@ TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
   Assign("GEAR", "COLOUR");
   Line(100, 10, "GEAR", "Stock", -2);
   Line(200, 20, "PAINT", "Descriptor", 1);
-  TFrmJobIssues::ShowIssues("J1");
+  TDmJbLnTrxn* back = ShowOnLine(100);
   TFrmJobIssues& form = Screen();
-  form.Show();
-  ASSERT_TRUE(Locate(100));
-  TDmJbLnTrxn* back = form.GetLineModule();
   ASSERT_NE(back, nullptr);
   form.btnAddReceipt->UserClick();
   back->SetLineQty(2);
