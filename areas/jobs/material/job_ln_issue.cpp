@@ -218,6 +218,15 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   FrmHistory->SetAlign(ui::TAlign::alClient);
   FrmHistory->SetVisible(true);
   pgcLine->OnChange = [this](ui::TComponent*) { pgcLineChange(); };
+  pgcLine->OnChanging = [this](ui::TComponent*, bool& allow) {
+    if (pgcLine->ActivePage() == tbsAvail && CurrentLineIncomplete()) allow = false;
+  };
+}
+
+bool TFrmJobLnIssue::CurrentLineIncomplete() {
+  if (!dxLines.Active() || dxLines.IsEmpty()) return false;
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  return module && module->HasIncompleteLines();
 }
 
 void TFrmJobLnIssue::CreateTransColumns(const std::vector<items::TCharSpec*>& chars, const std::string& itemCode) {
@@ -617,8 +626,7 @@ void TFrmJobLnIssue::RefreshStockCosts() {
 
 bool TFrmJobLnIssue::PostEntries() {
   if (refreshCount_ > 0 || !dxLines.Active()) return false;
-  if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO")); module && module->HasIncompleteLines())
-    return false;
+  if (CurrentLineIncomplete()) return false;
   if (dxLines.IsEditing()) dxLines.Post();
   const double sortNo = LineFloat("SORTNO");
   const bool posted = PostNewIssues();

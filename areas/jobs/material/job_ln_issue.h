@@ -145,6 +145,8 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TButton *btnAddReceipt = nullptr, *btnDelReceipt = nullptr;
   void AddReceiptRow();
   void DeleteReceiptRow();
+  // The current line's stock module has a row with a quantity that lacks a value it needs.
+  bool CurrentLineIncomplete();
   db::TDataSource dsLines;
   bool IssPrimPrefill = false;  // SYSTEMDEF ISS_PRIM_PREFILL: prefill from the primary location of spread stock
 

@@ -127,9 +127,7 @@ void TFrmJobLnIssue::BuildScreen() {
   // A row of the line's stock that has a quantity but lacks a value would be left behind unposted: the cursor
   // stays on its line until it is completed or deleted.
   dxLines.BeforeScroll = [this](db::TDataSet&) {
-    if (refreshCount_ > 0 || applying_ > 0 || dxLines.IsEmpty()) return;
-    if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO")); module && module->HasIncompleteLines())
-      base::Abort();
+    if (refreshCount_ == 0 && applying_ == 0 && CurrentLineIncomplete()) base::Abort();
   };
   grdLines->OnExit = [this](ui::TComponent*) {
     if (dxLines.Active() && dxLines.IsEditing()) dxLines.Post();

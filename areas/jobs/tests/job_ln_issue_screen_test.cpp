@@ -230,6 +230,8 @@ TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
     form.grdLines->UserClickCell(1, refId);
   }
   EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 100) << "the move is refused";
+  form.pgcLine->UserSelectPage(form.tbsTrans);
+  EXPECT_EQ(form.pgcLine->ActivePage(), form.tbsAvail) << "and so is leaving the row's page";
   form.btnDelReceipt->UserClick();
   form.grdLines->UserClickCell(1, refId);
   EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
