@@ -628,6 +628,9 @@ bool TFrmJobLnIssue::PostEntries() {
   if (refreshCount_ > 0 || !dxLines.Active()) return false;
   if (CurrentLineIncomplete()) return false;
   if (dxLines.IsEditing()) dxLines.Post();
+  // Nothing entered on any line: no empty batch is written and nobody is told of one.
+  RecomputeChanged();
+  if (!changed_) return false;
   const double sortNo = LineFloat("SORTNO");
   const bool posted = PostNewIssues();
   if (statusRefused_) return false;

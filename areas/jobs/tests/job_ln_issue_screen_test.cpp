@@ -237,6 +237,23 @@ TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
   EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
 }
 
+// Update with nothing entered on any line writes no batch and tells nobody.
+TEST_F(JobIssuesScreenTest, UpdateWithNothingEnteredWritesNoBatch) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  TFrmJobIssues::ShowIssues("J1");
+  int notices = 0;
+  coreui::GetMessengerSvc().Subscribe(coreui::ptJobMaterialIssued, &notices,
+                                      [&](coreui::TStringObject&) { ++notices; });
+  {
+    TScriptedDialogs none;
+    Screen().btnUpdate->UserClick();
+  }
+  coreui::GetMessengerSvc().Unsubscribe(coreui::ptJobMaterialIssued, &notices);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM JOB_ISSUES"), 0);
+  EXPECT_EQ(notices, 0);
+  EXPECT_FALSE(Screen().Changed());
+}
+
 TEST_F(JobIssuesScreenTest, AJobWithoutOutputQuantityPrefillsItsLinesInFull) {
   Output(0);
   Line(100, 10, "PAINT", "Descriptor", 10, 2);
