@@ -272,8 +272,9 @@ void TFrmJobLnIssue::pgcLineChange() {
 }
 
 void TFrmJobLnIssue::ShowHistory() {
-  if (pgcLine->ActivePage() == tbsHistory && !number_.empty() && FrmHistory->Number() != number_)
-    FrmHistory->SetNumber(number_);
+  if (pgcLine->ActivePage() != tbsHistory || number_.empty() || FrmHistory->Number() == number_) return;
+  FrmHistory->SetNumber(number_);
+  FrmHistory->SelectUndispatched();  // the batches whose dispatch list is still to print, with their transactions
 }
 
 TFrmJobLnIssue::~TFrmJobLnIssue() {

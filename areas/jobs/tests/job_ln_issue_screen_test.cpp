@@ -254,6 +254,22 @@ TEST_F(JobIssuesScreenTest, UpdateWithNothingEnteredWritesNoBatch) {
   EXPECT_FALSE(Screen().Changed());
 }
 
+// The Batch History page opens with the batches whose dispatch list is not printed yet ticked, and their
+// transactions listed.
+TEST_F(JobIssuesScreenTest, TheBatchHistoryPageOpensWithTheUndispatchedBatchesTicked) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  ASSERT_TRUE(Locate(100));
+  form.EnterPickedQty(2);
+  ASSERT_TRUE(form.PostEntries());
+  form.pgcLine->UserSelectPage(form.tbsHistory);
+  EXPECT_EQ(form.FrmHistory->TickedBatches().size(), 1u);
+  ASSERT_TRUE(form.FrmHistory->dxTrans.Active());
+  EXPECT_EQ(form.FrmHistory->dxTrans.RecordCount(), 1);
+  EXPECT_TRUE(form.FrmHistory->btnPrintDispatch->Enabled());
+}
+
 TEST_F(JobIssuesScreenTest, AJobWithoutOutputQuantityPrefillsItsLinesInFull) {
   Output(0);
   Line(100, 10, "PAINT", "Descriptor", 10, 2);
