@@ -57,6 +57,13 @@ class JobIssuesScreenTest : public items_test::CharsDbTest {
          {stage, centre});
   }
   TFrmJobIssues& Screen() { return TFrmJobIssues::Instance(); }
+  // Job Issues on J1 with the quantity entered on the line and posted.
+  void ShowAndPost(double jobDetNo, double qty) {
+    TFrmJobIssues::ShowIssues("J1");
+    ASSERT_TRUE(Locate(jobDetNo));
+    Screen().EnterPickedQty(qty);
+    ASSERT_TRUE(Screen().PostEntries());
+  }
   // Job Issues shown on J1 with the cursor on the line; the stock module of that line.
   TDmJbLnTrxn* ShowOnLine(double jobDetNo) {
     TFrmJobIssues::ShowIssues("J1");
@@ -258,11 +265,8 @@ TEST_F(JobIssuesScreenTest, UpdateWithNothingEnteredWritesNoBatch) {
 // transactions listed.
 TEST_F(JobIssuesScreenTest, TheBatchHistoryPageOpensWithTheUndispatchedBatchesTicked) {
   Line(100, 10, "PAINT", "Descriptor", 3);
-  TFrmJobIssues::ShowIssues("J1");
+  ShowAndPost(100, 2);
   TFrmJobIssues& form = Screen();
-  ASSERT_TRUE(Locate(100));
-  form.EnterPickedQty(2);
-  ASSERT_TRUE(form.PostEntries());
   form.pgcLine->UserSelectPage(form.tbsHistory);
   EXPECT_EQ(form.FrmHistory->TickedBatches().size(), 1u);
   ASSERT_TRUE(form.FrmHistory->dxTrans.Active());
@@ -615,11 +619,8 @@ TEST_F(JobIssuesScreenTest, TheLinesGridDrawsWhatMayBeTypedAndWhatIsShort) {
 TEST_F(JobIssuesScreenTest, ThePostedIssueIsReturnedWithTheReturnButtonAndThenReadsRed) {
   AddStock("GEAR", "A", 10);
   Line(200, 10, "GEAR", "Stock", 4);
-  TFrmJobIssues::ShowIssues("J1");
+  ShowAndPost(200, 3);
   TFrmJobIssues& form = Screen();
-  ASSERT_TRUE(Locate(200));
-  form.EnterPickedQty(3);
-  ASSERT_TRUE(form.PostEntries());
   ASSERT_TRUE(Locate(200));
   form.pgcLine->SetActivePage(form.tbsTrans);
   form.pgcLineChange();
