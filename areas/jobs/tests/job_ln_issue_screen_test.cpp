@@ -6,6 +6,7 @@
 #include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -400,6 +401,21 @@ TEST_F(OrderPickingTest, AnOrderWhoseCustomerNeedsAMissingPONumberCannotBePicked
   dialogs.Expect(ui::TMsgDlgType::mtError, "A customer PO number is required for this order.", ui::mrOk);
   EXPECT_FALSE(Picking().LoadChosenOrder({"SO1", "STRICT", "", ""}));
   EXPECT_EQ(Picking().Number(), "SO2");
+}
+
+// A customer blocked for picking keeps the order from loading, from the entry point and from the lookup alike; the
+// credit status of the customer is what the person sees.
+TEST_F(OrderPickingTest, AnOrderOfACustomerBlockedForPickingIsNotLoaded) {
+  Exec("UPDATE CUST SET BLOCK_PICK = 'T' WHERE CUSTNAME = 'ACME'");
+  std::vector<std::string> shown;
+  core::TCustUtils::SetCreditStatusProc(
+      [&](const std::string& customer, unsigned char) { shown.push_back(customer); });
+  TFrmJobSOPicking::ShowPicking("SO1", false);
+  EXPECT_EQ(Picking().Number(), "");
+  EXPECT_FALSE(Picking().LoadChosenOrder({"SO1", "ACME", "PO-1", ""}));
+  EXPECT_EQ(Picking().Number(), "");
+  core::TCustUtils::SetCreditStatusProc({});
+  EXPECT_EQ(shown, (std::vector<std::string>{"ACME", "ACME"}));
 }
 
 TEST_F(OrderPickingTest, TheAllocationStatusFollowsTheAllocationOfTheOpenLines) {
