@@ -420,6 +420,33 @@ TEST_F(ShopRoadQt, IssuedBeltsAreReturnedWithTheReturnButtonOfTheTransactionsPag
   EXPECT_FALSE(WidgetOf(form.btnReturn)->isEnabled());
 }
 
+// A negative line of a released job takes its returns into stock: the Add and Delete buttons below its rows are
+// shown for it alone, and a person adds and deletes a row with them.
+TEST_F(ShopRoadQt, ANegativeJobLinesReturnRowsAreAddedAndDeletedWithTheButtonsBelowThem) {
+  const std::string job = MakeJob("CONV-1M", 2);
+  Release(job);
+  Exec("update JOBDETL set QTY = -2 where JOBNO = ? and REFID = 'BELT-50'", {job});
+  jobs::TFrmJobIssues::ShowIssues(job);
+  jobs::TFrmJobIssues& form = jobs::TFrmJobIssues::Instance();
+  ASSERT_EQ(form.Number(), job);
+  const int stockRow = RowShowing(form.grdLines, "REFID", "ROLLER-50");
+  const int row = RowShowing(form.grdLines, "REFID", "BELT-50");
+  ASSERT_GE(row, 0);
+  ASSERT_GE(stockRow, 0);
+  ClickCell(form.grdLines, stockRow, "REFID");
+  EXPECT_FALSE(WidgetOf(form.btnAddReceipt)->isVisible()) << "an issue line takes its rows from the stock there is";
+  ClickCell(form.grdLines, row, "REFID");
+  ASSERT_TRUE(WidgetOf(form.btnAddReceipt)->isVisible());
+  jobs::TDmJbLnTrxn* module = form.GetLineModule();
+  ASSERT_NE(module, nullptr);
+  const int rows = module->GetLineCount();
+  Click(form.btnAddReceipt);
+  ASSERT_EQ(module->GetLineCount(), rows + 1);
+  EXPECT_DOUBLE_EQ(module->LineValue("AVGCOST"), Number("select AVGCOST from ITEM where ITEMCODE = 'BELT-50'"));
+  Click(form.btnDelReceipt);
+  EXPECT_EQ(module->GetLineCount(), rows);
+}
+
 // Job Labor on the released job: a worker taken from the worker drop-down and two hours typed for the first
 // sequence are posted by Update.
 TEST_F(ShopRoadQt, TwoHoursOfAWorkerArePostedOnTheJobsFirstSequence) {
@@ -578,6 +605,30 @@ TEST_F(ShopRoadQt, OrderPickingsPreFillTellsWhyALineShortOfStockIsLeftEmpty) {
   EXPECT_EQ(Shown(picking.grdLines, row, "PICKED_QTY"), "");
 }
 
+
+// A quantity typed into the pick detail beyond what is left of the order line is refused by its warning alone:
+// no error box follows it, and the line keeps nothing picked.
+TEST_F(ShopRoadQt, APickDetailPastTheOrderLinesRemainingQtyIsRefusedByItsWarningAlone) {
+  Exec("update ITEMH set QTY = 5, CHARQTY = 5 where ITEMCODE = 'CONV-1M'");
+  Exec("update ITEM set QTYONHAND = 5 where ITEMCODE = 'CONV-1M'");
+  jobs::TFrmJobSOPicking::ShowPicking("SO1001", false);
+  jobs::TFrmJobSOPicking& picking = jobs::TFrmJobSOPicking::Instance();
+  ASSERT_EQ(picking.Number(), "SO1001");
+  const int row = RowShowing(picking.grdLines, "REFID", "CONV-1M");
+  ASSERT_GE(row, 0);
+  ClickCell(picking.grdLines, row, "REFID");
+  jobs::TDmJbLnTrxn* module = picking.GetLineModule();
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module->HiddenGrid(), nullptr);
+  const int stockRow = RowShowing(module->HiddenGrid(), "ITEMLOC", "MAIN");
+  ASSERT_GE(stockRow, 0);
+  {
+    TAnswerMessageBoxes told({{"Picked Qty (3) cannot exceed Remaining Qty (2).", QMessageBox::Ok}});
+    EnterInCell(module->HiddenGrid(), stockRow, "TRXN_QTY", "3");
+  }
+  EXPECT_EQ(Shown(picking.grdLines, row, "PICKED_QTY"), "");
+  EXPECT_DOUBLE_EQ(module->LineValue("TRXN_QTY"), 0);
+}
 
 // A finished job whose lines fall short of their order: its Close tick asks about the short lines, and Yes keeps
 // the tick, so the one Update that follows (with its own question) closes the job. Both questions are real

@@ -104,6 +104,7 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   grdCostElements->SetBounds(0, 48, 780, 172);
   grdCostElements->ReadOnly = true;
   grdCostElements->ShowFooter = true;
+  grdCostElements->AddBand("Cost Class Breakdown");
   grdCostElements->CreateColumn("COSTCLASS", "Cost Class");
   grdCostElements->CreateColumn("COSTTYPE", "Cost Class Internal")->SetVisible(false);
   for (auto [field, caption] : {std::pair{"THISLEVEL", "Routing Cost"}, std::pair{"ROLLEDUP", "Lower Levels"},

@@ -71,6 +71,8 @@ TEST_F(BomRollupFormTest, ARevisionWithOutputsGetsAColumnPerShareAndTheRollupSho
   ASSERT_EQ(form->trLstBom->TopCount(), 1);
   EXPECT_EQ(form->sbStatus->Panels(0).Text, "Item: TOP");
   ASSERT_EQ(form->OutputColumnCount(), 3);
+  ASSERT_EQ(form->grdCostElements->BandCount(), 1);
+  EXPECT_EQ(form->grdCostElements->Bands(0).Caption, "Cost Class Breakdown");
   const int first = form->grdCostElements->ColumnCount() - 3;
   EXPECT_EQ(form->grdCostElements->Columns(first)->Caption(), "Primary = 50%");
   EXPECT_EQ(form->grdCostElements->Columns(first + 1)->Caption(), "Output #1 = 20%");

@@ -4,6 +4,7 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -199,6 +200,17 @@ void TfrmShifts::ShiftBeforePost() {
   if (qryShifts.State() == db::TDataSetState::dsEdit)
     sql += " and WMSHIFT_UNID <> " + core::SqlFloat(qryShifts.FieldByName("WMSHIFT_UNID").AsFloat());
   if (!core::OpenSqlQuery(sql).Eof()) throw core::EVyxError("Shift ID \"" + code + "\" already exists.");
+  // Breaks and workers know their shift by its ID: a renamed shift takes them along, in the post's transaction,
+  // rather than leaving them on an ID no shift has.
+  if (qryShifts.State() == db::TDataSetState::dsEdit) {
+    const std::string was = base::Trim(qryShifts.FieldByName("WMSHIFT_CODE").OldValue().AsString());
+    if (!was.empty() && was != code) {
+      core::ExecRoutineSql("update WORKMASTSHIFT_DT set WMSHDT_SHIFT_CODE = :NEWCODE where WMSHDT_SHIFT_CODE = :OLDCODE",
+                           {{"NEWCODE", code}, {"OLDCODE", was}});
+      core::ExecRoutineSql("update EMPLOYEES set EMPL_SHIFT_CODE = :NEWCODE where EMPL_SHIFT_CODE = :OLDCODE",
+                           {{"NEWCODE", code}, {"OLDCODE", was}});
+    }
+  }
   const base::TDateTime start = qryShifts.FieldByName("WMSHIFT_START").AsDateTime();
   qryShifts.FieldByName("WMSHIFT_START").SetAsDateTime(OnBaseDay(start, 0));
   qryShifts.FieldByName("WMSHIFT_STOP")

@@ -176,6 +176,13 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   tbsAvail = pgcLine->AddPage(variant_.ActionWord + " Detail", "tbsAvail");
   tbsTrans = pgcLine->AddPage("Transactions", "tbsTrans");
   tbsHistory = pgcLine->AddPage("Batch History", "tbsHistory");
+  pnlReceiptBott = coreui::MakePanel(this, tbsAvail, "pnlReceiptBott", ui::TAlign::alBottom, 30);
+  btnAddReceipt = coreui::MakeButton(this, pnlReceiptBott, "btnAddReceipt", "&Add", "Add Receipt Row", 4, 3, 80);
+  btnAddReceipt->OnClick = [this](ui::TComponent*) { AddReceiptRow(); };
+  btnDelReceipt =
+      coreui::MakeButton(this, pnlReceiptBott, "btnDelReceipt", "&Delete", "Delete Receipt Row", 90, 3, 80);
+  btnDelReceipt->OnClick = [this](ui::TComponent*) { DeleteReceiptRow(); };
+  pnlReceiptBott->SetVisible(false);
   pnlAvail = coreui::MakePanel(this, tbsAvail, "pnlAvail", ui::TAlign::alClient, 100);
   grdTrans = ui::Create<ui::TDBGrid>(this);
   grdTrans->SetName("grdTrans");
@@ -211,6 +218,15 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   FrmHistory->SetAlign(ui::TAlign::alClient);
   FrmHistory->SetVisible(true);
   pgcLine->OnChange = [this](ui::TComponent*) { pgcLineChange(); };
+  pgcLine->OnChanging = [this](ui::TComponent*, bool& allow) {
+    if (pgcLine->ActivePage() == tbsAvail && CurrentLineIncomplete()) allow = false;
+  };
+}
+
+bool TFrmJobLnIssue::CurrentLineIncomplete() {
+  if (!dxLines.Active() || dxLines.IsEmpty()) return false;
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  return module && module->HasIncompleteLines();
 }
 
 void TFrmJobLnIssue::CreateTransColumns(const std::vector<items::TCharSpec*>& chars, const std::string& itemCode) {
@@ -256,8 +272,9 @@ void TFrmJobLnIssue::pgcLineChange() {
 }
 
 void TFrmJobLnIssue::ShowHistory() {
-  if (pgcLine->ActivePage() == tbsHistory && !number_.empty() && FrmHistory->Number() != number_)
-    FrmHistory->SetNumber(number_);
+  if (pgcLine->ActivePage() != tbsHistory || number_.empty() || FrmHistory->Number() == number_) return;
+  FrmHistory->SetNumber(number_);
+  FrmHistory->SelectUndispatched();  // the batches whose dispatch list is still to print, with their transactions
 }
 
 TFrmJobLnIssue::~TFrmJobLnIssue() {
@@ -474,12 +491,28 @@ void TFrmJobLnIssue::ShowLineDetail() {
   if (current && !QtyAllowsPick(RoundQty(LineFloat("QTY")))) current = nullptr;
   for (auto& [key, module] : modules_)
     if (ui::TDBGrid* grid = module->HiddenGrid()) grid->SetVisible(module.get() == current);
+  pnlReceiptBott->SetVisible(current && current->Mode() == 1);
   const bool wasAvail = pgcLine->ActivePage() == tbsAvail;
   tbsAvail->SetTabVisible(!lines || stock);
   if (stock && wasAvail) pgcLine->SetActivePage(tbsAvail);
   if (!tbsAvail->TabVisible() && pgcLine->ActivePage() == tbsAvail) pgcLine->SetActivePage(tbsTrans);
   ShowBalance();
   LoadLineTransactions();
+}
+
+void TFrmJobLnIssue::AddReceiptRow() {
+  if (refreshCount_ > 0 || !dxLines.Active() || dxLines.IsEmpty()) return;
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  if (!module || !module->AppendLine()) return;
+  module->SetLineCost(module->ItemAvgCost());
+  module->PostPendingEdit();
+}
+
+void TFrmJobLnIssue::DeleteReceiptRow() {
+  if (refreshCount_ > 0 || !dxLines.Active() || dxLines.IsEmpty()) return;
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  if (!module || !module->DeleteLine()) return;
+  SumModuleToPickedQty();
 }
 
 bool TFrmJobLnIssue::CanEditLineColumn(const ui::TGridColumn* column) {
@@ -540,7 +573,7 @@ void TFrmJobLnIssue::SumModuleToPickedQty() {
     TBracket applying(applying_);
     module->SetLineQty(0);
     module->PostPendingEdit();
-    throw inventory::EDMItmInvOpAbandSilent("Operation aborted");
+    base::Abort();  // the warning was the answer: no error box follows it
   }
   SetLinePickedQty(q);
 }
@@ -594,9 +627,11 @@ void TFrmJobLnIssue::RefreshStockCosts() {
 
 bool TFrmJobLnIssue::PostEntries() {
   if (refreshCount_ > 0 || !dxLines.Active()) return false;
-  if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO")); module && module->HasIncompleteLines())
-    return false;
+  if (CurrentLineIncomplete()) return false;
   if (dxLines.IsEditing()) dxLines.Post();
+  // Nothing entered on any line: no empty batch is written and nobody is told of one.
+  RecomputeChanged();
+  if (!changed_) return false;
   const double sortNo = LineFloat("SORTNO");
   const bool posted = PostNewIssues();
   if (statusRefused_) return false;

@@ -140,6 +140,13 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TGroupBox* gbxAllocationStatus = nullptr;
   ui::TLabel* lblAllocationStatus = nullptr;
   ui::TButton *btnAllocationStatus = nullptr, *btnPrefill = nullptr, *btnUpdate = nullptr, *btnPickList = nullptr;
+  // Rows of a receipt-mode module (a negative line) are added and deleted by hand.
+  ui::TPanel* pnlReceiptBott = nullptr;
+  ui::TButton *btnAddReceipt = nullptr, *btnDelReceipt = nullptr;
+  void AddReceiptRow();
+  void DeleteReceiptRow();
+  // The current line's stock module has a row with a quantity that lacks a value it needs.
+  bool CurrentLineIncomplete();
   db::TDataSource dsLines;
   bool IssPrimPrefill = false;  // SYSTEMDEF ISS_PRIM_PREFILL: prefill from the primary location of spread stock
 

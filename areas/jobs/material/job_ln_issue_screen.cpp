@@ -19,6 +19,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -123,6 +124,11 @@ void TFrmJobLnIssue::BuildScreen() {
     allow = CanEditLineColumn(column);
   };
   dxLines.AfterScroll = [this](db::TDataSet&) { ShowLineDetail(); };
+  // A row of the line's stock that has a quantity but lacks a value would be left behind unposted: the cursor
+  // stays on its line until it is completed or deleted.
+  dxLines.BeforeScroll = [this](db::TDataSet&) {
+    if (refreshCount_ == 0 && applying_ == 0 && CurrentLineIncomplete()) base::Abort();
+  };
   grdLines->OnExit = [this](ui::TComponent*) {
     if (dxLines.Active() && dxLines.IsEditing()) dxLines.Post();
   };

@@ -6,6 +6,7 @@
 #include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -57,6 +58,20 @@ class JobIssuesScreenTest : public items_test::CharsDbTest {
          {stage, centre});
   }
   TFrmJobIssues& Screen() { return TFrmJobIssues::Instance(); }
+  // Job Issues on J1 with the quantity entered on the line and posted.
+  void ShowAndPost(double jobDetNo, double qty) {
+    TFrmJobIssues::ShowIssues("J1");
+    ASSERT_TRUE(Locate(jobDetNo));
+    Screen().EnterPickedQty(qty);
+    ASSERT_TRUE(Screen().PostEntries());
+  }
+  // Job Issues shown on J1 with the cursor on the line; the stock module of that line.
+  TDmJbLnTrxn* ShowOnLine(double jobDetNo) {
+    TFrmJobIssues::ShowIssues("J1");
+    Screen().Show();
+    EXPECT_TRUE(Screen().dxLines.Locate("JOBDETNO", base::Variant(jobDetNo)));
+    return Screen().GetLineModule();
+  }
   bool Locate(double jobDetNo) { return Screen().dxLines.Locate("JOBDETNO", base::Variant(jobDetNo)); }
   double Picked(double jobDetNo) {
     EXPECT_TRUE(Locate(jobDetNo));
@@ -174,6 +189,90 @@ TEST_F(JobIssuesScreenTest, AReturnOfASerialisedItemTakesTypedValuesNotTheSerial
   EXPECT_FALSE(back->Grid()->ColumnByFieldName("SERNO")->ReadOnly) << "the returned serial is typed";
   ASSERT_TRUE(Locate(200));
   EXPECT_FALSE(Screen().GetLineModule()->TypedCharValues) << "an issue reads the stock it takes";
+}
+
+// A negative line takes stock back into the store: its rows are added with the item's average cost and deleted with
+// the buttons below them, and what is deleted leaves the line's quantity.
+TEST_F(JobIssuesScreenTest, ANegativeLinesReceiptRowsAreAddedAndDeletedWithTheirButtons) {
+  Line(100, 10, "GEAR", "Stock", -2);
+  Line(200, 20, "GEAR", "Stock", 1);
+  AddStock("GEAR", "A", 5);
+  TDmJbLnTrxn* back = ShowOnLine(100);
+  TFrmJobIssues& form = Screen();
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->Mode(), 1);
+  ASSERT_TRUE(form.pnlReceiptBott->Visible());
+  EXPECT_EQ(form.btnAddReceipt->Hint(), "Add Receipt Row");
+  EXPECT_EQ(form.btnDelReceipt->Hint(), "Delete Receipt Row");
+  const int rows = back->GetLineCount();
+  form.btnAddReceipt->UserClick();
+  ASSERT_EQ(back->GetLineCount(), rows + 1);
+  EXPECT_DOUBLE_EQ(back->LineValue("AVGCOST"), 10);
+  back->SetLineQty(2);
+  back->PostPendingEdit();
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), -2);
+  form.btnDelReceipt->UserClick();
+  EXPECT_EQ(back->GetLineCount(), rows);
+  EXPECT_DOUBLE_EQ(Picked(100), 0);
+  ASSERT_TRUE(Locate(200));
+  EXPECT_FALSE(form.pnlReceiptBott->Visible()) << "an issue takes its rows from the stock there is";
+}
+
+// A return row with a quantity but without the values it needs keeps the cursor on its line: moving to another
+// line is refused without a box until the row is completed or deleted.
+TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
+  DefineChar("COLOUR", items::TCharType::ctText);
+  Assign("GEAR", "COLOUR");
+  Line(100, 10, "GEAR", "Stock", -2);
+  Line(200, 20, "PAINT", "Descriptor", 1);
+  TDmJbLnTrxn* back = ShowOnLine(100);
+  TFrmJobIssues& form = Screen();
+  ASSERT_NE(back, nullptr);
+  form.btnAddReceipt->UserClick();
+  back->SetLineQty(2);
+  back->PostPendingEdit();
+  ASSERT_TRUE(back->HasIncompleteLines()) << "a return row without its colour";
+  ui::TGridColumn* refId = form.grdLines->ColumnByFieldName("REFID");
+  {
+    TScriptedDialogs none;
+    form.grdLines->UserClickCell(1, refId);
+  }
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 100) << "the move is refused";
+  form.pgcLine->UserSelectPage(form.tbsTrans);
+  EXPECT_EQ(form.pgcLine->ActivePage(), form.tbsAvail) << "and so is leaving the row's page";
+  form.btnDelReceipt->UserClick();
+  form.grdLines->UserClickCell(1, refId);
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
+}
+
+// Update with nothing entered on any line writes no batch and tells nobody.
+TEST_F(JobIssuesScreenTest, UpdateWithNothingEnteredWritesNoBatch) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  TFrmJobIssues::ShowIssues("J1");
+  int notices = 0;
+  coreui::GetMessengerSvc().Subscribe(coreui::ptJobMaterialIssued, &notices,
+                                      [&](coreui::TStringObject&) { ++notices; });
+  {
+    TScriptedDialogs none;
+    Screen().btnUpdate->UserClick();
+  }
+  coreui::GetMessengerSvc().Unsubscribe(coreui::ptJobMaterialIssued, &notices);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM JOB_ISSUES"), 0);
+  EXPECT_EQ(notices, 0);
+  EXPECT_FALSE(Screen().Changed());
+}
+
+// The Batch History page opens with the batches whose dispatch list is not printed yet ticked, and their
+// transactions listed.
+TEST_F(JobIssuesScreenTest, TheBatchHistoryPageOpensWithTheUndispatchedBatchesTicked) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  ShowAndPost(100, 2);
+  TFrmJobIssues& form = Screen();
+  form.pgcLine->UserSelectPage(form.tbsHistory);
+  EXPECT_EQ(form.FrmHistory->TickedBatches().size(), 1u);
+  ASSERT_TRUE(form.FrmHistory->dxTrans.Active());
+  EXPECT_EQ(form.FrmHistory->dxTrans.RecordCount(), 1);
+  EXPECT_TRUE(form.FrmHistory->btnPrintDispatch->Enabled());
 }
 
 TEST_F(JobIssuesScreenTest, AJobWithoutOutputQuantityPrefillsItsLinesInFull) {
@@ -304,6 +403,21 @@ TEST_F(OrderPickingTest, AnOrderWhoseCustomerNeedsAMissingPONumberCannotBePicked
   EXPECT_EQ(Picking().Number(), "SO2");
 }
 
+// A customer blocked for picking keeps the order from loading, from the entry point and from the lookup alike; the
+// credit status of the customer is what the person sees.
+TEST_F(OrderPickingTest, AnOrderOfACustomerBlockedForPickingIsNotLoaded) {
+  Exec("UPDATE CUST SET BLOCK_PICK = 'T' WHERE CUSTNAME = 'ACME'");
+  std::vector<std::string> shown;
+  core::TCustUtils::SetCreditStatusProc(
+      [&](const std::string& customer, unsigned char) { shown.push_back(customer); });
+  TFrmJobSOPicking::ShowPicking("SO1", false);
+  EXPECT_EQ(Picking().Number(), "");
+  EXPECT_FALSE(Picking().LoadChosenOrder({"SO1", "ACME", "PO-1", ""}));
+  EXPECT_EQ(Picking().Number(), "");
+  core::TCustUtils::SetCreditStatusProc({});
+  EXPECT_EQ(shown, (std::vector<std::string>{"ACME", "ACME"}));
+}
+
 TEST_F(OrderPickingTest, TheAllocationStatusFollowsTheAllocationOfTheOpenLines) {
   struct Case {
     bool found, fullOrder;
@@ -428,6 +542,28 @@ TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistor
   EXPECT_EQ(TFrmJobSOPicking::PickModal("SO1", false), 3);
 }
 
+
+// A quantity typed into the pick detail beyond what is left of the order line is refused with the warning alone:
+// the row goes back to nothing and no second box follows.
+TEST_F(OrderPickingTest, APickDetailBeyondTheRemainingQtyIsWarnedAboutOnceAndCleared) {
+  AddStock("GEAR", "A", 20);
+  TFrmJobSOPicking::ShowPicking("SO1", false);
+  TFrmJobSOPicking& form = Picking();
+  form.Show();
+  ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(500.0)));
+  TDmJbLnTrxn* module = form.GetLineModule();
+  ASSERT_NE(module, nullptr);
+  ASSERT_NE(module->HiddenGrid(), nullptr);
+  ui::TDBGrid& grid = *module->HiddenGrid();
+  grid.SetFocusedColumn(grid.ColumnByFieldName("TRXN_QTY"));
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Picked Qty (5) cannot exceed Remaining Qty (4).", ui::mrOk);
+  grid.UserTypeInCell("5");
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  grid.InplaceEditor()->UserKey(ui::vk::Return);
+  EXPECT_DOUBLE_EQ(module->LineValue("TRXN_QTY"), 0);
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), 0);
+}
 }  // namespace
 
 namespace {
@@ -499,11 +635,8 @@ TEST_F(JobIssuesScreenTest, TheLinesGridDrawsWhatMayBeTypedAndWhatIsShort) {
 TEST_F(JobIssuesScreenTest, ThePostedIssueIsReturnedWithTheReturnButtonAndThenReadsRed) {
   AddStock("GEAR", "A", 10);
   Line(200, 10, "GEAR", "Stock", 4);
-  TFrmJobIssues::ShowIssues("J1");
+  ShowAndPost(200, 3);
   TFrmJobIssues& form = Screen();
-  ASSERT_TRUE(Locate(200));
-  form.EnterPickedQty(3);
-  ASSERT_TRUE(form.PostEntries());
   ASSERT_TRUE(Locate(200));
   form.pgcLine->SetActivePage(form.tbsTrans);
   form.pgcLineChange();

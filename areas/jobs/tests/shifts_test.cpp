@@ -108,4 +108,33 @@ TEST_F(ShiftsTest, ShiftIdsAreCheckedAsTypedAndOnPosting) {
   EXPECT_EQ(Stored("SELECT COUNT(*) FROM WORKMASTSHIFT_DT"), "1");
 }
 
+
+// A shift renamed keeps its breaks and the workers on it; a failed rename changes none of them.
+TEST_F(ShiftsTest, ARenamedShiftTakesItsBreaksAndItsWorkersAlong) {
+  TfrmShifts& form = Open();
+  ASSERT_TRUE(AddShift("DAY", ClockTime(8, 0), ClockTime(16, 0)));
+  ASSERT_TRUE(AddBreak(ClockTime(12, 0), ClockTime(12, 30)));
+  ASSERT_TRUE(AddShift("LATE", ClockTime(14, 0), ClockTime(22, 0)));
+  Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, FIRSTNAME, LASTNAME, EMTYPE, EMSTATUS, EMPL_SHIFT_CODE) "
+       "VALUES (1, 1000, 'Ann', 'Lee', 'OP', 'Active', 'DAY')");
+  auto rename = [&](const std::string& to) {
+    form.qryShifts.Edit();
+    form.qryShifts.FieldByName("WMSHIFT_CODE").SetAsString(to);
+    return form.PostShift();
+  };
+  ASSERT_TRUE(form.qryShifts.Locate("WMSHIFT_CODE", {base::Variant("DAY")}));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Shift ID \"LATE\" already exists.", ui::mrOk);
+    EXPECT_FALSE(rename("LATE"));
+    form.CancelShift();
+  }
+  EXPECT_EQ(Stored("SELECT LIST(WMSHDT_SHIFT_CODE) FROM WORKMASTSHIFT_DT"), "DAY");
+  ASSERT_TRUE(form.qryShifts.Locate("WMSHIFT_CODE", {base::Variant("DAY")}));
+  ASSERT_TRUE(rename("EARLY"));
+  EXPECT_EQ(Stored("SELECT LIST(WMSHDT_SHIFT_CODE) FROM WORKMASTSHIFT_DT"), "EARLY");
+  EXPECT_EQ(Stored("SELECT EMPL_SHIFT_CODE FROM EMPLOYEES"), "EARLY");
+  ASSERT_TRUE(form.qryShifts.Locate("WMSHIFT_CODE", {base::Variant("EARLY")}));
+  EXPECT_EQ(form.qryBreaks.RecordCount(), 1) << "the renamed shift still lists its break";
+}
 }  // namespace
