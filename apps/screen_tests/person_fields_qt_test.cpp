@@ -21,6 +21,7 @@
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "core/ui/dialogs/add_fields.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -173,6 +174,37 @@ TEST_F(PersonFieldsQt, TheOptionsPageOfMainSetupShowsItsCaptionsOptionsAndPageSi
   EXPECT_TRUE(looked);
   EXPECT_EQ(Text("select coalesce(PRINTZO, 'null') || coalesce(GLOBALPAPERSIZE, 'null') from SETUP"), "nullnull")
       << "Close saves nothing";
+}
+
+// Utilities > User-Defined Fields: the sample's modules have never set their field types, and such a field is
+// a text field without a list: its "Date Field" and "Validate" boxes show clear, not half-set. Ticked by a
+// person, "Date Field" reads "D" and takes the "Validate" box away; the other field saved untouched is a text
+// field that is not validated.
+TEST_F(PersonFieldsQt, UserDefinedFieldsNeverSetShowClearBoxesAndAreSavedAsPlainText) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  bool looked = false;
+  Modals["TfrmAddFields"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<coreui::TfrmAddFields&>(screen);
+    looked = true;
+    ClickCell(form.grdModules, 0, form.grdModules->ColumnByFieldName("ADDMODULE"));
+    ASSERT_EQ(form.qryAddFields.FieldByName("ADDMODULE").AsString(), "Customers");
+    TypeInto(form.seNoOfFields, "2");
+    for (int n = 0; n < 2; ++n)
+      for (ui::TDBCheckBox* check : {form.Lines[n].chkDate, form.Lines[n].chkValidate}) {
+        auto* box = qobject_cast<QCheckBox*>(Widget(check));
+        ASSERT_NE(box, nullptr) << check->Name();
+        EXPECT_TRUE(box->isVisible()) << check->Name();
+        EXPECT_EQ(box->checkState(), Qt::Unchecked) << check->Name();
+      }
+    Click(form.Lines[0].chkDate);
+    EXPECT_EQ(qobject_cast<QCheckBox*>(Widget(form.Lines[0].chkDate))->checkState(), Qt::Checked);
+    EXPECT_FALSE(Widget(form.Lines[0].chkValidate)->isVisible());
+    Click(form.btnOk);
+  };
+  ChooseMenu(main, {"&Utilities", "User-Defined Fields"});
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(Text("select NOOFADDFIELDS || ADDFTYPE1 || ADDFTYPE2 || VALIDATEF2 from ADDFIELDS where ADDMODULE = 'Customers'"),
+            "2DTF");
 }
 
 }  // namespace
