@@ -18,10 +18,12 @@
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/sales/picking/picking_manager.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "core/ui/dialogs/add_fields.h"
+#include "core/ui/grid/grid_output.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -205,6 +207,47 @@ TEST_F(PersonFieldsQt, UserDefinedFieldsNeverSetShowClearBoxesAndAreSavedAsPlain
   EXPECT_TRUE(looked);
   EXPECT_EQ(Text("select NOOFADDFIELDS || ADDFTYPE1 || ADDFTYPE2 || VALIDATEF2 from ADDFIELDS where ADDMODULE = 'Customers'"),
             "2DTF");
+}
+
+// Sales > Picking Manager > Output: the Output Grid's tool bar shows its buttons one beside the other in their
+// order, each with its picture and its action's hint, rather than all on the same spot.
+TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Picking Manager"});
+  sales::TfrmPickingManager* picking = nullptr;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (auto* p = dynamic_cast<sales::TfrmPickingManager*>(ui::Application().Forms(i))) picking = p;
+  ASSERT_NE(picking, nullptr);
+  bool looked = false;
+  Modals["TFrmGridOutput"] = [&](ui::TForm& screen) {
+    auto& output = dynamic_cast<coreui::TFrmGridOutput&>(screen);
+    looked = true;
+    QWidget* bar = Widget(output.tbLeft);
+    ASSERT_NE(bar, nullptr);
+    std::vector<QToolButton*> shown;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->isVisibleTo(bar)) shown.push_back(b);
+    std::sort(shown.begin(), shown.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    std::vector<std::string> hints;
+    int right = 0;
+    for (QToolButton* b : shown) {
+      EXPECT_GE(b->x(), right) << b->toolTip().toStdString() << " lies over the button before it";
+      right = b->x() + b->width();
+      if (b->toolTip().isEmpty()) continue;  // a separator
+      hints.push_back(b->toolTip().toStdString());
+      EXPECT_FALSE(b->icon().isNull()) << b->toolTip().toStdString();
+    }
+    EXPECT_EQ(hints, (std::vector<std::string>{"Export To Excel", "Export To HTML", "Export To CSV", "Print Preview",
+                                               "Print", "Open Page Setup", "Open Report Designer",
+                                               "Load Saved Grid Format", "Save Current Grid Format",
+                                               "Save Current Grid Format As...", "Reset Grid Formatting",
+                                               "Customize Grid Display", "Apply Best Column Widths",
+                                               "Collapse All Groups", "Expand All Groups"}));
+    EXPECT_LE(right, bar->width());
+    output.Close();
+  };
+  Click(picking->btnOutput);
+  EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/regi_grid_props.h"
@@ -609,10 +611,39 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
                   actSetDefault, actPickDefault, actClearDefault, nullptr, actGridSettings, actApplyBestFit, nullptr,
                   actCollapseGroups, actExpandGroups});
 
+  // The tool buttons show these pictures; the menu items show them beside their captions.
+  imgActions = new ui::TImageList(this);
+  imgActions->SetName("imgActions");
+  actionList->Images = imgActions;
+  for (const auto& [a, icon] : std::initializer_list<std::pair<ui::TAction*, const char*>>{
+           {actLookup, "edit-find"},
+           {actExcel, "x-office-spreadsheet"},
+           {actHtml, "text-html"},
+           {actXML, "text-x-generic"},
+           {actCSV, "text-x-generic"},
+           {actPreview, "document-print-preview"},
+           {actPrint, "document-print"},
+           {actPageSetup, "document-page-setup"},
+           {actDesignReport, "document-properties"},
+           {actLoadFromRegi, "document-open"},
+           {actSaveToRegi, "document-save"},
+           {actSaveAsRegi, "document-save-as"},
+           {actResetFormat, "edit-undo"},
+           {actGridSettings, "preferences-system"},
+           {actApplyBestFit, "zoom-fit-best"},
+           {actCollapseGroups, "go-up"},
+           {actExpandGroups, "go-down"}})
+    a->SetImageIndex(imgActions->Add(ui::TPicture::ThemeIcon(icon, 16)));
+
+  // Each button after the one before it, as a tool bar lines its buttons up.
   auto tool = [this](ui::TToolBar* bar, ui::TAction* a, ui::TToolButtonStyle style) {
+    int left = 0;
+    for (int i = 0; i < bar->ControlCount(); ++i)
+      left = std::max(left, bar->Controls(i)->Left() + bar->Controls(i)->Width());
     auto* b = new ui::TToolButton(this);
-    b->SetParent(bar);
     b->Style = a ? style : ui::TToolButtonStyle::tbsSeparator;
+    b->SetBounds(left, 0, a ? bar->ButtonWidth : 8, bar->ButtonHeight);
+    b->SetParent(bar);
     if (a) b->SetAction(a);
     return b;
   };

@@ -117,6 +117,7 @@ class TFrmGridBaseOutput : public ui::TForm {
   TGridReportLink* printLinkGrid;
   ui::TMainMenu* mainMenu;
   ui::TActionList* actionList;
+  ui::TImageList* imgActions;
   ui::TPanel *pnlToolBar, *pnlToolRight;
   ui::TToolBar *tbLeft, *tbRight;
   ui::TSaveDialog* dlgSave;
