@@ -18,10 +18,12 @@
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/items/stockitems/stock_mang.h"
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
+#include "core/ui/criteria/criteria_panels.h"
 #include "core/ui/dialogs/add_fields.h"
 #include "core/ui/grid/grid_output.h"
 #include "testing/ui/ui_script.h"
@@ -248,6 +250,31 @@ TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) 
   };
   Click(picking->btnOutput);
   EXPECT_TRUE(looked);
+}
+
+// Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
+// Inactive, ...) each show their grey outline, the neighbours sharing one edge.
+TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"&Inventory", "Stock Items"});
+  items::TfrmStockManager* stock = nullptr;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (auto* s = dynamic_cast<items::TfrmStockManager*>(ui::Application().Forms(i))) stock = s;
+  ASSERT_NE(stock, nullptr);
+  int panels = 0;
+  for (int i = 0; i < stock->pnlCheckStrip->ControlCount(); ++i) {
+    auto* panel = dynamic_cast<coreui::TCritPnlChx*>(stock->pnlCheckStrip->Controls(i));
+    if (!panel || !panel->Visible()) continue;
+    ++panels;
+    QWidget* w = Widget(panel);
+    ASSERT_NE(w, nullptr);
+    const QImage image = w->grab().toImage();
+    const QColor grey(128, 128, 128);
+    for (const QPoint& edge : {QPoint(image.width() / 2, 0), QPoint(image.width() - 1, image.height() / 2),
+                               QPoint(image.width() / 2, image.height() - 1), QPoint(0, image.height() / 2)})
+      EXPECT_EQ(image.pixelColor(edge), grey) << panel->Name() << " at " << edge.x() << "," << edge.y();
+  }
+  EXPECT_GE(panels, 2);
 }
 
 }  // namespace
