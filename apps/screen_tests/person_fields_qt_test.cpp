@@ -47,6 +47,13 @@ class PersonFieldsQt : public TSampleQtTest {
     for (const auto& [x, caption] : shown) captions.push_back(caption);
     return captions;
   }
+  // The open screen of that class, the menu command opened.
+  template <class F>
+  static F* OpenForm() {
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<F*>(ui::Application().Forms(i))) return form;
+    return nullptr;
+  }
 };
 
 // BOM > Component Replace: an item ID typed into Current Component and left with Tab is taken as the lookup would
@@ -216,9 +223,7 @@ TEST_F(PersonFieldsQt, UserDefinedFieldsNeverSetShowClearBoxesAndAreSavedAsPlain
 TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) {
   shell::TfrmAppMain& main = ShowMainWindow();
   ChooseMenu(main, {"Sales", "Picking Manager"});
-  sales::TfrmPickingManager* picking = nullptr;
-  for (int i = 0; i < ui::Application().FormCount(); ++i)
-    if (auto* p = dynamic_cast<sales::TfrmPickingManager*>(ui::Application().Forms(i))) picking = p;
+  auto* picking = OpenForm<sales::TfrmPickingManager>();
   ASSERT_NE(picking, nullptr);
   bool looked = false;
   Modals["TFrmGridOutput"] = [&](ui::TForm& screen) {
@@ -257,9 +262,7 @@ TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) 
 TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline) {
   shell::TfrmAppMain& main = ShowMainWindow();
   ChooseMenu(main, {"&Inventory", "Stock Items"});
-  items::TfrmStockManager* stock = nullptr;
-  for (int i = 0; i < ui::Application().FormCount(); ++i)
-    if (auto* s = dynamic_cast<items::TfrmStockManager*>(ui::Application().Forms(i))) stock = s;
+  auto* stock = OpenForm<items::TfrmStockManager>();
   ASSERT_NE(stock, nullptr);
   int panels = 0;
   for (int i = 0; i < stock->pnlCheckStrip->ControlCount(); ++i) {
