@@ -238,7 +238,7 @@ TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) 
     std::vector<std::string> hints;
     int right = 0;
     for (QToolButton* b : shown) {
-      EXPECT_GE(b->x(), right) << b->toolTip().toStdString() << " lies over the button before it";
+      EXPECT_EQ(b->x(), right) << b->toolTip().toStdString() << " does not follow the button before it";
       right = b->x() + b->width();
       if (b->toolTip().isEmpty()) continue;  // a separator
       hints.push_back(b->toolTip().toStdString());

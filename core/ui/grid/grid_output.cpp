@@ -635,16 +635,13 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
            {actExpandGroups, "go-down"}})
     a->SetImageIndex(imgActions->Add(ui::TPicture::ThemeIcon(icon, 16)));
 
-  // Each button after the one before it, as a tool bar lines its buttons up.
   auto tool = [this](ui::TToolBar* bar, ui::TAction* a, ui::TToolButtonStyle style) {
-    int left = 0;
-    for (int i = 0; i < bar->ControlCount(); ++i)
-      left = std::max(left, bar->Controls(i)->Left() + bar->Controls(i)->Width());
     auto* b = new ui::TToolButton(this);
     b->Style = a ? style : ui::TToolButtonStyle::tbsSeparator;
-    b->SetBounds(left, 0, a ? bar->ButtonWidth : 8, bar->ButtonHeight);
+    b->SetBounds(0, 0, a ? bar->ButtonWidth : 8, bar->ButtonHeight);
     b->SetParent(bar);
     if (a) b->SetAction(a);
+    LineUpTools(*bar);
     return b;
   };
   tool(tbRight, actExit, ui::TToolButtonStyle::tbsButton)->SetHint("Close Form");
@@ -661,6 +658,16 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
   for (ui::TAction* a : {actSaveToRegi, actSaveAsRegi, actResetFormat}) tool(tbLeft, a, plain);
   tool(tbLeft, nullptr, plain);
   for (ui::TAction* a : {actGridSettings, actApplyBestFit, actCollapseGroups, actExpandGroups}) tool(tbLeft, a, plain);
+}
+
+// Each shown button after the one before it, as a tool bar lines its buttons up; hidden ones take no room.
+void TFrmGridBaseOutput::LineUpTools(ui::TToolBar& bar) {
+  int left = 0;
+  for (int i = 0; i < bar.ControlCount(); ++i) {
+    ui::TControl* b = bar.Controls(i);
+    b->SetLeft(left);
+    if (b->Visible()) left += b->Width();
+  }
 }
 
 void TFrmGridBaseOutput::DoCreate() {
@@ -894,8 +901,10 @@ void TFrmGridBaseOutput::ActionUpdate(ui::TAction* action) {
   else if (action == actGridSettings)
     action->SetEnabled(grdOutput->ColumnCount() > 0);
   else if (action == actLookup) {
+    const bool wasVisible = action->Visible();
     action->SetVisible(HasSearchCriteria());
     mnuData->SetVisible(action->Visible());
+    if (action->Visible() != wasVisible) LineUpTools(*tbLeft);
   }
 }
 

@@ -222,6 +222,7 @@ class TFrmGridBaseOutput : public ui::TForm {
   ui::TAction* AddAction(ui::TAction*& action, const std::string& name, const std::string& category,
                          const std::string& caption, const std::string& hint, std::function<void()> execute);
   void BuildMenusAndTools();
+  void LineUpTools(ui::TToolBar& bar);
   void WriteExport(const std::string& extension, const std::string& fileName);
   std::string reportTitle_, exportFileName_;
   bool isAdministrator_ = false, doneForm_ = false;
