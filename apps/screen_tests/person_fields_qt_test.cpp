@@ -20,6 +20,8 @@
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/items/stockitems/stock_mang.h"
+#include "areas/sales/picking/picking_manager.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -28,6 +30,9 @@
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/db/mem_data.h"
+#include "core/ui/criteria/criteria_panels.h"
+#include "core/ui/dialogs/add_fields.h"
+#include "core/ui/grid/grid_output.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -60,6 +65,12 @@ class PersonFieldsQt : public TSampleQtTest {
     Click(transfer->rbItem);
     ClickEditButton(transfer->edtItem);
     ASSERT_TRUE(lookup->InHost());
+  // The open screen of that class, the menu command opened.
+  template <class F>
+  static F* OpenForm() {
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<F*>(ui::Application().Forms(i))) return form;
+    return nullptr;
   }
 };
 
@@ -329,6 +340,97 @@ TEST_F(PersonFieldsQt, TheMailTimeoutOfMainSetupKeepsToOneToThreeHundredSeconds)
   ChooseMenu(main, {"Admin", "Main Setup"});
   EXPECT_EQ(shown, "300");
   EXPECT_EQ(Text("select EMAILTIMEOUT from SETUP"), "300");
+// Utilities > User-Defined Fields: the sample's modules have never set their field types, and such a field is
+// a text field without a list: its "Date Field" and "Validate" boxes show clear, not half-set. Ticked by a
+// person, "Date Field" reads "D" and takes the "Validate" box away; the other field saved untouched is a text
+// field that is not validated.
+TEST_F(PersonFieldsQt, UserDefinedFieldsNeverSetShowClearBoxesAndAreSavedAsPlainText) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  bool looked = false;
+  Modals["TfrmAddFields"] = [&](ui::TForm& screen) {
+    auto& form = dynamic_cast<coreui::TfrmAddFields&>(screen);
+    looked = true;
+    ClickCell(form.grdModules, 0, form.grdModules->ColumnByFieldName("ADDMODULE"));
+    ASSERT_EQ(form.qryAddFields.FieldByName("ADDMODULE").AsString(), "Customers");
+    TypeInto(form.seNoOfFields, "2");
+    for (int n = 0; n < 2; ++n)
+      for (ui::TDBCheckBox* check : {form.Lines[n].chkDate, form.Lines[n].chkValidate}) {
+        auto* box = qobject_cast<QCheckBox*>(Widget(check));
+        ASSERT_NE(box, nullptr) << check->Name();
+        EXPECT_TRUE(box->isVisible()) << check->Name();
+        EXPECT_EQ(box->checkState(), Qt::Unchecked) << check->Name();
+      }
+    Click(form.Lines[0].chkDate);
+    EXPECT_EQ(qobject_cast<QCheckBox*>(Widget(form.Lines[0].chkDate))->checkState(), Qt::Checked);
+    EXPECT_FALSE(Widget(form.Lines[0].chkValidate)->isVisible());
+    Click(form.btnOk);
+  };
+  ChooseMenu(main, {"&Utilities", "User-Defined Fields"});
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(Text("select NOOFADDFIELDS || ADDFTYPE1 || ADDFTYPE2 || VALIDATEF2 from ADDFIELDS where ADDMODULE = 'Customers'"),
+            "2DTF");
+}
+
+// Sales > Picking Manager > Output: the Output Grid's tool bar shows its buttons one beside the other in their
+// order, each with its picture and its action's hint, rather than all on the same spot.
+TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Picking Manager"});
+  auto* picking = OpenForm<sales::TfrmPickingManager>();
+  ASSERT_NE(picking, nullptr);
+  bool looked = false;
+  Modals["TFrmGridOutput"] = [&](ui::TForm& screen) {
+    auto& output = dynamic_cast<coreui::TFrmGridOutput&>(screen);
+    looked = true;
+    QWidget* bar = Widget(output.tbLeft);
+    ASSERT_NE(bar, nullptr);
+    std::vector<QToolButton*> shown;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+      if (b->isVisibleTo(bar)) shown.push_back(b);
+    std::sort(shown.begin(), shown.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    std::vector<std::string> hints;
+    int right = 0;
+    for (QToolButton* b : shown) {
+      EXPECT_EQ(b->x(), right) << b->toolTip().toStdString() << " does not follow the button before it";
+      right = b->x() + b->width();
+      if (b->toolTip().isEmpty()) continue;  // a separator
+      hints.push_back(b->toolTip().toStdString());
+      EXPECT_FALSE(b->icon().isNull()) << b->toolTip().toStdString();
+    }
+    EXPECT_EQ(hints, (std::vector<std::string>{"Export To Excel", "Export To HTML", "Export To CSV", "Print Preview",
+                                               "Print", "Open Page Setup", "Open Report Designer",
+                                               "Load Saved Grid Format", "Save Current Grid Format",
+                                               "Save Current Grid Format As...", "Reset Grid Formatting",
+                                               "Customize Grid Display", "Apply Best Column Widths",
+                                               "Collapse All Groups", "Expand All Groups"}));
+    EXPECT_LE(right, bar->width());
+    output.Close();
+  };
+  Click(picking->btnOutput);
+  EXPECT_TRUE(looked);
+}
+
+// Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
+// Inactive, ...) each show their grey outline, the neighbours sharing one edge.
+TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"&Inventory", "Stock Items"});
+  auto* stock = OpenForm<items::TfrmStockManager>();
+  ASSERT_NE(stock, nullptr);
+  int panels = 0;
+  for (int i = 0; i < stock->pnlCheckStrip->ControlCount(); ++i) {
+    auto* panel = dynamic_cast<coreui::TCritPnlChx*>(stock->pnlCheckStrip->Controls(i));
+    if (!panel || !panel->Visible()) continue;
+    ++panels;
+    QWidget* w = Widget(panel);
+    ASSERT_NE(w, nullptr);
+    const QImage image = w->grab().toImage();
+    const QColor grey(128, 128, 128);
+    for (const QPoint& edge : {QPoint(image.width() / 2, 0), QPoint(image.width() - 1, image.height() / 2),
+                               QPoint(image.width() / 2, image.height() - 1), QPoint(0, image.height() / 2)})
+      EXPECT_EQ(image.pixelColor(edge), grey) << panel->Name() << " at " << edge.x() << "," << edge.y();
+  }
+  EXPECT_GE(panels, 2);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/base/strings.h"
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/drawing/canvas.h"
 #include "platform/ui/model/application.h"
 
 namespace qtui {
@@ -89,13 +90,19 @@ class TCaptionFrame : public QFrame {
   using QFrame::QFrame;
   QString caption;
   Qt::Alignment alignment = Qt::AlignCenter;
+  const ui::TPanel* panel = nullptr;  // whose OnPaint draws over the face
 
  protected:
   void paintEvent(QPaintEvent* event) override {
     QFrame::paintEvent(event);
-    if (caption.isEmpty()) return;
     QPainter p(this);
-    p.drawText(contentsRect().adjusted(4, 0, -4, 0), static_cast<int>(alignment), caption);
+    if (!caption.isEmpty()) p.drawText(contentsRect().adjusted(4, 0, -4, 0), static_cast<int>(alignment), caption);
+    if (panel && panel->OnPaint) {
+      ui::TCanvas canvas;
+      canvas.Font = panel->Font();
+      panel->OnPaint(*panel, canvas);
+      PaintCanvas(p, canvas);
+    }
   }
 };
 }  // namespace
@@ -115,6 +122,7 @@ void TPanelPeer::ApplyAll() {
   auto* frame = static_cast<TCaptionFrame*>(Widget());
   frame->setFrameStyle(QFrame::NoFrame);
   if (auto* panel = dynamic_cast<ui::TPanel*>(&c)) {
+    frame->panel = panel;
     frame->caption = PlainCaption(c.Caption());
     frame->alignment = panel->Alignment == ui::TAlignment::taLeftJustify    ? Qt::AlignLeft | Qt::AlignVCenter
                        : panel->Alignment == ui::TAlignment::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter

@@ -729,7 +729,8 @@ void TfrmAppMain::OpenCodeTable(const TMenuCommandDef& def) {
     ShowScreenNotice(base::Trim(def.Caption), "TfrmTableEdit (" + table + ")");
     return;
   }
-  coreui::TfrmTableEdit*& editor = tableEditors_[def.Name];
+  // One window per table: the two Contact Types commands share theirs.
+  coreui::TfrmTableEdit*& editor = tableEditors_[table];
   coreui::ShowTableEditor(editor, caption, (*provider)());
 }
 

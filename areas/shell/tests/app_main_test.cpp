@@ -479,7 +479,7 @@ TEST_F(MainWindow, UserDefinedFieldsOpensItsScreenModally) {
   EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TfrmAddFields"});
 }
 
-TEST_F(MainWindow, EachCodeTableCommandKeepsOneEditorOfItsOwn) {
+TEST_F(MainWindow, EachCodeTableKeepsOneEditorThatBothOfItsCommandsBringForward) {
   db::TMemData contactTypes("contactTypes");
   contactTypes.FieldDefs.Add("CONTYPE", db::TFieldType::ftString, 30);
   contactTypes.CreateDataSet();
@@ -494,8 +494,9 @@ TEST_F(MainWindow, EachCodeTableCommandKeepsOneEditorOfItsOwn) {
   main_->MenuItem("ContactTypes1")->Click();
   main_->MenuItem("ContactTypes1")->Click();
   EXPECT_EQ(editors(), 1);
+  // The purchasing menu's Contact Types edits the same table: its command brings the same window forward.
   main_->MenuItem("ContactTypes2")->Click();
-  EXPECT_EQ(editors(), 2);
+  EXPECT_EQ(editors(), 1);
 }
 
 // The order and job form's own entries of job commands show only for a user whose menu has the command.

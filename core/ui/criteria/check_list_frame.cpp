@@ -4,6 +4,7 @@
 
 #include "core/ui/criteria/check_list_box.h"
 #include "core/ui/screens/text_extent.h"
+#include "platform/ui/controls/stock_glyphs.h"
 
 namespace coreui {
 
@@ -304,16 +305,26 @@ TFrmDrpDwnChxLst::TFrmDrpDwnChxLst(ui::TComponent* owner)
   pnlButtons->SetName("pnlButtons");
   pnlButtons->SetParent(pnlBotSpace);
   pnlButtons->BevelOuter = ui::TBevelCut::bvNone;
+  // OK and Cancel side by side at the right of the bottom strip, under the bevel, staying there as it resizes.
+  constexpr int kButton = 23, kGap = 2;
+  pnlButtons->SetBounds(pnlBotSpace->ClientWidth() - 2 * kButton - 2 * kGap, Bevel1->Height() + 1,
+                        2 * kButton + kGap, kButton);
   pnlButtons->SetAnchors(ui::akRight | ui::akBottom);
   btnOk = new ui::TSpeedButton(this);
   btnOk->SetName("btnOk");
   btnOk->SetParent(pnlButtons);
+  btnOk->SetBounds(0, 0, kButton, kButton);
+  btnOk->Glyph = ui::StockGlyph(ui::TStockGlyph::Ok);
   btnOk->SetHint("OK");
+  btnOk->ShowHint = true;
   btnOk->OnClick = [this](ui::TComponent*) { btnOkClick(); };
   btnCancel = new ui::TSpeedButton(this);
   btnCancel->SetName("btnCancel");
   btnCancel->SetParent(pnlButtons);
+  btnCancel->SetBounds(kButton + kGap, 0, kButton, kButton);
+  btnCancel->Glyph = ui::StockGlyph(ui::TStockGlyph::Cancel);
   btnCancel->SetHint("Cancel");
+  btnCancel->ShowHint = true;
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
 }
 

@@ -44,6 +44,7 @@ TCritPnl::TCritPnl(ui::TComponent* owner) : ui::TPanel(owner) {
   BevelOuter = ui::TBevelCut::bvNone;
   BevelInner = ui::TBevelCut::bvNone;
   SetCaption("");
+  OnPaint = [](const ui::TPanel& panel, ui::TCanvas& canvas) { static_cast<const TCritPnl&>(panel).Paint(canvas); };
 }
 
 int TCritPnl::TextHeight() const { return TextHeightPx(Font()); }

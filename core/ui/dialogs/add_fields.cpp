@@ -109,6 +109,7 @@ TfrmAddFields::TfrmAddFields(ui::TComponent* owner) : ui::TForm(owner) {
     line.chkDate->SetBounds(380, top + 2, 80, 17);
     line.chkDate->ValueChecked = "D";
     line.chkDate->ValueUnchecked = "T";
+    line.chkDate->NullUnchecked = true;  // a field never set is a text field
     line.chkDate->SetDataSource(&dsAddFields);
     line.chkDate->SetDataField(Numbered("ADDFTYPE", n));
     line.chkDate->OnClick = [this](ui::TComponent*) { UpdateFieldLines(); };
@@ -120,6 +121,7 @@ TfrmAddFields::TfrmAddFields(ui::TComponent* owner) : ui::TForm(owner) {
     line.chkValidate->ShowHint = true;
     line.chkValidate->SetBounds(466, top + 2, 70, 17);
     line.chkValidate->SetDataSource(&dsAddFields);
+    line.chkValidate->NullUnchecked = true;
     line.chkValidate->SetDataField(Numbered("VALIDATEF", n));
     line.chkValidate->OnClick = [this](ui::TComponent*) { UpdateFieldLines(); };
     line.btnList = new ui::TButton(this);

@@ -63,7 +63,10 @@ void TFrmPickOrDefineKey::InitForm() {
 std::string TFrmPickOrDefineKey::GetKeyName() const { return base::Trim(edtKeyName->Text()); }
 
 void TFrmPickOrDefineKey::UpdateLabel() {
-  lblKeyName->SetCaption(" " + (labelText_.empty() ? KeyKind : labelText_) + " ");
+  const std::string caption = " " + (labelText_.empty() ? KeyKind : labelText_) + " ";
+  lblKeyName->SetCaption(caption);
+  // Its whole text beside the edit: the label stands at the strip's left and the edit takes the rest.
+  lblKeyName->SetWidth(TextWidthForFont(Font(), caption));
 }
 
 void TFrmPickOrDefineKey::SetLabelText(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "core/ui/grid/grid_fields.h"
 
+#include <algorithm>
+
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/data/modules/vyx_error.h"
@@ -29,7 +31,20 @@ TfrmGridFields::TfrmGridFields(ui::TComponent* owner, const std::string& listNam
   BuildControls();
   Fill(fieldList);
   RefreshGrid();
+  FitColumns();
   seRecBuffer->SetValue(RecBuffer);
+}
+
+// Every field name and label readable in full: the two text columns as wide as their widest text.
+void TfrmGridFields::FitColumns() {
+  int name = TextWidthForFont(grdFields->Font(), colFieldName->Caption());
+  int label = std::max(150, TextWidthForFont(grdFields->Font(), colDisplayLabel->Caption()));
+  for (const TFieldRow& row : rows_) {
+    name = std::max(name, TextWidthForFont(grdFields->Font(), row.FieldName));
+    label = std::max(label, TextWidthForFont(grdFields->Font(), row.DisplayLabel));
+  }
+  colFieldName->SetWidth(name + 12);
+  colDisplayLabel->SetWidth(label + 12);
 }
 
 void TfrmGridFields::BuildControls() {

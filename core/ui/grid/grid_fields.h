@@ -52,6 +52,7 @@ class TfrmGridFields : public ui::TForm {
   void Write(const std::string& fieldList);
   void BuildControls();
   void RefreshGrid();
+  void FitColumns();
   std::string listName_, table_, primaryField_;
   std::vector<TFieldRow> rows_;
 };

@@ -110,9 +110,11 @@ void TNameSysDlg::ArrangeControls() {
   if (!chkSystem) return;
   chkSystem->SetLeft(Editor->Left());
   chkSystem->SetTop(Editor->Top() + Editor->Height() + 2);
-  btnOk->SetTop(chkSystem->Top() + chkSystem->Height() + 5);
-  btnCancel->SetTop(btnOk->Top());
-  SetClientHeight(btnOk->Top() + btnOk->Height() * 3 / 2);
+  // The height first: the buttons keep their distance to the bottom edge when it moves.
+  const int okTop = chkSystem->Top() + chkSystem->Height() + 5;
+  SetClientHeight(okTop + btnOk->Height() * 3 / 2);
+  btnOk->SetTop(okTop);
+  btnCancel->SetTop(okTop);
 }
 
 ui::TModalResult TNameSysDlg::Execute(std::string& name, bool& isSystem) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/regi_grid_props.h"
@@ -627,26 +629,37 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
                   actSetDefault, actPickDefault, actClearDefault, nullptr, actGridSettings, actApplyBestFit, nullptr,
                   actCollapseGroups, actExpandGroups});
 
-  // The tool bars show the actions' pictures, each button after the one before it (a separator is narrow).
-  imlTools = new ui::TImageList(this);
-  imlTools->SetName("imlTools");
-  actionList->Images = imlTools;
-  const std::pair<ui::TAction*, const char*> pictures[] = {
-      {actLookup, "edit-find"},           {actExcel, "x-office-spreadsheet"},  {actHtml, "text-html"},
-      {actXML, "text-x-generic"},         {actCSV, "text-x-generic"},          {actPreview, "document-print-preview"},
-      {actPrint, "document-print"},       {actPageSetup, "document-page-setup"}, {actDesignReport, "document-properties"},
-      {actLoadFromRegi, "document-open"}, {actSaveToRegi, "document-save"},    {actSaveAsRegi, "document-save-as"},
-      {actResetFormat, "edit-undo"},      {actGridSettings, "preferences-system"}, {actApplyBestFit, "zoom-fit-best"},
-      {actCollapseGroups, "list-remove"}, {actExpandGroups, "list-add"},       {actExit, "window-close"}};
-  for (const auto& [action, icon] : pictures) action->SetImageIndex(imlTools->Add(ui::TPicture::ThemeIcon(icon)));
+  // The tool buttons show these pictures; the menu items show them beside their captions.
+  imgActions = new ui::TImageList(this);
+  imgActions->SetName("imgActions");
+  actionList->Images = imgActions;
+  for (const auto& [a, icon] : std::initializer_list<std::pair<ui::TAction*, const char*>>{
+           {actLookup, "edit-find"},
+           {actExcel, "x-office-spreadsheet"},
+           {actHtml, "text-html"},
+           {actXML, "text-x-generic"},
+           {actCSV, "text-x-generic"},
+           {actPreview, "document-print-preview"},
+           {actPrint, "document-print"},
+           {actPageSetup, "document-page-setup"},
+           {actDesignReport, "document-properties"},
+           {actLoadFromRegi, "document-open"},
+           {actSaveToRegi, "document-save"},
+           {actSaveAsRegi, "document-save-as"},
+           {actResetFormat, "edit-undo"},
+           {actGridSettings, "preferences-system"},
+           {actApplyBestFit, "zoom-fit-best"},
+           {actCollapseGroups, "go-up"},
+           {actExpandGroups, "go-down"}})
+    a->SetImageIndex(imgActions->Add(ui::TPicture::ThemeIcon(icon, 16)));
+
   auto tool = [this](ui::TToolBar* bar, ui::TAction* a, ui::TToolButtonStyle style) {
-    int left = 0;
-    for (int i = 0; i < bar->ControlCount(); ++i) left = std::max(left, bar->Controls(i)->Left() + bar->Controls(i)->Width());
     auto* b = new ui::TToolButton(this);
     b->Style = a ? style : ui::TToolButtonStyle::tbsSeparator;
-    b->SetBounds(left, 0, a ? bar->ButtonWidth : 8, bar->ButtonHeight);
+    b->SetBounds(0, 0, a ? bar->ButtonWidth : 8, bar->ButtonHeight);
     b->SetParent(bar);
     if (a) b->SetAction(a);
+    LineUpTools(*bar);
     return b;
   };
   tool(tbRight, actExit, ui::TToolButtonStyle::tbsButton)->SetHint("Close Form");
@@ -663,6 +676,16 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
   for (ui::TAction* a : {actSaveToRegi, actSaveAsRegi, actResetFormat}) tool(tbLeft, a, plain);
   tool(tbLeft, nullptr, plain);
   for (ui::TAction* a : {actGridSettings, actApplyBestFit, actCollapseGroups, actExpandGroups}) tool(tbLeft, a, plain);
+}
+
+// Each shown button after the one before it, as a tool bar lines its buttons up; hidden ones take no room.
+void TFrmGridBaseOutput::LineUpTools(ui::TToolBar& bar) {
+  int left = 0;
+  for (int i = 0; i < bar.ControlCount(); ++i) {
+    ui::TControl* b = bar.Controls(i);
+    b->SetLeft(left);
+    if (b->Visible()) left += b->Width();
+  }
 }
 
 void TFrmGridBaseOutput::DoCreate() {
@@ -896,8 +919,10 @@ void TFrmGridBaseOutput::ActionUpdate(ui::TAction* action) {
   else if (action == actGridSettings)
     action->SetEnabled(grdOutput->ColumnCount() > 0);
   else if (action == actLookup) {
+    const bool wasVisible = action->Visible();
     action->SetVisible(HasSearchCriteria());
     mnuData->SetVisible(action->Visible());
+    if (action->Visible() != wasVisible) LineUpTools(*tbLeft);
   }
 }
 

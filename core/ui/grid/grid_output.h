@@ -117,9 +117,9 @@ class TFrmGridBaseOutput : public ui::TForm {
   TGridReportLink* printLinkGrid;
   ui::TMainMenu* mainMenu;
   ui::TActionList* actionList;
+  ui::TImageList* imgActions;
   ui::TPanel *pnlToolBar, *pnlToolRight;
   ui::TToolBar *tbLeft, *tbRight;
-  ui::TImageList* imlTools = nullptr;  // the actions' pictures, on the tool bars and the menu
   ui::TSaveDialog* dlgSave;
   ui::TAction *actLookup, *actExcel, *actHtml, *actXML, *actCSV, *actPreview, *actPrint, *actPageSetup,
       *actDesignReport, *actTitleProperties, *actLoadFromRegi, *actSaveToRegi, *actSaveAsRegi, *actResetFormat,
@@ -222,6 +222,7 @@ class TFrmGridBaseOutput : public ui::TForm {
   ui::TAction* AddAction(ui::TAction*& action, const std::string& name, const std::string& category,
                          const std::string& caption, const std::string& hint, std::function<void()> execute);
   void BuildMenusAndTools();
+  void LineUpTools(ui::TToolBar& bar);
   void WriteExport(const std::string& extension, const std::string& fileName);
   std::string reportTitle_, exportFileName_;
   bool isAdministrator_ = false, doneForm_ = false;

@@ -162,6 +162,10 @@ TFrmGridSettings::TFrmGridSettings(ui::TComponent* owner) : ui::TForm(owner) {
     tlColumnsMouseUp(b, s, x, y);
   };
   tlColumns->OnEdited = [this](ui::TTreeList&, ui::TTreeListNode* node, int column) { tlColumnsEdited(node, column); };
+  tlColumns->OnCustomDrawCell = [this](ui::TTreeList&, ui::TCanvas& canvas, ui::TTreeListNode* node, int column,
+                                       const ui::TRect& rect, bool& defaultDraw) {
+    tlColumnsCustomDrawCell(canvas, node, column, rect, defaultDraw);
+  };
   tlColumns->OnFocusedNodeChanged = [this](ui::TTreeList&, ui::TTreeListNode* node) {
     tlColumnsFocusedNodeChanged(node);
   };
@@ -492,6 +496,31 @@ void TFrmGridSettings::SetColumnSummary(ui::TGridColumn& column, ui::TSummaryKin
 
 bool TFrmGridSettings::MultiSortAllowed() const {
   return grid_ && grid_->AllowSort && !base::Trim(grid_->KeyFieldName).empty() && grid_->MultiSort;
+}
+
+// A sorted column's arrow (with its number when the grid sorts by several columns) and a check box for the
+// visibility; the selected entry keeps the list's own highlight.
+void TFrmGridSettings::tlColumnsCustomDrawCell(ui::TCanvas& canvas, ui::TTreeListNode* node, int column,
+                                               const ui::TRect& rect, bool& defaultDraw) {
+  auto* shown = node ? static_cast<ui::TGridColumn*>(node->Data) : nullptr;
+  if (!shown) return;
+  if (column == clnSort) {
+    DrawRectFilled(canvas, rect, ui::clWindow);
+    if (shown->SortOrder() != ui::TSortOrder::soNone) {
+      const int number = SortNumber(*shown);
+      DrawTextWithArrow(canvas, rect, number > 0 ? std::to_string(number) : "", ui::clWindow, ui::clWindowText,
+                        shown->SortOrder() == ui::TSortOrder::soAscending ? 2 : 3);
+    }
+    defaultDraw = false;
+  } else if (column == clnVisible) {
+    DrawRectFilled(canvas, rect, ui::clWindow);
+    // Under its header, also when the last column stretches to the list's edge.
+    const ui::TRect under{rect.Left, rect.Top,
+                          rect.Left + std::min(rect.Width(), tlColumns->Columns[clnVisible].Width), rect.Bottom};
+    DrawCheckBox(canvas, CentredSquare(under, std::min(13, std::min(under.Width(), under.Height()) - 2)),
+                 shown->Visible());
+    defaultDraw = false;
+  }
 }
 
 int TFrmGridSettings::SortNumber(const ui::TGridColumn& column) const {

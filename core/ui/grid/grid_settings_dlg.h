@@ -96,6 +96,8 @@ class TFrmGridSettings : public ui::TForm {
   void tlColumnsMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
   void tlColumnsEdited(ui::TTreeListNode* node, int column);
   void tlColumnsFocusedNodeChanged(ui::TTreeListNode* node);
+  void tlColumnsCustomDrawCell(ui::TCanvas& canvas, ui::TTreeListNode* node, int column, const ui::TRect& rect,
+                               bool& defaultDraw);
   void inspGridEdited(int row);
   void inspColumnEdited(int row);
   static constexpr int ColPropsMinWidth = 5;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/screens/draw_utils.h"
 #include "platform/base/strings.h"
 
 namespace coreui {
@@ -91,14 +92,25 @@ void TfrmGridSortConfig::grdSortClick() {
   if (grdSort->FocusedColumn() == colSort && row >= 0 && row < RowCount()) UserClickSort(row);
 }
 
-// The rank, and with directions an arrow image beside it; unsorted cells stay white.
+// The rank, and with directions an arrow beside it, 15 pixels from the cell's left edge; unsorted cells stay
+// white.
 void TfrmGridSortConfig::grdSortCustomDrawCell(ui::TCellDrawInfo& info) {
   if (info.Column != colSort || info.DataRow < 0 || info.DataRow >= RowCount()) return;
   const int sort = rows_[static_cast<size_t>(info.DataRow)].Sort;
   info.Color = sort != 0 ? ui::clWindow : ui::clWhite;
   info.FontColor = ui::clWindowText;
   info.Text = sort != 0 ? std::to_string(std::abs(sort)) : "";
-  if (sort != 0 && withDirections_) info.Text += sort < 0 ? " DESC" : " ASC";
+  if (sort == 0 || !withDirections_) return;
+  info.Paint = [text = info.Text, color = info.Color, up = sort > 0](ui::TCanvas& canvas, const ui::TRect& rect) {
+    DrawRectFilled(canvas, rect, color);
+    canvas.Font.Color = ui::clWindowText;
+    canvas.Brush.Color = color;
+    const int textTop = rect.Top + std::max(0, (rect.Height() - canvas.TextHeight(text)) / 2);
+    canvas.TextRect(rect, rect.Left + 2, textTop, text);
+    const int side = std::min(canvas.TextHeight("A"), rect.Height());
+    const int top = rect.Top + (rect.Height() - side) / 2;
+    DrawArrow(canvas, up ? 2 : 3, {rect.Left + 15, top, rect.Left + 15 + side, top + side}, ui::clWindowText);
+  };
 }
 
 int TfrmGridSortConfig::MaxRank() const {

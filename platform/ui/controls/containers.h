@@ -11,6 +11,8 @@ namespace ui {
 enum class TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 enum class TBorderStyle { bsNone, bsSingle };
 
+class TCanvas;
+
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* owner = nullptr);
@@ -18,6 +20,9 @@ class TPanel : public TWinControl {
   TBorderStyle BorderStyle = TBorderStyle::bsNone;
   TAlignment Alignment = TAlignment::taCenter;
   bool IsFocusable() const override { return false; }
+  // Drawn over the panel's face and caption (the canvas's origin at the client area's top left), as a
+  // panel that paints itself does.
+  std::function<void(const TPanel& panel, TCanvas& canvas)> OnPaint;
 };
 
 class TGroupBox : public TWinControl {

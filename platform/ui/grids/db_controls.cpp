@@ -204,7 +204,7 @@ void TDBCheckBox::LoadField() {
           : matches(ValueUnchecked) ? TCheckBoxState::cbUnchecked
                                     : TCheckBoxState::cbGrayed;
     }
-  } else if (f) {
+  } else if (f && !NullUnchecked) {
     s = TCheckBoxState::cbGrayed;
   }
   loading_ = true;

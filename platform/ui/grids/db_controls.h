@@ -93,6 +93,7 @@ class TDBCheckBox : public TCheckBox, public TDataAware {
  public:
   explicit TDBCheckBox(TComponent* owner = nullptr);
   std::string ValueChecked = "T", ValueUnchecked = "F";
+  bool NullUnchecked = false;  // an empty field shows clear rather than grayed
   void SetState(TCheckBoxState state) override;
 
  protected:

@@ -129,4 +129,31 @@ TEST_F(CheckListFrame, TheDropDownPutsBackItsMarksAfterCancelAndKeepsThemForTheC
   EXPECT_EQ(drop->GetCheckedNames(), "Nuts");
 }
 
+// The drop-down's OK and Cancel buttons stand side by side at the bottom right, under the list, each with its
+// picture, where a person can click them.
+TEST_F(CheckListFrame, TheDropDownsOkAndCancelStandSideBySideAtTheBottomRight) {
+  auto* drop = ui::Create<TFrmDrpDwnChxLstIncl>(form_);
+  drop->AddItemEx("Bolts", "B", true, true);
+  drop->DropDownUnder(*form_, [](TfrmDropDown*) {});
+  auto screenRect = [](const ui::TControl& c) {
+    const ui::TPoint at = c.ClientToScreen({0, 0});
+    return ui::TRect{at.X, at.Y, at.X + c.Width(), at.Y + c.Height()};
+  };
+  const ui::TRect ok = screenRect(*drop->btnOk), cancel = screenRect(*drop->btnCancel);
+  const ui::TRect bottom = screenRect(*drop->pnlBotSpace), list = screenRect(*drop->Frame);
+  for (const ui::TRect& r : {ok, cancel}) {
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_GT(r.Height(), 0);
+    EXPECT_GE(r.Top, bottom.Top);
+    EXPECT_LE(r.Bottom, bottom.Bottom);
+    EXPECT_GE(r.Top, list.Bottom) << "under the list";
+  }
+  EXPECT_LE(ok.Right, cancel.Left) << "OK before Cancel, not over it";
+  EXPECT_LE(cancel.Right, bottom.Right);
+  EXPECT_GE(cancel.Right, bottom.Right - 10) << "at the right";
+  EXPECT_FALSE(drop->btnOk->Glyph.Empty());
+  EXPECT_FALSE(drop->btnCancel->Glyph.Empty());
+  drop->btnCancel->Click();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/data/registry/vyx_regi_grants.h"
 #include "core/ui/dialogs/regi_subkey_picker.h"
+#include "core/ui/screens/form_placement.h"
 
 using namespace coreui;
 
@@ -163,6 +164,12 @@ TEST_F(SubKeyPickerDbTest, DefiningPickerOffersOwnAndSystemNames) {
   form->tvKeys->UserSelect(form->tvKeys->FindNode("'ANN'"));
   EXPECT_EQ(form->GetKeyName(), "");
   EXPECT_EQ(form->SelectedGrant(), nullptr);
+
+  // The label shows its whole text at the strip's left, the edit right after it.
+  form->SetLabelText("Save Format As");
+  EXPECT_EQ(form->lblKeyName->Caption(), " Save Format As ");
+  EXPECT_GE(form->lblKeyName->Width(), TextWidthForFont(form->Font(), " Save Format As "));
+  EXPECT_GE(form->edtKeyName->Left(), form->lblKeyName->Left() + form->lblKeyName->Width());
 
   form->SetAllowSystemDefault(false);
   form->BuildTree();

@@ -53,6 +53,12 @@ TEST_F(GridFieldsTest, DefaultListThenTableColumns) {
   EXPECT_EQ(form->Row(4).FieldName, "CUSTNAME_UPPER");
   EXPECT_EQ(form->Row(4).Visible, "No");
   for (const char* hidden : {"CUSTID", "CURCODE", "FCURRENCY"}) EXPECT_EQ(form->FindRow(hidden), -1) << hidden;
+  // Each field name and label is shown in full, not cut off ("CUSTNA...").
+  for (int i = 0; i < form->RowCount(); ++i) {
+    SCOPED_TRACE(form->Row(i).FieldName);
+    EXPECT_LT(TextWidthForFont(form->grdFields->Font(), form->Row(i).FieldName), form->colFieldName->Width());
+    EXPECT_LT(TextWidthForFont(form->grdFields->Font(), form->Row(i).DisplayLabel), form->colDisplayLabel->Width());
+  }
   form->Free();
 }
 

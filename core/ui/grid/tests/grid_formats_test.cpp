@@ -6,6 +6,7 @@
 #include "core/data/registry/vyx_regi_grants.h"
 #include "core/ui/grid/grid_formats.h"
 #include "core/ui/grid/tests/grid_output_fixture.h"
+#include "testing/ui/ui_script.h"
 
 using namespace coreui;
 using gridout_test::GridOutputTest;
@@ -71,6 +72,27 @@ class GridFormats : public GridOutputTest {
   std::string typedName_;
   bool typedSystem_ = false;
 };
+
+// The name dialog an administrator saves the first format in: "System Default" under the name, and OK and
+// Cancel below the box, not over it.
+TEST(NameSysDlg, TheSystemDefaultBoxSitsBetweenTheNameAndTheButtons) {
+  testing_support::TModalScript modal;
+  bool shown = false;
+  modal.On<TNameSysDlg>([&](TNameSysDlg& dlg) {
+    shown = true;
+    EXPECT_EQ(dlg.Caption(), "Save Grid Format");
+    EXPECT_EQ(dlg.chkSystem->Left(), dlg.Editor->Left());
+    EXPECT_EQ(dlg.chkSystem->Top(), dlg.Editor->Top() + dlg.Editor->Height() + 2);
+    EXPECT_EQ(dlg.btnOk->Top(), dlg.chkSystem->Top() + dlg.chkSystem->Height() + 5);
+    EXPECT_EQ(dlg.btnCancel->Top(), dlg.btnOk->Top());
+    EXPECT_LE(dlg.btnOk->Top() + dlg.btnOk->Height(), dlg.ClientHeight());
+    dlg.SetModalResult(ui::mrCancel);
+  });
+  std::string name;
+  bool system = false;
+  EXPECT_EQ(TNameSysDlg::Execute(name, system), ui::mrCancel);
+  EXPECT_TRUE(shown);
+}
 
 TEST_F(GridFormats, ANonAdministratorCannotSaveUnderTheNameOfASystemFormat) {
   LogIn("ADMIN", true);

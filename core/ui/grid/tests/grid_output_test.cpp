@@ -280,7 +280,7 @@ TEST_F(GridOutputTest, TheToolBarsButtonsStandSideBySideEachWithItsActionsPictur
         if (b->Style == ui::TToolButtonStyle::tbsSeparator) continue;
         ASSERT_NE(b->Action(), nullptr) << i;
         EXPECT_GE(b->ImageIndex, 0) << b->Action()->Name();
-        EXPECT_LT(b->ImageIndex, form.imlTools->Count()) << b->Action()->Name();
+        EXPECT_LT(b->ImageIndex, form.imgActions->Count()) << b->Action()->Name();
       }
     }
   });

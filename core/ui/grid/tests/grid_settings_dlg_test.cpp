@@ -3,6 +3,7 @@
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
+#include "platform/ui/drawing/canvas.h"
 
 using namespace coreui;
 using ui::TSortOrder;
@@ -281,6 +282,61 @@ TEST_F(GridSettingsWindowTest, ColumnListClicksAndCaptionEdits) {
   EXPECT_EQ(form_->SortNumber(*Col("DUE")), 1);
   EXPECT_EQ(form_->SortNumber(*Col("CODE")), Col("CODE")->SortIndex() + 2);
   EXPECT_EQ(form_->SortNumber(*Col("QTY")), 0);
+}
+
+// What a cell of the column list shows: the Sort cell of a sorted column an arrow pointing its way with its
+// number when the grid sorts by several columns, the Visible cell a check box ticked for a visible column;
+// neither shows the flag or direction as a word.
+TEST_F(GridSettingsWindowTest, TheColumnListDrawsSortArrowsWithNumbersAndVisibilityBoxes) {
+  grid_->MultiSort = true;
+  Col("QTY")->SetVisible(false);
+  Col("CODE")->SetSortOrder(TSortOrder::soDescending);
+  Col("DUE")->SetSortOrder(TSortOrder::soAscending);
+  form_->SetGrid(grid_);
+  form_->ShowColumnsPage();
+  struct Drawn {
+    int checkMarks = 0, arrowsUp = 0, arrowsDown = 0;
+    std::vector<std::string> texts;
+  };
+  auto draw = [&](int row, int column) {
+    ui::TCanvas canvas;
+    const ui::TRect rect{0, 0, 40, 18};
+    EXPECT_FALSE(form_->tlColumns->CustomDrawCell(form_->tlColumns->TopNodes(row), column, canvas, rect))
+        << "the cell is drawn by the screen";
+    Drawn d;
+    for (const ui::TCanvasCommand& c : canvas.Commands()) {
+      if (c.Op == ui::TCanvasOp::TextRect) d.texts.push_back(c.Text);
+      if (c.Op != ui::TCanvasOp::Polygon) continue;
+      if (c.Points.size() == 6) ++d.checkMarks;
+      if (c.Points.size() == 3) ++(c.Points[0].Y < c.Points[1].Y ? d.arrowsUp : d.arrowsDown);
+
+    }
+    return d;
+  };
+  const struct {
+    int row;
+    int checkMarks;
+  } visibility[] = {{0, 1}, {1, 0}, {2, 1}};  // CODE, QTY hidden, DUE
+  for (const auto& c : visibility) {
+    SCOPED_TRACE(c.row);
+    Drawn d = draw(c.row, TFrmGridSettings::clnVisible);
+    EXPECT_EQ(d.checkMarks, c.checkMarks);
+    EXPECT_TRUE(d.texts.empty());
+  }
+  Drawn code = draw(0, TFrmGridSettings::clnSort), due = draw(2, TFrmGridSettings::clnSort);
+  EXPECT_EQ(code.arrowsDown, 1);
+  EXPECT_EQ(code.texts, (std::vector<std::string>{std::to_string(form_->SortNumber(*Col("CODE")))}));
+  EXPECT_EQ(due.arrowsUp, 1);
+  EXPECT_EQ(due.texts, (std::vector<std::string>{std::to_string(form_->SortNumber(*Col("DUE")))}));
+  EXPECT_NE(code.texts, due.texts);
+  Drawn qty = draw(1, TFrmGridSettings::clnSort);
+  EXPECT_EQ(qty.arrowsUp + qty.arrowsDown, 0);
+  EXPECT_TRUE(qty.texts.empty());
+
+  grid_->MultiSort = false;  // one sorted column at a time: the arrow alone
+  Drawn single = draw(2, TFrmGridSettings::clnSort);
+  EXPECT_EQ(single.arrowsUp, 1);
+  for (const std::string& t : single.texts) EXPECT_EQ(t, "");
 }
 
 TEST_F(GridSettingsWindowTest, DraggingEntriesReordersTheGrid) {

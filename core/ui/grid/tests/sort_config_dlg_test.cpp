@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/grid/sort_config_dlg.h"
+#include "platform/ui/drawing/canvas.h"
 #include "platform/ui/model/application.h"
 
 using namespace coreui;
@@ -115,15 +118,34 @@ TEST_F(SortConfigTest, GridShowsRanksAndClicksOnSortCellsChangeThem) {
   live->grdSort->UserClickCell(0, live->colCaption);  // not a sort cell
   EXPECT_EQ(live->GetSortText(), "B ASC,A ASC");
   EXPECT_EQ(changes, 2);
+  // A sorted cell shows its rank and an arrow of its direction 15 pixels from its left edge.
+  auto painted = [&](int row) {
+    ui::TCellDrawInfo info = live->grdSort->DrawCell(row, live->colSort);
+    std::string shown;
+    if (!info.Paint) return info.Text;
+    ui::TCanvas canvas;
+    info.Paint(canvas, {0, 0, 60, 18});
+    for (const ui::TCanvasCommand& c : canvas.Commands()) {
+      if (c.Op == ui::TCanvasOp::TextRect) shown += c.Text;
+      if (c.Op == ui::TCanvasOp::Polygon && c.Points.size() == 3) {
+        int left = c.Points[0].X;
+        for (const ui::TPoint& p : c.Points) left = std::min(left, p.X);
+        EXPECT_GE(left, 15);
+        shown += c.Points[0].Y < c.Points[1].Y ? " up" : " down";
+      }
+    }
+    return shown;
+  };
   ui::TCellDrawInfo drawn = live->grdSort->DrawCell(0, live->colSort);
-  EXPECT_EQ(drawn.Text, "2 ASC");
+  EXPECT_EQ(drawn.Text, "2");
+  EXPECT_EQ(painted(0), "2 up");
   EXPECT_EQ(drawn.Color, ui::clWindow);
   EXPECT_EQ(live->grdSort->DrawCell(2, live->colSort).Color, ui::clWhite);
   live->btnResetToDefault->UserClick();
   EXPECT_EQ(live->GetSortText(), "C DESC");
-  EXPECT_EQ(live->grdSort->DrawCell(2, live->colSort).Text, "1 DESC");
+  EXPECT_EQ(painted(2), "1 down");
   live->btnClearSort->UserClick();
-  EXPECT_EQ(live->grdSort->DrawCell(2, live->colSort).Text, "");
+  EXPECT_EQ(painted(2), "");
   EXPECT_EQ(changes, 4);
   live->Close();
   ui::Application().ProcessMessages();
