@@ -122,8 +122,10 @@ TFrmItemList::TFrmItemList(ui::TComponent* owner) : ui::TForm(owner) {
   pnlBottom = panel(this, "pnlBottom", ui::TAlign::alBottom, 30);
   auto* pnlReset = panel(pnlBottom, "pnlReset", ui::TAlign::alRight, 26);
   btnCriteriaReset = speed(pnlReset, "btnCriteriaReset", "Reset List Lookup Criteria");
+  btnCriteriaReset->Glyph = ui::StockGlyph(ui::TStockGlyph::Undo);
   pnlCriteria = panel(pnlBottom, "pnlCriteria", ui::TAlign::alRight, 28);
   btnCriteriaDropdown = speed(pnlCriteria, "btnCriteriaDropdown", "Define List Lookup Criteria");
+  btnCriteriaDropdown->Glyph = ui::TPicture::ThemeIcon("document-properties");
   pnlCount = panel(pnlBottom, "pnlCount", ui::TAlign::alRight, 90);
   lblCount = label(pnlCount, "lblCount", "0 of 0");
   btnNextChunk = speed(pnlCount, "btnNextChunk", "Next");

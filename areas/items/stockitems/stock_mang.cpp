@@ -142,6 +142,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   btnCriteriaReset->SetHint("Reset List Lookup Criteria");
   btnCriteriaReset->SetParent(pnlReset);
   btnCriteriaReset->SetBounds(1, 2, 24, 24);
+  btnCriteriaReset->Glyph = ui::StockGlyph(ui::TStockGlyph::Undo);
   btnCriteriaReset->OnClick = [this](ui::TComponent*) { btnCriteriaResetClick(); };
   pnlCriteria = panel(pnlSearchBar, "pnlCriteria", ui::TAlign::alRight, 28);
   btnCriteriaDropdown = ui::Create<ui::TSpeedButton>(this);
@@ -150,6 +151,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   btnCriteriaDropdown->ShowHint = true;
   btnCriteriaDropdown->SetParent(pnlCriteria);
   btnCriteriaDropdown->SetBounds(2, 2, 24, 24);
+  btnCriteriaDropdown->Glyph = ui::TPicture::ThemeIcon("document-properties");
   btnCriteriaDropdown->OnClick = [this](ui::TComponent*) { btnCriteriaDropdownClick(); };
   auto* pnlFilter = panel(pnlSearchBar, "pnlFilter", ui::TAlign::alClient, 0);
   pnlCheckStrip = panel(pnlFilter, "pnlCheckStrip", ui::TAlign::alNone, 0);

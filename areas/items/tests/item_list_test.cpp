@@ -60,6 +60,8 @@ TEST_F(ItemList, TheCriteriaButtonIsRedWhileTheTextNarrowsTheList) {
   EXPECT_EQ(list->pnlCriteria->Color(), ui::clRed);
   EXPECT_EQ(list->GetSelectedItemCode(), "A3");
   // Two buttons, told apart by their pictures: search, and clear and search.
+  EXPECT_FALSE(list->btnCriteriaDropdown->Glyph.Empty());  // the criteria buttons show what they are
+  EXPECT_FALSE(list->btnCriteriaReset->Glyph.Empty());
   ASSERT_EQ(list->edtTextSearch->ButtonCount(), 2);
   EXPECT_EQ(list->edtTextSearch->Buttons(0).Hint, "Search");
   EXPECT_EQ(list->edtTextSearch->Buttons(1).Hint, "Clear");

@@ -183,6 +183,8 @@ TEST_F(StockManager, CriteriaButtonIsRedWhileTheCriteriaNarrowTheList) {
   EXPECT_EQ(form_->btnCriteriaDropdown->Hint(), form_->Criteria().GetDescription());
 
   // The search box's second button (its picture says "Clear") clears the text and searches again.
+  EXPECT_FALSE(form_->btnCriteriaDropdown->Glyph.Empty());  // the criteria buttons show what they are
+  EXPECT_FALSE(form_->btnCriteriaReset->Glyph.Empty());
   ASSERT_EQ(form_->edtTextSearch->ButtonCount(), 2);
   EXPECT_EQ(form_->edtTextSearch->Buttons(0).Hint, "Search");
   EXPECT_EQ(form_->edtTextSearch->Buttons(1).Hint, "Clear");
