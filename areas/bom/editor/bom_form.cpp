@@ -404,6 +404,7 @@ void TfrmBOM::BuildActionButtons() {
   auto *outputs = coreui::MakePanel(this, tbsOutput, "pnlBar" + tbsOutput->Name(), ui::TAlign::alTop, 32);
   linked(outputs, "btnBOMOutputAdd", "actBOMOutputAdd", "&Add", 4);
   linked(outputs, "btnBOMOutputDel", "actBOMOutputDel", "&Delete", 92);
+  coreui::MakeLabel(this, outputs, "lblSecOutputs", "Secondary Outputs", 184, 8, 120);
   auto *buttons = coreui::MakePanel(this, this, "pnlBomButtons", ui::TAlign::alBottom, 32);
   linked(buttons, "btnSaveBom", "actSaveBom", "&Save", 4);
   linked(buttons, "btnCancelBom", "actCancelBom", "&Cancel", 92);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "areas/bom/editor/bom_form.h"
 #include "areas/bom/editor/bom_list_criteria.h"
@@ -244,6 +245,35 @@ TEST_F(BomControlsTest, TheHeaderShowsTheGlyphsAndNavigatesOnlyWhereThereIsMoreT
   EXPECT_FALSE(form.chxSelMthdCurrent->Checked());
   EXPECT_EQ(form.imgMethodNav->Picture().Bytes(),
             coreui::TBomImages::GlyphPng(coreui::TBomImageKind::REVARCHBMP));
+}
+
+// Each caption of the Outputs tab stands on the row of the edit it names, just left of it.
+TEST_F(BomControlsTest, TheOutputsTabLabelsThePrimaryOutputItsRatiosAndTheSecondaryOutputs) {
+  TwoRevisions();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.ShowTab(form.tbsOutput);
+  const struct {
+    const char *label, *caption;
+    ui::TControl *edit;
+  } cases[] = {{"lblPrimOut", "Primary Output", form.edtPrimOut},
+               {"lblOutDescr", "Description", form.edtOutDescr},
+               {"lblCostRatio", "Cost Ratio", form.edtCostRatio},
+               {"lblSecRatio", "Secondary Ratios", form.edtSecRatio}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    auto *label = form.Find<ui::TLabel>(c.label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), c.caption);
+    EXPECT_EQ(label->Parent(), c.edit->Parent());
+    EXPECT_LE(label->Left() + label->Width(), c.edit->Left());
+    EXPECT_LT(std::abs(label->Top() - c.edit->Top()), 8);
+    EXPECT_GT(label->Left() + label->Width() + 12, c.edit->Left());  // no other edit fits between
+  }
+  auto *outputs = form.Find<ui::TLabel>("lblSecOutputs");
+  ASSERT_NE(outputs, nullptr);
+  EXPECT_EQ(outputs->Caption(), "Secondary Outputs");
+  EXPECT_EQ(form.Find<ui::TLabel>("lblmemOutPutNotes")->Caption(), " Job Notes");
 }
 
 }  // namespace
