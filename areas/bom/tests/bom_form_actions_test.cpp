@@ -349,6 +349,59 @@ TEST_F(BomActionsTest, ABillIsAddedChangedSavedAndClosedByMouse) {
   EXPECT_FALSE(form.Visible());
 }
 
+// The parent lookup lists active manufactured items without a bill, flags one-offs and has no M/P column.
+TEST_F(BomActionsTest, TheNewBillParentLookupFlagsOneOffsInPlaceOfMakeOrPurchase) {
+  Bills(1);
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('CM', 'Custom', 'EA', 'M', 'T', 'Active')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('ST', 'Standard', 'EA', 'M', 'F', 'Active')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('OLD', 'Retired', 'EA', 'M', 'F', 'In-Active')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('BUY', 'Bought', 'EA', 'P', 'F', 'Active')");
+  TfrmNewBOM d;
+  d.Show();
+  d.edtItemCd->UserClickButton(0);
+  TFrmPopDrpNewBomLookup &f = *d.ItemLookup;
+  ASSERT_TRUE(f.Visible());
+  ui::TGridColumn *oneOff = f.grdList->ColumnByFieldName("CUSTMADE");
+  ASSERT_NE(oneOff, nullptr);
+  EXPECT_EQ(oneOff->Caption(), "One-Off");
+  EXPECT_EQ(oneOff->Kind, ui::TColumnKind::ckCheck);
+  EXPECT_TRUE(oneOff->Visible());
+  ui::TGridColumn *morp = f.grdList->ColumnByFieldName("MORP");
+  EXPECT_TRUE(morp == nullptr || !morp->Visible());
+  auto listed = [&f] {
+    std::vector<std::string> out;
+    for (f.qryList.First(); !f.qryList.Eof(); f.qryList.Next()) out.push_back(f.qryList.FieldByName("ITEMCODE").AsString());
+    return out;
+  };
+  EXPECT_EQ(listed(), std::vector<std::string>{"ST"});  // not the bill's parent, the bought or the inactive item
+  dynamic_cast<coreui::TItemLookCrit &>(f.Criteria()).IncludeOneOff = true;
+  f.RunSearch();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"CM", "ST"}));
+  ASSERT_TRUE(f.qryList.Locate("ITEMCODE", std::string("CM")));
+  EXPECT_EQ(f.qryList.FieldByName("CUSTMADE").AsString(), "T");
+  f.btnOK->Click();
+  EXPECT_EQ(d.edtItemCd->Text(), "CM");
+  EXPECT_EQ(d.LblItemDescr->Caption(), "Custom");
+  EXPECT_EQ(d.cbxBomType->Text(), "One-Off");
+}
+
+// A typed beginning of a code is completed from the lookup, and the bill types follow the completed item.
+TEST_F(BomActionsTest, TheNewBillDialogCompletesATypedParentCode) {
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('STD-1', 'Standard', 'EA', 'M', 'F', 'Active')");
+  TfrmNewBOM d;
+  d.Show();
+  d.edtItemCd->SetFocus();
+  d.edtItemCd->UserType("std");
+  EXPECT_EQ(d.edtItemCd->Text(), "STD-1");
+  EXPECT_EQ(d.cbxBomType->Items().Count(), 4);
+  EXPECT_TRUE(d.cbxBomType->Enabled());
+}
+
 TEST_F(BomActionsTest, TheNewBillDialogOffersOneOffOnlyForACustomMadeItem) {
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE) VALUES ('CM', 'Custom', 'EA', 'M', 'T')");
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE) VALUES ('ST', 'Standard', 'EA', 'M', 'F')");
