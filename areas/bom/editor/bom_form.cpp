@@ -1,5 +1,6 @@
 #include "areas/bom/editor/bom_form.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -21,6 +22,7 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace bom {
 
@@ -125,7 +127,14 @@ void TfrmBOM::BuildLayout() {
   chxSelMthdCurrent->SetBounds(645, 5, 70, 18);
   chxSelMthdCurrent->SetEnabled(false);
   navMethod = navigator("navMethod", 720, L::blMethod, "Revision");
-  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 780, 6, 200);
+  pnlRecCount = coreui::MakePanel(this, header, "pnlRecCount", ui::TAlign::alNone, 0);
+  pnlRecCount->SetBounds(780, 2, 200, 24);
+  lblChunk = coreui::MakeLabel(this, pnlRecCount, "lblChunk", "", 0, 4, 120);
+  pnlNext = coreui::MakePanel(this, pnlRecCount, "pnlNext", ui::TAlign::alNone, 0);
+  pnlNext->SetBounds(124, 0, 26, 24);
+  btnNext = coreui::MakeGlyphButton(this, pnlNext, "btnNext", ui::TStockGlyph::Next, "", 0, 0);
+  btnNext->OnClick = [this](ui::TComponent *) { btnNextClick(); };
+  pnlNext->SetVisible(false);
   pgcBom = Pages(this, this, "pgcBom");
   tbsBomList = pgcBom->AddPage("List", "tbsBomList");
   tbsMethod = pgcBom->AddPage("Revisions", "tbsMethod");
@@ -591,7 +600,25 @@ void TfrmBOM::RefreshHeader() {
     if (auto *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(formula);
   for (const char *field : {"COMPBATCH", "UOM"})
     if (ui::TGridColumn *c = Grids[static_cast<size_t>(L::blMethod)]->ColumnByFieldName(field)) c->SetVisible(formula);
+  RefreshPaging();
+}
+
+// The count of bills loaded, and the button that loads the next page while there are more.
+void TfrmBOM::RefreshPaging() {
   lblChunk->SetCaption(" " + std::to_string(dm_->LoadedBoms()) + " of " + std::to_string(dm_->TotalBoms()));
+  const bool more = dm_->HasMoreBoms();
+  pnlNext->SetVisible(more);
+  if (more)
+    btnNext->SetHint("Next " + std::to_string(std::min(dm_->PageSize(), dm_->TotalBoms() - dm_->LoadedBoms())) +
+                     " records");
+  const int label = ui::TextWidthPx(lblChunk->Font(), lblChunk->Caption()) + 4;
+  lblChunk->SetWidth(label);
+  pnlNext->SetLeft(label + 4);
+  pnlRecCount->SetWidth(label + 4 + (more ? pnlNext->Width() : 0));
+}
+
+void TfrmBOM::btnNextClick() {
+  if (dm_->LoadMoreBoms()) RefreshPaging();
 }
 
 // ---- Scrolling and read-only rules

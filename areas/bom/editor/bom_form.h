@@ -62,6 +62,8 @@ class TfrmBOM : public ui::TForm {
   std::array<ui::TDBGrid *, coreui::BomLevelCount> Grids{};
   ui::TActionList *actLstBom = nullptr;
   ui::TLabel *txtBomDescr, *txtBomType, *txtSelectedMethod, *lblChunk;
+  ui::TPanel *pnlRecCount = nullptr, *pnlNext = nullptr;
+  ui::TButton *btnNext = nullptr;
   ui::TImage *imgBomNav = nullptr, *imgMethodNav = nullptr;
   ui::TCheckBox *chxSelMthdCurrent = nullptr;
   ui::TPanel *navBom = nullptr, *navMethod = nullptr;
@@ -96,6 +98,8 @@ class TfrmBOM : public ui::TForm {
   void SetTabsForType();
   void RefreshTabCaptions();
   void RefreshHeader();
+  void RefreshPaging();
+  void btnNextClick();
 
   // ---- Commands
   void SaveBom();
