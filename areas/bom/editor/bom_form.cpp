@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <tuple>
 
 #include "areas/bom/editor/bom_list_criteria.h"
 #include "areas/bom/routing/stage_details.h"
@@ -383,7 +384,8 @@ void TfrmBOM::BuildActions() {
   });
   Act("actBOMTreeViewOutput", "", "Output Tree View", [this] {
     if (!treeOutputer_) treeOutputer_ = ui::Create<coreui::TFormOutputer>(this);
-    treeOutputer_->ShowMenuFor(btnShowGrid, {grdBomTreeView});
+    auto *anchor = dynamic_cast<ui::TControl *>(FindComponent("btnBOMTreeViewOutput"));
+    treeOutputer_->ShowMenuFor(anchor ? anchor : btnShowGrid, {grdBomTreeView});
   });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
@@ -413,7 +415,44 @@ void TfrmBOM::BuildActionButtons() {
   auto *outputs = coreui::MakePanel(this, tbsOutput, "pnlBar" + tbsOutput->Name(), ui::TAlign::alTop, 32);
   linked(outputs, "btnBOMOutputAdd", "actBOMOutputAdd", "&Add", 4);
   linked(outputs, "btnBOMOutputDel", "actBOMOutputDel", "&Delete", 92);
-  coreui::MakeLabel(this, outputs, "lblSecOutputs", "Secondary Outputs", 184, 8, 120);
+  linked(outputs, "btnBOMOutputCancel", "actBOMOutputCancel", "&Undo", 180);
+  linked(outputs, "btnBOMOutputOutput", "actBOMOutputOutput", "&Output", 268);
+  coreui::MakeLabel(this, outputs, "lblSecOutputs", "Secondary Outputs", 364, 8, 120);
+  // The further actions of each tab, each on a button of the tab's bar.
+  auto *references = coreui::MakePanel(this, tbsCompRef, "pnlBar" + tbsCompRef->Name(), ui::TAlign::alTop, 32);
+  auto *components = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsComponent->Name()));
+  auto *indented = coreui::MakePanel(this, tbsIndentView, "pnlBar" + tbsIndentView->Name(), ui::TAlign::alTop, 32);
+  auto *tree = static_cast<ui::TPanel *>(FindComponent("pnlTreeViewBar"));
+  const struct {
+    ui::TWinControl *bar;
+    const char *button, *action, *caption;
+    int left;
+  } further[] = {{bar, "btnBomListCopy", "actBomListCopy", "Cop&y", 268},
+                 {bar, "btnBomListWhere", "actBomListWhere", "&Where Used", 356},
+                 {bar, "btnBomListOutput", "actBomListOutput", "&Output", 444},
+                 {revisions, "btnBomMasterCancel", "actBomMasterCancel", "&Undo", 180},
+                 {revisions, "btnBomMasterOutput", "actBomMasterOutput", "&Output", 268},
+                 {revisions, "btnBomMasterCopy", "actBomMasterCopy", "Cop&y", 356},
+                 {components, "btnBOMCompCancel", "actBOMCompCancel", "&Undo", 360},
+                 {components, "btnBomCompResequence", "actBomCompResequence", "Re&number", 448},
+                 {components, "btnBOMCompOutput", "actBOMCompOutput", "&Output", 536},
+                 {components, "btnBOMCompWhere", "actBOMCompWhere", "&Where Used", 624},
+                 {components, "btnBOMCompSubBom", "actBOMCompSubBom", "&Drill Down", 712},
+                 {references, "btnBOMCompRefAdd", "actBOMCompRefAdd", "&Add", 4},
+                 {references, "btnBOMCompRefDel", "actBOMCompRefDel", "&Delete", 92},
+                 {references, "btnBOMCompRefCancel", "actBOMCompRefCancel", "&Undo", 180},
+                 {references, "btnBOMCompRefOutput", "actBOMCompRefOutput", "&Output", 268},
+                 {indented, "btnBOMIndentedOutput", "actBOMIndentedOutput", "&Output", 4},
+                 {tree, "btnBOMTreeViewOutput", "actBOMTreeViewOutput", "&Output", 268}};
+  for (const auto &f : further)
+    if (f.bar) linked(f.bar, f.button, f.action, f.caption, f.left);
+  // The grid customising of the persistent editor, in a menu of its own on the list and the indented view.
+  for (const auto &[parent, name, left] : {std::tuple<ui::TWinControl *, const char *, int>{bar, "tbnBomListGridMods", 532},
+                                          {indented, "tbnBOMIndentedGridMods", 92}}) {
+    ui::TButton *b = coreui::MakeButton(this, parent, name, "&Grid", "Grid Layout", left, 3);
+    const std::string button = name;
+    b->OnClick = [this, button](ui::TComponent *) { ShowDropMenu(button); };
+  }
   auto *buttons = coreui::MakePanel(this, this, "pnlBomButtons", ui::TAlign::alBottom, 32);
   linked(buttons, "btnSaveBom", "actSaveBom", "&Save", 4);
   linked(buttons, "btnCancelBom", "actCancelBom", "&Cancel", 92);
@@ -914,7 +953,9 @@ coreui::TFrmDropMenu *TfrmBOM::ShowDropMenu(const std::string &button) {
       {"btnBomStageRemove", {"actBomStageDel", "actBomStageSwap"}},
       {"btnBOMCompAdd", {"actBOMCompAddItem", "actBOMCompAddDescr", "actBOMCompAddSpeed"}},
       {"btnBOMCompRemove", {"actBOMCompDel", "actBOMCompSwap"}},
-      {"btnLinks", {"actMultiPrint", "actCostedBOMPrint"}}};
+      {"btnLinks", {"actMultiPrint", "actCostedBOMPrint"}},
+      {"tbnBomListGridMods", {"actBomListGridMod", "actBomListGridReset"}},
+      {"tbnBOMIndentedGridMods", {"actBOMIndentedGridMod", "actBOMIndentedGridReset"}}};
   auto it = menus.find(button);
   auto *anchor = dynamic_cast<ui::TControl *>(FindComponent(button));
   if (it == menus.end() || !anchor) return nullptr;

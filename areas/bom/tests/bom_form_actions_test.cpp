@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "areas/bom/editor/bom_form.h"
 #include "areas/bom/editor/bom_meth_dialogs.h"
 #include "areas/bom/editor/new_bom_dialogs.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
+#include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/db/query.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -66,6 +71,39 @@ TEST_F(BomActionsTest, EveryActionOfTheEditorHasItsBody) {
     if (!action->OnExecute) without.push_back(action->Name());
   EXPECT_EQ(without, std::vector<std::string>{});
   EXPECT_GT(form->AllActions().size(), 40u);
+}
+
+// A person reaches every shown action of the editor and of its main-menu variant with the mouse: a button
+// that carries it, the menu button named after it, or an entry of a button's drop menu.
+TEST_F(BomActionsTest, EveryShownActionHasAButtonOrADropMenuEntry) {
+  Bills(1);
+  for (const bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "main menu's editor" : "modal editor");
+    std::unique_ptr<TfrmBOM> form(persistent ? new TFrmBOMPersist() : new TfrmBOM());
+    ASSERT_TRUE(form->LoadForItem("P01"));
+    form->Show();
+    std::set<const ui::TAction *> carried;
+    std::set<std::string> buttons, menuCaptions;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      auto *b = dynamic_cast<ui::TButton *>(form->Components(i));
+      if (!b) continue;
+      buttons.insert(b->Name());
+      if (b->Action()) carried.insert(b->Action());
+      if (coreui::TFrmDropMenu *menu = form->ShowDropMenu(b->Name())) {
+        for (const coreui::TMnuItem &item : menu->Items()) menuCaptions.insert(item.Caption);
+        menu->Close();
+        ui::Application().ProcessMessages();
+      }
+    }
+    std::vector<std::string> unreachable;
+    for (ui::TAction *action : form->AllActions()) {
+      if (!action->Visible() || carried.count(action)) continue;
+      if (buttons.count("btn" + action->Name().substr(3))) continue;
+      if (!action->Caption().empty() && menuCaptions.count(action->Caption())) continue;
+      unreachable.push_back(action->Name());
+    }
+    EXPECT_EQ(unreachable, std::vector<std::string>{});
+  }
 }
 
 TEST_F(BomActionsTest, ARevisionIsCheckedAgainstTheMastersBeforeItMayBeCurrent) {
