@@ -1,6 +1,7 @@
 // The actions of the editor's Components and Outputs tabs: stock, descriptor and speed-entry lines, the
 // swap of a line's item, secondary outputs, renumbering, the drill-down to a line's own bill, the Sequence
 // pick list, the key filters of the quantity cells and the drawing of the Type, Fixed Qty and Usage cells.
+#include <algorithm>
 #include <memory>
 
 #include "areas/bom/editor/bom_form.h"
@@ -21,6 +22,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace bom {
 
@@ -171,6 +173,13 @@ void TfrmBOM::AttachComponentColumns(L level) {
   };
   if (ui::TGridColumn *c = g->ColumnByFieldName("INVTYPE")) {
     c->Images = &TBomImages::GetImageList();
+    // The field holds one letter; the cell shows a glyph and a word, which the column must have room for.
+    int text = ui::TextWidthPx(g->Font(), "Descriptor");
+    for (const coreui::TBomType type : {coreui::TBomType::bmtBom, coreui::TBomType::bmtFormula,
+                                        coreui::TBomType::bmtCustom, coreui::TBomType::bmtPhantom,
+                                        coreui::TBomType::bmtSecondary})
+      text = std::max(text, ui::TextWidthPx(g->Font(), TBomUtils::BomTypeName(type)));
+    c->SetWidth(std::max(c->Width(), c->Images->Width + 4 + text + ui::TDBGrid::kCellPadding));
     c->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
       ComponentTypeCell(info.Value.AsString(), base::Trim(info.ValueOf("MORP").AsString()),
                         info.ValueOf("SUB_BOMLNO"), info.ValueOf("SUB_BOM_TYPE").AsString(), info.Text,

@@ -10,6 +10,7 @@
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "platform/ui/grids/db_controls.h"
+#include "platform/ui/model/text_metrics.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -114,6 +115,29 @@ TEST_F(BomControlsTest, TheTypeAndStatusCellsDrawTheirGlyphs) {
 }  // namespace
 
 namespace {
+
+// The component grid's Type cell shows a glyph and a word; the column is wide enough for both on every line.
+TEST_F(BomControlsTest, TheComponentTypeColumnHasRoomForItsGlyphAndWord) {
+  TwoRevisions();
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT) VALUES ('D1', 'Labour charge', 'HR')");
+  Exec("UPDATE BOMDEL SET INVTYPE = 'D', CITEMCODE = 'D1' WHERE BOMDNO = (SELECT MAX(BOMDNO) FROM BOMDEL WHERE "
+       "INOUT = 'Input' AND BOMMNO = 910001)");
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.ShowTab(form.tbsComponent);
+  ui::TDBGrid &grid = *form.Grids[static_cast<size_t>(L::blComponent)];
+  ui::TGridColumn *type = grid.ColumnByFieldName("INVTYPE");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(type->Images, nullptr);
+  std::vector<std::string> words;
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    const ui::TCellDrawInfo cell = grid.DrawCell(row, type);
+    words.push_back(cell.Text);
+    EXPECT_GE(type->Width(), type->Images->Width + ui::TextWidthPx(grid.Font(), cell.Text) + ui::TDBGrid::kCellPadding)
+        << cell.Text;
+  }
+  EXPECT_NE(std::find(words.begin(), words.end(), "Descriptor"), words.end());
+}
 
 TEST_F(BomControlsTest, TheSearchTextReloadsTheListOnlyWhenItChangesAndAfterPendingChangesAreSettled) {
   Bills(3);
