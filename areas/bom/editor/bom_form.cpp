@@ -224,6 +224,9 @@ void TfrmBOM::SetupGrid(L level) {
 void TfrmBOM::AttachCellDrawing(L level) {
   ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
   if (level == L::blComponent || level == L::blOutput) AttachComponentColumns(level);
+  // Hours per process are worked out from processes per hour and carry every digit of the division.
+  if (level == L::blStage)
+    if (ui::TGridColumn *c = g->ColumnByFieldName("HOURSPART")) c->DisplayFormat = "#.##;-#.##";
   if (level == L::blBom) {
     if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) {
       c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
@@ -400,13 +403,7 @@ void TfrmBOM::BuildActions() {
 // The mouse reaches every bill action the keys do: new and delete on the list, save, cancel and close below.
 void TfrmBOM::BuildActionButtons() {
   auto linked = [this](ui::TWinControl *parent, const std::string &name, const char *action, const std::string &caption,
-                       int left) {
-    ui::TAction &a = Action(action);
-    if (a.Caption().empty()) a.SetCaption(caption);
-    ui::TButton *b = coreui::MakeButton(this, parent, name, a.Caption(), a.Hint(), left, 3);
-    b->SetAction(&a);
-    return b;
-  };
+                       int left) { return ActionButton(parent, name, action, caption, left); };
   auto *bar = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsBomList->Name()));
   linked(bar, "btnBomListAdd", "actBomListAdd", "&New", 92);
   linked(bar, "btnBomListDel", "actBomListDel", "&Delete", 180);
@@ -457,6 +454,16 @@ void TfrmBOM::BuildActionButtons() {
   linked(buttons, "btnSaveBom", "actSaveBom", "&Save", 4);
   linked(buttons, "btnCancelBom", "actCancelBom", "&Cancel", 92);
   linked(buttons, "btnCloseBom", "actCloseBomForm", "Cl&ose", 180);
+}
+
+// The action's caption, not the button's, is what the button shows after every change of the action.
+ui::TButton *TfrmBOM::ActionButton(ui::TWinControl *parent, const std::string &name, const char *action,
+                                   const std::string &caption, int left, int width) {
+  ui::TAction &a = Action(action);
+  if (a.Caption().empty()) a.SetCaption(caption);
+  ui::TButton *b = coreui::MakeButton(this, parent, name, a.Caption(), a.Hint(), left, 3, width);
+  b->SetAction(&a);
+  return b;
 }
 
 void TfrmBOM::HookModule() {

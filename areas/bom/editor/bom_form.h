@@ -261,6 +261,9 @@ class TfrmBOM : public ui::TForm {
   void HookStageCopy();
   void AttachComponentColumns(TBomLevel level);
   void BuildActionButtons();
+  // A button that carries the action; an action without a caption of its own takes the button's.
+  ui::TButton *ActionButton(ui::TWinControl *parent, const std::string &name, const char *action,
+                            const std::string &caption, int left, int width = 84);
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
   void HookKeyColumn(TBomLevel level);

@@ -74,7 +74,7 @@ TEST_F(BomActionsTest, EveryActionOfTheEditorHasItsBody) {
 }
 
 // A person reaches every shown action of the editor and of its main-menu variant with the mouse: a button
-// that carries it, the menu button named after it, or an entry of a button's drop menu.
+// that carries it (and says so in its caption), the menu button named after it, or an entry of a drop menu.
 TEST_F(BomActionsTest, EveryShownActionHasAButtonOrADropMenuEntry) {
   Bills(1);
   for (const bool persistent : {false, true}) {
@@ -95,6 +95,14 @@ TEST_F(BomActionsTest, EveryShownActionHasAButtonOrADropMenuEntry) {
         ui::Application().ProcessMessages();
       }
     }
+    // Every action's button keeps its caption after the actions are updated.
+    form->ShowTab(form->tbsStage);
+    form->UpdateActions();
+    std::vector<std::string> blank;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto *b = dynamic_cast<ui::TButton *>(form->Components(i)); b && b->Action() && b->Caption().empty())
+        blank.push_back(b->Name());
+    EXPECT_EQ(blank, std::vector<std::string>{});
     std::vector<std::string> unreachable;
     for (ui::TAction *action : form->AllActions()) {
       if (!action->Visible() || carried.count(action)) continue;

@@ -30,6 +30,12 @@ class BomControlsTest : public bom_testing::DmBomFixture {
     Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, PROCESS_ID, SETUPHOURS) VALUES "
          "(920101, 910101, '10', 'WC1', 'CUT', 2)");
   }
+  // The editor loaded on P01 and showing the tab; the column of the level's grid.
+  static ui::TGridColumn *ShownColumn(TfrmBOM &form, ui::TTabSheet *TfrmBOM::*tab, L level, const char *field) {
+    EXPECT_TRUE(form.LoadForItem("P01"));
+    form.ShowTab(form.*tab);
+    return form.Grids[static_cast<size_t>(level)]->ColumnByFieldName(field);
+  }
 };
 
 TEST_F(BomControlsTest, TheNotesFollowTheCurrentRowOfTheirLevel) {
@@ -123,11 +129,9 @@ TEST_F(BomControlsTest, TheComponentTypeColumnHasRoomForItsGlyphAndWord) {
   Exec("UPDATE BOMDEL SET INVTYPE = 'D', CITEMCODE = 'D1' WHERE BOMDNO = (SELECT MAX(BOMDNO) FROM BOMDEL WHERE "
        "INOUT = 'Input' AND BOMMNO = 910001)");
   TfrmBOM form;
-  ASSERT_TRUE(form.LoadForItem("P01"));
-  form.ShowTab(form.tbsComponent);
-  ui::TDBGrid &grid = *form.Grids[static_cast<size_t>(L::blComponent)];
-  ui::TGridColumn *type = grid.ColumnByFieldName("INVTYPE");
+  ui::TGridColumn *type = ShownColumn(form, &TfrmBOM::tbsComponent, L::blComponent, "INVTYPE");
   ASSERT_NE(type, nullptr);
+  ui::TDBGrid &grid = *type->Grid();
   ASSERT_NE(type->Images, nullptr);
   std::vector<std::string> words;
   for (int row = 0; row < grid.RowCount(); ++row) {
@@ -137,6 +141,17 @@ TEST_F(BomControlsTest, TheComponentTypeColumnHasRoomForItsGlyphAndWord) {
         << cell.Text;
   }
   EXPECT_NE(std::find(words.begin(), words.end(), "Descriptor"), words.end());
+}
+
+// Hours per process, a quotient, show at most two decimals in the routing grid.
+TEST_F(BomControlsTest, TheRoutingGridShowsHoursPerProcessWithTwoDecimals) {
+  TwoRevisions();
+  Exec("UPDATE BOMSTAGES SET PARTSHOUR = 12 WHERE BOMMNO = 910001");
+  TfrmBOM form;
+  ui::TGridColumn *hours = ShownColumn(form, &TfrmBOM::tbsStage, L::blStage, "HOURSPART");
+  ASSERT_NE(hours, nullptr);
+  ASSERT_GT(hours->Grid()->RowCount(), 0);
+  EXPECT_EQ(hours->Grid()->CellText(0, hours), ".08");
 }
 
 TEST_F(BomControlsTest, TheSearchTextReloadsTheListOnlyWhenItChangesAndAfterPendingChangesAreSettled) {
