@@ -244,6 +244,7 @@ void TfrmBOM::AttachCellDrawing(L level) {
       };
       c->Kind = ui::TColumnKind::ckButton;
       c->Buttons.assign(1, ui::TEditButton{});
+      WidenForGlyphAndWords(*c, BomTypeNames());
     }
   }
   if (level == L::blBom)
@@ -268,6 +269,11 @@ void TfrmBOM::AttachCellDrawing(L level) {
       info.ImageIndex = coreui::TBomImages::MethodStatusImageIndex(
           coreui::TBomUtils::MethodStatusOfCode(info.ValueOf("METHOD_STATUS").AsString()), false);
     };
+    std::vector<std::string> names = {"Inactive"};
+    for (const TBomMethodStatus status :
+         {TBomMethodStatus::bmsCurrent, TBomMethodStatus::bmsPending, TBomMethodStatus::bmsArchived})
+      names.push_back(coreui::TBomUtils::MethodStatusName(status));
+    WidenForGlyphAndWords(*c, names);
   }
 }
 
@@ -454,6 +460,24 @@ void TfrmBOM::BuildActionButtons() {
   linked(buttons, "btnSaveBom", "actSaveBom", "&Save", 4);
   linked(buttons, "btnCancelBom", "actCancelBom", "&Cancel", 92);
   linked(buttons, "btnCloseBom", "actCloseBomForm", "Cl&ose", 180);
+}
+
+void TfrmBOM::WidenForGlyphAndWords(ui::TGridColumn &column, const std::vector<std::string> &words) {
+  ui::TDBGrid *grid = column.Grid();
+  if (!grid) return;
+  int text = 0;
+  for (const std::string &word : words) text = std::max(text, ui::TextWidthPx(grid->Font(), word));
+  const int glyph = column.Images ? column.Images->Width + 4 : 0;
+  const int buttons = 20 * static_cast<int>(column.Buttons.size());
+  column.SetWidth(std::max(column.Width(), glyph + text + buttons + ui::TDBGrid::kCellPadding));
+}
+
+std::vector<std::string> TfrmBOM::BomTypeNames() {
+  std::vector<std::string> names;
+  for (const TBomType type :
+       {TBomType::bmtBom, TBomType::bmtFormula, TBomType::bmtCustom, TBomType::bmtPhantom, TBomType::bmtSecondary})
+    names.push_back(coreui::TBomUtils::BomTypeName(type));
+  return names;
 }
 
 // The action's caption, not the button's, is what the button shows after every change of the action.

@@ -261,6 +261,9 @@ class TfrmBOM : public ui::TForm {
   void HookStageCopy();
   void AttachComponentColumns(TBomLevel level);
   void BuildActionButtons();
+  // A column whose cells show a glyph and a word (and its buttons): wide enough for the longest word.
+  static void WidenForGlyphAndWords(ui::TGridColumn &column, const std::vector<std::string> &words);
+  static std::vector<std::string> BomTypeNames();
   // A button that carries the action; an action without a caption of its own takes the button's.
   ui::TButton *ActionButton(ui::TWinControl *parent, const std::string &name, const char *action,
                             const std::string &caption, int left, int width = 84);

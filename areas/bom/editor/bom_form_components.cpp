@@ -22,7 +22,6 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
-#include "platform/ui/model/text_metrics.h"
 
 namespace bom {
 
@@ -173,13 +172,10 @@ void TfrmBOM::AttachComponentColumns(L level) {
   };
   if (ui::TGridColumn *c = g->ColumnByFieldName("INVTYPE")) {
     c->Images = &TBomImages::GetImageList();
-    // The field holds one letter; the cell shows a glyph and a word, which the column must have room for.
-    int text = ui::TextWidthPx(g->Font(), "Descriptor");
-    for (const coreui::TBomType type : {coreui::TBomType::bmtBom, coreui::TBomType::bmtFormula,
-                                        coreui::TBomType::bmtCustom, coreui::TBomType::bmtPhantom,
-                                        coreui::TBomType::bmtSecondary})
-      text = std::max(text, ui::TextWidthPx(g->Font(), TBomUtils::BomTypeName(type)));
-    c->SetWidth(std::max(c->Width(), c->Images->Width + 4 + text + ui::TDBGrid::kCellPadding));
+    // The field holds one letter; the cell shows a glyph and a word.
+    std::vector<std::string> words = BomTypeNames();
+    words.insert(words.end(), {"Item", "Descriptor"});
+    WidenForGlyphAndWords(*c, words);
     c->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
       ComponentTypeCell(info.Value.AsString(), base::Trim(info.ValueOf("MORP").AsString()),
                         info.ValueOf("SUB_BOMLNO"), info.ValueOf("SUB_BOM_TYPE").AsString(), info.Text,

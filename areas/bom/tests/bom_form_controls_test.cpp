@@ -122,25 +122,39 @@ TEST_F(BomControlsTest, TheTypeAndStatusCellsDrawTheirGlyphs) {
 
 namespace {
 
-// The component grid's Type cell shows a glyph and a word; the column is wide enough for both on every line.
-TEST_F(BomControlsTest, TheComponentTypeColumnHasRoomForItsGlyphAndWord) {
+// Cells that show a glyph and a word (and a button) have room for all of them on every row: the bill's type
+// on the list, the revision's status, the component line's kind.
+TEST_F(BomControlsTest, GlyphAndWordColumnsHaveRoomForTheirCells) {
   TwoRevisions();
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'S'");
   Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT) VALUES ('D1', 'Labour charge', 'HR')");
   Exec("UPDATE BOMDEL SET INVTYPE = 'D', CITEMCODE = 'D1' WHERE BOMDNO = (SELECT MAX(BOMDNO) FROM BOMDEL WHERE "
        "INOUT = 'Input' AND BOMMNO = 910001)");
-  TfrmBOM form;
-  ui::TGridColumn *type = ShownColumn(form, &TfrmBOM::tbsComponent, L::blComponent, "INVTYPE");
-  ASSERT_NE(type, nullptr);
-  ui::TDBGrid &grid = *type->Grid();
-  ASSERT_NE(type->Images, nullptr);
-  std::vector<std::string> words;
-  for (int row = 0; row < grid.RowCount(); ++row) {
-    const ui::TCellDrawInfo cell = grid.DrawCell(row, type);
-    words.push_back(cell.Text);
-    EXPECT_GE(type->Width(), type->Images->Width + ui::TextWidthPx(grid.Font(), cell.Text) + ui::TDBGrid::kCellPadding)
-        << cell.Text;
+  const struct {
+    ui::TTabSheet *TfrmBOM::*tab;
+    L level;
+    const char *field, *word;  // a word one of the rows shows
+  } cases[] = {{&TfrmBOM::tbsBomList, L::blBom, "BOM_TYPE_DESCR", "Secondary"},
+               {&TfrmBOM::tbsMethod, L::blMethod, "METH_STAT_CUR_DESCR", "Archived"},
+               {&TfrmBOM::tbsComponent, L::blComponent, "INVTYPE", "Descriptor"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.field);
+    if (c.level == L::blComponent) Exec("UPDATE BOMLIST SET BOM_TYPE = 'B'");
+    TfrmBOM form;
+    ui::TGridColumn *column = ShownColumn(form, c.tab, c.level, c.field);
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(column->Images, nullptr);
+    ui::TDBGrid &grid = *column->Grid();
+    std::vector<std::string> words;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      const ui::TCellDrawInfo cell = grid.DrawCell(row, column);
+      words.push_back(cell.Text);
+      EXPECT_GE(column->Width(), column->Images->Width + ui::TextWidthPx(grid.Font(), cell.Text) +
+                                     20 * static_cast<int>(column->Buttons.size()) + ui::TDBGrid::kCellPadding)
+          << cell.Text;
+    }
+    EXPECT_NE(std::find(words.begin(), words.end(), c.word), words.end());
   }
-  EXPECT_NE(std::find(words.begin(), words.end(), "Descriptor"), words.end());
 }
 
 // Hours per process, a quotient, show at most two decimals in the routing grid.
