@@ -1,9 +1,10 @@
 // The editor's controls beside the grids, each bound to one level: the note memos, the primary-output and
 // batch-size edits, the cost ratios and the stage details frame under the routing grid. They follow the
 // current row of their level and take the level's read-only state.
+#include "areas/bom/editor/bom_form.h"
+
 #include <algorithm>
 
-#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/routing/stage_details.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -88,6 +89,10 @@ void TfrmBOM::BuildLevelControls() {
   FraStageDtlsBom->AddAlwaysReadOnlyField("SUPPNAME");
   FraStageDtlsBom->AddAlwaysReadOnlyField("UOM");
   FraStageDtlsBom->SetEditable(true);
+  // Every field in view; the routing grid above keeps the room it had.
+  const int details = std::max(120, FraStageDtlsBom->FieldsHeight());
+  stageTop->SetHeight(stageTop->Height() + details - 120);
+  FraStageDtlsBom->SetHeight(details);
 
   auto add = [this](L level, std::initializer_list<ui::TControl *> controls) {
     TCompsArray &list = levelControls_[static_cast<size_t>(level)];

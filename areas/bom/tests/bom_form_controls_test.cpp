@@ -63,6 +63,7 @@ TEST_F(BomControlsTest, TheStageFrameShowsTheCurrentSequenceAndIsReadOnlyWithThe
   ASSERT_TRUE(form.LoadForItem("P01"));
   form.ShowTab(form.tbsStage);
   TFraStageDtlsBom &frame = *form.FraStageDtlsBom;
+  EXPECT_GE(frame.Height(), frame.FieldsHeight()) << "every field in view";
   EXPECT_EQ(frame.StageDataSet(), &form.Dm().GetDataSet(L::blStage));
   EXPECT_FALSE(frame.edtSETUPHOURS->ReadOnly());
   EXPECT_TRUE(frame.edtSUPPNAME->ReadOnly());  // always, even while the routing is editable
