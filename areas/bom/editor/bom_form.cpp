@@ -1,7 +1,9 @@
 #include "areas/bom/editor/bom_form.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <tuple>
 
 #include "areas/bom/editor/bom_list_criteria.h"
 #include "areas/bom/routing/stage_details.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace bom {
 
@@ -125,7 +128,14 @@ void TfrmBOM::BuildLayout() {
   chxSelMthdCurrent->SetBounds(645, 5, 70, 18);
   chxSelMthdCurrent->SetEnabled(false);
   navMethod = navigator("navMethod", 720, L::blMethod, "Revision");
-  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 780, 6, 200);
+  pnlRecCount = coreui::MakePanel(this, header, "pnlRecCount", ui::TAlign::alNone, 0);
+  pnlRecCount->SetBounds(780, 2, 200, 24);
+  lblChunk = coreui::MakeLabel(this, pnlRecCount, "lblChunk", "", 0, 4, 120);
+  pnlNext = coreui::MakePanel(this, pnlRecCount, "pnlNext", ui::TAlign::alNone, 0);
+  pnlNext->SetBounds(124, 0, 26, 24);
+  btnNext = coreui::MakeGlyphButton(this, pnlNext, "btnNext", ui::TStockGlyph::Next, "", 0, 0);
+  btnNext->OnClick = [this](ui::TComponent *) { btnNextClick(); };
+  pnlNext->SetVisible(false);
   pgcBom = Pages(this, this, "pgcBom");
   tbsBomList = pgcBom->AddPage("List", "tbsBomList");
   tbsMethod = pgcBom->AddPage("Revisions", "tbsMethod");
@@ -214,6 +224,9 @@ void TfrmBOM::SetupGrid(L level) {
 void TfrmBOM::AttachCellDrawing(L level) {
   ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
   if (level == L::blComponent || level == L::blOutput) AttachComponentColumns(level);
+  // Hours per process are worked out from processes per hour and carry every digit of the division.
+  if (level == L::blStage)
+    if (ui::TGridColumn *c = g->ColumnByFieldName("HOURSPART")) c->DisplayFormat = "#.##;-#.##";
   if (level == L::blBom) {
     if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) {
       c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
@@ -231,6 +244,7 @@ void TfrmBOM::AttachCellDrawing(L level) {
       };
       c->Kind = ui::TColumnKind::ckButton;
       c->Buttons.assign(1, ui::TEditButton{});
+      WidenForGlyphAndWords(*c, BomTypeNames());
     }
   }
   if (level == L::blBom)
@@ -255,6 +269,11 @@ void TfrmBOM::AttachCellDrawing(L level) {
       info.ImageIndex = coreui::TBomImages::MethodStatusImageIndex(
           coreui::TBomUtils::MethodStatusOfCode(info.ValueOf("METHOD_STATUS").AsString()), false);
     };
+    std::vector<std::string> names = {"Inactive"};
+    for (const TBomMethodStatus status :
+         {TBomMethodStatus::bmsCurrent, TBomMethodStatus::bmsPending, TBomMethodStatus::bmsArchived})
+      names.push_back(coreui::TBomUtils::MethodStatusName(status));
+    WidenForGlyphAndWords(*c, names);
   }
 }
 
@@ -374,7 +393,8 @@ void TfrmBOM::BuildActions() {
   });
   Act("actBOMTreeViewOutput", "", "Output Tree View", [this] {
     if (!treeOutputer_) treeOutputer_ = ui::Create<coreui::TFormOutputer>(this);
-    treeOutputer_->ShowMenuFor(btnShowGrid, {grdBomTreeView});
+    auto *anchor = dynamic_cast<ui::TControl *>(FindComponent("btnBOMTreeViewOutput"));
+    treeOutputer_->ShowMenuFor(anchor ? anchor : btnShowGrid, {grdBomTreeView});
   });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
@@ -389,13 +409,7 @@ void TfrmBOM::BuildActions() {
 // The mouse reaches every bill action the keys do: new and delete on the list, save, cancel and close below.
 void TfrmBOM::BuildActionButtons() {
   auto linked = [this](ui::TWinControl *parent, const std::string &name, const char *action, const std::string &caption,
-                       int left) {
-    ui::TAction &a = Action(action);
-    if (a.Caption().empty()) a.SetCaption(caption);
-    ui::TButton *b = coreui::MakeButton(this, parent, name, a.Caption(), a.Hint(), left, 3);
-    b->SetAction(&a);
-    return b;
-  };
+                       int left) { return ActionButton(parent, name, action, caption, left); };
   auto *bar = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsBomList->Name()));
   linked(bar, "btnBomListAdd", "actBomListAdd", "&New", 92);
   linked(bar, "btnBomListDel", "actBomListDel", "&Delete", 180);
@@ -404,10 +418,76 @@ void TfrmBOM::BuildActionButtons() {
   auto *outputs = coreui::MakePanel(this, tbsOutput, "pnlBar" + tbsOutput->Name(), ui::TAlign::alTop, 32);
   linked(outputs, "btnBOMOutputAdd", "actBOMOutputAdd", "&Add", 4);
   linked(outputs, "btnBOMOutputDel", "actBOMOutputDel", "&Delete", 92);
+  linked(outputs, "btnBOMOutputCancel", "actBOMOutputCancel", "&Undo", 180);
+  linked(outputs, "btnBOMOutputOutput", "actBOMOutputOutput", "&Output", 268);
+  coreui::MakeLabel(this, outputs, "lblSecOutputs", "Secondary Outputs", 364, 8, 120);
+  // The further actions of each tab, each on a button of the tab's bar.
+  auto *references = coreui::MakePanel(this, tbsCompRef, "pnlBar" + tbsCompRef->Name(), ui::TAlign::alTop, 32);
+  auto *components = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsComponent->Name()));
+  auto *indented = coreui::MakePanel(this, tbsIndentView, "pnlBar" + tbsIndentView->Name(), ui::TAlign::alTop, 32);
+  auto *tree = static_cast<ui::TPanel *>(FindComponent("pnlTreeViewBar"));
+  const struct {
+    ui::TWinControl *bar;
+    const char *button, *action, *caption;
+    int left;
+  } further[] = {{bar, "btnBomListCopy", "actBomListCopy", "Cop&y", 268},
+                 {bar, "btnBomListWhere", "actBomListWhere", "&Where Used", 356},
+                 {bar, "btnBomListOutput", "actBomListOutput", "&Output", 444},
+                 {revisions, "btnBomMasterCancel", "actBomMasterCancel", "&Undo", 180},
+                 {revisions, "btnBomMasterOutput", "actBomMasterOutput", "&Output", 268},
+                 {revisions, "btnBomMasterCopy", "actBomMasterCopy", "Cop&y", 356},
+                 {components, "btnBOMCompCancel", "actBOMCompCancel", "&Undo", 360},
+                 {components, "btnBomCompResequence", "actBomCompResequence", "Re&number", 448},
+                 {components, "btnBOMCompOutput", "actBOMCompOutput", "&Output", 536},
+                 {components, "btnBOMCompWhere", "actBOMCompWhere", "&Where Used", 624},
+                 {components, "btnBOMCompSubBom", "actBOMCompSubBom", "&Drill Down", 712},
+                 {references, "btnBOMCompRefAdd", "actBOMCompRefAdd", "&Add", 4},
+                 {references, "btnBOMCompRefDel", "actBOMCompRefDel", "&Delete", 92},
+                 {references, "btnBOMCompRefCancel", "actBOMCompRefCancel", "&Undo", 180},
+                 {references, "btnBOMCompRefOutput", "actBOMCompRefOutput", "&Output", 268},
+                 {indented, "btnBOMIndentedOutput", "actBOMIndentedOutput", "&Output", 4},
+                 {tree, "btnBOMTreeViewOutput", "actBOMTreeViewOutput", "&Output", 268}};
+  for (const auto &f : further)
+    if (f.bar) linked(f.bar, f.button, f.action, f.caption, f.left);
+  // The grid customising of the persistent editor, in a menu of its own on the list and the indented view.
+  for (const auto &[parent, name, left] : {std::tuple<ui::TWinControl *, const char *, int>{bar, "tbnBomListGridMods", 532},
+                                          {indented, "tbnBOMIndentedGridMods", 92}}) {
+    ui::TButton *b = coreui::MakeButton(this, parent, name, "&Grid", "Grid Layout", left, 3);
+    const std::string button = name;
+    b->OnClick = [this, button](ui::TComponent *) { ShowDropMenu(button); };
+  }
   auto *buttons = coreui::MakePanel(this, this, "pnlBomButtons", ui::TAlign::alBottom, 32);
   linked(buttons, "btnSaveBom", "actSaveBom", "&Save", 4);
   linked(buttons, "btnCancelBom", "actCancelBom", "&Cancel", 92);
   linked(buttons, "btnCloseBom", "actCloseBomForm", "Cl&ose", 180);
+}
+
+void TfrmBOM::WidenForGlyphAndWords(ui::TGridColumn &column, const std::vector<std::string> &words) {
+  ui::TDBGrid *grid = column.Grid();
+  if (!grid) return;
+  int text = 0;
+  for (const std::string &word : words) text = std::max(text, ui::TextWidthPx(grid->Font(), word));
+  const int glyph = column.Images ? column.Images->Width + 4 : 0;
+  const int buttons = 20 * static_cast<int>(column.Buttons.size());
+  column.SetWidth(std::max(column.Width(), glyph + text + buttons + ui::TDBGrid::kCellPadding));
+}
+
+std::vector<std::string> TfrmBOM::BomTypeNames() {
+  std::vector<std::string> names;
+  for (const TBomType type :
+       {TBomType::bmtBom, TBomType::bmtFormula, TBomType::bmtCustom, TBomType::bmtPhantom, TBomType::bmtSecondary})
+    names.push_back(coreui::TBomUtils::BomTypeName(type));
+  return names;
+}
+
+// The action's caption, not the button's, is what the button shows after every change of the action.
+ui::TButton *TfrmBOM::ActionButton(ui::TWinControl *parent, const std::string &name, const char *action,
+                                   const std::string &caption, int left, int width) {
+  ui::TAction &a = Action(action);
+  if (a.Caption().empty()) a.SetCaption(caption);
+  ui::TButton *b = coreui::MakeButton(this, parent, name, a.Caption(), a.Hint(), left, 3, width);
+  b->SetAction(&a);
+  return b;
 }
 
 void TfrmBOM::HookModule() {
@@ -590,7 +670,25 @@ void TfrmBOM::RefreshHeader() {
     if (auto *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(formula);
   for (const char *field : {"COMPBATCH", "UOM"})
     if (ui::TGridColumn *c = Grids[static_cast<size_t>(L::blMethod)]->ColumnByFieldName(field)) c->SetVisible(formula);
+  RefreshPaging();
+}
+
+// The count of bills loaded, and the button that loads the next page while there are more.
+void TfrmBOM::RefreshPaging() {
   lblChunk->SetCaption(" " + std::to_string(dm_->LoadedBoms()) + " of " + std::to_string(dm_->TotalBoms()));
+  const bool more = dm_->HasMoreBoms();
+  pnlNext->SetVisible(more);
+  if (more)
+    btnNext->SetHint("Next " + std::to_string(std::min(dm_->PageSize(), dm_->TotalBoms() - dm_->LoadedBoms())) +
+                     " records");
+  const int label = ui::TextWidthPx(lblChunk->Font(), lblChunk->Caption()) + 4;
+  lblChunk->SetWidth(label);
+  pnlNext->SetLeft(label + 4);
+  pnlRecCount->SetWidth(label + 4 + (more ? pnlNext->Width() : 0));
+}
+
+void TfrmBOM::btnNextClick() {
+  if (dm_->LoadMoreBoms()) RefreshPaging();
 }
 
 // ---- Scrolling and read-only rules
@@ -886,7 +984,9 @@ coreui::TFrmDropMenu *TfrmBOM::ShowDropMenu(const std::string &button) {
       {"btnBomStageRemove", {"actBomStageDel", "actBomStageSwap"}},
       {"btnBOMCompAdd", {"actBOMCompAddItem", "actBOMCompAddDescr", "actBOMCompAddSpeed"}},
       {"btnBOMCompRemove", {"actBOMCompDel", "actBOMCompSwap"}},
-      {"btnLinks", {"actMultiPrint", "actCostedBOMPrint"}}};
+      {"btnLinks", {"actMultiPrint", "actCostedBOMPrint"}},
+      {"tbnBomListGridMods", {"actBomListGridMod", "actBomListGridReset"}},
+      {"tbnBOMIndentedGridMods", {"actBOMIndentedGridMod", "actBOMIndentedGridReset"}}};
   auto it = menus.find(button);
   auto *anchor = dynamic_cast<ui::TControl *>(FindComponent(button));
   if (it == menus.end() || !anchor) return nullptr;

@@ -62,6 +62,8 @@ class TfrmBOM : public ui::TForm {
   std::array<ui::TDBGrid *, coreui::BomLevelCount> Grids{};
   ui::TActionList *actLstBom = nullptr;
   ui::TLabel *txtBomDescr, *txtBomType, *txtSelectedMethod, *lblChunk;
+  ui::TPanel *pnlRecCount = nullptr, *pnlNext = nullptr;
+  ui::TButton *btnNext = nullptr;
   ui::TImage *imgBomNav = nullptr, *imgMethodNav = nullptr;
   ui::TCheckBox *chxSelMthdCurrent = nullptr;
   ui::TPanel *navBom = nullptr, *navMethod = nullptr;
@@ -96,6 +98,8 @@ class TfrmBOM : public ui::TForm {
   void SetTabsForType();
   void RefreshTabCaptions();
   void RefreshHeader();
+  void RefreshPaging();
+  void btnNextClick();
 
   // ---- Commands
   void SaveBom();
@@ -257,6 +261,12 @@ class TfrmBOM : public ui::TForm {
   void HookStageCopy();
   void AttachComponentColumns(TBomLevel level);
   void BuildActionButtons();
+  // A column whose cells show a glyph and a word (and its buttons): wide enough for the longest word.
+  static void WidenForGlyphAndWords(ui::TGridColumn &column, const std::vector<std::string> &words);
+  static std::vector<std::string> BomTypeNames();
+  // A button that carries the action; an action without a caption of its own takes the button's.
+  ui::TButton *ActionButton(ui::TWinControl *parent, const std::string &name, const char *action,
+                            const std::string &caption, int left, int width = 84);
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
   void HookKeyColumn(TBomLevel level);

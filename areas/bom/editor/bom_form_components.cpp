@@ -1,6 +1,7 @@
 // The actions of the editor's Components and Outputs tabs: stock, descriptor and speed-entry lines, the
 // swap of a line's item, secondary outputs, renumbering, the drill-down to a line's own bill, the Sequence
 // pick list, the key filters of the quantity cells and the drawing of the Type, Fixed Qty and Usage cells.
+#include <algorithm>
 #include <memory>
 
 #include "areas/bom/editor/bom_form.h"
@@ -171,6 +172,10 @@ void TfrmBOM::AttachComponentColumns(L level) {
   };
   if (ui::TGridColumn *c = g->ColumnByFieldName("INVTYPE")) {
     c->Images = &TBomImages::GetImageList();
+    // The field holds one letter; the cell shows a glyph and a word.
+    std::vector<std::string> words = BomTypeNames();
+    words.insert(words.end(), {"Item", "Descriptor"});
+    WidenForGlyphAndWords(*c, words);
     c->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
       ComponentTypeCell(info.Value.AsString(), base::Trim(info.ValueOf("MORP").AsString()),
                         info.ValueOf("SUB_BOMLNO"), info.ValueOf("SUB_BOM_TYPE").AsString(), info.Text,

@@ -1,9 +1,10 @@
 // The editor's controls beside the grids, each bound to one level: the note memos, the primary-output and
 // batch-size edits, the cost ratios and the stage details frame under the routing grid. They follow the
 // current row of their level and take the level's read-only state.
+#include "areas/bom/editor/bom_form.h"
+
 #include <algorithm>
 
-#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/routing/stage_details.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -49,25 +50,26 @@ void TfrmBOM::BuildLevelControls() {
   memMethNote = NoteMemo(this, tbsMethod, "memMethNote", source(L::blMethod), "Notes", 90);
   memTaskNotes = NoteMemo(this, tbsStageTask, "memTaskNotes", source(L::blTask), "Notes", 70);
   memCompNotes = NoteMemo(this, tbsCompNotes, "memCompNotes", source(L::blComponent), "Job Notes", 0);
-  memOutPutNotes = NoteMemo(this, tbsOutput, "memOutPutNotes", source(L::blOutput), "Notes", 80);
+  memOutPutNotes = NoteMemo(this, tbsOutput, "memOutPutNotes", source(L::blOutput), " Job Notes", 80);
 
   // The primary output is the bill's parent; the cost ratios split the revision's cost between outputs.
   auto *outTop = coreui::MakePanel(this, tbsOutput, "pnlPrimOut", ui::TAlign::alTop, 56);
   coreui::MakeLabel(this, outTop, "lblPrimOut", "Primary Output", 4, 6, 100);
   edtPrimOut = Bound<ui::TDBEdit>(this, outTop, "edtPrimOut", source(L::blBom), "PITEMCODE");
   edtPrimOut->SetBounds(108, 4, 140, 21);
+  coreui::MakeLabel(this, outTop, "lblOutDescr", "Description", 256, 6, 70);
   edtOutDescr = Bound<ui::TDBEdit>(this, outTop, "edtOutDescr", source(L::blBom), "ITEM_DESCRIPT");
-  edtOutDescr->SetBounds(252, 4, 260, 21);
+  edtOutDescr->SetBounds(328, 4, 260, 21);
   for (ui::TDBEdit *e : {edtPrimOut, edtOutDescr}) {
     e->SetReadOnly(true);
     e->SetColor(core::TVyxUtils::ReadOnlyColor);
   }
-  coreui::MakeLabel(this, outTop, "lblCostRatio", "Cost Ratio ", 520, 6, 70);
+  coreui::MakeLabel(this, outTop, "lblCostRatio", "Cost Ratio", 600, 6, 70);
   edtCostRatio = Bound<ui::TDBEdit>(this, outTop, "edtCostRatio", &dm_->dsBomExtra, "PRIMARY_RATIO");
-  edtCostRatio->SetBounds(592, 4, 60, 21);
-  coreui::MakeLabel(this, outTop, "lblSecRatio", "Secondary Outputs", 660, 6, 110);
+  edtCostRatio->SetBounds(672, 4, 60, 21);
+  coreui::MakeLabel(this, outTop, "lblSecRatio", "Secondary Ratios", 600, 32, 110);
   edtSecRatio = Bound<ui::TDBEdit>(this, outTop, "edtSecRatio", &dm_->dsBomExtra, "SECONDARY_RATIO");
-  edtSecRatio->SetBounds(772, 4, 60, 21);
+  edtSecRatio->SetBounds(712, 30, 60, 21);
   coreui::MakeLabel(this, outTop, "lblOutBatchSize", "Batch Size ", 4, 32, 100);
   edtTavikWantOutBS = Bound<ui::TDBEdit>(this, outTop, "edtTavikWantOutBS", source(L::blMethod), "COMPBATCH");
   edtTavikWantOutBS->SetBounds(108, 30, 80, 21);
@@ -87,6 +89,10 @@ void TfrmBOM::BuildLevelControls() {
   FraStageDtlsBom->AddAlwaysReadOnlyField("SUPPNAME");
   FraStageDtlsBom->AddAlwaysReadOnlyField("UOM");
   FraStageDtlsBom->SetEditable(true);
+  // Every field in view; the routing grid above keeps the room it had.
+  const int details = std::max(120, FraStageDtlsBom->FieldsHeight());
+  stageTop->SetHeight(stageTop->Height() + details - 120);
+  FraStageDtlsBom->SetHeight(details);
 
   auto add = [this](L level, std::initializer_list<ui::TControl *> controls) {
     TCompsArray &list = levelControls_[static_cast<size_t>(level)];

@@ -20,7 +20,8 @@ std::vector<std::string> WithExtra(const base::TStringList &list, const char *ex
 
 void TfrmBOM::ShowGridCustomizing(bool show) {
   for (const char *name : kGridActions) Action(name).SetVisible(show);
-  if (ui::TControl *c = dynamic_cast<ui::TControl *>(FindComponent("tbnBomListGridMods"))) c->SetVisible(show);
+  for (const char *name : {"tbnBomListGridMods", "tbnBOMIndentedGridMods"})
+    if (ui::TControl *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(show);
 }
 
 // One limited settings window per grid for the editor's life, at its bottom-right corner.

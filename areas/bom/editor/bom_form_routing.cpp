@@ -89,13 +89,7 @@ void TfrmBOM::BuildRoutingActions() {
 
   // The routing's further buttons beside the add and remove menus, and the task tool bar.
   auto linked = [this](ui::TWinControl *parent, const std::string &name, const char *action, const std::string &caption,
-                       int left, int width) {
-    ui::TAction &a = Action(action);
-    ui::TButton *b = coreui::MakeButton(this, parent, name, caption, a.Hint(), left, 3, width);
-    b->SetAction(&a);
-    b->SetCaption(caption);
-    return b;
-  };
+                       int left, int width) { return ActionButton(parent, name, action, caption, left, width); };
   auto *stageBar = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsStage->Name()));
   linked(stageBar, "btnBomStageCancel", "actBomStageCancel", "&Undo", 180, 84);
   linked(stageBar, "btnBomStageResequence", "actBomStageResequence", "Re&sequence", 268, 84);

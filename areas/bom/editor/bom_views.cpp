@@ -54,9 +54,12 @@ void FitColumnsToAllRows(ui::TDBGrid &grid) {
   const int rows = grid.DataRowCount();
   for (int i = 0; i < grid.ColumnCount(); ++i) {
     ui::TGridColumn *column = grid.Columns(i);
+    // A cell that draws a glyph before its text needs the glyph's room as well.
+    const int glyph = column->Images ? column->Images->Width + 4 : 0;
     int width = grid.CaptionWidth(*column);
     for (int row = 0; row < rows; ++row)
-      width = std::max(width, ui::TextWidthPx(grid.Font(), grid.CellText(row, column)) + ui::TDBGrid::kCellPadding);
+      width = std::max(width, glyph + ui::TextWidthPx(grid.Font(), grid.CellText(row, column)) +
+                                  ui::TDBGrid::kCellPadding);
     column->SetWidth(width);
   }
 }

@@ -15,6 +15,22 @@ const TBomType kTypes[] = {TBomType::bmtBom, TBomType::bmtFormula, TBomType::bmt
                            TBomType::bmtSecondary};
 }
 
+TItemNewBomLookCrit::TItemNewBomLookCrit() {
+  SetStatusChoice(0);
+  ComputeDefaultWhere();
+}
+
+void TItemNewBomLookCrit::DefineColumns() {
+  TItemMNoBomLookCrit::DefineColumns();
+  SetColumnVisible("MORP", false);
+  AddColumn("CUSTMADE", "One-Off").CheckBox = true;
+}
+
+void TItemNewBomLookCrit::AddSelectFields() {
+  TItemMNoBomLookCrit::AddSelectFields();
+  Builder().AddColumn("I.CUSTMADE");
+}
+
 TFrmPopDrpNewBomLookup::TFrmPopDrpNewBomLookup(ui::TComponent *owner) : coreui::TFrmPopDrpMNoBomLookup(owner) {
   SetCaption("New Bill of Manufacturing");
 }
@@ -50,15 +66,18 @@ TfrmNewBOM::TfrmNewBOM(ui::TComponent *owner) : ui::TForm(owner) {
   btnCancel->SetModalResult(ui::mrCancel);
   btnCancel->SetCancel(true);
 
+  // Set before the lookup binds the edit, which runs it after its own type-ahead.
+  edtItemCd->OnChange = [this](ui::TComponent *) { edtItemCdChange(); };
   ItemLookup = ui::Create<TFrmPopDrpNewBomLookup>(this);
   ItemLookup->BindEditWithOnClose(edtItemCd, [this](coreui::TFrmPopDrpSQLLookup &, uint8_t) {
+    // The lookup writes the picked code without the edit's change handler.
+    edtItemCdChange();
     LblItemDescr->SetCaption(base::Trim(edtItemCd->Text()).empty() ? "" : ItemLookup->GetDescription());
   });
   MethodLookup = ui::Create<coreui::TFrmPopDrpBomMethod>(this);
   edtMethod->OnButtonClick = [this](ui::TComponent *, int) {
     if (MethodLookup->Popup() == ui::mrOk) edtMethod->SetText(MethodLookup->GetMethod());
   };
-  edtItemCd->OnChange = [this](ui::TComponent *) { edtItemCdChange(); };
   cbxBomType->OnChange = [this](ui::TComponent *) { UpdateControls(); };
   edtMethod->OnChange = [this](ui::TComponent *) { UpdateControls(); };
   defaultMethod_ = core::TBomSettingsObj::GetCurrent().DefaultMethod();

@@ -2,6 +2,7 @@
 // The dialogs that ask what a new bill needs before the editor appends it: the parent item (a manufactured
 // item without a bill), the bill type and the name of the first revision. The copy dialog also shows the
 // bill it copies and offers only the types the copy may take.
+#include <memory>
 #include <string>
 
 #include "core/ui/bom/bom_types.h"
@@ -18,9 +19,20 @@ namespace bom {
 using coreui::TBomType;
 using coreui::TSetOfBomType;
 
+// Active manufactured items without a bill; a one-off shows as such in place of its M/P, which is always M.
+class TItemNewBomLookCrit : public coreui::TLookupCriteriaOf<TItemNewBomLookCrit, coreui::TItemMNoBomLookCrit> {
+ public:
+  TItemNewBomLookCrit();
+  void DefineColumns() override;
+
+ protected:
+  void AddSelectFields() override;
+};
+
 class TFrmPopDrpNewBomLookup : public coreui::TFrmPopDrpMNoBomLookup {
  public:
   explicit TFrmPopDrpNewBomLookup(ui::TComponent *owner = nullptr);
+  std::unique_ptr<coreui::TLookupCriteria> CreateCriteria() override { return MakeCriteria<TItemNewBomLookCrit>(); }
 };
 
 class TfrmNewBOM : public ui::TForm {

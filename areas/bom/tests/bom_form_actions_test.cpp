@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "areas/bom/editor/bom_form.h"
 #include "areas/bom/editor/bom_meth_dialogs.h"
 #include "areas/bom/editor/new_bom_dialogs.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
+#include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/db/query.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -66,6 +71,47 @@ TEST_F(BomActionsTest, EveryActionOfTheEditorHasItsBody) {
     if (!action->OnExecute) without.push_back(action->Name());
   EXPECT_EQ(without, std::vector<std::string>{});
   EXPECT_GT(form->AllActions().size(), 40u);
+}
+
+// A person reaches every shown action of the editor and of its main-menu variant with the mouse: a button
+// that carries it (and says so in its caption), the menu button named after it, or an entry of a drop menu.
+TEST_F(BomActionsTest, EveryShownActionHasAButtonOrADropMenuEntry) {
+  Bills(1);
+  for (const bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "main menu's editor" : "modal editor");
+    std::unique_ptr<TfrmBOM> form(persistent ? new TFrmBOMPersist() : new TfrmBOM());
+    ASSERT_TRUE(form->LoadForItem("P01"));
+    form->Show();
+    std::set<const ui::TAction *> carried;
+    std::set<std::string> buttons, menuCaptions;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      auto *b = dynamic_cast<ui::TButton *>(form->Components(i));
+      if (!b) continue;
+      buttons.insert(b->Name());
+      if (b->Action()) carried.insert(b->Action());
+      if (coreui::TFrmDropMenu *menu = form->ShowDropMenu(b->Name())) {
+        for (const coreui::TMnuItem &item : menu->Items()) menuCaptions.insert(item.Caption);
+        menu->Close();
+        ui::Application().ProcessMessages();
+      }
+    }
+    // Every action's button keeps its caption after the actions are updated.
+    form->ShowTab(form->tbsStage);
+    form->UpdateActions();
+    std::vector<std::string> blank;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto *b = dynamic_cast<ui::TButton *>(form->Components(i)); b && b->Action() && b->Caption().empty())
+        blank.push_back(b->Name());
+    EXPECT_EQ(blank, std::vector<std::string>{});
+    std::vector<std::string> unreachable;
+    for (ui::TAction *action : form->AllActions()) {
+      if (!action->Visible() || carried.count(action)) continue;
+      if (buttons.count("btn" + action->Name().substr(3))) continue;
+      if (!action->Caption().empty() && menuCaptions.count(action->Caption())) continue;
+      unreachable.push_back(action->Name());
+    }
+    EXPECT_EQ(unreachable, std::vector<std::string>{});
+  }
 }
 
 TEST_F(BomActionsTest, ARevisionIsCheckedAgainstTheMastersBeforeItMayBeCurrent) {
@@ -347,6 +393,59 @@ TEST_F(BomActionsTest, ABillIsAddedChangedSavedAndClosedByMouse) {
   EXPECT_FALSE(form.Dm().HasPendingChanges());
   button("btnCloseBom")->UserClick();
   EXPECT_FALSE(form.Visible());
+}
+
+// The parent lookup lists active manufactured items without a bill, flags one-offs and has no M/P column.
+TEST_F(BomActionsTest, TheNewBillParentLookupFlagsOneOffsInPlaceOfMakeOrPurchase) {
+  Bills(1);
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('CM', 'Custom', 'EA', 'M', 'T', 'Active')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('ST', 'Standard', 'EA', 'M', 'F', 'Active')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('OLD', 'Retired', 'EA', 'M', 'F', 'In-Active')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('BUY', 'Bought', 'EA', 'P', 'F', 'Active')");
+  TfrmNewBOM d;
+  d.Show();
+  d.edtItemCd->UserClickButton(0);
+  TFrmPopDrpNewBomLookup &f = *d.ItemLookup;
+  ASSERT_TRUE(f.Visible());
+  ui::TGridColumn *oneOff = f.grdList->ColumnByFieldName("CUSTMADE");
+  ASSERT_NE(oneOff, nullptr);
+  EXPECT_EQ(oneOff->Caption(), "One-Off");
+  EXPECT_EQ(oneOff->Kind, ui::TColumnKind::ckCheck);
+  EXPECT_TRUE(oneOff->Visible());
+  ui::TGridColumn *morp = f.grdList->ColumnByFieldName("MORP");
+  EXPECT_TRUE(morp == nullptr || !morp->Visible());
+  auto listed = [&f] {
+    std::vector<std::string> out;
+    for (f.qryList.First(); !f.qryList.Eof(); f.qryList.Next()) out.push_back(f.qryList.FieldByName("ITEMCODE").AsString());
+    return out;
+  };
+  EXPECT_EQ(listed(), std::vector<std::string>{"ST"});  // not the bill's parent, the bought or the inactive item
+  dynamic_cast<coreui::TItemLookCrit &>(f.Criteria()).IncludeOneOff = true;
+  f.RunSearch();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"CM", "ST"}));
+  ASSERT_TRUE(f.qryList.Locate("ITEMCODE", std::string("CM")));
+  EXPECT_EQ(f.qryList.FieldByName("CUSTMADE").AsString(), "T");
+  f.btnOK->Click();
+  EXPECT_EQ(d.edtItemCd->Text(), "CM");
+  EXPECT_EQ(d.LblItemDescr->Caption(), "Custom");
+  EXPECT_EQ(d.cbxBomType->Text(), "One-Off");
+}
+
+// A typed beginning of a code is completed from the lookup, and the bill types follow the completed item.
+TEST_F(BomActionsTest, TheNewBillDialogCompletesATypedParentCode) {
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE, ITEMSTATUS) VALUES "
+       "('STD-1', 'Standard', 'EA', 'M', 'F', 'Active')");
+  TfrmNewBOM d;
+  d.Show();
+  d.edtItemCd->SetFocus();
+  d.edtItemCd->UserType("std");
+  EXPECT_EQ(d.edtItemCd->Text(), "STD-1");
+  EXPECT_EQ(d.cbxBomType->Items().Count(), 4);
+  EXPECT_TRUE(d.cbxBomType->Enabled());
 }
 
 TEST_F(BomActionsTest, TheNewBillDialogOffersOneOffOnlyForACustomMadeItem) {

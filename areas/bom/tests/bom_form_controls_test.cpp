@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "areas/bom/editor/bom_form.h"
 #include "areas/bom/editor/bom_list_criteria.h"
@@ -9,6 +10,7 @@
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "platform/ui/grids/db_controls.h"
+#include "platform/ui/model/text_metrics.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -27,6 +29,12 @@ class BomControlsTest : public bom_testing::DmBomFixture {
          "VALUES (910101, 900001, 'B', 'A', 1, 'P01', 'Rev B', 'notes of B')");
     Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, PROCESS_ID, SETUPHOURS) VALUES "
          "(920101, 910101, '10', 'WC1', 'CUT', 2)");
+  }
+  // The editor loaded on P01 and showing the tab; the column of the level's grid.
+  static ui::TGridColumn *ShownColumn(TfrmBOM &form, ui::TTabSheet *TfrmBOM::*tab, L level, const char *field) {
+    EXPECT_TRUE(form.LoadForItem("P01"));
+    form.ShowTab(form.*tab);
+    return form.Grids[static_cast<size_t>(level)]->ColumnByFieldName(field);
   }
 };
 
@@ -55,6 +63,7 @@ TEST_F(BomControlsTest, TheStageFrameShowsTheCurrentSequenceAndIsReadOnlyWithThe
   ASSERT_TRUE(form.LoadForItem("P01"));
   form.ShowTab(form.tbsStage);
   TFraStageDtlsBom &frame = *form.FraStageDtlsBom;
+  EXPECT_GE(frame.Height(), frame.FieldsHeight()) << "every field in view";
   EXPECT_EQ(frame.StageDataSet(), &form.Dm().GetDataSet(L::blStage));
   EXPECT_FALSE(frame.edtSETUPHOURS->ReadOnly());
   EXPECT_TRUE(frame.edtSUPPNAME->ReadOnly());  // always, even while the routing is editable
@@ -113,6 +122,52 @@ TEST_F(BomControlsTest, TheTypeAndStatusCellsDrawTheirGlyphs) {
 }  // namespace
 
 namespace {
+
+// Cells that show a glyph and a word (and a button) have room for all of them on every row: the bill's type
+// on the list, the revision's status, the component line's kind.
+TEST_F(BomControlsTest, GlyphAndWordColumnsHaveRoomForTheirCells) {
+  TwoRevisions();
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'S'");
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT) VALUES ('D1', 'Labour charge', 'HR')");
+  Exec("UPDATE BOMDEL SET INVTYPE = 'D', CITEMCODE = 'D1' WHERE BOMDNO = (SELECT MAX(BOMDNO) FROM BOMDEL WHERE "
+       "INOUT = 'Input' AND BOMMNO = 910001)");
+  const struct {
+    ui::TTabSheet *TfrmBOM::*tab;
+    L level;
+    const char *field, *word;  // a word one of the rows shows
+  } cases[] = {{&TfrmBOM::tbsBomList, L::blBom, "BOM_TYPE_DESCR", "Secondary"},
+               {&TfrmBOM::tbsMethod, L::blMethod, "METH_STAT_CUR_DESCR", "Archived"},
+               {&TfrmBOM::tbsComponent, L::blComponent, "INVTYPE", "Descriptor"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.field);
+    if (c.level == L::blComponent) Exec("UPDATE BOMLIST SET BOM_TYPE = 'B'");
+    TfrmBOM form;
+    ui::TGridColumn *column = ShownColumn(form, c.tab, c.level, c.field);
+    ASSERT_NE(column, nullptr);
+    ASSERT_NE(column->Images, nullptr);
+    ui::TDBGrid &grid = *column->Grid();
+    std::vector<std::string> words;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+      const ui::TCellDrawInfo cell = grid.DrawCell(row, column);
+      words.push_back(cell.Text);
+      EXPECT_GE(column->Width(), column->Images->Width + ui::TextWidthPx(grid.Font(), cell.Text) +
+                                     20 * static_cast<int>(column->Buttons.size()) + ui::TDBGrid::kCellPadding)
+          << cell.Text;
+    }
+    EXPECT_NE(std::find(words.begin(), words.end(), c.word), words.end());
+  }
+}
+
+// Hours per process, a quotient, show at most two decimals in the routing grid.
+TEST_F(BomControlsTest, TheRoutingGridShowsHoursPerProcessWithTwoDecimals) {
+  TwoRevisions();
+  Exec("UPDATE BOMSTAGES SET PARTSHOUR = 12 WHERE BOMMNO = 910001");
+  TfrmBOM form;
+  ui::TGridColumn *hours = ShownColumn(form, &TfrmBOM::tbsStage, L::blStage, "HOURSPART");
+  ASSERT_NE(hours, nullptr);
+  ASSERT_GT(hours->Grid()->RowCount(), 0);
+  EXPECT_EQ(hours->Grid()->CellText(0, hours), ".08");
+}
 
 TEST_F(BomControlsTest, TheSearchTextReloadsTheListOnlyWhenItChangesAndAfterPendingChangesAreSettled) {
   Bills(3);
@@ -244,6 +299,35 @@ TEST_F(BomControlsTest, TheHeaderShowsTheGlyphsAndNavigatesOnlyWhereThereIsMoreT
   EXPECT_FALSE(form.chxSelMthdCurrent->Checked());
   EXPECT_EQ(form.imgMethodNav->Picture().Bytes(),
             coreui::TBomImages::GlyphPng(coreui::TBomImageKind::REVARCHBMP));
+}
+
+// Each caption of the Outputs tab stands on the row of the edit it names, just left of it.
+TEST_F(BomControlsTest, TheOutputsTabLabelsThePrimaryOutputItsRatiosAndTheSecondaryOutputs) {
+  TwoRevisions();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.ShowTab(form.tbsOutput);
+  const struct {
+    const char *label, *caption;
+    ui::TControl *edit;
+  } cases[] = {{"lblPrimOut", "Primary Output", form.edtPrimOut},
+               {"lblOutDescr", "Description", form.edtOutDescr},
+               {"lblCostRatio", "Cost Ratio", form.edtCostRatio},
+               {"lblSecRatio", "Secondary Ratios", form.edtSecRatio}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.label);
+    auto *label = form.Find<ui::TLabel>(c.label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), c.caption);
+    EXPECT_EQ(label->Parent(), c.edit->Parent());
+    EXPECT_LE(label->Left() + label->Width(), c.edit->Left());
+    EXPECT_LT(std::abs(label->Top() - c.edit->Top()), 8);
+    EXPECT_GT(label->Left() + label->Width() + 12, c.edit->Left());  // no other edit fits between
+  }
+  auto *outputs = form.Find<ui::TLabel>("lblSecOutputs");
+  ASSERT_NE(outputs, nullptr);
+  EXPECT_EQ(outputs->Caption(), "Secondary Outputs");
+  EXPECT_EQ(form.Find<ui::TLabel>("lblmemOutPutNotes")->Caption(), " Job Notes");
 }
 
 }  // namespace

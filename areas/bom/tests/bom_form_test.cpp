@@ -425,3 +425,26 @@ TEST_F(BomFormTest, TheActiveTabsControlsFollowWhetherItsLevelHasRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's Next button loads the following page while bills remain; its hint counts what it brings.
+TEST_F(BomFormTest, TheNextButtonLoadsTheListPageByPageAndHidesAtTheEnd) {
+  Bills(5);
+  TfrmBOM form;
+  form.Dm().SetPageSize(2);
+  form.ReloadList(form.tbsBomList);
+  EXPECT_EQ(form.lblChunk->Caption(), " 2 of 5");
+  ASSERT_TRUE(form.pnlNext->Visible());
+  EXPECT_EQ(form.btnNext->Hint(), "Next 2 records");
+  form.btnNext->UserClick();
+  EXPECT_EQ(form.lblChunk->Caption(), " 4 of 5");
+  EXPECT_EQ(form.btnNext->Hint(), "Next 1 records");
+  EXPECT_EQ(form.Dm().GetDataSet(L::blBom).RecordCount(), 4);
+  form.btnNext->UserClick();
+  EXPECT_EQ(form.lblChunk->Caption(), " 5 of 5");
+  EXPECT_FALSE(form.pnlNext->Visible());
+  EXPECT_EQ(form.Dm().GetDataSet(L::blBom).RecordCount(), 5);
+}
+
+}  // namespace

@@ -147,7 +147,7 @@ TEST_F(BomViewsTest, TheTreeHangsLinesUnderTheirParentAndSingleLevelFoldsTheLowe
 
 namespace {
 
-TEST_F(BomViewsTest, TheIndentedViewFormatsQuantitiesAndFitsEveryRowsText) {
+TEST_F(BomViewsTest, TheIndentedViewFormatsQuantitiesAndFitsEveryRowsTextAndGlyph) {
   Structure();
   Exec("UPDATE SETUP SET DECIMAL_INV_QTY = 2");
   core::FreeDecimalSettings();
@@ -157,6 +157,8 @@ TEST_F(BomViewsTest, TheIndentedViewFormatsQuantitiesAndFitsEveryRowsText) {
   // Enough lines before the phantom that it lies below any window.
   for (int n = 1; n <= 60; ++n) Line(941000 + n, 910001, "P01", "C2", "S", "Input", 1000 + n, 1, "V");
   Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, QTY) VALUES (3, 'C1', 1234.5678)");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('BRACKET-WIDE-LONG-CODE', 'Long', 'EA', 'P')");
+  Line(942001, 910001, "P01", "BRACKET-WIDE-LONG-CODE", "S", "Input", 9000, 1, "V");
   TfrmBOM form;
   ASSERT_TRUE(form.LoadForItem("P01"));
   form.ShowTab(form.tbsIndentView);
@@ -168,6 +170,11 @@ TEST_F(BomViewsTest, TheIndentedViewFormatsQuantitiesAndFitsEveryRowsText) {
   ASSERT_GT(phantomRow, grid.VisibleRowCount());
   EXPECT_EQ(grid.CellText(phantomRow, type), "Phantom");
   EXPECT_GE(type->Width(), ui::TextWidthPx(grid.Font(), "Phantom") + ui::TDBGrid::kCellPadding);
+  // The component's code follows its glyph, and both fit.
+  ui::TGridColumn *code = grid.ColumnByFieldName("COMP_ITEMCODE");
+  ASSERT_NE(code->Images, nullptr);
+  EXPECT_GE(code->Width(), code->Images->Width + ui::TextWidthPx(grid.Font(), "BRACKET-WIDE-LONG-CODE") +
+                               ui::TDBGrid::kCellPadding);
   EXPECT_EQ(grid.CellText(2, grid.ColumnByFieldName("COMP_USAGE")), "0.33");
   EXPECT_EQ(grid.CellText(2, grid.ColumnByFieldName("QTYOH")), "1246.57");
   EXPECT_EQ(grid.ColumnByFieldName("DESCRIPT")->Width(), 150);
