@@ -181,6 +181,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   };
   dsList.SetDataSet(&mdList);
   grdList = ReadOnlyGrid(this, "grdList", dsList, 0, "WORKCENTERNAME");
+  grdList->AddBand("Work Center Scheduling Opening List");
   grdList->SetParent(tsList);
   grdList->SetAlign(ui::TAlign::alClient);
   grdList->OnDblClick = [this](ui::TComponent*) {
@@ -199,6 +200,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"LASTPRINT", "Last Printed", TFieldType::ftDateTime, 0}});
   dsSchedule.SetDataSet(&mdSchedule);
   grdSchedule = ReadOnlyGrid(this, "grdSchedule", dsSchedule, 0, "REFNO");
+  grdSchedule->AddBand("Work Center Scheduling Seq-Stage Status");
   grdSchedule->SetParent(tsSchedule);
   grdSchedule->SetAlign(ui::TAlign::alClient);
   dsSchedule.OnDataChange = [this](db::TDataSource&, db::TField* field) {

@@ -239,6 +239,11 @@ TEST_F(WorkCentreScheduleTest, TheScheduleHeaderShowsTheWorkCentresQueueCapacity
   TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
   TfrmWorkCentreScheduling& f = *TfrmWorkCentreScheduling::Instance();
   EXPECT_EQ(f.pcMain->ActivePage(), f.tsList);
+  // Each page's grid is headed by its band.
+  ASSERT_EQ(f.grdList->BandCount(), 1);
+  EXPECT_EQ(f.grdList->Bands(0).Caption, "Work Center Scheduling Opening List");
+  ASSERT_EQ(f.grdSchedule->BandCount(), 1);
+  EXPECT_EQ(f.grdSchedule->Bands(0).Caption, "Work Center Scheduling Seq-Stage Status");
   EXPECT_FALSE(f.btnRefresh->Visible());
   EXPECT_FALSE(f.btnDispatch->Enabled());
   ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("MILL")));
