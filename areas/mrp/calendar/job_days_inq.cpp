@@ -84,6 +84,7 @@ TFrmJobDaysInq::TFrmJobDaysInq(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   grdJobDays->ReadOnly = true;
   grdJobDays->ShowFooter = true;
   grdJobDays->KeyFieldName = "STAGEUID";
+  grdJobDays->AddBand("Job Days Inquiry");
   DefineColumns();
 }
 

@@ -96,6 +96,8 @@ TEST_F(JobDaysInqTest, SubcontractedSequencesCanBeHiddenFromTheGridOnly) {
         {"lblType", "Type"},        {"lblStatus", "Status"},
         {"lblJobQty", "Job Qty"},   {"lblCalcJobDays", "Calculated Job Days"},
         {"lblMrpJobDays", "MRP Job Days"}, {"lblRunSize", "Run Size"}};
+    ASSERT_EQ(f.grdJobDays->BandCount(), 1);
+    EXPECT_EQ(f.grdJobDays->Bands(0).Caption, "Job Days Inquiry");
     for (const auto& [name, caption] : labels) {
       auto* label = dynamic_cast<ui::TLabel*>(f.FindComponent(name));
       ASSERT_NE(label, nullptr) << name;
