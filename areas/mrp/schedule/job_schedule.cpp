@@ -33,6 +33,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/date_text.h"
+#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -195,6 +196,7 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
               {"STARDATE", "Planned Start", TFieldType::ftDateTime, 0},
               {"DAYSPASTSTART", "Days Past Start", TFieldType::ftInteger, 0},
               {"MATERIAL", "Material", TFieldType::ftInteger, 0},
+              {"MATERIAL_BTN", " ", TFieldType::ftInteger, 0},
               {"FIRSTSEQ_WORKCENTERNAME", "First WC", TFieldType::ftString, 30},
               {"EARLIESTFINISH", "Earliest Finish", TFieldType::ftDateTime, 0},
               {"RELEDATE", "Released", TFieldType::ftDateTime, 0},
@@ -274,16 +276,27 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
     column->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "", -1}};
     column->OnButtonClick = [this](ui::TGridColumn& c, int) { OpenChangeDate(&c); };
   }
-  grdJobs->OnDblClick = [this](ui::TComponent*) {
+  // The material allocation opens from the Material cell and from the button beside it; the first sequence
+  // from the First WC cell's drop-down button.
+  auto showMaterial = [this] {
+    if (memJob_.IsEmpty() || ReleasedMode()) return;
+    ShowJobMaterialAllocation(memJob_.FieldByName("JOBNO").AsString(), *matAlloc_,
+                              memJob_.FieldByName("STARDATE").AsDateTime());
+  };
+  ui::TGridColumn* materialButton = grdJobs->ColumnByFieldName("MATERIAL_BTN");
+  materialButton->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkEllipsis, true, true, "Material Allocation", -1}};
+  materialButton->OnButtonClick = [showMaterial](ui::TGridColumn&, int) { showMaterial(); };
+  ui::TGridColumn* firstWc = grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME");
+  firstWc->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "First Sequence", -1}};
+  firstWc->OnButtonClick = [this](ui::TGridColumn&, int) { ShowFirstSequence(); };
+  grdJobs->OnClick = [this, showMaterial](ui::TComponent*) {
     ui::TGridColumn* column = grdJobs->FocusedColumn();
-    if (!column || memJob_.IsEmpty()) return;
+    if (!column || memJob_.IsEmpty() || Loading) return;
     const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
-    if (column->FieldName() == "MATERIAL" && !ReleasedMode())
-      ShowJobMaterialAllocation(jobNo, *matAlloc_, memJob_.FieldByName("STARDATE").AsDateTime());
+    if (column->FieldName() == "MATERIAL")
+      showMaterial();
     else if (column->FieldName() == "PRIORITY")
       ShowRemJobDaysInquiry(jobNo);
-    else if (column->FieldName() == "FIRSTSEQ_WORKCENTERNAME")
-      ShowFirstSequence();
     else if (column->FieldName() == "StockStatus_IMG" && !base::Trim(memJob_.FieldByName("REFID").AsString()).empty())
       coreui::ShowStockStatus(memJob_.FieldByName("REFID").AsString(), 2, 0,
                               memJob_.FieldByName("JOBDETNO").AsFloat());
@@ -559,7 +572,7 @@ void TfrmRescheduleJobs::ApplyMode() {
   grdJobs->ColumnByFieldName("JOBSTATS")->SetVisible(false);
   for (const char* field : {"REMQTY", "RELEDATE", "ENDDATE", "DAYSLATE", "PRIORITY"})
     grdJobs->ColumnByFieldName(field)->SetVisible(released);
-  for (const char* field : {"FIRSTSEQ_WORKCENTERNAME", "DAYSPASTSTART", "MATERIAL", "EARLIESTFINISH"})
+  for (const char* field : {"FIRSTSEQ_WORKCENTERNAME", "DAYSPASTSTART", "MATERIAL", "MATERIAL_BTN", "EARLIESTFINISH"})
     grdJobs->ColumnByFieldName(field)->SetVisible(!released);
   grdJobs->ColumnByFieldName("MATERIAL")->SetWidth(83);
 }
@@ -727,17 +740,66 @@ void TfrmRescheduleJobs::WriteDates(const std::string& jobNo, base::TDateTime st
 bool TfrmRescheduleJobs::ShowFirstSequence() {
   if (memJob_.IsEmpty() || ReleasedMode()) return false;
   const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
+  auto text = [this](const char* field) { return FirstSequence->FieldByName(field).AsString(); };
+  std::vector<std::pair<std::string, std::string>> values;
+  bool queueFull = false;
   if (memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T") {
     FirstSequence = core::OpenRoutineQuery(SubconSequenceSql("FIRSTSEQ_", jobNo));
-    return !FirstSequence->Eof();
+    if (FirstSequence->Eof()) return false;
+    values = {{"Sequence", text("FIRSTSEQ_STAGE")},
+              {"Process ID", text("FIRSTSEQ_PROCESS_ID")},
+              {"Subcon ID", text("FIRSTSEQ_WORKCENTERNAME")},
+              {"Supplier", text("SUPPNAME")}};
+  } else {
+    FirstSequence =
+        core::OpenRoutineQuery("select * from SP_JOB_STAGE_1STSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ")");
+    if (FirstSequence->Eof() || FirstSequence->FieldByName("FIRSTSEQ_REFNO").AsFloat() == 0) {
+      ui::MessageDlg("There is no non-subcontract first sequence", ui::TMsgDlgType::mtInformation, ui::mbOK);
+      return false;
+    }
+    const double buffer = FirstSequence->FieldByName("FIRSTSEQ_WC_BUFFERDAYS").AsFloat();
+    const double queue = FirstSequence->FieldByName("FIRSTSEQ_WC_Q_TOT_DAYS").AsFloat();
+    queueFull = text("FIRSTSEQ_WC_QCONTROL") != "F" && !(buffer > queue);
+    values = {{"Sequence", text("FIRSTSEQ_STAGE")},
+              {"Process ID", text("FIRSTSEQ_PROCESS_ID")},
+              {"Work Center", text("FIRSTSEQ_WORKCENTERNAME")},
+              {"Buffer Days", base::FormatFloat("##0.00", buffer)},
+              {"Queue Days", base::FormatFloat("##0.00", queue)}};
   }
-  FirstSequence =
-      core::OpenRoutineQuery("select * from SP_JOB_STAGE_1STSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ")");
-  if (FirstSequence->Eof() || FirstSequence->FieldByName("FIRSTSEQ_REFNO").AsFloat() == 0) {
-    ui::MessageDlg("There is no non-subcontract first sequence", ui::TMsgDlgType::mtInformation, ui::mbOK);
-    return false;
-  }
+  // A pop-up still closing gives up its name to the next one.
+  if (ui::TComponent* closing = FindComponent("frmFirstSequence")) closing->SetName("");
+  FirstSequencePanel = ui::Create<TfrmFirstSequence>(this);
+  FirstSequencePanel->Grid = grdJobs;
+  FirstSequencePanel->Setup(grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME"), values);
+  if (queueFull) FirstSequencePanel->Values.back()->SetFontColor(ui::clRed);
+  FirstSequencePanel->Show();
   return true;
+}
+
+TfrmFirstSequence::TfrmFirstSequence(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmFirstSequence");
+  SetCaption("First Sequence");
+  SetBorderStyle(ui::TFormBorderStyle::bsNone);
+  coreui::MakeLabel(this, this, "lblTitle", "First Sequence", 8, 4, 200);
+  OnDeactivate = [this](ui::TComponent*) { Close(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    action = ui::TCloseAction::caFree;
+    if (Grid && Grid->CanFocus()) Grid->SetFocus();
+  };
+}
+
+void TfrmFirstSequence::Setup(ui::TGridColumn* column,
+                              const std::vector<std::pair<std::string, std::string>>& values) {
+  int top = 26;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string n = std::to_string(i);
+    Captions.push_back(coreui::MakeLabel(this, this, "lblValue" + n, values[i].first, 8, top + 3, 80));
+    Values.push_back(ReadOnlyEdit(this, this, "edtValue" + n, 92, top, 180));
+    Values.back()->SetText(values[i].second);
+    top += 26;
+  }
+  const ui::TPoint at = UnderCell(column, 284);
+  SetBounds(at.X, at.Y, 284, top + 6);
 }
 
 std::vector<std::string> TfrmRescheduleJobs::TravelerJobs(bool allJobs) {
