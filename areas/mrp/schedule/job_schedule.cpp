@@ -33,7 +33,6 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/date_text.h"
-#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -740,16 +739,10 @@ void TfrmRescheduleJobs::WriteDates(const std::string& jobNo, base::TDateTime st
 bool TfrmRescheduleJobs::ShowFirstSequence() {
   if (memJob_.IsEmpty() || ReleasedMode()) return false;
   const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
-  auto text = [this](const char* field) { return FirstSequence->FieldByName(field).AsString(); };
-  std::vector<std::pair<std::string, std::string>> values;
-  bool queueFull = false;
-  if (memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T") {
+  const bool subcontracted = memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T";
+  if (subcontracted) {
     FirstSequence = core::OpenRoutineQuery(SubconSequenceSql("FIRSTSEQ_", jobNo));
     if (FirstSequence->Eof()) return false;
-    values = {{"Sequence", text("FIRSTSEQ_STAGE")},
-              {"Process ID", text("FIRSTSEQ_PROCESS_ID")},
-              {"Subcon ID", text("FIRSTSEQ_WORKCENTERNAME")},
-              {"Supplier", text("SUPPNAME")}};
   } else {
     FirstSequence =
         core::OpenRoutineQuery("select * from SP_JOB_STAGE_1STSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ")");
@@ -757,49 +750,10 @@ bool TfrmRescheduleJobs::ShowFirstSequence() {
       ui::MessageDlg("There is no non-subcontract first sequence", ui::TMsgDlgType::mtInformation, ui::mbOK);
       return false;
     }
-    const double buffer = FirstSequence->FieldByName("FIRSTSEQ_WC_BUFFERDAYS").AsFloat();
-    const double queue = FirstSequence->FieldByName("FIRSTSEQ_WC_Q_TOT_DAYS").AsFloat();
-    queueFull = text("FIRSTSEQ_WC_QCONTROL") != "F" && !(buffer > queue);
-    values = {{"Sequence", text("FIRSTSEQ_STAGE")},
-              {"Process ID", text("FIRSTSEQ_PROCESS_ID")},
-              {"Work Center", text("FIRSTSEQ_WORKCENTERNAME")},
-              {"Buffer Days", base::FormatFloat("##0.00", buffer)},
-              {"Queue Days", base::FormatFloat("##0.00", queue)}};
   }
-  // A pop-up still closing gives up its name to the next one.
-  if (ui::TComponent* closing = FindComponent("frmFirstSequence")) closing->SetName("");
-  FirstSequencePanel = ui::Create<TfrmFirstSequence>(this);
-  FirstSequencePanel->Grid = grdJobs;
-  FirstSequencePanel->Setup(grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME"), values);
-  if (queueFull) FirstSequencePanel->Values.back()->SetFontColor(ui::clRed);
-  FirstSequencePanel->Show();
+  FirstSequencePanel = ShowSequencePanel(this, grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME"),
+                                         "First Sequence", *FirstSequence, "FIRSTSEQ_", subcontracted);
   return true;
-}
-
-TfrmFirstSequence::TfrmFirstSequence(ui::TComponent* owner) : coreui::TVyxForm(owner) {
-  SetName("frmFirstSequence");
-  SetCaption("First Sequence");
-  SetBorderStyle(ui::TFormBorderStyle::bsNone);
-  coreui::MakeLabel(this, this, "lblTitle", "First Sequence", 8, 4, 200);
-  OnDeactivate = [this](ui::TComponent*) { Close(); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
-    action = ui::TCloseAction::caFree;
-    if (Grid && Grid->CanFocus()) Grid->SetFocus();
-  };
-}
-
-void TfrmFirstSequence::Setup(ui::TGridColumn* column,
-                              const std::vector<std::pair<std::string, std::string>>& values) {
-  int top = 26;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const std::string n = std::to_string(i);
-    Captions.push_back(coreui::MakeLabel(this, this, "lblValue" + n, values[i].first, 8, top + 3, 80));
-    Values.push_back(ReadOnlyEdit(this, this, "edtValue" + n, 92, top, 180));
-    Values.back()->SetText(values[i].second);
-    top += 26;
-  }
-  const ui::TPoint at = UnderCell(column, 284);
-  SetBounds(at.X, at.Y, 284, top + 6);
 }
 
 std::vector<std::string> TfrmRescheduleJobs::TravelerJobs(bool allJobs) {

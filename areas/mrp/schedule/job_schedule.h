@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "areas/mrp/schedule/inquiry_rows.h"
 #include "areas/mrp/schedule/supply_alloc.h"
 #include "core/data/containers/query_pool.h"
 #include "core/data/mrp/mat_alloc.h"
@@ -32,18 +33,6 @@ class TStatusBar;
 namespace mrp {
 
 class TLinkMenu;
-
-// The "First WC" panel under the cell: the first sequence's captioned values; it closes when it loses the
-// focus and gives the focus back to the grid.
-class TfrmFirstSequence : public coreui::TVyxForm {
- public:
-  explicit TfrmFirstSequence(ui::TComponent* owner = nullptr);
-  // Captions and texts in order, shown under the focused cell of the column.
-  void Setup(ui::TGridColumn* column, const std::vector<std::pair<std::string, std::string>>& values);
-  std::vector<ui::TLabel*> Captions;
-  std::vector<ui::TEdit*> Values;
-  ui::TDBGrid* Grid = nullptr;
-};
 
 class TfrmRescheduleJobs : public coreui::TVyxForm {
  public:
@@ -75,7 +64,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   // not open.
   bool ShowFirstSequence();
   std::unique_ptr<db::TQuery> FirstSequence;  // the row the panel shows
-  TfrmFirstSequence* FirstSequencePanel = nullptr;  // the panel last opened; it frees itself on closing
+  TfrmSequencePanel* FirstSequencePanel = nullptr;  // the panel last opened; it frees itself on closing
 
   // The jobs of the current row or of every row, in grid order.
   std::vector<std::string> TravelerJobs(bool allJobs);
