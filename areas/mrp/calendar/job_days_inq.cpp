@@ -52,7 +52,7 @@ TFrmJobDaysInq::TFrmJobDaysInq(ui::TComponent* owner) : coreui::TVyxForm(owner) 
       {&edtBOM, "edtBOM", "BOM", 8, 22, 300, true},
       {&edtRevision, "edtRevision", "Revision", 316, 22, 120, true},
       {&edtType, "edtType", "Type", 444, 22, 120, true},
-      {&edtStatus, "edtStatus", "Status", 572, 22, 120, true},
+      {&edtStatus, "edtStatus", "Status", 572, 22, 110, true},
       {&edtJobQty, "edtJobQty", "Job Qty", 8, 68, 100, false},
       {&edtCalcJobDays, "edtCalcJobDays", "Calculated Job Days", 214, 68, 110, true},
       {&edtMrpJobDays, "edtMrpJobDays", "MRP Job Days", 332, 68, 90, true},
