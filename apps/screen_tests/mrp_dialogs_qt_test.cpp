@@ -1,10 +1,14 @@
-// The Lead Days Inquiry, the Order Policy calculator and the MRP Settings through Qt. With
-// BRUL_MRP_LEADDAYS_SHOT, BRUL_MRP_ORDERPOLICY_SHOT or BRUL_MRP_SETTINGS_SHOT set to a file name the picture
-// is also saved there as PNG.
+// The Lead Days Inquiry, the Order Policy calculator, the MRP Settings and the Job Days Inquiry through Qt.
+// With BRUL_MRP_LEADDAYS_SHOT, BRUL_MRP_ORDERPOLICY_SHOT, BRUL_MRP_SETTINGS_SHOT or BRUL_MRP_JOBDAYS_SHOT set to
+// a file name the picture is also saved there as PNG.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include <QLabel>
+#include <QLineEdit>
+
+#include "areas/mrp/calendar/job_days_inq.h"
 #include "areas/mrp/settings/inv_sale_use.h"
 #include "areas/mrp/settings/mrp_lead_days.h"
 #include "areas/mrp/settings/mrp_setup.h"
@@ -89,6 +93,46 @@ TEST_F(MrpDialogsQt, TheSettingsWithOrderPolicyDetailDraw) {
   if (const char* path = std::getenv("BRUL_MRP_SETTINGS_SHOT")) {
     EXPECT_TRUE(screen.save(QString::fromUtf8(path), "PNG"));
   }
+}
+
+// The boxes a person reads stand under their captions, and the bill's type and status read in words.
+TEST_F(MrpDialogsQt, TheJobDaysInquiryCaptionsItsBoxesAndNamesTypeAndStatusInWords) {
+  for (const char* sql : {
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, JOBDAYS, STDCOSTQTY) VALUES ('WIDGET', 'Widget', 'EA', "
+           "'M', 6, 80)",
+           "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT) VALUES (1, 'WIDGET', 'Widget')",
+           "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (11, 1, 'A', 'WIDGET')",
+           "INSERT INTO WORKCENTER (WORKCENTERNAME, JHOURSDAY, BUFFERDAYS) VALUES ('PRESS', 8, 1)",
+           "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, ISOUTSIDE, WORKCENTERNAME, PROCESS_ID, SETUPHOURS, "
+           "PARTSHOUR, UTILIZATION, QTYDAYS, LEADTIME) VALUES (101, 11, '10', 'F', 'PRESS', 'P1', 4, 10, 1, 1, 9)",
+       })
+    Exec(sql);
+  ui::TOwned<TFrmJobDaysInq> inquiry(ui::Create<TFrmJobDaysInq>(nullptr));
+  inquiry->ItemCode = "WIDGET";
+  inquiry->Method = "A";
+  ASSERT_TRUE(inquiry->LoadGrid());
+  inquiry->LoadHeaderNumbers();
+  const QImage picture = Grab(inquiry.get());
+  ASSERT_FALSE(picture.isNull());
+  if (const char* path = std::getenv("BRUL_MRP_JOBDAYS_SHOT")) {
+    EXPECT_TRUE(picture.save(QString::fromUtf8(path), "PNG"));
+  }
+  inquiry->Show();
+  qtui::TQtApplication::Flush();
+  qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
+  auto shown = [&](const char* name) -> std::string {
+    QWidget* widget = renderer.WidgetOf(dynamic_cast<ui::TControl*>(inquiry->FindComponent(name)));
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text().toStdString();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text().toStdString();
+    return "(no widget)";
+  };
+  const std::pair<const char*, const char*> expected[] = {
+      {"lblType", "Type"},           {"edtType", "BOM"},
+      {"lblStatus", "Status"},       {"edtStatus", "Current"},
+      {"lblCalcJobDays", "Calculated Job Days"}, {"lblMrpJobDays", "MRP Job Days"},
+      {"edtMrpJobDays", "6"},        {"lblRunSize", "Run Size"}};
+  for (const auto& [name, text] : expected) EXPECT_EQ(shown(name), text) << name;
+  inquiry->Hide();
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 
+#include <algorithm>
+
 #include "areas/shell/mainwin/place_control.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/typed_number.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -34,21 +39,37 @@ std::string FormatDays(double value) { return core::FormatFloatDecimals(value, 2
 TFrmJobDaysInq::TFrmJobDaysInq(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("FrmJobDaysInq");
   SetCaption("Job Days Inquiry");
-  SetBounds(0, 0, 1070, 480);
-  edtBOM = ReadOnlyEdit(this, "edtBOM", 8, 8, 300);
-  edtRevision = ReadOnlyEdit(this, "edtRevision", 316, 8, 120);
-  edtType = ReadOnlyEdit(this, "edtType", 444, 8, 120);
-  edtStatus = ReadOnlyEdit(this, "edtStatus", 572, 8, 120);
-  btnClose = coreui::MakeButton(this, this, "btnClose", "&Close", "", 980, 8, 80);
-  edtJobQty = shell::PlaceControl<ui::TEdit>(this, this, "edtJobQty", 8, 40, 100, 22);
-  btnChangeQty = coreui::MakeButton(this, this, "btnChangeQty", "Change Qty", "", 116, 40, 90);
-  edtCalcJobDays = ReadOnlyEdit(this, "edtCalcJobDays", 214, 40, 90);
-  edtMrpJobDays = ReadOnlyEdit(this, "edtMrpJobDays", 312, 40, 90);
-  edtRunSize = ReadOnlyEdit(this, "edtRunSize", 410, 40, 90);
-  chkDisplaySubcon = shell::PlaceControl<ui::TCheckBox>(this, this, "chkDisplaySubcon", 510, 42, 120, 20);
+  SetBounds(0, 0, std::min(1070, ui::Screen().WorkAreaRect().Width() - 20), 500);
+  // Each box is captioned by a label above it.
+  struct TBoxDef {
+    ui::TEdit** edit;
+    const char* name;
+    const char* caption;
+    int left, top, width;
+    bool readOnly;
+  };
+  const TBoxDef boxes[] = {
+      {&edtBOM, "edtBOM", "BOM", 8, 22, 300, true},
+      {&edtRevision, "edtRevision", "Revision", 316, 22, 120, true},
+      {&edtType, "edtType", "Type", 444, 22, 120, true},
+      {&edtStatus, "edtStatus", "Status", 572, 22, 110, true},
+      {&edtJobQty, "edtJobQty", "Job Qty", 8, 68, 100, false},
+      {&edtCalcJobDays, "edtCalcJobDays", "Calculated Job Days", 214, 68, 110, true},
+      {&edtMrpJobDays, "edtMrpJobDays", "MRP Job Days", 332, 68, 90, true},
+      {&edtRunSize, "edtRunSize", "Run Size", 430, 68, 90, true},
+  };
+  for (const TBoxDef& box : boxes) {
+    *box.edit = box.readOnly ? ReadOnlyEdit(this, box.name, box.left, box.top, box.width)
+                             : shell::PlaceControl<ui::TEdit>(this, this, box.name, box.left, box.top, box.width, 22);
+    coreui::MakeLabel(this, this, std::string("lbl") + (box.name + 3), box.caption, box.left, box.top - 16,
+                      box.width);
+  }
+  btnClose = coreui::MakeButton(this, this, "btnClose", "&Close", "", Width() - 90, 20, 80);
+  btnChangeQty = coreui::MakeButton(this, this, "btnChangeQty", "Change Qty", "", 116, 66, 90);
+  chkDisplaySubcon = shell::PlaceControl<ui::TCheckBox>(this, this, "chkDisplaySubcon", 530, 70, 120, 20);
   chkDisplaySubcon->SetCaption("Display Subcon");
   chkDisplaySubcon->SetChecked(true);
-  btnOutputGrid = coreui::MakeButton(this, this, "btnOutputGrid", "Output Grid", "", 640, 40, 90);
+  btnOutputGrid = coreui::MakeButton(this, this, "btnOutputGrid", "Output Grid", "", 660, 66, 90);
   btnChangeQty->OnClick = [this](ui::TComponent*) { btnChangeQtyClick(); };
   chkDisplaySubcon->OnClick = [this](ui::TComponent*) { chkDisplaySubconClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { IsModal() ? SetModalResult(ui::mrCancel) : Close(); };
@@ -59,10 +80,11 @@ TFrmJobDaysInq::TFrmJobDaysInq(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   grdJobDays = ui::Create<ui::TDBGrid>(this);
   grdJobDays->SetName("grdJobDays");
   grdJobDays->SetParent(this);
-  grdJobDays->SetBounds(8, 72, 1054, 400);
+  grdJobDays->SetBounds(8, 98, Width() - 16, 394);
   grdJobDays->ReadOnly = true;
   grdJobDays->ShowFooter = true;
   grdJobDays->KeyFieldName = "STAGEUID";
+  grdJobDays->AddBand("Job Days Inquiry");
   DefineColumns();
 }
 
@@ -159,16 +181,18 @@ bool TFrmJobDaysInq::LoadGrid() {
   qryStages.Open();
   grdJobDays->SetDataSource(&dsStages);
   if (qryStages.Eof()) return false;
-  qryHeader.SQL = "SELECT L.PITEMCODE, L.PITEMCODE || ' - ' || I.DESCRIPT BOM_DESCRIPTION, L.BOM_TYPE, M.METHOD, "
-                  "M.METHOD_STATUS FROM BOMLIST L JOIN ITEM I ON L.PITEMCODE = I.ITEMCODE "
+  qryHeader.SQL = "SELECT L.PITEMCODE, L.PITEMCODE || ' - ' || I.DESCRIPT BOM_DESCRIPTION, L.BOM_TYPE, " +
+                  coreui::TBomUtils::BomTypeCaseSql("L.BOM_TYPE", "") + " BOM_TYPE_DESCR, M.METHOD, M.METHOD_STATUS, " +
+                  coreui::TBomUtils::MethodStatusNameCaseSql("M.METHOD_STATUS") +
+                  " METHOD_STATUS_DESCR FROM BOMLIST L JOIN ITEM I ON L.PITEMCODE = I.ITEMCODE "
                   "JOIN BOMMASTER M ON L.PITEMCODE = M.PITEMCODE WHERE L.PITEMCODE = " +
                   core::SqlStrOrNull(ItemCode) + " AND M.METHOD = " + core::SqlStrOrNull(Method);
   qryHeader.Open();
   if (!qryHeader.Eof()) {
     edtBOM->SetText(qryHeader.FieldByName("BOM_DESCRIPTION").AsString());
     edtRevision->SetText(qryHeader.FieldByName("METHOD").AsString());
-    edtType->SetText(qryHeader.FieldByName("BOM_TYPE").AsString());
-    edtStatus->SetText(qryHeader.FieldByName("METHOD_STATUS").AsString());
+    edtType->SetText(qryHeader.FieldByName("BOM_TYPE_DESCR").AsString());
+    edtStatus->SetText(qryHeader.FieldByName("METHOD_STATUS_DESCR").AsString());
   }
   return true;
 }
@@ -182,7 +206,7 @@ void TFrmJobDaysInq::LoadHeaderNumbers() {
   if (!q.Eof()) {
     edtCalcJobDays->SetText(FormatDays(q.FieldByName("CALC_JOBDAYS").AsFloat()));
     edtMrpJobDays->SetText(FormatDays(PlanJobDays ? *PlanJobDays : q.FieldByName("MRP_JOBDAYS").AsFloat()));
-    edtRunSize->SetText(core::FormatFloatDecimals(q.FieldByName("RUN_SIZE").AsFloat(), 2));
+    edtRunSize->SetText(base::FormatFloat("0.##;-0.##", q.FieldByName("RUN_SIZE").AsFloat()));
   }
   q.Close();
 }
@@ -206,7 +230,7 @@ void TFrmJobDaysInq::btnChangeQtyClick() {
       const double answered = qryStages.FieldByName("JOB_QTY").AsFloat();
       if (answered != JobQty) {
         JobQty = answered;
-        edtJobQty->SetText(core::FormatFloatDecimals(JobQty, 6));
+        edtJobQty->SetText(core::GetDecimalSettings().FormatInvQuantity(JobQty));
       }
     }
   }
@@ -225,7 +249,7 @@ bool TFrmJobDaysInq::Open(const std::string& itemCode, const std::string& method
   form->Method = method;
   form->JobQty = jobQty;
   form->PlanJobDays = planJobDays;
-  form->edtJobQty->SetText(core::FormatFloatDecimals(jobQty, 6));
+  form->edtJobQty->SetText(core::GetDecimalSettings().FormatInvQuantity(jobQty));
   if (!form->LoadGrid()) {
     ui::MessageDlg("Sorry - A BOM and Routing are required to use the Job Days Calculator.",
                    ui::TMsgDlgType::mtWarning, ui::mbOK);

@@ -106,6 +106,7 @@ TfrmCalcRemJobDays::TfrmCalcRemJobDays(ui::TComponent* owner) : coreui::TVyxForm
   dsSequences.SetDataSet(&mdSequences);
   grdWorkCenters = ReadOnlyGrid(this, "grdWorkCenters", dsSequences, 152, "REFNO");
   grdWorkCenters->ShowFooter = true;
+  grdWorkCenters->AddBand("Work Center List");
   DefineRows(mdSequences, *grdWorkCenters,
              {{"STAGE", "Sequence", TFieldType::ftString, 30},
               {"PROCESS_ID", "Process ID", TFieldType::ftString, 30},
@@ -242,6 +243,7 @@ TfrmWorkCenterLoadInq::TfrmWorkCenterLoadInq(ui::TComponent* owner) : coreui::TV
   dsLoad.SetDataSet(&mdLoad);
   grdLoad = ReadOnlyGrid(this, "grdLoad", dsLoad, 40, "REFNO");
   grdLoad->ShowFooter = true;
+  grdLoad->AddBand("Work Center Scheduling Seq-Stage Status");
   DefineRows(mdLoad, *grdLoad,
              {{"SATAUS", "Status", TFieldType::ftString, 20},
               {"JOBNO", "Job No", TFieldType::ftString, 10},

@@ -10,6 +10,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/date_text.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
@@ -46,7 +47,8 @@ bool SameVacation(const TShopVacation& a, const TShopVacation& b) {
 }  // namespace
 
 std::string QuotedVacationName(const std::string& descript) {
-  return "'" + (descript.size() > 30 ? descript.substr(0, 27) + "..." : descript) + "'";
+  // Counted and cut in characters: a name in accented letters is neither cut early nor inside a letter.
+  return "'" + (base::Utf8Length(descript) > 30 ? base::Utf8Left(descript, 27) + "..." : descript) + "'";
 }
 
 std::string DateRangeText(base::TDateTime first, base::TDateTime last) {

@@ -175,6 +175,7 @@ TfrmErrorList::TfrmErrorList(ui::TComponent* owner) : coreui::TVyxForm(owner), m
   grdErrors->SetAlign(ui::TAlign::alClient);
   grdErrors->ReadOnly = true;
   grdErrors->SetColor(core::TVyxUtils::ReadOnlyColor);
+  grdErrors->AddBand("Error List");
   grdErrors->CreateColumn("ITEMID", "Item causing error", "colItemId");
   grdErrors->CreateColumn("ERRORTEXT", "Error details", "colErrorText");
   grdErrors->SetDataSource(&dsErrors);

@@ -2,7 +2,10 @@
 
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_output.h"
+#include "platform/base/format_float.h"
 
+#include "areas/mrp/calendar/rem_job_days_screens.h"
+#include "areas/mrp/mrp_controls.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/control_makers.h"
 
@@ -59,6 +62,57 @@ std::string SubconSequenceSql(const std::string& prefix, const std::string& jobN
          "WORKCENTERNAME from   STAGE S left outer join   WORKCENTER WC on (WC.WORKCENTERNAME = S.WORKCENTERNAME) "
          "join jobdetl jd on jd.jobdetno = s.refno where   S.JOBNO = " +
          core::SqlStr(jobNo) + " order by S.STAGE";
+}
+
+TfrmSequencePanel::TfrmSequencePanel(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmSequencePanel");
+  SetBorderStyle(ui::TFormBorderStyle::bsNone);
+  OnDeactivate = [this](ui::TComponent*) { Close(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    action = ui::TCloseAction::caFree;
+    if (Grid && Grid->CanFocus()) Grid->SetFocus();
+  };
+}
+
+TfrmSequencePanel* ShowSequencePanel(ui::TForm* owner, ui::TGridColumn* column, const std::string& title,
+                                     db::TDataSet& sequence, const std::string& prefix, bool subcontracted) {
+  auto text = [&](const std::string& field) { return sequence.FieldByName(field).AsString(); };
+  std::vector<std::pair<std::string, std::string>> values;
+  bool queueFull = false;
+  if (subcontracted) {
+    values = {{"Sequence", text(prefix + "STAGE")},
+              {"Process ID", text(prefix + "PROCESS_ID")},
+              {"Subcon ID", text(prefix + "WORKCENTERNAME")},
+              {"Supplier", text("SUPPNAME")}};
+  } else {
+    const double buffer = NumOrZero(sequence, (prefix + "WC_BUFFERDAYS").c_str());
+    const double queue = NumOrZero(sequence, (prefix + "WC_Q_TOT_DAYS").c_str());
+    queueFull = text(prefix + "WC_QCONTROL") != "F" && !(buffer > queue);
+    values = {{"Sequence", text(prefix + "STAGE")},
+              {"Process ID", text(prefix + "PROCESS_ID")},
+              {"Work Center", text(prefix + "WORKCENTERNAME")},
+              {"Buffer Days", base::FormatFloat("##0.00", buffer)},
+              {"Queue Days", base::FormatFloat("##0.00", queue)}};
+  }
+  // A panel still closing gives up its name to the next one.
+  if (ui::TComponent* closing = owner->FindComponent("frmSequencePanel")) closing->SetName("");
+  auto* panel = ui::Create<TfrmSequencePanel>(owner);
+  panel->Grid = column->Grid();
+  panel->SetCaption(title);
+  coreui::MakeLabel(panel, panel, "lblTitle", title, 8, 4, 200);
+  int top = 26;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const std::string n = std::to_string(i);
+    panel->Captions.push_back(coreui::MakeLabel(panel, panel, "lblValue" + n, values[i].first, 8, top + 3, 80));
+    panel->Values.push_back(ReadOnlyEdit(panel, panel, "edtValue" + n, 92, top, 180));
+    panel->Values.back()->SetText(values[i].second);
+    top += 26;
+  }
+  if (queueFull) panel->Values.back()->SetFontColor(ui::clRed);
+  const ui::TPoint at = UnderCell(column, 284);
+  panel->SetBounds(at.X, at.Y, 284, top + 6);
+  panel->Show();
+  return panel;
 }
 
 void OutputVisibleColumns(ui::TDBGrid& grid, const std::string& title, std::initializer_list<const char*> leftOut) {

@@ -195,6 +195,7 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
               {"STARDATE", "Planned Start", TFieldType::ftDateTime, 0},
               {"DAYSPASTSTART", "Days Past Start", TFieldType::ftInteger, 0},
               {"MATERIAL", "Material", TFieldType::ftInteger, 0},
+              {"MATERIAL_BTN", " ", TFieldType::ftInteger, 0},
               {"FIRSTSEQ_WORKCENTERNAME", "First WC", TFieldType::ftString, 30},
               {"EARLIESTFINISH", "Earliest Finish", TFieldType::ftDateTime, 0},
               {"RELEDATE", "Released", TFieldType::ftDateTime, 0},
@@ -274,16 +275,27 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
     column->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "", -1}};
     column->OnButtonClick = [this](ui::TGridColumn& c, int) { OpenChangeDate(&c); };
   }
-  grdJobs->OnDblClick = [this](ui::TComponent*) {
+  // The material allocation opens from the Material cell and from the button beside it; the first sequence
+  // from the First WC cell's drop-down button.
+  auto showMaterial = [this] {
+    if (memJob_.IsEmpty() || ReleasedMode()) return;
+    ShowJobMaterialAllocation(memJob_.FieldByName("JOBNO").AsString(), *matAlloc_,
+                              memJob_.FieldByName("STARDATE").AsDateTime());
+  };
+  ui::TGridColumn* materialButton = grdJobs->ColumnByFieldName("MATERIAL_BTN");
+  materialButton->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkEllipsis, true, true, "Material Allocation", -1}};
+  materialButton->OnButtonClick = [showMaterial](ui::TGridColumn&, int) { showMaterial(); };
+  ui::TGridColumn* firstWc = grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME");
+  firstWc->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "First Sequence", -1}};
+  firstWc->OnButtonClick = [this](ui::TGridColumn&, int) { ShowFirstSequence(); };
+  grdJobs->OnClick = [this, showMaterial](ui::TComponent*) {
     ui::TGridColumn* column = grdJobs->FocusedColumn();
-    if (!column || memJob_.IsEmpty()) return;
+    if (!column || memJob_.IsEmpty() || Loading) return;
     const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
-    if (column->FieldName() == "MATERIAL" && !ReleasedMode())
-      ShowJobMaterialAllocation(jobNo, *matAlloc_, memJob_.FieldByName("STARDATE").AsDateTime());
+    if (column->FieldName() == "MATERIAL")
+      showMaterial();
     else if (column->FieldName() == "PRIORITY")
       ShowRemJobDaysInquiry(jobNo);
-    else if (column->FieldName() == "FIRSTSEQ_WORKCENTERNAME")
-      ShowFirstSequence();
     else if (column->FieldName() == "StockStatus_IMG" && !base::Trim(memJob_.FieldByName("REFID").AsString()).empty())
       coreui::ShowStockStatus(memJob_.FieldByName("REFID").AsString(), 2, 0,
                               memJob_.FieldByName("JOBDETNO").AsFloat());
@@ -559,7 +571,7 @@ void TfrmRescheduleJobs::ApplyMode() {
   grdJobs->ColumnByFieldName("JOBSTATS")->SetVisible(false);
   for (const char* field : {"REMQTY", "RELEDATE", "ENDDATE", "DAYSLATE", "PRIORITY"})
     grdJobs->ColumnByFieldName(field)->SetVisible(released);
-  for (const char* field : {"FIRSTSEQ_WORKCENTERNAME", "DAYSPASTSTART", "MATERIAL", "EARLIESTFINISH"})
+  for (const char* field : {"FIRSTSEQ_WORKCENTERNAME", "DAYSPASTSTART", "MATERIAL", "MATERIAL_BTN", "EARLIESTFINISH"})
     grdJobs->ColumnByFieldName(field)->SetVisible(!released);
   grdJobs->ColumnByFieldName("MATERIAL")->SetWidth(83);
 }
@@ -727,16 +739,20 @@ void TfrmRescheduleJobs::WriteDates(const std::string& jobNo, base::TDateTime st
 bool TfrmRescheduleJobs::ShowFirstSequence() {
   if (memJob_.IsEmpty() || ReleasedMode()) return false;
   const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
-  if (memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T") {
+  const bool subcontracted = memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T";
+  if (subcontracted) {
     FirstSequence = core::OpenRoutineQuery(SubconSequenceSql("FIRSTSEQ_", jobNo));
-    return !FirstSequence->Eof();
+    if (FirstSequence->Eof()) return false;
+  } else {
+    FirstSequence =
+        core::OpenRoutineQuery("select * from SP_JOB_STAGE_1STSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ")");
+    if (FirstSequence->Eof() || FirstSequence->FieldByName("FIRSTSEQ_REFNO").AsFloat() == 0) {
+      ui::MessageDlg("There is no non-subcontract first sequence", ui::TMsgDlgType::mtInformation, ui::mbOK);
+      return false;
+    }
   }
-  FirstSequence =
-      core::OpenRoutineQuery("select * from SP_JOB_STAGE_1STSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ")");
-  if (FirstSequence->Eof() || FirstSequence->FieldByName("FIRSTSEQ_REFNO").AsFloat() == 0) {
-    ui::MessageDlg("There is no non-subcontract first sequence", ui::TMsgDlgType::mtInformation, ui::mbOK);
-    return false;
-  }
+  FirstSequencePanel = ShowSequencePanel(this, grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME"),
+                                         "First Sequence", *FirstSequence, "FIRSTSEQ_", subcontracted);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "areas/mrp/schedule/inquiry_rows.h"
 #include "areas/mrp/schedule/supply_alloc.h"
 #include "core/data/containers/query_pool.h"
 #include "core/data/mrp/mat_alloc.h"
@@ -63,6 +64,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   // not open.
   bool ShowFirstSequence();
   std::unique_ptr<db::TQuery> FirstSequence;  // the row the panel shows
+  TfrmSequencePanel* FirstSequencePanel = nullptr;  // the panel last opened; it frees itself on closing
 
   // The jobs of the current row or of every row, in grid order.
   std::vector<std::string> TravelerJobs(bool allJobs);

@@ -181,6 +181,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   };
   dsList.SetDataSet(&mdList);
   grdList = ReadOnlyGrid(this, "grdList", dsList, 0, "WORKCENTERNAME");
+  grdList->AddBand("Work Center Scheduling Opening List");
   grdList->SetParent(tsList);
   grdList->SetAlign(ui::TAlign::alClient);
   grdList->OnDblClick = [this](ui::TComponent*) {
@@ -199,6 +200,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"LASTPRINT", "Last Printed", TFieldType::ftDateTime, 0}});
   dsSchedule.SetDataSet(&mdSchedule);
   grdSchedule = ReadOnlyGrid(this, "grdSchedule", dsSchedule, 0, "REFNO");
+  grdSchedule->AddBand("Work Center Scheduling Seq-Stage Status");
   grdSchedule->SetParent(tsSchedule);
   grdSchedule->SetAlign(ui::TAlign::alClient);
   dsSchedule.OnDataChange = [this](db::TDataSource&, db::TField* field) {
@@ -870,16 +872,20 @@ void TfrmWorkCentreScheduling::NoticeRefresh(coreui::TStringObject* notice) {
 bool TfrmWorkCentreScheduling::ShowNextSequence() {
   if (mdSchedule.IsEmpty()) return false;
   const std::string jobNo = mdSchedule.FieldByName("JobNo").AsString();
-  if (mdSchedule.FieldByName("NEXTSEQ_ISSUBCON").AsString() == "T") {
+  const bool subcontracted = mdSchedule.FieldByName("NEXTSEQ_ISSUBCON").AsString() == "T";
+  if (subcontracted) {
     NextSequence = core::OpenRoutineQuery(SubconSequenceSql("NEXTSEQ_", jobNo));
-    return !NextSequence->Eof();
+    if (NextSequence->Eof()) return false;
+  } else {
+    NextSequence = core::OpenRoutineQuery("select * from SP_JOB_STAGE_NEXTSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) +
+                                          ", " + core::SqlStr(mdSchedule.FieldByName("SeqStage").AsString()) + ")");
+    if (NextSequence->Eof() || NextSequence->FieldByName("NEXTSEQ_REFNO").AsFloat() == 0) {
+      ui::MessageDlg("This is the final sequence for this job.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+      return false;
+    }
   }
-  NextSequence = core::OpenRoutineQuery("select * from SP_JOB_STAGE_NEXTSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ", " +
-                                        core::SqlStr(mdSchedule.FieldByName("SeqStage").AsString()) + ")");
-  if (NextSequence->Eof() || NextSequence->FieldByName("NEXTSEQ_REFNO").AsFloat() == 0) {
-    ui::MessageDlg("This is the final sequence for this job.", ui::TMsgDlgType::mtInformation, ui::mbOK);
-    return false;
-  }
+  NextSequencePanel = ShowSequencePanel(this, grdSchedule->ColumnByFieldName("NEXTWORKCENTER"), "Next Sequence",
+                                        *NextSequence, "NEXTSEQ_", subcontracted);
   return true;
 }
 

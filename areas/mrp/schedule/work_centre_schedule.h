@@ -6,6 +6,7 @@
 #include <string>
 
 #include "areas/mrp/schedule/hours_popup.h"
+#include "areas/mrp/schedule/inquiry_rows.h"
 #include "core/data/mrp/rem_job_days.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/vyx_form.h"
@@ -88,6 +89,7 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   // The "Next WC" panel: the job's next sequence and its work centre's queue (or its supplier when
   // subcontracted); false, with a notice at the job's last sequence, when it does not open.
   bool ShowNextSequence();
+  TfrmSequencePanel* NextSequencePanel = nullptr;  // the panel last opened; it frees itself on closing
   std::unique_ptr<db::TQuery> NextSequence;  // the header's queue of the work centre ('Started' and 'Ready')
   double QueueHours = 0, QueueDays = 0;
   int ScheduleLoads = 0;  // how many times the schedule was rebuilt

@@ -87,6 +87,22 @@ TEST_F(JobDaysInqTest, SubcontractedSequencesCanBeHiddenFromTheGridOnly) {
   modal.On<TFrmJobDaysInq>([&](TFrmJobDaysInq& f) {
     EXPECT_EQ(f.Caption(), "Job Days Inquiry");
     EXPECT_EQ(f.edtBOM->Text(), "WIDGET - Widget");
+    // The header names the bill's type and the revision's status, each box under its caption.
+    EXPECT_EQ(f.edtRevision->Text(), "A");
+    EXPECT_EQ(f.edtType->Text(), "BOM");
+    EXPECT_EQ(f.edtStatus->Text(), "Current");
+    const std::pair<const char*, const char*> labels[] = {
+        {"lblBOM", "BOM"},          {"lblRevision", "Revision"},
+        {"lblType", "Type"},        {"lblStatus", "Status"},
+        {"lblJobQty", "Job Qty"},   {"lblCalcJobDays", "Calculated Job Days"},
+        {"lblMrpJobDays", "MRP Job Days"}, {"lblRunSize", "Run Size"}};
+    ASSERT_EQ(f.grdJobDays->BandCount(), 1);
+    EXPECT_EQ(f.grdJobDays->Bands(0).Caption, "Job Days Inquiry");
+    for (const auto& [name, caption] : labels) {
+      auto* label = dynamic_cast<ui::TLabel*>(f.FindComponent(name));
+      ASSERT_NE(label, nullptr) << name;
+      EXPECT_EQ(label->Caption(), caption);
+    }
     // Quantity 0 asks for the run size.
     EXPECT_NE(f.qryStages.SQL.Text().find("SP_JOBDAYSCALC('WIDGET','A',NULL)"), std::string::npos);
     EXPECT_DOUBLE_EQ(f.qryStages.FieldByName("JOB_QTY").AsFloat(), 80);

@@ -9,6 +9,7 @@
 #include "areas/mrp/calendar/rem_job_days_screens.h"
 #include "areas/mrp/mrp_images.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/mrp/schedule/mat_alloc_screens.h"
 #include "areas/mrp/tests/supply_alloc_fixture.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "core/data/modules/error_box.h"
@@ -424,10 +425,23 @@ TEST_F(JobScheduleTest, TheFirstWorkCentrePanelShowsTheFirstInHouseSequenceOrSay
   TfrmRescheduleJobs& f = Open("N1");
   EXPECT_EQ(f.memJob_.FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "PLATE");
   Exec("UPDATE STAGE SET ISOUTSIDE = 'T' WHERE REFNO = 9001");
-  ASSERT_TRUE(f.ShowFirstSequence());
+  // The First WC cell's drop-down button opens the panel under the cell.
+  auto panel = [&] {
+    std::string shown;
+    for (size_t i = 0; i < f.FirstSequencePanel->Values.size(); ++i)
+      shown += f.FirstSequencePanel->Captions[i]->Caption() + "=" + f.FirstSequencePanel->Values[i]->Text() + ";";
+    return shown;
+  };
+  ui::TGridColumn* firstWc = f.grdJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME");
+  f.grdJobs->UserClickCell(f.grdJobs->FocusedRow(), firstWc);
+  EXPECT_EQ(f.FirstSequencePanel, nullptr) << "a plain click opens nothing";
+  f.grdJobs->UserClickCellButton(0);
+  ASSERT_NE(f.FirstSequencePanel, nullptr);
+  EXPECT_TRUE(f.FirstSequencePanel->Visible());
+  EXPECT_EQ(panel(), "Sequence=20;Process ID=CUT;Work Center=MILL;Buffer Days=2.00;Queue Days=0.00;");
   EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_STAGE").AsString(), "20");
-  EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "MILL");
   EXPECT_DOUBLE_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WC_BUFFERDAYS").AsFloat(), 2);
+  f.FirstSequencePanel->Close();
   f.chkJobFilter->SetChecked(false);  // every NEW job
   // A subcontracted first sequence shows its supplier, from the job line of the sequence.
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, INOUT, SUPPNAME) VALUES (9001, 'N1', 9, 'Service', "
@@ -435,8 +449,7 @@ TEST_F(JobScheduleTest, TheFirstWorkCentrePanelShowsTheFirstInHouseSequenceOrSay
   ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("N1")));
   ASSERT_EQ(f.memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString(), "T");
   ASSERT_TRUE(f.ShowFirstSequence());
-  EXPECT_EQ(f.FirstSequence->FieldByName("SUPPNAME").AsString(), "PLATERS");
-  EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "PLATE");
+  EXPECT_EQ(panel(), "Sequence=10;Process ID=P;Subcon ID=PLATE;Supplier=PLATERS;");
   ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("N3")));  // no routing at all
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "There is no non-subcontract first sequence", ui::mrOk);
@@ -520,6 +533,30 @@ TEST_F(JobScheduleTest, MaterialShowsItsPictureWithAvailableOrShortageAndAStaleL
   EXPECT_FALSE(f.miPaginate->Checked());
 }
 
+// A NEW job's Material cell and the button beside it open its material allocation on a plain click.
+TEST_F(JobScheduleTest, AClickOnMaterialOrItsButtonOpensTheJobsMaterialAllocation) {
+  Stock("STEEL", 0);
+  MakeJob("N2", "NEW", 0, 5);
+  Line("N2", "Input", "STEEL", 4, 0);
+  TfrmRescheduleJobs& f = Open("N2");
+  ASSERT_FALSE(f.ReleasedMode());
+  ui::TGridColumn* button = f.grdJobs->ColumnByFieldName("MATERIAL_BTN");
+  EXPECT_TRUE(button->Visible());
+  EXPECT_EQ(button->DisplayCaption(), " ");
+  testing_support::TModalScript modal;
+  std::vector<std::string> shown;
+  modal.On<TfrmMaterialAllocationDetail>([&](TfrmMaterialAllocationDetail& w) {
+    shown.push_back(w.Caption());
+    w.SetModalResult(ui::mrOk);
+  });
+  f.grdJobs->UserClickCell(0, f.grdJobs->ColumnByFieldName("MATERIAL"));
+  f.grdJobs->UserClickCell(0, button);
+  f.grdJobs->UserClickCellButton(0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Material Allocation (N2)", "Material Allocation (N2)"}));
+  f.rbReleased->SetChecked(true);
+  EXPECT_FALSE(button->Visible());
+}
+
 TEST_F(JobScheduleTest, TheDependenciesOfACtoJobOpenTheCtoJobWindowOfItsOrderLine) {
   MakeJob("N1", "NEW");
   Job("S1", "SO", "ORDERED", 0, 10);
@@ -537,7 +574,7 @@ TEST_F(JobScheduleTest, TheDependenciesOfACtoJobOpenTheCtoJobWindowOfItsOrderLin
     shown = w.Caption() + " " + w.edtSONo->Text() + " " + w.edtCustomer->Text();
     w.SetModalResult(ui::mrOk);
   });
-  f.grdJobs->UserDblClickCell(0, f.grdJobs->ColumnByFieldName("DEPENDENCIES"));
+  f.grdJobs->UserClickCell(0, f.grdJobs->ColumnByFieldName("DEPENDENCIES"));
   EXPECT_EQ(shown, "CTO Job S1 ");
 }
 

@@ -87,6 +87,8 @@ TEST_F(MRPLaunchTest, OpeningTheErrorListTwiceShowsOnlyTheSecondList) {
   EXPECT_EQ(list->lblCount->Caption(), "1 errors");
   EXPECT_EQ(list->memErrors.FieldByName("ITEMID").AsString(), "C");
   EXPECT_EQ(list->memDetail->Text(), "no price");
+  ASSERT_EQ(list->grdErrors->BandCount(), 1);
+  EXPECT_EQ(list->grdErrors->Bands(0).Caption, "Error List");
   EXPECT_TRUE(list->btnOutput->Enabled());
   EXPECT_FALSE(first->Active()) << "the first list closed its source";
   list->Close();

@@ -50,6 +50,8 @@ TEST_F(RemJobDaysScreensTest, TheInquiryShowsTheSameRemainingDaysAsTheObject) {
     EXPECT_DOUBLE_EQ(f.RemSeqDays, 5);
     EXPECT_EQ(f.edtRemJobDays->Text(), "6");
     EXPECT_EQ(f.grdWorkCenters->DataRowCount(), 2);
+    ASSERT_EQ(f.grdWorkCenters->BandCount(), 1);
+    EXPECT_EQ(f.grdWorkCenters->Bands(0).Caption, "Work Center List");
     EXPECT_EQ(f.grdWorkCenters->FooterText(f.grdWorkCenters->ColumnByFieldName("REMJOBDAYS")), "6");
     EXPECT_DOUBLE_EQ(f.DaysToReq - f.RemJobDays, base::StrToFloat(f.edtSlackToReq->Text()));
     checked = true;
@@ -127,6 +129,8 @@ TEST_F(RemJobDaysScreensTest, TheLoadInquirysStatusBoxesFilterItsRowsAndTotalHrs
   std::vector<int> rows;
   modal.On<TfrmWorkCenterLoadInq>([&](TfrmWorkCenterLoadInq& f) {
     EXPECT_EQ(f.Caption(), "Load Inquiry - MILL");
+    ASSERT_EQ(f.grdLoad->BandCount(), 1);
+    EXPECT_EQ(f.grdLoad->Bands(0).Caption, "Work Center Scheduling Seq-Stage Status");
     auto note = [&] {
       rows.push_back(f.grdLoad->DataRowCount());
       totals.push_back(f.TotalHours());

@@ -183,6 +183,11 @@ TEST_F(ShopCalendarTest, PreviewCommandsChangeOnlyTheUnsavedData) {
   EXPECT_EQ(Week(), "TTTTTTF");
   EXPECT_EQ(QuotedVacationName("Christmas and the new year"), "'Christmas and the new year'");
   EXPECT_EQ(QuotedVacationName("Christmas and the new year holidays"), "'Christmas and the new year ...'");
+  // Thirty accented letters are thirty characters, not sixty bytes; a longer name is cut between letters.
+  std::string accented;
+  for (int i = 0; i < 30; ++i) accented += "\xC3\xA9";
+  EXPECT_EQ(QuotedVacationName(accented), "'" + accented + "'");
+  EXPECT_EQ(QuotedVacationName(accented + "\xC3\xA9"), "'" + accented.substr(0, 54) + "...'");
   EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(3)), "2030-01-03");
   EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(5)), "(2030-01-03 - 2030-01-05)");
   // In the regional short date form the program sets.

@@ -105,6 +105,15 @@ TEST_F(WorkCentreScheduleTest, TheNextWorkCentrePanelShowsTheQueueThereOrSaysItI
   EXPECT_EQ(f.NextSequence->FieldByName("NEXTSEQ_WC_QCONTROL").AsString(), "T");
   // R2's 20 waits ready at PAINT: 4 + 4 hours of 8 a day.
   EXPECT_DOUBLE_EQ(f.NextSequence->FieldByName("NEXTSEQ_WC_Q_TOT_DAYS").AsFloat(), 1);
+  // The panel under the Next WC cell; PAINT's watched queue has no room, so its days are red.
+  ASSERT_NE(f.NextSequencePanel, nullptr);
+  EXPECT_TRUE(f.NextSequencePanel->Visible());
+  std::string shown;
+  for (size_t i = 0; i < f.NextSequencePanel->Values.size(); ++i)
+    shown += f.NextSequencePanel->Captions[i]->Caption() + "=" + f.NextSequencePanel->Values[i]->Text() + ";";
+  EXPECT_EQ(shown, "Sequence=20;Process ID=P-20;Work Center=PAINT;Buffer Days=0.00;Queue Days=1.00;");
+  EXPECT_EQ(f.NextSequencePanel->Values.back()->Font().Color, ui::clRed);
+  f.NextSequencePanel->Close();
   Go(f, "N1");
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "This is the final sequence for this job.", ui::mrOk);
@@ -239,6 +248,11 @@ TEST_F(WorkCentreScheduleTest, TheScheduleHeaderShowsTheWorkCentresQueueCapacity
   TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
   TfrmWorkCentreScheduling& f = *TfrmWorkCentreScheduling::Instance();
   EXPECT_EQ(f.pcMain->ActivePage(), f.tsList);
+  // Each page's grid is headed by its band.
+  ASSERT_EQ(f.grdList->BandCount(), 1);
+  EXPECT_EQ(f.grdList->Bands(0).Caption, "Work Center Scheduling Opening List");
+  ASSERT_EQ(f.grdSchedule->BandCount(), 1);
+  EXPECT_EQ(f.grdSchedule->Bands(0).Caption, "Work Center Scheduling Seq-Stage Status");
   EXPECT_FALSE(f.btnRefresh->Visible());
   EXPECT_FALSE(f.btnDispatch->Enabled());
   ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("MILL")));
