@@ -104,7 +104,7 @@ std::string& GivenCustomer() {
 TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmCust");
   SetCaption("Customers");
-  SetBounds(0, 0, 1000, 640);
+  SetBounds(0, 0, 1000, 680);
   GivenName = GivenCustomer();
   CreateMode = !GivenName.empty();
 
@@ -345,6 +345,32 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                     "(Note : This is only needed if invoices are sent and recorded against a different customer)", 8,
                     32, 560);
 
+  // The lower sheets go first so that the main panel fills what they leave.
+  pcLower = coreui::MakePageControl(this, tsMain, "pcLower", ui::TAlign::alBottom);
+  pcLower->SetHeight(128);
+  tsNotes = pcLower->AddPage("Notes", "tsNotes");
+  tsOrdering = pcLower->AddPage("Ordering && Shipping", "tsOrdering");
+  tsPricing = pcLower->AddPage("Pricing", "tsPricing");
+  tsFinancial = pcLower->AddPage("Financial", "tsFinancial");
+  tsForms = pcLower->AddPage("Forms", "tsForms");
+  memNotes = ui::Create<ui::TDBMemo>(this);
+  memNotes->SetName("memNotes");
+  memNotes->SetParent(tsNotes);
+  memNotes->SetAlign(ui::TAlign::alClient);
+  memNotes->SetDataSource(dsCust.get());
+  memNotes->SetDataField("NOTES");
+  const auto check = [this](ui::TWinControl* parent, const char* field, const std::string& caption, int left,
+                            int top, int width) {
+    auto* c = ui::Create<ui::TDBCheckBox>(this);
+    c->SetName(std::string("chk") + field);
+    c->SetCaption(caption);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, 20);
+    c->SetDataSource(dsCust.get());
+    c->SetDataField(field);
+    return c;
+  };
+
   auto* box = coreui::MakePanel(this, tsMain, "pnlMain", ui::TAlign::alClient, 0);
   edtCustName = FieldEdit(box, "CUSTNAME", "Customer Name", 8, 8);
   edtCustName->OnExit = [this](ui::TComponent*) {
@@ -358,29 +384,37 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   FieldEdit(box, "CUSTACODE", "Code", 8, 148, 110);
   FieldEdit(box, "CUSTADD4", "Country", 8, 176);
   FieldEdit(box, "TRADINGNAME", "Trading Name", 8, 204);
+  FieldEdit(box, "CREATEDATE", "Creation Date", 8, 232, 110);
+  FieldEdit(box, "XREF_CODE", "X-Ref Code", 8, 260, 150);
   FieldEdit(box, "PHONE", "Phone", 380, 8, 150);
   FieldEdit(box, "FAX", "Fax", 380, 36, 150);
   FieldEdit(box, "MOBILE", "Mobile", 380, 64, 150);
   FieldEdit(box, "EMAIL", "Email", 380, 92, 260);
-  CodeLookup(box, "CUSTSTATUS", "Status", 380, 120, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
+  FieldEdit(box, "WEB", "Web", 380, 120, 260);
+  CodeLookup(box, "CUSTSTATUS", "Status", 380, 148, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
       ->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
   // Make-job types stand for internal jobs, not customers.
-  CodeLookup(box, "TYPES", "Customer Type", 380, 148, "CUSTTYPE where coalesce(MAKEJOB_TYPE, 'F') <> 'T'",
+  CodeLookup(box, "TYPES", "Customer Type", 380, 176, "CUSTTYPE where coalesce(MAKEJOB_TYPE, 'F') <> 'T'",
              "CUSTTYPE,DESCRPT", "CUSTTYPE", "mnuEditCustType");
-  edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
-  lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 179, 200);
-  edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
+  edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 204, 60);
+  lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 207, 200);
+  // The terms' days and month end follow the terms picked; they are not typed.
+  edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 232, 200);
   edtTerms->SetReadOnly(true);
-  btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 204, 24);
+  btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 232, 24);
   btnTerms->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
-  coreui::MakeLabel(this, box, "lblClassification", "Classification", 380, 240, 128);
+  edtDays = FieldEdit(box, "DAYS", "Days", 380, 260, 50);
+  edtDays->SetReadOnly(true);
+  chkEOM = check(box, "EOM", "From End of Month", 580, 261, 160);
+  chkEOM->SetReadOnly(true);
+  coreui::MakeLabel(this, box, "lblClassification", "Classification", 380, 292, 128);
   const char* hint = "Either select from the drop down list or 'Double Click' for editing of the list";
-  CodeLookup(box, "REF2", "Comm Code", 380, 262, "SALECODE", "CODE,DESCRIPT", "CODE", "SalesCode2")->SetHint(hint);
-  CodeLookup(box, "REF1", "Sales Region", 380, 290, "SREGION", "REGION,DESCRIPT", "REGION", "SaleRegion1")
+  CodeLookup(box, "REF2", "Comm Code", 380, 314, "SALECODE", "CODE,DESCRIPT", "CODE", "SalesCode2")->SetHint(hint);
+  CodeLookup(box, "REF1", "Sales Region", 380, 342, "SREGION", "REGION,DESCRIPT", "REGION", "SaleRegion1")
       ->SetHint(hint);
-  CodeLookup(box, "LEADID", "Lead Source", 380, 318, "LEAD", "LEADID,LEADDESC", "LEADID", "LeadSource1")
+  CodeLookup(box, "LEADID", "Lead Source", 380, 370, "LEAD", "LEADID,LEADDESC", "LEADID", "LeadSource1")
       ->SetHint(hint);
-  CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
+  CodeLookup(tsOrdering, "CONTRACTID", "Default Customer Contract", 380, 64, "CONTRACT", "CONTRACTID,DESCRIPION",
              "CONTRACTID", "mnuContract")
       ->SetHint(hint);
   // Typed codes are checked against their lists when left; the buttons pick from them.
@@ -388,10 +422,10 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     const char* field;
     const char* caption;
     int top;
-  } shipping[] = {{"SHIPMETHOD", "Ship Method", 374}, {"SHIPZONE", "Ship Zone", 402}};
+  } shipping[] = {{"SHIPMETHOD", "Ship Method", 8}, {"SHIPZONE", "Ship Zone", 36}};
   for (const auto& code : shipping) {
-    ui::TDBEdit* edit = FieldEdit(box, code.field, code.caption, 380, code.top, 176);
-    auto* pick = coreui::MakeButton(this, box, std::string("btn") + code.field, "...", "", 690, code.top, 24);
+    ui::TDBEdit* edit = FieldEdit(tsOrdering, code.field, code.caption, 8, code.top, 176);
+    auto* pick = coreui::MakeButton(this, tsOrdering, std::string("btn") + code.field, "...", "", 318, code.top, 24);
     const std::string field = code.field;
     pick->OnClick = [this, field](ui::TComponent*) { ShipCodeLookup(field, false); };
     edit->OnExit = [this, edit, field](ui::TComponent*) {
@@ -399,26 +433,29 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     };
     (field == "SHIPMETHOD" ? edtShipMethod : edtShipZone) = edit;
   }
-  coreui::MakeLabel(this, box, "lblPricing", "Pricing", 380, 436, 128);
-  edtPriceCode = FieldEdit(box, "PRICECODE", "Price Level", 380, 458, 150);
-  btnPriceCode = coreui::MakeButton(this, box, "btnPriceCode", "...", "", 666, 458, 24);
+  FieldEdit(tsOrdering, "MAPREFID", "Map Reference", 380, 8, 150);
+  FieldEdit(tsOrdering, "TRAVELDIST", "Travel Distance", 380, 36, 80);
+  check(tsOrdering, "PONEEDED", "Must Have Purchase Order Recorded when Confirming Order", 8, 66, 360);
+  edtPriceCode = FieldEdit(tsPricing, "PRICECODE", "Price Level", 8, 8, 150);
+  btnPriceCode = coreui::MakeButton(this, tsPricing, "btnPriceCode", "...", "", 294, 8, 24);
   btnPriceCode->OnClick = [this](ui::TComponent*) { PriceCodeButtonClick(); };
-  edtDiscCode = FieldEdit(box, "DISCCODE", "Discount Code", 380, 486, 150);
-  btnDiscCode = coreui::MakeButton(this, box, "btnDiscCode", "...", "", 666, 486, 24);
+  edtDiscCode = FieldEdit(tsPricing, "DISCCODE", "Discount Code", 8, 36, 150);
+  btnDiscCode = coreui::MakeButton(this, tsPricing, "btnDiscCode", "...", "", 294, 36, 24);
   btnDiscCode->OnClick = [this](ui::TComponent*) { DiscCodeButtonClick(); };
-  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
-  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
-  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
-  edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 262, 100);
+  FieldEdit(tsFinancial, "TAXREFERENCE", "Tax Reference Number", 8, 8, 260);
+  FieldEdit(tsFinancial, "BANKNAME", "Bank Name", 8, 36, 200);
+  FieldEdit(tsFinancial, "BANKACCOUNTNO", "Bank Account Number", 8, 64, 260);
+  coreui::MakeLabel(this, box, "lblPrintingOptions", "Printing Options", 8, 370, 128);
+  check(box, "RSTATE", "Receives Statement", 140, 368, 200);
+  check(box, "ISMAIL", "Email Documents", 140, 392, 200);
+  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 292, 128);
+  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 290);
+  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 314);
+  edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 314, 100);
   edtTaxCode->SetLeft(250);
-  chkTaxGroup = ui::Create<ui::TDBCheckBox>(this);
+  chkTaxGroup = check(box, "TAXMATRIX", "Tax Group", 140, 340, 100);
   chkTaxGroup->SetName("chkTaxGroup");
-  chkTaxGroup->SetCaption("Tax Group");
-  chkTaxGroup->SetParent(box);
-  chkTaxGroup->SetBounds(140, 288, 100, 20);
-  chkTaxGroup->SetDataSource(dsCust.get());
-  chkTaxGroup->SetDataField("TAXMATRIX");
-  edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 286, 100);
+  edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 338, 100);
   edtTaxGrp->SetLeft(250);
   ExceptionTaxCodeLookup()->BindEdit(edtTaxCode);
   ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this)->BindEdit(edtTaxGrp);
@@ -450,13 +487,14 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                                                          {"INVOICETEMP", "Invoice Layout"},
                                                          {"ACKTEMP", "Acknowledgment Layout"},
                                                          {"QUOTETEMP", "Quote Layout"}};
-  int layoutTop = 320;
+  int layout = 0;
   for (const auto& [field, caption] : layouts) {
-    FieldEdit(box, field, caption, 8, layoutTop, 180)->SetReadOnly(true);
-    auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 324, layoutTop, 24);
+    const int left = layout < 2 ? 8 : 380, top = 8 + 28 * (layout % 2);
+    FieldEdit(tsForms, field, caption, left, top, 180)->SetReadOnly(true);
+    auto* pick = coreui::MakeButton(this, tsForms, std::string("btn") + field, "...", "", left + 316, top, 24);
     pick->OnClick = [this, name = std::string(field)](ui::TComponent*) { LayoutButtonClick(name); };
     LayoutButtons.push_back(pick);
-    layoutTop += 28;
+    ++layout;
   }
 
   // Additional page.
@@ -558,6 +596,7 @@ void TfrmCust::FirstPaint() {
   tnCatalog->SetActivePage(tsList);
   bbnOk->SetCaption("Cl&ose");
   pcDetail->SetActivePage(tsMain);
+  pcLower->SetActivePage(tsNotes);
   if (CreateMode) {
     bbnAdd->SetVisible(false);
     btnDelete->SetVisible(false);
@@ -602,6 +641,7 @@ void TfrmCust::UpdateControls() {
                          bbnPrintList, btnCustomize})
     b->SetEnabled(!Adding);
   edtTaxCode->SetVisible(rbExceptionTax->Checked());
+  memNotes->SetEnabled(!Adding);
   chkTaxGroup->SetVisible(TaxMatrixOn);
   edtTaxGrp->SetVisible(TaxMatrixOn && qryCust->Active() && !qryCust->IsEmpty() &&
                         qryCust->FieldByName("TAXMATRIX").AsString() == "T");
@@ -622,6 +662,7 @@ void TfrmCust::tnCatalogChange() {
   ui::TTabSheet* page = tnCatalog->ActivePage();
   if (page != tsList && ListChanged && !Adding) LoadSelectedCustomer();
   if (page == tsList) {
+    pcLower->SetActivePage(tsNotes);
     Adding = false;
     link_.ReturnToList(Edited, [this] { bbnSearchClick(); });
     ListChanged = false;

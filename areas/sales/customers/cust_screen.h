@@ -39,6 +39,11 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TTabSheet *tsList, *tsDetail, *tsAdditional, *tsDocuments;
   ui::TPageControl* pcDetail;
   ui::TTabSheet *tsMain, *tsDelivery;
+  ui::TPageControl* pcLower;  // the sheets under the Main sheet's fields
+  ui::TTabSheet *tsNotes, *tsOrdering, *tsPricing, *tsFinancial, *tsForms;
+  ui::TDBMemo* memNotes;
+  ui::TDBEdit* edtDays;
+  ui::TDBCheckBox* chkEOM;
   ui::TPanel *pnlButtons, *pnlSearch;
   ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc,
       *btnEmail, *btnNotes, *btnSchedule, *btnLabels, *btnBalance, *btnCreditStatus, *bbnPrintList, *btnCustomize;
