@@ -130,6 +130,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
   ui::TDBDateEdit *dbdEndDate, *dbdNeedDate;
   ui::TButton *btnSOtoQuote, *bbnOK;
+  ui::TLabel* lblCreationSource = nullptr;  // "Manual", "MRP" or "Quote Conversion"
   void AttachHeaderEvents();
   // The form's Close button: pending edits saved (a line edit as the user says), the credit re-checked after an
   // amount change, the proxy window closed.
