@@ -173,15 +173,18 @@ TEST_F(CustScreen, TheContactPickWritesTheChosenContactIntoTheShipment) {
   shipment.RequestLive = true;
   shipment.Open();
   int listed = 0;
+  std::vector<std::string> shown;
   {
     testing_support::TModalScript modal;
     modal.On<sales::TfrmCustomerContacts>([&](sales::TfrmCustomerContacts& pick) {
       listed = pick.qryContacts.RecordCount();
+      for (ui::TGridColumn* column : pick.grdContacts->VisibleColumns()) shown.push_back(column->FieldName());
       pick.btnCancel->Click();
     });
     sales::ShowCustomerContacts("Acme", "SHIPPING", "", &shipment);
   }
   EXPECT_EQ(listed, 2);
+  EXPECT_EQ(shown, (std::vector<std::string>{"CPOSITION", "CONTNAME", "DESCRIPT", "PHONE", "FAX", "EMAIL", "MOBILE"}));
   EXPECT_EQ(shipment.FieldByName("CONTACT").AsString(), "Old");
   {
     testing_support::TModalScript modal;
