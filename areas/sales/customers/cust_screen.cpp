@@ -93,6 +93,10 @@ ui::TDBGrid* MakeGrid(ui::TComponent* owner, ui::TWinControl* parent, const std:
   return grid;
 }
 
+void AddColumns(ui::TDBGrid& grid, std::initializer_list<std::pair<const char*, const char*>> columns) {
+  for (const auto& [field, caption] : columns) grid.CreateColumn(field, caption, grid.Name() + field);
+}
+
 // The name and the caller given to the show routine, read by the screen as it is made.
 std::string& GivenCustomer() {
   static std::string name;
@@ -335,10 +339,43 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     UpdateControls();
   };
   gridCustDel = MakeGrid(this, tsDelivery, "gridCustDel", dsCustDel.get());
+  AddColumns(*gridCustDel, {{"DELNAME", "Delivery Name"},
+                            {"CUSTADD1", "Address Line 1"},
+                            {"CUSTADD2", "Address Line 2"},
+                            {"CUSTADD3", "City"},
+                            {"CUSTSTATE", "State"},
+                            {"CUSTACODE", "Postal Code"},
+                            {"CUSTADD4", "Country"},
+                            {"CONTACT", "Contact"},
+                            {"PHONE", "Phone"},
+                            {"FAX", "Fax"},
+                            {"SHIPMETHOD", "Ship Method"},
+                            {"TRAVELDIST", "Travel Distance"},
+                            {"MAPREFID", "Map Reference"},
+                            {"TAXSOURCE", "Tax Source"},
+                            {"TAXCODE", "Tax Code"},
+                            {"DEFAULTD", "Default"}});
+  if (ui::TGridColumn* shipMethod = gridCustDel->ColumnByFieldName("SHIPMETHOD")) {
+    shipMethod->Kind = ui::TColumnKind::ckButton;
+    shipMethod->OnButtonClick = [this](ui::TGridColumn&, int) { DeliveryShipMethodClick(); };
+  }
+  if (ui::TGridColumn* source = gridCustDel->ColumnByFieldName("TAXSOURCE")) {
+    source->Kind = ui::TColumnKind::ckPickList;
+    source->PickList = {"Main Address", "Delivery Address"};
+    source->PickListOnly = true;
+  }
+  gridCustDel->ColumnByFieldName("DEFAULTD")->Kind = ui::TColumnKind::ckCheck;
   if (ui::TGridColumn* taxCode = gridCustDel->ColumnByFieldName("TAXCODE")) {
     taxCode->Kind = ui::TColumnKind::ckButton;
     ExceptionTaxCodeLookup()->BindGridColumn(taxCode);
   }
+  // An address taxed as the main address has no code of its own to type.
+  mdCustDel.FieldByName("TAXSOURCE").OnChange = [this](db::TField& source) {
+    if (loadingDel_) return;
+    if (source.AsString() == "Main Address") mdCustDel.FieldByName("TAXCODE").Clear();
+    ShowDeliveryTaxCodeState();
+  };
+  mdCustDel.AfterScroll = [this](db::TDataSet&) { ShowDeliveryTaxCodeState(); };
   auto* billing = coreui::MakePanel(this, tsDelivery, "pnlBilling", ui::TAlign::alBottom, 56);
   CodeLookup(billing, "BILLINGCUST", "Billing Customer", 8, 6, "CUST", "CUSTNAME", "CUSTNAME", "");
   coreui::MakeLabel(this, billing, "lblBillingNote",
@@ -518,8 +555,35 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   cmbMainContact->KeyField = cmbMainContact->ListField = "CONTNAME";
   cmbMainContact->SetListSource(dsContacts.get());
   gridContacts = MakeGrid(this, contactsBox, "gridContacts", dsContacts.get());
+  AddColumns(*gridContacts, {{"CPOSITION", "Type"},
+                             {"CONTNAME", "Contact"},
+                             {"DESCRIPT", "Description"},
+                             {"PHONE", "Phone"},
+                             {"FAX", "Fax"},
+                             {"MOBILE", "Mobile"},
+                             {"EMAIL", "Email"}});
   coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
   gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
+  AddColumns(*gridContracts, {{"SUPPORTNO", "Support No"},
+                              {"CONTRACTID", "Contract ID"},
+                              {"DESCRIPION", "Description"},
+                              {"STATUS", "Status"},
+                              {"STARTDATE", "Start Date"},
+                              {"STOPDATE", "End Date"}});
+  gridContracts->ColumnByFieldName("SUPPORTNO")->ReadOnly = true;
+  if (ui::TGridColumn* status = gridContracts->ColumnByFieldName("STATUS")) {
+    status->Kind = ui::TColumnKind::ckPickList;
+    status->PickList = {"Open", "Closed"};
+  }
+  for (const char* date : {"STARTDATE", "STOPDATE"}) gridContracts->ColumnByFieldName(date)->Kind = ui::TColumnKind::ckDate;
+  // A contract's ID and description are chosen when it is added and stay as stored.
+  const auto lockContract = [this](bool open) {
+    for (const char* field : {"CONTRACTID", "DESCRIPION"}) gridContracts->ColumnByFieldName(field)->ReadOnly = !open;
+  };
+  lockContract(false);
+  qryContracts->AfterInsert = [lockContract](db::TDataSet&) { lockContract(true); };
+  qryContracts->AfterPost = [lockContract](db::TDataSet&) { lockContract(false); };
+  qryContracts->AfterCancel = [lockContract](db::TDataSet&) { lockContract(false); };
 
   // Documents page.
   auto* docButtons = coreui::MakePanel(this, tsDocuments, "pnlDocButtons", ui::TAlign::alTop, 34);
@@ -791,6 +855,25 @@ void TfrmCust::TermsButtonClick() {
   qryCust->FieldByName("TERMSDESC").SetValue(q.FieldByName("DESCRIPT").Value());
   qryCust->FieldByName("EOM").SetValue(q.FieldByName("EOM").Value());
   qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
+}
+
+void TfrmCust::ShowDeliveryTaxCodeState() {
+  if (ui::TGridColumn* taxCode = gridCustDel->ColumnByFieldName("TAXCODE"))
+    taxCode->ReadOnly = mdCustDel.IsEmpty() && !mdCustDel.IsEditing()
+                            ? true
+                            : mdCustDel.FieldByName("TAXSOURCE").AsString() != "Delivery Address";
+}
+
+void TfrmCust::DeliveryShipMethodClick() {
+  if (!mdCustDel.Active() || (mdCustDel.IsEmpty() && !mdCustDel.IsEditing())) return;
+  const std::string looked = coreui::ValidateOrShowQueryLookup(
+      "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T", "Ship Method, Description, Supplier,", "SHIPMETHOD",
+      "SHIPMETHOD", "Select a Ship Method", base::Trim(mdCustDel.FieldByName("SHIPMETHOD").AsString()), "",
+      "SHIPMETHOD", 0, false, "");
+  const std::string chosen = coreui::KnownCode("SHIPMETHODS", "SHIPMETHOD", looked);
+  if (chosen.empty()) return;
+  if (!mdCustDel.IsEditing()) mdCustDel.Edit();
+  mdCustDel.FieldByName("SHIPMETHOD").SetAsString(chosen);
 }
 
 void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {

@@ -99,6 +99,8 @@ class TfrmCust : public coreui::TVyxForm {
   // The ship method's or ship zone's list: the button picks from it; a typed code (validate) is kept when it
   // exists, else the list is offered, and the code is cleared when nothing is chosen.
   void ShipCodeLookup(const std::string& field, bool validate);
+  void ShowDeliveryTaxCodeState();  // the Tax Code column typed only for a row taxed at its own address
+  void DeliveryShipMethodClick();
   ui::TDBEdit *edtShipMethod = nullptr, *edtShipZone = nullptr;
   void ShowCurrencyInfo();
   // The chosen currency must exist, be active and have a rate; a failure is said in an error box.
