@@ -534,7 +534,16 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     ++layout;
   }
 
-  // Additional page.
+  // Additional page: the customer it belongs to stays in sight over its fields and lists.
+  auto* additionalName = coreui::MakePanel(this, tsAdditional, "pnlAdditionalName", ui::TAlign::alTop, 30);
+  coreui::MakeLabel(this, additionalName, "lblAdditionalName", "Customer Name", 8, 7, 128);
+  auto* nameCopy = ui::Create<ui::TDBEdit>(this);
+  nameCopy->SetName("edtAdditionalName");
+  nameCopy->SetParent(additionalName);
+  nameCopy->SetBounds(140, 4, 260, 22);
+  nameCopy->SetDataSource(dsCust.get());
+  nameCopy->SetDataField("CUSTNAME");
+  nameCopy->SetReadOnly(true);
   gbUserFields = ui::Create<ui::TGroupBox>(this);
   gbUserFields->SetName("gbUserFields");
   gbUserFields->SetCaption("Additional Fields");

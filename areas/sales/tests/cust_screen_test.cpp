@@ -121,6 +121,11 @@ TEST_F(CustScreen, ContactsAndContractsOnTheAdditionalPage) {
   TfrmCust* form = Open();
   form->tnCatalog->UserSelectPage(form->tsAdditional);
   ASSERT_EQ(form->tnCatalog->ActivePage(), form->tsAdditional);
+  // The page names its customer, not to be changed there.
+  auto* name = dynamic_cast<ui::TDBEdit*>(form->FindComponent("edtAdditionalName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Text(), "Acme");
+  EXPECT_TRUE(name->ReadOnly());
   EXPECT_EQ(form->qryContacts->RecordCount(), 1);
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to delete this Contact?", ui::mrOk);
