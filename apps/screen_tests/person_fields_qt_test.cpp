@@ -141,6 +141,15 @@ TEST_F(PersonFieldsQt, TheCustomersDetailPageKeepsItsNotesOrderingAndFinancialFi
   TypeInto(control("edtTAXREFERENCE"), "TX-4411");
   TypeInto(control("edtBANKNAME"), "Quay Bank");
   TypeInto(control("edtBANKACCOUNTNO"), "12-3456-7");
+  // The Additional page names the customer, and the lists' captions stand clear of what is above them.
+  ClickTab(form->tnCatalog, form->tsAdditional);
+  const auto onWindow = [&](const std::string& name) {
+    QWidget* w = Widget(control(name));
+    return w ? QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()) : QRect();
+  };
+  EXPECT_EQ(dynamic_cast<ui::TCustomEdit*>(control("edtAdditionalName"))->Text(), "Harbour Marine Ltd");
+  EXPECT_FALSE(onWindow("lblContracts").intersects(onWindow("edtAdditionalName")));
+  EXPECT_FALSE(onWindow("lblContacts").intersects(onWindow("lblMainContact")));
   Click(form->bbnOk);
   EXPECT_EQ(coreui::TVyxForm::FindInstance<sales::TfrmCust>(), nullptr);
   EXPECT_EQ(Text("select WEB || '|' || RSTATE || ISMAIL || PONEEDED || '|' || NOTES || '|' || MAPREFID || '|' || "

@@ -551,7 +551,12 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   gbUserFields->SetAlign(ui::TAlign::alTop);
   gbUserFields->SetHeight(190);
   auto* contactsBox = coreui::MakePanel(this, tsAdditional, "pnlContacts", ui::TAlign::alBottom, 260);
-  coreui::MakeLabel(this, contactsBox, "lblContacts", "All Contacts", 8, 4, 200);
+  // Each list's caption sits in a band of its own above it, clear of the rows above.
+  const auto captionBand = [this](ui::TWinControl* parent, const std::string& name, const std::string& caption) {
+    auto* band = coreui::MakePanel(this, parent, "pnl" + name + "Caption", ui::TAlign::alTop, 22);
+    coreui::MakeLabel(this, band, "lbl" + name, caption, 8, 4, 200);
+  };
+  captionBand(contactsBox, "Contacts", "All Contacts");
   auto* mainContact = coreui::MakePanel(this, contactsBox, "pnlMainContact", ui::TAlign::alTop, 30);
   coreui::MakeLabel(this, mainContact, "lblMainContact", "Main Contact Name", 8, 7, 128);
   cmbMainContact = ui::Create<ui::TDBLookupComboBox>(this);
@@ -571,7 +576,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                              {"FAX", "Fax"},
                              {"MOBILE", "Mobile"},
                              {"EMAIL", "Email"}});
-  coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
+  captionBand(tsAdditional, "Contracts", "Service Contracts");
   gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
   AddColumns(*gridContracts, {{"SUPPORTNO", "Support No"},
                               {"CONTRACTID", "Contract ID"},
