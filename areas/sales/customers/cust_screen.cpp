@@ -595,7 +595,10 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     for (const char* field : {"CONTRACTID", "DESCRIPION"}) gridContracts->ColumnByFieldName(field)->ReadOnly = !open;
   };
   lockContract(false);
-  qryContracts->AfterInsert = [lockContract](db::TDataSet&) { lockContract(true); };
+  qryContracts->AfterInsert = [this, lockContract](db::TDataSet&) {
+    lockContract(true);
+    gridContracts->SetFocusedColumn(gridContracts->ColumnByFieldName("CONTRACTID"));
+  };
   qryContracts->AfterPost = [lockContract](db::TDataSet&) { lockContract(false); };
   qryContracts->AfterCancel = [lockContract](db::TDataSet&) { lockContract(false); };
 

@@ -273,6 +273,7 @@ TEST_F(CustScreen, TheDeliveryTaxCodeAndTheContractIdAreTypedOnlyWhereTheyMayCha
   ui::TGridColumn* contractId = form->gridContracts->ColumnByFieldName("CONTRACTID");
   form->qryContracts->Append();
   EXPECT_FALSE(contractId->ReadOnly);
+  EXPECT_EQ(form->gridContracts->FocusedColumn(), contractId);
   form->qryContracts->FieldByName("CONTRACTID").SetAsString("C1");
   form->qryContracts->Post();
   EXPECT_TRUE(contractId->ReadOnly);
