@@ -93,6 +93,20 @@ ui::TDBGrid* MakeGrid(ui::TComponent* owner, ui::TWinControl* parent, const std:
   return grid;
 }
 
+// The ship method or zone picked from its list (validate off), or the typed one when it is in the list and else the
+// one picked; empty when none.
+std::string LookUpShipCode(const std::string& field, const std::string& typed, bool validate) {
+  const bool method = field == "SHIPMETHOD";
+  const std::string looked =
+      method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
+                                                 "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
+                                                 "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
+             : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
+                                                 "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
+                                                 0, validate, "");
+  return coreui::KnownCode(method ? "SHIPMETHODS" : "SHIPZONES", field, looked);
+}
+
 void AddColumns(ui::TDBGrid& grid, std::initializer_list<std::pair<const char*, const char*>> columns) {
   for (const auto& [field, caption] : columns) grid.CreateColumn(field, caption, grid.Name() + field);
 }
@@ -311,6 +325,8 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   mdCustDel.BeforePost = [this](db::TDataSet& data) {
     if (loadingDel_) return;
     delWasNew_ = data.State() == db::TDataSetState::dsInsert;
+    // A ship method typed into the row is stored only as one of the list.
+    if (!base::Trim(data.FieldByName("SHIPMETHOD").AsString()).empty()) DeliveryShipMethodLookup(true);
     TCustDelRow row = DeliveryRowOf(data);
     const TCustDelRow loaded = DeliveryRowOf(data, true);
     try {
@@ -357,7 +373,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                             {"DEFAULTD", "Default"}});
   if (ui::TGridColumn* shipMethod = gridCustDel->ColumnByFieldName("SHIPMETHOD")) {
     shipMethod->Kind = ui::TColumnKind::ckButton;
-    shipMethod->OnButtonClick = [this](ui::TGridColumn&, int) { DeliveryShipMethodClick(); };
+    shipMethod->OnButtonClick = [this](ui::TGridColumn&, int) { DeliveryShipMethodLookup(false); };
   }
   if (ui::TGridColumn* source = gridCustDel->ColumnByFieldName("TAXSOURCE")) {
     source->Kind = ui::TColumnKind::ckPickList;
@@ -881,16 +897,17 @@ void TfrmCust::ShowDeliveryTaxCodeState() {
                             : mdCustDel.FieldByName("TAXSOURCE").AsString() != "Delivery Address";
 }
 
-void TfrmCust::DeliveryShipMethodClick() {
+void TfrmCust::DeliveryShipMethodLookup(bool validate) {
   if (!mdCustDel.Active() || (mdCustDel.IsEmpty() && !mdCustDel.IsEditing())) return;
-  const std::string looked = coreui::ValidateOrShowQueryLookup(
-      "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T", "Ship Method, Description, Supplier,", "SHIPMETHOD",
-      "SHIPMETHOD", "Select a Ship Method", base::Trim(mdCustDel.FieldByName("SHIPMETHOD").AsString()), "",
-      "SHIPMETHOD", 0, false, "");
-  const std::string chosen = coreui::KnownCode("SHIPMETHODS", "SHIPMETHOD", looked);
-  if (chosen.empty()) return;
+  const std::string chosen =
+      LookUpShipCode("SHIPMETHOD", base::Trim(mdCustDel.FieldByName("SHIPMETHOD").AsString()), validate);
+  // A button pick that is cancelled leaves the method as it was; a typed one is the one found or none.
+  if (!validate && chosen.empty()) return;
   if (!mdCustDel.IsEditing()) mdCustDel.Edit();
-  mdCustDel.FieldByName("SHIPMETHOD").SetAsString(chosen);
+  if (chosen.empty())
+    mdCustDel.FieldByName("SHIPMETHOD").Clear();
+  else
+    mdCustDel.FieldByName("SHIPMETHOD").SetAsString(chosen);
 }
 
 void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
@@ -898,14 +915,7 @@ void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
   const bool method = field == "SHIPMETHOD";
   ui::TDBEdit* edit = method ? edtShipMethod : edtShipZone;
   const std::string typed = base::Trim(validate ? edit->Text() : qryCust->FieldByName(field).AsString());
-  const std::string looked =
-      method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
-                                                 "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
-                                                 "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
-             : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
-                                                 "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
-                                                 0, validate, "");
-  const std::string chosen = coreui::KnownCode(method ? "SHIPMETHODS" : "SHIPZONES", field, looked);
+  const std::string chosen = LookUpShipCode(field, typed, validate);
   // A button pick that is cancelled leaves the code as it was; a typed code is the one found or none.
   if (!validate && chosen.empty()) return;
   if (!qryCust->IsEditing()) qryCust->Edit();

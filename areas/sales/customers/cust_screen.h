@@ -100,7 +100,7 @@ class TfrmCust : public coreui::TVyxForm {
   // exists, else the list is offered, and the code is cleared when nothing is chosen.
   void ShipCodeLookup(const std::string& field, bool validate);
   void ShowDeliveryTaxCodeState();  // the Tax Code column typed only for a row taxed at its own address
-  void DeliveryShipMethodClick();
+  void DeliveryShipMethodLookup(bool validate);  // the button's pick, or the check of a typed method
   ui::TDBEdit *edtShipMethod = nullptr, *edtShipZone = nullptr;
   void ShowCurrencyInfo();
   // The chosen currency must exist, be active and have a rate; a failure is said in an error box.

@@ -268,6 +268,25 @@ TEST_F(CustScreen, TheDeliveryTaxCodeAndTheContractIdAreTypedOnlyWhereTheyMayCha
   EXPECT_TRUE(taxCode->ReadOnly);
   EXPECT_TRUE(rows.FieldByName("TAXCODE").IsNull());
   rows.Cancel();
+  // A ship method typed into the row is kept when it is one of the list; another opens the list, and none chosen
+  // stores none.
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC) VALUES (1, 'COURIER', 'Next day')");
+  {
+    testing_support::TModalScript none;
+    rows.Edit();
+    rows.FieldByName("SHIPMETHOD").SetAsString("COURIER");
+    rows.Post();
+    EXPECT_TRUE(none.Shown().empty());
+  }
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmqryLookup>([](coreui::TfrmqryLookup& lookup) { lookup.bbnCancel->Click(); });
+    rows.Edit();
+    rows.FieldByName("SHIPMETHOD").SetAsString("BOAT");
+    rows.Post();
+    EXPECT_EQ(modal.Shown().size(), 1u);
+  }
+  EXPECT_EQ(Value("select coalesce(SHIPMETHOD, '<none>') from CUSTDEL where CUSTDELID = 1"), "<none>");
 
   form->tnCatalog->UserSelectPage(form->tsAdditional);
   ui::TGridColumn* contractId = form->gridContracts->ColumnByFieldName("CONTRACTID");
