@@ -96,4 +96,49 @@ TEST_F(OrderRoutingQt, TheSequencesDetailsShowUnderTheGridAndWhatIsTypedThereIsS
             "2.50/4.00");
 }
 
+// The completed and scrapped quantities typed as additional amounts in the sequence's row are added to the current
+// ones when the row is saved; the current ones are not typed over.
+TEST_F(OrderRoutingQt, AdditionalCompletedAndScrapQuantitiesTypedInTheGridAreAddedAtTheSave) {
+  Exec(Company(), "update STAGE set COMPQTY = 1, SCRAPQTY = 0 where REFNO = 9001");
+  form->tblstage.Refresh();
+  QTableView* grid = qtui::testing_qt::ViewOf(form->dxDBGstage);
+  ASSERT_NE(grid, nullptr);
+  auto* model = dynamic_cast<qtui::TGridTableModel*>(grid->model());
+  ASSERT_NE(model, nullptr);
+  const auto column = [&](const std::string& field) {
+    ui::TGridColumn* c = form->dxDBGstage->ColumnByFieldName(field);
+    EXPECT_NE(c, nullptr) << field << " has no column";
+    return c;
+  };
+  for (const char* field : {"COMPQTY", "SCRAPQTY"}) {
+    ui::TGridColumn* c = column(field);
+    if (c) EXPECT_TRUE(c->ReadOnly) << field;
+  }
+  const auto type = [&](const std::string& field, const QString& text) {
+    ui::TGridColumn* c = column(field);
+    ASSERT_NE(c, nullptr);
+    const QModelIndex cell = model->index(0, model->ColumnSection(c));
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+    TQtApplication::Flush();
+    QTest::keyClicks(grid, text.left(1));
+    TQtApplication::Flush();
+    ASSERT_NE(form->dxDBGstage->InplaceEditor(), nullptr) << "typing opened no editor in " << field;
+    QWidget* editor = Widget(form->dxDBGstage->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    TQtApplication::Flush();
+  };
+  type("BCOMPQTY", "3");
+  type("BSCRAPQTY", "1");
+  // Leaving the grid saves the sequence.
+  QTest::mouseClick(Widget(frame->edtQTYDAYS), Qt::LeftButton);
+  TQtApplication::Flush();
+  EXPECT_EQ(form->tblstage.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Text("select cast(COMPQTY as integer) || '/' || cast(BCOMPQTY as integer) || '/' || "
+                 "cast(SCRAPQTY as integer) || '/' || cast(BSCRAPQTY as integer) from STAGE where REFNO = 9001"),
+            "4/0/1/0");
+}
+
 }  // namespace

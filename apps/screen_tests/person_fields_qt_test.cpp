@@ -22,6 +22,7 @@
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/sales/picking/picking_manager.h"
+#include "areas/sales/customers/cust_screen.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -245,6 +246,59 @@ TEST_F(PersonFieldsQt, TheDatePickerOpensOnItsCalendarAndWritesTheDayChosen) {
   EXPECT_TRUE(coreui::PickDateIntoField(dates.Fields(0), 100, 100, "FrmJobs"));
   EXPECT_TRUE(opened) << "the calendar did not open";
   EXPECT_EQ(base::DateOf(dates.Fields(0).AsDateTime()), base::DateOf(ui::Application().Now()) + 1);
+// Sales > Customers, the first customer's Detail page: the web address, the statement and e-mail flags, and on the
+// sheets below them the notes, the order and shipping fields and the bank details are typed or ticked there and
+// stored on Close; the terms' days and month end are shown but not typed.
+TEST_F(PersonFieldsQt, TheCustomersDetailPageKeepsItsNotesOrderingAndFinancialFields) {
+  Exec(Company(), "UPDATE CUST SET RSTATE = 'T', ISMAIL = 'F', PONEEDED = 'F' WHERE CUSTNAME = 'Harbour Marine Ltd'");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Customers"});
+  auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+  ASSERT_NE(form, nullptr);
+  const auto control = [form](const std::string& name) {
+    auto* c = dynamic_cast<ui::TControl*>(form->FindComponent(name));
+    EXPECT_NE(c, nullptr) << name << " is not on the screen";
+    return c;
+  };
+  const auto sheet = [&](const std::string& name) {
+    ui::TControl* page = control(name);
+    if (page) ClickTab(page->Parent(), page);
+  };
+  ClickTab(form->tnCatalog, form->tsDetail);
+  ASSERT_EQ(form->qryCust->FieldByName("CUSTNAME").AsString(), "Harbour Marine Ltd");
+  ui::TControl* days = control("edtDAYS");
+  ASSERT_NE(days, nullptr);
+  EXPECT_EQ(base::Trim(dynamic_cast<ui::TCustomEdit*>(days)->Text()), "30");
+  EXPECT_TRUE(dynamic_cast<ui::TCustomEdit*>(days)->ReadOnly());
+  ui::TControl* rstate = control("chkRSTATE");
+  ASSERT_NE(rstate, nullptr);
+  EXPECT_TRUE(dynamic_cast<ui::TCheckBox*>(rstate)->Checked());
+  TypeInto(control("edtWEB"), "harbour.example");
+  Click(rstate);
+  Click(control("chkISMAIL"));
+  sheet("tsNotes");
+  TypeInto(control("memNotes"), "Deliveries before noon");
+  sheet("tsOrdering");
+  TypeInto(control("edtMAPREFID"), "B7");
+  Click(control("chkPONEEDED"));
+  sheet("tsFinancial");
+  TypeInto(control("edtTAXREFERENCE"), "TX-4411");
+  TypeInto(control("edtBANKNAME"), "Quay Bank");
+  TypeInto(control("edtBANKACCOUNTNO"), "12-3456-7");
+  // The Additional page names the customer, and the lists' captions stand clear of what is above them.
+  ClickTab(form->tnCatalog, form->tsAdditional);
+  const auto onWindow = [&](const std::string& name) {
+    QWidget* w = Widget(control(name));
+    return w ? QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()) : QRect();
+  };
+  EXPECT_EQ(dynamic_cast<ui::TCustomEdit*>(control("edtAdditionalName"))->Text(), "Harbour Marine Ltd");
+  EXPECT_FALSE(onWindow("lblContracts").intersects(onWindow("edtAdditionalName")));
+  EXPECT_FALSE(onWindow("lblContacts").intersects(onWindow("lblMainContact")));
+  Click(form->bbnOk);
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<sales::TfrmCust>(), nullptr);
+  EXPECT_EQ(Text("select WEB || '|' || RSTATE || ISMAIL || PONEEDED || '|' || NOTES || '|' || MAPREFID || '|' || "
+                 "TAXREFERENCE || '|' || BANKNAME || '|' || BANKACCOUNTNO from CUST where CUSTNAME = 'Harbour Marine Ltd'"),
+            "harbour.example|FTT|Deliveries before noon|B7|TX-4411|Quay Bank|12-3456-7");
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where

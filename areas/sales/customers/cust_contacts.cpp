@@ -44,6 +44,13 @@ TfrmCustomerContacts::TfrmCustomerContacts(ui::TComponent* owner) : ui::TForm(ow
   grdContacts->ReadOnly = true;
   grdContacts->SetFilterRowVisible(true);
   grdContacts->SetDataSource(&dsContacts);
+  // The contact's own details only: not its key or the customer the list is already limited to.
+  const std::pair<const char*, const char*> columns[] = {{"CPOSITION", "Contact Type"}, {"CONTNAME", "Contact Name"},
+                                                         {"DESCRIPT", "Description"},   {"PHONE", "Phone"},
+                                                         {"FAX", "Fax"},                {"EMAIL", "Email"},
+                                                         {"MOBILE", "Mobile"}};
+  grdContacts->ClearColumns();
+  for (const auto& [field, caption] : columns) grdContacts->CreateColumn(field, caption);
   grdContacts->Bands(0).Caption = "Contact Listing";
   grdContacts->OnDblClick = [this](ui::TComponent*) { btnSelectClick(); };
   Pick().Open = this;

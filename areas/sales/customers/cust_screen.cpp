@@ -93,6 +93,24 @@ ui::TDBGrid* MakeGrid(ui::TComponent* owner, ui::TWinControl* parent, const std:
   return grid;
 }
 
+// The ship method or zone picked from its list (validate off), or the typed one when it is in the list and else the
+// one picked; empty when none.
+std::string LookUpShipCode(const std::string& field, const std::string& typed, bool validate) {
+  const bool method = field == "SHIPMETHOD";
+  const std::string looked =
+      method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
+                                                 "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
+                                                 "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
+             : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
+                                                 "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
+                                                 0, validate, "");
+  return coreui::KnownCode(method ? "SHIPMETHODS" : "SHIPZONES", field, looked);
+}
+
+void AddColumns(ui::TDBGrid& grid, std::initializer_list<std::pair<const char*, const char*>> columns) {
+  for (const auto& [field, caption] : columns) grid.CreateColumn(field, caption, grid.Name() + field);
+}
+
 // The name and the caller given to the show routine, read by the screen as it is made.
 std::string& GivenCustomer() {
   static std::string name;
@@ -104,7 +122,7 @@ std::string& GivenCustomer() {
 TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmCust");
   SetCaption("Customers");
-  SetBounds(0, 0, 1000, 640);
+  SetBounds(0, 0, 1000, 680);
   GivenName = GivenCustomer();
   CreateMode = !GivenName.empty();
 
@@ -307,6 +325,8 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   mdCustDel.BeforePost = [this](db::TDataSet& data) {
     if (loadingDel_) return;
     delWasNew_ = data.State() == db::TDataSetState::dsInsert;
+    // A ship method typed into the row is stored only as one of the list.
+    if (!base::Trim(data.FieldByName("SHIPMETHOD").AsString()).empty()) DeliveryShipMethodLookup(true);
     TCustDelRow row = DeliveryRowOf(data);
     const TCustDelRow loaded = DeliveryRowOf(data, true);
     try {
@@ -335,15 +355,74 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     UpdateControls();
   };
   gridCustDel = MakeGrid(this, tsDelivery, "gridCustDel", dsCustDel.get());
+  AddColumns(*gridCustDel, {{"DELNAME", "Delivery Name"},
+                            {"CUSTADD1", "Address Line 1"},
+                            {"CUSTADD2", "Address Line 2"},
+                            {"CUSTADD3", "City"},
+                            {"CUSTSTATE", "State"},
+                            {"CUSTACODE", "Postal Code"},
+                            {"CUSTADD4", "Country"},
+                            {"CONTACT", "Contact"},
+                            {"PHONE", "Phone"},
+                            {"FAX", "Fax"},
+                            {"SHIPMETHOD", "Ship Method"},
+                            {"TRAVELDIST", "Travel Distance"},
+                            {"MAPREFID", "Map Reference"},
+                            {"TAXSOURCE", "Tax Source"},
+                            {"TAXCODE", "Tax Code"},
+                            {"DEFAULTD", "Default"}});
+  if (ui::TGridColumn* shipMethod = gridCustDel->ColumnByFieldName("SHIPMETHOD")) {
+    shipMethod->Kind = ui::TColumnKind::ckButton;
+    shipMethod->OnButtonClick = [this](ui::TGridColumn&, int) { DeliveryShipMethodLookup(false); };
+  }
+  if (ui::TGridColumn* source = gridCustDel->ColumnByFieldName("TAXSOURCE")) {
+    source->Kind = ui::TColumnKind::ckPickList;
+    source->PickList = {"Main Address", "Delivery Address"};
+    source->PickListOnly = true;
+  }
+  gridCustDel->ColumnByFieldName("DEFAULTD")->Kind = ui::TColumnKind::ckCheck;
   if (ui::TGridColumn* taxCode = gridCustDel->ColumnByFieldName("TAXCODE")) {
     taxCode->Kind = ui::TColumnKind::ckButton;
     ExceptionTaxCodeLookup()->BindGridColumn(taxCode);
   }
+  // An address taxed as the main address has no code of its own to type.
+  mdCustDel.FieldByName("TAXSOURCE").OnChange = [this](db::TField& source) {
+    if (loadingDel_) return;
+    if (source.AsString() == "Main Address") mdCustDel.FieldByName("TAXCODE").Clear();
+    ShowDeliveryTaxCodeState();
+  };
+  mdCustDel.AfterScroll = [this](db::TDataSet&) { ShowDeliveryTaxCodeState(); };
   auto* billing = coreui::MakePanel(this, tsDelivery, "pnlBilling", ui::TAlign::alBottom, 56);
   CodeLookup(billing, "BILLINGCUST", "Billing Customer", 8, 6, "CUST", "CUSTNAME", "CUSTNAME", "");
   coreui::MakeLabel(this, billing, "lblBillingNote",
                     "(Note : This is only needed if invoices are sent and recorded against a different customer)", 8,
                     32, 560);
+
+  // The lower sheets go first so that the main panel fills what they leave.
+  pcLower = coreui::MakePageControl(this, tsMain, "pcLower", ui::TAlign::alBottom);
+  pcLower->SetHeight(128);
+  tsNotes = pcLower->AddPage("Notes", "tsNotes");
+  tsOrdering = pcLower->AddPage("Ordering && Shipping", "tsOrdering");
+  tsPricing = pcLower->AddPage("Pricing", "tsPricing");
+  tsFinancial = pcLower->AddPage("Financial", "tsFinancial");
+  tsForms = pcLower->AddPage("Forms", "tsForms");
+  memNotes = ui::Create<ui::TDBMemo>(this);
+  memNotes->SetName("memNotes");
+  memNotes->SetParent(tsNotes);
+  memNotes->SetAlign(ui::TAlign::alClient);
+  memNotes->SetDataSource(dsCust.get());
+  memNotes->SetDataField("NOTES");
+  const auto check = [this](ui::TWinControl* parent, const char* field, const std::string& caption, int left,
+                            int top, int width) {
+    auto* c = ui::Create<ui::TDBCheckBox>(this);
+    c->SetName(std::string("chk") + field);
+    c->SetCaption(caption);
+    c->SetParent(parent);
+    c->SetBounds(left, top, width, 20);
+    c->SetDataSource(dsCust.get());
+    c->SetDataField(field);
+    return c;
+  };
 
   auto* box = coreui::MakePanel(this, tsMain, "pnlMain", ui::TAlign::alClient, 0);
   edtCustName = FieldEdit(box, "CUSTNAME", "Customer Name", 8, 8);
@@ -358,29 +437,37 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   FieldEdit(box, "CUSTACODE", "Code", 8, 148, 110);
   FieldEdit(box, "CUSTADD4", "Country", 8, 176);
   FieldEdit(box, "TRADINGNAME", "Trading Name", 8, 204);
+  FieldEdit(box, "CREATEDATE", "Creation Date", 8, 232, 110);
+  FieldEdit(box, "XREF_CODE", "X-Ref Code", 8, 260, 150);
   FieldEdit(box, "PHONE", "Phone", 380, 8, 150);
   FieldEdit(box, "FAX", "Fax", 380, 36, 150);
   FieldEdit(box, "MOBILE", "Mobile", 380, 64, 150);
   FieldEdit(box, "EMAIL", "Email", 380, 92, 260);
-  CodeLookup(box, "CUSTSTATUS", "Status", 380, 120, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
+  FieldEdit(box, "WEB", "Web", 380, 120, 260);
+  CodeLookup(box, "CUSTSTATUS", "Status", 380, 148, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
       ->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
   // Make-job types stand for internal jobs, not customers.
-  CodeLookup(box, "TYPES", "Customer Type", 380, 148, "CUSTTYPE where coalesce(MAKEJOB_TYPE, 'F') <> 'T'",
+  CodeLookup(box, "TYPES", "Customer Type", 380, 176, "CUSTTYPE where coalesce(MAKEJOB_TYPE, 'F') <> 'T'",
              "CUSTTYPE,DESCRPT", "CUSTTYPE", "mnuEditCustType");
-  edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
-  lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 179, 200);
-  edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
+  edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 204, 60);
+  lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 207, 200);
+  // The terms' days and month end follow the terms picked; they are not typed.
+  edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 232, 200);
   edtTerms->SetReadOnly(true);
-  btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 204, 24);
+  btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 232, 24);
   btnTerms->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
-  coreui::MakeLabel(this, box, "lblClassification", "Classification", 380, 240, 128);
+  edtDays = FieldEdit(box, "DAYS", "Days", 380, 260, 50);
+  edtDays->SetReadOnly(true);
+  chkEOM = check(box, "EOM", "From End of Month", 580, 261, 160);
+  chkEOM->SetReadOnly(true);
+  coreui::MakeLabel(this, box, "lblClassification", "Classification", 380, 292, 128);
   const char* hint = "Either select from the drop down list or 'Double Click' for editing of the list";
-  CodeLookup(box, "REF2", "Comm Code", 380, 262, "SALECODE", "CODE,DESCRIPT", "CODE", "SalesCode2")->SetHint(hint);
-  CodeLookup(box, "REF1", "Sales Region", 380, 290, "SREGION", "REGION,DESCRIPT", "REGION", "SaleRegion1")
+  CodeLookup(box, "REF2", "Comm Code", 380, 314, "SALECODE", "CODE,DESCRIPT", "CODE", "SalesCode2")->SetHint(hint);
+  CodeLookup(box, "REF1", "Sales Region", 380, 342, "SREGION", "REGION,DESCRIPT", "REGION", "SaleRegion1")
       ->SetHint(hint);
-  CodeLookup(box, "LEADID", "Lead Source", 380, 318, "LEAD", "LEADID,LEADDESC", "LEADID", "LeadSource1")
+  CodeLookup(box, "LEADID", "Lead Source", 380, 370, "LEAD", "LEADID,LEADDESC", "LEADID", "LeadSource1")
       ->SetHint(hint);
-  CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
+  CodeLookup(tsOrdering, "CONTRACTID", "Default Customer Contract", 380, 64, "CONTRACT", "CONTRACTID,DESCRIPION",
              "CONTRACTID", "mnuContract")
       ->SetHint(hint);
   // Typed codes are checked against their lists when left; the buttons pick from them.
@@ -388,10 +475,10 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     const char* field;
     const char* caption;
     int top;
-  } shipping[] = {{"SHIPMETHOD", "Ship Method", 374}, {"SHIPZONE", "Ship Zone", 402}};
+  } shipping[] = {{"SHIPMETHOD", "Ship Method", 8}, {"SHIPZONE", "Ship Zone", 36}};
   for (const auto& code : shipping) {
-    ui::TDBEdit* edit = FieldEdit(box, code.field, code.caption, 380, code.top, 176);
-    auto* pick = coreui::MakeButton(this, box, std::string("btn") + code.field, "...", "", 690, code.top, 24);
+    ui::TDBEdit* edit = FieldEdit(tsOrdering, code.field, code.caption, 8, code.top, 176);
+    auto* pick = coreui::MakeButton(this, tsOrdering, std::string("btn") + code.field, "...", "", 318, code.top, 24);
     const std::string field = code.field;
     pick->OnClick = [this, field](ui::TComponent*) { ShipCodeLookup(field, false); };
     edit->OnExit = [this, edit, field](ui::TComponent*) {
@@ -399,26 +486,29 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     };
     (field == "SHIPMETHOD" ? edtShipMethod : edtShipZone) = edit;
   }
-  coreui::MakeLabel(this, box, "lblPricing", "Pricing", 380, 436, 128);
-  edtPriceCode = FieldEdit(box, "PRICECODE", "Price Level", 380, 458, 150);
-  btnPriceCode = coreui::MakeButton(this, box, "btnPriceCode", "...", "", 666, 458, 24);
+  FieldEdit(tsOrdering, "MAPREFID", "Map Reference", 380, 8, 150);
+  FieldEdit(tsOrdering, "TRAVELDIST", "Travel Distance", 380, 36, 80);
+  check(tsOrdering, "PONEEDED", "Must Have Purchase Order Recorded when Confirming Order", 8, 66, 360);
+  edtPriceCode = FieldEdit(tsPricing, "PRICECODE", "Price Level", 8, 8, 150);
+  btnPriceCode = coreui::MakeButton(this, tsPricing, "btnPriceCode", "...", "", 294, 8, 24);
   btnPriceCode->OnClick = [this](ui::TComponent*) { PriceCodeButtonClick(); };
-  edtDiscCode = FieldEdit(box, "DISCCODE", "Discount Code", 380, 486, 150);
-  btnDiscCode = coreui::MakeButton(this, box, "btnDiscCode", "...", "", 666, 486, 24);
+  edtDiscCode = FieldEdit(tsPricing, "DISCCODE", "Discount Code", 8, 36, 150);
+  btnDiscCode = coreui::MakeButton(this, tsPricing, "btnDiscCode", "...", "", 294, 36, 24);
   btnDiscCode->OnClick = [this](ui::TComponent*) { DiscCodeButtonClick(); };
-  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
-  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
-  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
-  edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 262, 100);
+  FieldEdit(tsFinancial, "TAXREFERENCE", "Tax Reference Number", 8, 8, 260);
+  FieldEdit(tsFinancial, "BANKNAME", "Bank Name", 8, 36, 200);
+  FieldEdit(tsFinancial, "BANKACCOUNTNO", "Bank Account Number", 8, 64, 260);
+  coreui::MakeLabel(this, box, "lblPrintingOptions", "Printing Options", 8, 370, 128);
+  check(box, "RSTATE", "Receives Statement", 140, 368, 200);
+  check(box, "ISMAIL", "Email Documents", 140, 392, 200);
+  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 292, 128);
+  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 290);
+  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 314);
+  edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 314, 100);
   edtTaxCode->SetLeft(250);
-  chkTaxGroup = ui::Create<ui::TDBCheckBox>(this);
+  chkTaxGroup = check(box, "TAXMATRIX", "Tax Group", 140, 340, 100);
   chkTaxGroup->SetName("chkTaxGroup");
-  chkTaxGroup->SetCaption("Tax Group");
-  chkTaxGroup->SetParent(box);
-  chkTaxGroup->SetBounds(140, 288, 100, 20);
-  chkTaxGroup->SetDataSource(dsCust.get());
-  chkTaxGroup->SetDataField("TAXMATRIX");
-  edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 286, 100);
+  edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 338, 100);
   edtTaxGrp->SetLeft(250);
   ExceptionTaxCodeLookup()->BindEdit(edtTaxCode);
   ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this)->BindEdit(edtTaxGrp);
@@ -450,16 +540,26 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                                                          {"INVOICETEMP", "Invoice Layout"},
                                                          {"ACKTEMP", "Acknowledgment Layout"},
                                                          {"QUOTETEMP", "Quote Layout"}};
-  int layoutTop = 320;
+  int layout = 0;
   for (const auto& [field, caption] : layouts) {
-    FieldEdit(box, field, caption, 8, layoutTop, 180)->SetReadOnly(true);
-    auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 324, layoutTop, 24);
+    const int left = layout < 2 ? 8 : 380, top = 8 + 28 * (layout % 2);
+    FieldEdit(tsForms, field, caption, left, top, 180)->SetReadOnly(true);
+    auto* pick = coreui::MakeButton(this, tsForms, std::string("btn") + field, "...", "", left + 316, top, 24);
     pick->OnClick = [this, name = std::string(field)](ui::TComponent*) { LayoutButtonClick(name); };
     LayoutButtons.push_back(pick);
-    layoutTop += 28;
+    ++layout;
   }
 
-  // Additional page.
+  // Additional page: the customer it belongs to stays in sight over its fields and lists.
+  auto* additionalName = coreui::MakePanel(this, tsAdditional, "pnlAdditionalName", ui::TAlign::alTop, 30);
+  coreui::MakeLabel(this, additionalName, "lblAdditionalName", "Customer Name", 8, 7, 128);
+  auto* nameCopy = ui::Create<ui::TDBEdit>(this);
+  nameCopy->SetName("edtAdditionalName");
+  nameCopy->SetParent(additionalName);
+  nameCopy->SetBounds(140, 4, 260, 22);
+  nameCopy->SetDataSource(dsCust.get());
+  nameCopy->SetDataField("CUSTNAME");
+  nameCopy->SetReadOnly(true);
   gbUserFields = ui::Create<ui::TGroupBox>(this);
   gbUserFields->SetName("gbUserFields");
   gbUserFields->SetCaption("Additional Fields");
@@ -467,7 +567,12 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   gbUserFields->SetAlign(ui::TAlign::alTop);
   gbUserFields->SetHeight(190);
   auto* contactsBox = coreui::MakePanel(this, tsAdditional, "pnlContacts", ui::TAlign::alBottom, 260);
-  coreui::MakeLabel(this, contactsBox, "lblContacts", "All Contacts", 8, 4, 200);
+  // Each list's caption sits in a band of its own above it, clear of the rows above.
+  const auto captionBand = [this](ui::TWinControl* parent, const std::string& name, const std::string& caption) {
+    auto* band = coreui::MakePanel(this, parent, "pnl" + name + "Caption", ui::TAlign::alTop, 22);
+    coreui::MakeLabel(this, band, "lbl" + name, caption, 8, 4, 200);
+  };
+  captionBand(contactsBox, "Contacts", "All Contacts");
   auto* mainContact = coreui::MakePanel(this, contactsBox, "pnlMainContact", ui::TAlign::alTop, 30);
   coreui::MakeLabel(this, mainContact, "lblMainContact", "Main Contact Name", 8, 7, 128);
   cmbMainContact = ui::Create<ui::TDBLookupComboBox>(this);
@@ -480,8 +585,38 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   cmbMainContact->KeyField = cmbMainContact->ListField = "CONTNAME";
   cmbMainContact->SetListSource(dsContacts.get());
   gridContacts = MakeGrid(this, contactsBox, "gridContacts", dsContacts.get());
-  coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
+  AddColumns(*gridContacts, {{"CPOSITION", "Type"},
+                             {"CONTNAME", "Contact"},
+                             {"DESCRIPT", "Description"},
+                             {"PHONE", "Phone"},
+                             {"FAX", "Fax"},
+                             {"MOBILE", "Mobile"},
+                             {"EMAIL", "Email"}});
+  captionBand(tsAdditional, "Contracts", "Service Contracts");
   gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
+  AddColumns(*gridContracts, {{"SUPPORTNO", "Support No"},
+                              {"CONTRACTID", "Contract ID"},
+                              {"DESCRIPION", "Description"},
+                              {"STATUS", "Status"},
+                              {"STARTDATE", "Start Date"},
+                              {"STOPDATE", "End Date"}});
+  gridContracts->ColumnByFieldName("SUPPORTNO")->ReadOnly = true;
+  if (ui::TGridColumn* status = gridContracts->ColumnByFieldName("STATUS")) {
+    status->Kind = ui::TColumnKind::ckPickList;
+    status->PickList = {"Open", "Closed"};
+  }
+  for (const char* date : {"STARTDATE", "STOPDATE"}) gridContracts->ColumnByFieldName(date)->Kind = ui::TColumnKind::ckDate;
+  // A contract's ID and description are chosen when it is added and stay as stored.
+  const auto lockContract = [this](bool open) {
+    for (const char* field : {"CONTRACTID", "DESCRIPION"}) gridContracts->ColumnByFieldName(field)->ReadOnly = !open;
+  };
+  lockContract(false);
+  qryContracts->AfterInsert = [this, lockContract](db::TDataSet&) {
+    lockContract(true);
+    gridContracts->SetFocusedColumn(gridContracts->ColumnByFieldName("CONTRACTID"));
+  };
+  qryContracts->AfterPost = [lockContract](db::TDataSet&) { lockContract(false); };
+  qryContracts->AfterCancel = [lockContract](db::TDataSet&) { lockContract(false); };
 
   // Documents page.
   auto* docButtons = coreui::MakePanel(this, tsDocuments, "pnlDocButtons", ui::TAlign::alTop, 34);
@@ -558,6 +693,7 @@ void TfrmCust::FirstPaint() {
   tnCatalog->SetActivePage(tsList);
   bbnOk->SetCaption("Cl&ose");
   pcDetail->SetActivePage(tsMain);
+  pcLower->SetActivePage(tsNotes);
   if (CreateMode) {
     bbnAdd->SetVisible(false);
     btnDelete->SetVisible(false);
@@ -602,6 +738,7 @@ void TfrmCust::UpdateControls() {
                          bbnPrintList, btnCustomize})
     b->SetEnabled(!Adding);
   edtTaxCode->SetVisible(rbExceptionTax->Checked());
+  memNotes->SetEnabled(!Adding);
   chkTaxGroup->SetVisible(TaxMatrixOn);
   edtTaxGrp->SetVisible(TaxMatrixOn && qryCust->Active() && !qryCust->IsEmpty() &&
                         qryCust->FieldByName("TAXMATRIX").AsString() == "T");
@@ -622,6 +759,7 @@ void TfrmCust::tnCatalogChange() {
   ui::TTabSheet* page = tnCatalog->ActivePage();
   if (page != tsList && ListChanged && !Adding) LoadSelectedCustomer();
   if (page == tsList) {
+    pcLower->SetActivePage(tsNotes);
     Adding = false;
     link_.ReturnToList(Edited, [this] { bbnSearchClick(); });
     ListChanged = false;
@@ -752,19 +890,32 @@ void TfrmCust::TermsButtonClick() {
   qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
 }
 
+void TfrmCust::ShowDeliveryTaxCodeState() {
+  if (ui::TGridColumn* taxCode = gridCustDel->ColumnByFieldName("TAXCODE"))
+    taxCode->ReadOnly = mdCustDel.IsEmpty() && !mdCustDel.IsEditing()
+                            ? true
+                            : mdCustDel.FieldByName("TAXSOURCE").AsString() != "Delivery Address";
+}
+
+void TfrmCust::DeliveryShipMethodLookup(bool validate) {
+  if (!mdCustDel.Active() || (mdCustDel.IsEmpty() && !mdCustDel.IsEditing())) return;
+  const std::string chosen =
+      LookUpShipCode("SHIPMETHOD", base::Trim(mdCustDel.FieldByName("SHIPMETHOD").AsString()), validate);
+  // A button pick that is cancelled leaves the method as it was; a typed one is the one found or none.
+  if (!validate && chosen.empty()) return;
+  if (!mdCustDel.IsEditing()) mdCustDel.Edit();
+  if (chosen.empty())
+    mdCustDel.FieldByName("SHIPMETHOD").Clear();
+  else
+    mdCustDel.FieldByName("SHIPMETHOD").SetAsString(chosen);
+}
+
 void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
   if (!qryCust->Active() || qryCust->IsEmpty()) return;
   const bool method = field == "SHIPMETHOD";
   ui::TDBEdit* edit = method ? edtShipMethod : edtShipZone;
   const std::string typed = base::Trim(validate ? edit->Text() : qryCust->FieldByName(field).AsString());
-  const std::string looked =
-      method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
-                                                 "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
-                                                 "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
-             : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
-                                                 "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
-                                                 0, validate, "");
-  const std::string chosen = coreui::KnownCode(method ? "SHIPMETHODS" : "SHIPZONES", field, looked);
+  const std::string chosen = LookUpShipCode(field, typed, validate);
   // A button pick that is cancelled leaves the code as it was; a typed code is the one found or none.
   if (!validate && chosen.empty()) return;
   if (!qryCust->IsEditing()) qryCust->Edit();

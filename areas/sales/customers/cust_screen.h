@@ -39,6 +39,11 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TTabSheet *tsList, *tsDetail, *tsAdditional, *tsDocuments;
   ui::TPageControl* pcDetail;
   ui::TTabSheet *tsMain, *tsDelivery;
+  ui::TPageControl* pcLower;  // the sheets under the Main sheet's fields
+  ui::TTabSheet *tsNotes, *tsOrdering, *tsPricing, *tsFinancial, *tsForms;
+  ui::TDBMemo* memNotes;
+  ui::TDBEdit* edtDays;
+  ui::TDBCheckBox* chkEOM;
   ui::TPanel *pnlButtons, *pnlSearch;
   ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc,
       *btnEmail, *btnNotes, *btnSchedule, *btnLabels, *btnBalance, *btnCreditStatus, *bbnPrintList, *btnCustomize;
@@ -94,6 +99,8 @@ class TfrmCust : public coreui::TVyxForm {
   // The ship method's or ship zone's list: the button picks from it; a typed code (validate) is kept when it
   // exists, else the list is offered, and the code is cleared when nothing is chosen.
   void ShipCodeLookup(const std::string& field, bool validate);
+  void ShowDeliveryTaxCodeState();  // the Tax Code column typed only for a row taxed at its own address
+  void DeliveryShipMethodLookup(bool validate);  // the button's pick, or the check of a typed method
   ui::TDBEdit *edtShipMethod = nullptr, *edtShipZone = nullptr;
   void ShowCurrencyInfo();
   // The chosen currency must exist, be active and have a rate; a failure is said in an error box.

@@ -7,16 +7,18 @@ namespace sales {
 
 namespace {
 
+// A row reads as a sum: what the days are counted from, the number, then "Shop Days".
 ui::TSpinEdit* DaysEdit(ui::TForm* form, const std::string& name, const std::string& caption,
-                        const std::string& meaning, int top) {
+                        const std::string& countedFrom, int top) {
   coreui::MakeLabel(form, form, name + "Label", caption, 16, top + 3, 100);
+  coreui::MakeLabel(form, form, name + "From", countedFrom, 120, top + 3, 150);
   auto* edit = ui::Create<ui::TSpinEdit>(form);
   edit->SetName(name);
   edit->SetParent(form);
-  edit->SetBounds(120, top, 60, 22);
+  edit->SetBounds(272, top, 60, 22);
   edit->MinValue = 0;
   edit->MaxValue = 365;
-  coreui::MakeLabel(form, form, name + "Meaning", meaning, 188, top + 3, 220);
+  coreui::MakeLabel(form, form, name + "Unit", "Shop Days", 340, top + 3, 70);
   return edit;
 }
 
@@ -29,10 +31,10 @@ TfrmSalesOrderDefaults::TfrmSalesOrderDefaults(ui::TComponent* owner) : coreui::
   SetClientWidth(420);
   SetClientHeight(200);
   coreui::MakeLabel(this, this, "lblToOrder", " Order Policy = To Order ", 8, 8, 300);
-  speMTODays = DaysEdit(this, "speMTODays", "M items:", "Lead Days + Job Days + Shop Days", 30);
-  speBTODays = DaysEdit(this, "speBTODays", "P items:", "Lead Days + Shop Days", 58);
+  speMTODays = DaysEdit(this, "speMTODays", "M items:", "Lead Days + Job Days +", 30);
+  speBTODays = DaysEdit(this, "speBTODays", "P items:", "Lead Days +", 58);
   coreui::MakeLabel(this, this, "lblStocking", " Order Policy = Stocking ", 8, 92, 300);
-  spePromiseDays = DaysEdit(this, "spePromiseDays", "M and P items:", "Current Date + Shop Days", 114);
+  spePromiseDays = DaysEdit(this, "spePromiseDays", "M and P items:", "Current Date +", 114);
   for (ui::TSpinEdit* edit : {speMTODays, speBTODays, spePromiseDays})
     edit->OnChange = [this](ui::TComponent*) { UpdateSaveButton(); };
   btnSave = coreui::MakeButton(this, this, "btnSave", "&Save", "", 232, 162);

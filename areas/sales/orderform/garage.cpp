@@ -184,6 +184,12 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
     refreshstate(1);
   };
   dbgJobs->OnDblClick = [this](ui::TComponent*) { dbgJobsDblClick(); };
+  pmListSummary = coreui::MakeSummaryMenu(this, "pmListSummary", [this](ui::TMenuItem* item) {
+    coreui::SetGridColumnSummary(*dbgJobs, static_cast<ui::TSummaryKind>(item->Tag), listSummary_);
+  });
+  dbgJobs->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
+    coreui::ShowSummaryMenu(*dbgJobs, button, x, y, listSummary_, *pmListSummary);
+  };
   dbgJobs->OnEnter = [this](ui::TComponent*) { bbnDelete->SetEnabled(true); };
   dbgJobs->OnExit = [this](ui::TComponent*) { bbnDelete->SetEnabled(false); };
   tnJobs->OnChanging = [this](ui::TComponent*, bool& allow) { tnJobsChanging(allow); };

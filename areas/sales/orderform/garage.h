@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/data/ledger/tax_utils.h"
+#include "core/ui/dataviews/layout_store.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
@@ -130,6 +131,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
   ui::TDBDateEdit *dbdEndDate, *dbdNeedDate;
   ui::TButton *btnSOtoQuote, *bbnOK;
+  ui::TPopupMenu* pmListSummary = nullptr;  // the list's footer summaries, on a right-button release
+  coreui::TDVSummaryContext listSummary_;
+  ui::TLabel* lblCreationSource = nullptr;  // "Manual", "MRP" or "Quote Conversion"
   void AttachHeaderEvents();
   // The form's Close button: pending edits saved (a line edit as the user says), the credit re-checked after an
   // amount change, the proxy window closed.

@@ -137,6 +137,9 @@ void TfrmJobs::BuildHeaderControls() {
   btnSOtoQuote = MakeControl<ui::TButton>(TabMain, "btnSOtoQuote", "SO > Quote");
   btnSOtoQuote->SetBounds(548, 32, 60, 22);
   btnSOtoQuote->SetVisible(false);
+  // Where the order came from: typed, planned by MRP or converted from a quote.
+  coreui::MakeLabel(this, TabMain, "lblSourceCaption", "Source", 404, 120, 64);
+  lblCreationSource = coreui::MakeLabel(this, TabMain, "lblCreationSource", "", 472, 120, 136);
 
   // The header's Outputs tab: what a to-stock job makes, with the revision each output is built to.
   TabOutputs = ui::Create<ui::TTabSheet>(this);
@@ -246,8 +249,9 @@ void TfrmJobs::ShowHeaderState() {
   ShowOrderTotals();
   ShowCurrencyPanel();
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
-  btnSOtoQuote->SetVisible(core::CurrentJobListMode == "SalesJobs" &&
-                           tblJobs.FieldByName("JOBS_SOURCE").AsInteger() == 2 && !JobHasDetlEntrRecs(jobNo));
+  const int source = tblJobs.FieldByName("JOBS_SOURCE").AsInteger();
+  btnSOtoQuote->SetVisible(core::CurrentJobListMode == "SalesJobs" && source == 2 && !JobHasDetlEntrRecs(jobNo));
+  lblCreationSource->SetCaption(source == 1 ? "MRP" : source == 2 ? "Quote Conversion" : "Manual");
 }
 
 void TfrmJobs::ShowHeaderTypeTabs() {

@@ -117,6 +117,18 @@ void TfrmJobs::BuildRoutingPage() {
   dxDBGstageSATAUS->Kind = ui::TColumnKind::ckPickList;
   dxDBGstageSATAUS->PickList = {"Open", "Next", "Started", "Closed"};
   dxDBGstage->CreateColumn("NOTES", "Note", "dxDBGstageNOTES");
+  // The current quantities change only by the additional ones, which the save folds in.
+  const struct {
+    const char* field;
+    const char* caption;
+    bool readOnly;
+  } quantities[] = {{"COMPQTY", "Current Comp Qty", true},
+                    {"BCOMPQTY", "Additional Comp Qty", false},
+                    {"SCRAPQTY", "Current SCR QTY", true},
+                    {"BSCRAPQTY", "Additional SCR Qty", false},
+                    {"BCOMPLETE", "% Completed", false}};
+  for (const auto& q : quantities)
+    dxDBGstage->CreateColumn(q.field, q.caption, std::string("dxDBGstage") + q.field)->ReadOnly = q.readOnly;
   dxDBGstage->CreateColumn("Responsibility", "Responsibility", "dxDBGstageResponsibility")->ReadOnly = true;
 
   pnlTasks = MakeControl<ui::TPanel>(tbsStage, "pnlTasks", "Tasks");

@@ -121,6 +121,11 @@ TEST_F(CustScreen, ContactsAndContractsOnTheAdditionalPage) {
   TfrmCust* form = Open();
   form->tnCatalog->UserSelectPage(form->tsAdditional);
   ASSERT_EQ(form->tnCatalog->ActivePage(), form->tsAdditional);
+  // The page names its customer, not to be changed there.
+  auto* name = dynamic_cast<ui::TDBEdit*>(form->FindComponent("edtAdditionalName"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Text(), "Acme");
+  EXPECT_TRUE(name->ReadOnly());
   EXPECT_EQ(form->qryContacts->RecordCount(), 1);
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to delete this Contact?", ui::mrOk);
@@ -173,15 +178,18 @@ TEST_F(CustScreen, TheContactPickWritesTheChosenContactIntoTheShipment) {
   shipment.RequestLive = true;
   shipment.Open();
   int listed = 0;
+  std::vector<std::string> shown;
   {
     testing_support::TModalScript modal;
     modal.On<sales::TfrmCustomerContacts>([&](sales::TfrmCustomerContacts& pick) {
       listed = pick.qryContacts.RecordCount();
+      for (ui::TGridColumn* column : pick.grdContacts->VisibleColumns()) shown.push_back(column->FieldName());
       pick.btnCancel->Click();
     });
     sales::ShowCustomerContacts("Acme", "SHIPPING", "", &shipment);
   }
   EXPECT_EQ(listed, 2);
+  EXPECT_EQ(shown, (std::vector<std::string>{"CPOSITION", "CONTNAME", "DESCRIPT", "PHONE", "FAX", "EMAIL", "MOBILE"}));
   EXPECT_EQ(shipment.FieldByName("CONTACT").AsString(), "Old");
   {
     testing_support::TModalScript modal;
@@ -218,6 +226,77 @@ TEST_F(CustScreen, ALayoutIsStoredByItsNameInsideTheReportsFolderAndRefusedOutsi
 }  // namespace
 
 namespace {
+
+// The three lists of one customer show the customer's own columns under their captions, not the row keys.
+TEST_F(CustScreen, TheDeliveryContactAndContractListsShowTheirColumnsUnderTheirCaptions) {
+  TfrmCust* form = Open();
+  const auto shown = [](ui::TDBGrid* grid) {
+    std::string text;
+    for (ui::TGridColumn* column : grid->VisibleColumns()) text += column->FieldName() + "=" + column->Caption() + ";";
+    return text;
+  };
+  const std::pair<ui::TDBGrid*, const char*> cases[] = {
+      {form->gridCustDel,
+       "DELNAME=Delivery Name;CUSTADD1=Address Line 1;CUSTADD2=Address Line 2;CUSTADD3=City;CUSTSTATE=State;"
+       "CUSTACODE=Postal Code;CUSTADD4=Country;CONTACT=Contact;PHONE=Phone;FAX=Fax;SHIPMETHOD=Ship Method;"
+       "TRAVELDIST=Travel Distance;MAPREFID=Map Reference;TAXSOURCE=Tax Source;TAXCODE=Tax Code;DEFAULTD=Default;"},
+      {form->gridContacts, "CPOSITION=Type;CONTNAME=Contact;DESCRIPT=Description;PHONE=Phone;FAX=Fax;MOBILE=Mobile;"
+                           "EMAIL=Email;"},
+      {form->gridContracts, "SUPPORTNO=Support No;CONTRACTID=Contract ID;DESCRIPION=Description;STATUS=Status;"
+                            "STARTDATE=Start Date;STOPDATE=End Date;"},
+  };
+  for (const auto& [grid, expected] : cases) EXPECT_EQ(shown(grid), expected) << grid->Name();
+}
+
+// An address taxed at the main address has no tax code to type; choosing its own tax source opens the column, and
+// going back clears the code. A stored contract keeps its ID; a new one takes it.
+TEST_F(CustScreen, TheDeliveryTaxCodeAndTheContractIdAreTypedOnlyWhereTheyMayChange) {
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, DEFAULTD) VALUES (1, 'Acme', 'Main', 'T')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  form->pcDetail->UserSelectPage(form->tsDelivery);
+  db::TMemData& rows = form->mdCustDel;
+  ui::TGridColumn* taxCode = form->gridCustDel->ColumnByFieldName("TAXCODE");
+  ASSERT_EQ(rows.FieldByName("TAXSOURCE").AsString(), "Main Address");
+  EXPECT_TRUE(taxCode->ReadOnly);
+  EXPECT_EQ(form->gridCustDel->ColumnByFieldName("DEFAULTD")->Kind, ui::TColumnKind::ckCheck);
+  rows.Edit();
+  rows.FieldByName("TAXSOURCE").SetAsString("Delivery Address");
+  EXPECT_FALSE(taxCode->ReadOnly);
+  rows.FieldByName("TAXCODE").SetAsString("ZERO");
+  rows.FieldByName("TAXSOURCE").SetAsString("Main Address");
+  EXPECT_TRUE(taxCode->ReadOnly);
+  EXPECT_TRUE(rows.FieldByName("TAXCODE").IsNull());
+  rows.Cancel();
+  // A ship method typed into the row is kept when it is one of the list; another opens the list, and none chosen
+  // stores none.
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC) VALUES (1, 'COURIER', 'Next day')");
+  {
+    testing_support::TModalScript none;
+    rows.Edit();
+    rows.FieldByName("SHIPMETHOD").SetAsString("COURIER");
+    rows.Post();
+    EXPECT_TRUE(none.Shown().empty());
+  }
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmqryLookup>([](coreui::TfrmqryLookup& lookup) { lookup.bbnCancel->Click(); });
+    rows.Edit();
+    rows.FieldByName("SHIPMETHOD").SetAsString("BOAT");
+    rows.Post();
+    EXPECT_EQ(modal.Shown().size(), 1u);
+  }
+  EXPECT_EQ(Value("select coalesce(SHIPMETHOD, '<none>') from CUSTDEL where CUSTDELID = 1"), "<none>");
+
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  ui::TGridColumn* contractId = form->gridContracts->ColumnByFieldName("CONTRACTID");
+  form->qryContracts->Append();
+  EXPECT_FALSE(contractId->ReadOnly);
+  EXPECT_EQ(form->gridContracts->FocusedColumn(), contractId);
+  form->qryContracts->FieldByName("CONTRACTID").SetAsString("C1");
+  form->qryContracts->Post();
+  EXPECT_TRUE(contractId->ReadOnly);
+}
 
 TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
   TfrmCust* form = Open();

@@ -83,6 +83,23 @@ TEST_F(GarageConvert, ConversionKeepsTheOneRowAndRedatesOnlyLinesWhoseDateMoves)
             "2001-01-01");
 }
 
+TEST_F(GarageConvert, TheHeaderNamesWhereTheOrderCameFrom) {
+  core::CurrentJobListMode = "SalesJobs";
+  const std::pair<int, const char*> cases[] = {{0, "Manual"}, {1, "MRP"}, {2, "Quote Conversion"}};
+  for (const auto& [source, shown] : cases) {
+    SCOPED_TRACE(shown);
+    const std::string no = "S" + std::to_string(source);
+    AddOrder(no, "ORDERED", ", JOBS_SOURCE", ", " + std::to_string(source));
+    Open(no);
+    form->tnJobs->UserSelectPage(form->tbsList);
+    form->tnJobs->UserSelectPage(form->tbsHeader);
+    ASSERT_EQ(F("JOBNO").AsString(), no);
+    auto* label = dynamic_cast<ui::TLabel*>(form->FindComponent("lblCreationSource"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Caption(), shown);
+  }
+}
+
 TEST_F(GarageConvert, AnOrderGoesBackToAQuoteOnlyWithoutIssues) {
   Exec(Company(), "update SETUP set QUOTEOUT = 3");
   core::CurrentJobListMode = "SalesJobs";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "areas/jobs/job/job_audit.h"
@@ -347,6 +348,24 @@ TEST_F(LineCopyTest, TheCopyCommandOffersATemplateOfTheClassGroupAndShowsItsLine
   EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmCopyDetailOption", "TfrmJobCopyDetail"}));
   EXPECT_EQ(Lines("S1"), "PUMPx5 PUMPx4 ");
   EXPECT_EQ(form->tblJobdet.RecordCount(), 2);  // the lines page shows the copied line
+}
+
+// Each row of the dialog reads left to right as its sum: the item kind, what is counted from, the days, "Shop Days".
+TEST_F(LineCopyTest, TheRequiredDatesRowsReadAsTheirSums) {
+  ui::TOwned<TfrmSalesOrderDefaults> defaults(ui::Create<TfrmSalesOrderDefaults>(nullptr));
+  const auto row = [&](ui::TSpinEdit* days) {
+    std::vector<std::pair<int, std::string>> parts{{days->Left(), "[days]"}};
+    for (int i = 0; i < defaults->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<ui::TLabel*>(defaults->Controls(i)); label && label->Top() == days->Top() + 3)
+        parts.emplace_back(label->Left(), label->Caption());
+    std::sort(parts.begin(), parts.end());
+    std::string text;
+    for (const auto& part : parts) text += (text.empty() ? "" : " ") + part.second;
+    return text;
+  };
+  EXPECT_EQ(row(defaults->speMTODays), "M items: Lead Days + Job Days + [days] Shop Days");
+  EXPECT_EQ(row(defaults->speBTODays), "P items: Lead Days + [days] Shop Days");
+  EXPECT_EQ(row(defaults->spePromiseDays), "M and P items: Current Date + [days] Shop Days");
 }
 
 TEST_F(LineCopyTest, TheRequiredDatesSaveOnlyWhatDiffersFromTheLoadedValues) {

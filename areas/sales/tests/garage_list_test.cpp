@@ -151,6 +151,40 @@ TEST_F(GarageList, LongListsHaveNoFilterRowAndNoFooter) {
   EXPECT_TRUE(form->dbgJobs->ShowFooter);
 }
 
+// A right-button release on the list's footer offers the summaries the column's kind allows and sets the one chosen.
+TEST_F(GarageList, TheListsFooterSummaryIsChosenFromItsMenu) {
+  AddJob("S1", "SO", "ORDERED");
+  AddJob("S2", "SO", "ORDERED");
+  Tick({form->dbcOrdered});
+  form->RefreshJobList();
+  ASSERT_TRUE(form->dbgJobs->ShowFooter);
+  form->SetBounds(0, 0, 1600, 700);  // the date column in view
+  ui::TDBGrid& grid = *form->dbgJobs;
+  ui::TPopupMenu* menu = dynamic_cast<ui::TPopupMenu*>(form->FindComponent("pmListSummary"));
+  ASSERT_NE(menu, nullptr);
+  const auto offered = [&](const char* field) {
+    const ui::TRect r = grid.FooterRect(grid.ColumnByFieldName(field));
+    grid.UserMouseUp(ui::TMouseButton::mbRight, 0, r.Left + 2, r.Top + 2);
+    std::string enabled;
+    if (!menu->IsOpen()) return std::string("(no menu)");
+    for (const char* caption : {"Sum", "Min", "Max", "Count", "Average", "None"})
+      if (menu->Items()->Find(caption)->Enabled()) enabled += std::string(enabled.empty() ? "" : ",") + caption;
+    return enabled;
+  };
+  const std::pair<const char*, const char*> cases[] = {{"JOBSTATS", "Count,None"},
+                                                       {"CRETDATE", "Min,Max,Count,None"}};
+  for (const auto& [field, kinds] : cases) {
+    EXPECT_EQ(offered(field), kinds) << field;
+    menu->CloseUp();
+  }
+  offered("JOBSTATS");
+  menu->Items()->Find("Count")->UserClick();
+  menu->CloseUp();
+  ui::TGridColumn* status = grid.ColumnByFieldName("JOBSTATS");
+  EXPECT_EQ(status->FooterKind, ui::TSummaryKind::skCount);
+  EXPECT_EQ(grid.FooterValue(status).AsInteger(), 2);
+}
+
 TEST_F(GarageList, TypingASearchWaitsForTheRefreshBeforeTheListCanBeLeft) {
   AddJob("S1", "SO", "ORDERED");
   Tick({form->dbcOrdered});

@@ -187,21 +187,27 @@ void TLayoutStore::SetDefault(const std::string& layoutName, bool isSystem) {
 }
 
 void TLayoutStore::SetColumnSummary(ui::TSummaryKind kind, const TDVSummaryContext& context) {
-  if (!context.Column) return;
-  grid_->BeginUpdate();
-  context.Column->FooterKind = kind;
-  context.Column->PropertiesChanged();
-  grid_->EndUpdate();
-  RebuildGroupSummaries();
+  SetGridColumnSummary(*grid_, kind, context);
 }
 
-void TLayoutStore::RebuildGroupSummaries() {
-  for (int i = 0; i < grid_->ColumnCount(); ++i) {
-    ui::TGridColumn& column = *grid_->Columns(i);
+void TLayoutStore::RebuildGroupSummaries() { RebuildGridGroupSummaries(*grid_); }
+
+void SetGridColumnSummary(ui::TDBGrid& grid, ui::TSummaryKind kind, const TDVSummaryContext& context) {
+  if (!context.Column) return;
+  grid.BeginUpdate();
+  context.Column->FooterKind = kind;
+  context.Column->PropertiesChanged();
+  grid.EndUpdate();
+  RebuildGridGroupSummaries(grid);
+}
+
+void RebuildGridGroupSummaries(ui::TDBGrid& grid) {
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    ui::TGridColumn& column = *grid.Columns(i);
     column.GroupFooterKind = column.FooterKind;
     column.GroupFooterFormat = column.FooterFormat;
   }
-  BuildGridFooterSummaries(*grid_);
+  BuildGridFooterSummaries(grid);
 }
 
 bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, TDVSummaryContext& context,

@@ -92,6 +92,10 @@ ui::TPopupMenu* MakeSummaryMenu(ui::TComponent* owner, const std::string& name,
                                 const std::function<void(ui::TMenuItem*)>& onPick);
 // The menu's item for the kind; nullptr when there is none.
 ui::TMenuItem* SummaryMenuItem(const ui::TPopupMenu& menu, ui::TSummaryKind kind);
+// The kind chosen from the summary menu for the context's column: its footer, and the group footers after it.
+void SetGridColumnSummary(ui::TDBGrid& grid, ui::TSummaryKind kind, const TDVSummaryContext& context);
+// Every column's group footers take its footer's kind and format.
+void RebuildGridGroupSummaries(ui::TDBGrid& grid);
 // ShowSummaryMenu over a menu made by MakeSummaryMenu.
 bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, TDVSummaryContext& context,
                      ui::TPopupMenu& menu);
