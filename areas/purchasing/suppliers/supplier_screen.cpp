@@ -421,7 +421,8 @@ void TfrmSupplier::BuildDetailTab() {
   termsButton->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
   FieldEdit(main, "DAYS", "Days", 356, 242, 60)->SetReadOnly(true);
   DataCheck(main, "EOM", "From End of Month", 356, 270)->SetReadOnly(true);
-  DataCheck(main, "ISMAIL", "Email Documents", 8, 244);
+  coreui::MakeLabel(this, main, "lblPrintingOptions", "Printing Options", 8, 247, 110);
+  DataCheck(main, "ISMAIL", "Email Documents", 122, 244);
   coreui::MakeLabel(this, main, "lblTaxSource", "Tax Code Source", 8, 275, 110);
   rbDefaultTax = ui::Create<ui::TRadioButton>(this);
   rbDefaultTax->SetName("rbDefaultTax");
