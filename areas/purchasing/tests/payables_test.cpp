@@ -422,6 +422,16 @@ TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
   });
 }
 
+TEST_F(PaymentProcessingTest, TheInvoicesStandUnderTheExpensePaymentBand) {
+  AddInvoice(1, "Acme", 500);
+  WithScreen([&](TfrmSuppExpPay& f) {
+    ASSERT_EQ(f.dxDBGrid1->BandCount(), 1);
+    EXPECT_EQ(f.dxDBGrid1->Bands(0).Caption, "Expense Payment");
+    EXPECT_TRUE(f.dxDBGrid1->Bands(0).Visible);
+    for (ui::TGridColumn* column : f.dxDBGrid1->VisibleColumns()) EXPECT_EQ(column->BandIndex, 0);
+  });
+}
+
 TEST_F(PaymentProcessingTest, SettledInvoicesAreLeftOutButZeroInvoicesListed) {
   AddInvoice(1, "Acme", 0);
   AddInvoice(2, "Acme", 100, 99.996);
