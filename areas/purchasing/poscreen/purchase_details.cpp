@@ -8,6 +8,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/master_data_readers.h"
@@ -84,8 +85,11 @@ void TfrmPurchase::BuildDetailPage() {
                           {"MANUPARTNO", "Manufacturer Part No", false},
                           {"JOBNO", "Subcon Job", true},
                           {"STAGE", "Sequence", true}};
+  // The tax is captioned by the company's own name for it.
+  const std::string taxName = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxName);
   for (const TCol& c : columns) {
-    ui::TGridColumn* column = detailGrid->CreateColumn(c.field, c.caption, std::string("col") + c.field);
+    const bool tax = std::string(c.field) == "GST";
+    ui::TGridColumn* column = detailGrid->CreateColumn(c.field, tax ? taxName : c.caption, std::string("col") + c.field);
     column->ReadOnly = c.readOnly;
   }
   ui::TGridColumn* types = detailGrid->ColumnByFieldName("TYPES");

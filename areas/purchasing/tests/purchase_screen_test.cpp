@@ -5,6 +5,7 @@
 #include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "testing/ui/ui_script.h"
 
@@ -48,6 +49,18 @@ TEST_F(PurchaseScreen, OpenedWithANumberListsOnlyThatOrderAndASecondOpenOnlyCome
   EXPECT_EQ(Listed(*form), Numbers{"P004"});
   form->bbnSearch->Click();
   EXPECT_EQ(Listed(*form), (Numbers{"P001", "P002", "P003"}));
+}
+
+TEST_F(PurchaseScreen, TheTaxIsCaptionedByTheCompanysNameForIt) {
+  for (const auto& [stored, shown] : {std::pair{"'VAT'", "VAT"}, {"null", "GST"}}) {
+    Exec(std::string("UPDATE SETUP SET TAXNAME = ") + stored);
+    core::ReloadTaxSettings();
+    TfrmPurchase* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->detailGrid->ColumnByFieldName("GST")->Caption(), shown) << stored;
+    EXPECT_EQ(form->lblTaxName->Caption(), shown) << stored;
+    form->Free();
+  }
 }
 
 TEST_F(PurchaseScreen, RefreshListsByTheStatusBoxes) {
