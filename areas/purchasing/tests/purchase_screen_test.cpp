@@ -6,6 +6,8 @@
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "testing/ui/ui_script.h"
 
@@ -61,6 +63,23 @@ TEST_F(PurchaseScreen, TheTaxIsCaptionedByTheCompanysNameForIt) {
     EXPECT_EQ(form->lblTaxName->Caption(), shown) << stored;
     form->Free();
   }
+}
+
+TEST_F(PurchaseScreen, TheLinesShowTheirMoneyInTheCompanysFormatsAndTheJobColumnsGrey) {
+  Exec("INSERT INTO PODETL (PONUM, LINE, UNIQU_, TYPES, REFERENCE, DESCRIPT, QTY, PRICE, EXTPRICE, GST, JOBNO, STAGE) "
+       "VALUES ('P002', 1, 1, 'Stock', 'BOLT', 'Bolt', 10, 2.5, 25, 3.5, 'J1', 2)");
+  TfrmPurchase* form = Open("P002");
+  ASSERT_NE(form, nullptr);
+  form->pgPurchase->UserSelectPage(form->Detail);
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Detail);
+  ui::TDBGrid& grid = *form->detailGrid;
+  const auto cell = [&](const char* field) { return grid.DrawCell(0, grid.ColumnByFieldName(field)); };
+  core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  EXPECT_EQ(cell("PRICE").Text, decimals.FormatUnitCost(2.5));
+  EXPECT_EQ(cell("EXTPRICE").Text, decimals.FormatMoney(true, 25));
+  EXPECT_EQ(cell("GST").Text, decimals.FormatMoney(true, 3.5));
+  for (const char* grey : {"JOBNO", "STAGE"}) EXPECT_EQ(cell(grey).Color, core::TVyxUtils::ReadOnlyColor) << grey;
+  EXPECT_NE(cell("DESCRIPT").Color, core::TVyxUtils::ReadOnlyColor);
 }
 
 TEST_F(PurchaseScreen, RefreshListsByTheStatusBoxes) {
