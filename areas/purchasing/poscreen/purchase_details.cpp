@@ -19,6 +19,7 @@
 #include "core/data/purchasing/po_line_numbers.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/setup_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -95,6 +96,8 @@ void TfrmPurchase::BuildDetailPage() {
     ui::TGridColumn* column = detailGrid->CreateColumn(c.field, tax ? taxName : c.caption, std::string("col") + c.field);
     column->ReadOnly = c.readOnly;
   }
+  StagesShown = core::GetSetupBoolean("STAGES");
+  detailGrid->ColumnByFieldName("STAGE")->SetVisible(StagesShown);
   // The job and sequence of a subcontract line come from the job: grey, as read-only.
   for (const char* fromJob : {"JOBNO", "STAGE"})
     detailGrid->ColumnByFieldName(fromJob)->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
@@ -603,7 +606,8 @@ void TfrmPurchase::SetColumnSet(int index) {
                          {"TAXORIGIN_ID", {true, false, false, false}}};
   if (index < 0 || index > 3) return;
   for (const TRule& r : rules)
-    if (ui::TGridColumn* column = detailGrid->ColumnByFieldName(r.field)) column->SetVisible(r.shown[index]);
+    if (ui::TGridColumn* column = detailGrid->ColumnByFieldName(r.field))
+      column->SetVisible(r.shown[index] && (StagesShown || std::string(r.field) != "STAGE"));
 }
 
 }  // namespace purchasing

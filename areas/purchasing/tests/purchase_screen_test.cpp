@@ -82,6 +82,25 @@ TEST_F(PurchaseScreen, TheLinesShowTheirMoneyInTheCompanysFormatsAndTheJobColumn
   EXPECT_NE(cell("DESCRIPT").Color, core::TVyxUtils::ReadOnlyColor);
 }
 
+TEST_F(PurchaseScreen, TheSequenceColumnShowsOnlyForACompanyWorkingWithSequences) {
+  for (const auto& [stages, shown] : {std::pair{"'T'", true}, {"'F'", false}, {"null", false}}) {
+    Exec(std::string("UPDATE SETUP SET STAGES = ") + stages);
+    TfrmPurchase* form = Open("P002");
+    ASSERT_NE(form, nullptr);
+    form->pgPurchase->UserSelectPage(form->Detail);
+    ui::TGridColumn* sequence = form->detailGrid->ColumnByFieldName("STAGE");
+    EXPECT_EQ(sequence->Visible(), shown) << stages;
+    // No column set brings it back, and those that show it still do.
+    for (int set : {3, 1, 0}) {
+      form->RadioGroup1->SetItemIndex(set);
+      form->SetColumnSet(set);
+      EXPECT_EQ(sequence->Visible(), shown && set != 1) << stages << " set " << set;
+    }
+    EXPECT_TRUE(form->detailGrid->ColumnByFieldName("JOBNO")->Visible());
+    form->Free();
+  }
+}
+
 TEST_F(PurchaseScreen, RefreshListsByTheStatusBoxes) {
   struct Case {
     bool quote, opened, printed, closed;
