@@ -101,6 +101,14 @@ TEST_F(PurchaseScreen, TheSequenceColumnShowsOnlyForACompanyWorkingWithSequences
   }
 }
 
+TEST_F(PurchaseScreen, TheReadOnlyFunctionsEditIsGreyAndSkippedByTab) {
+  TfrmPurchase* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->edtFunctions->Color(), core::TVyxUtils::ReadOnlyColor);
+  EXPECT_FALSE(form->edtFunctions->TabStop());
+  EXPECT_NE(form->edtHeaderTax->Color(), core::TVyxUtils::ReadOnlyColor);
+}
+
 TEST_F(PurchaseScreen, RefreshListsByTheStatusBoxes) {
   struct Case {
     bool quote, opened, printed, closed;
