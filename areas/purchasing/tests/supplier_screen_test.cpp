@@ -421,6 +421,16 @@ TEST_F(SupplierScreen, EmailDocumentsStandsUnderPrintingOptions) {
   EXPECT_LT(std::abs(group->Top() - box->Top()), 10);
 }
 
+TEST_F(SupplierScreen, TheNotesWaitUntilANewSupplierIsSaved) {
+  TfrmSupplier* form = Open();
+  Edit(*form, "Bolt Works");
+  EXPECT_TRUE(form->memNotes->Enabled());
+  form->qrySupplier->Cancel();
+  form->pcMain->UserSelectPage(form->tsList);
+  NewSupplier(*form);
+  EXPECT_FALSE(form->memNotes->Enabled());
+}
+
 TEST_F(SupplierScreen, AForeignCurrencyShowsInBoldGreen) {
   AddSupplier("Euro Parts", "EUR");
   TfrmSupplier* form = Open();
