@@ -198,6 +198,9 @@ TEST_F(PayablesQt, ASupplierInvoicesTypedAmountsReadWithTheirThousandsSeparators
     Key(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(form.Entry.Header.NETT, 1250.5);
     EXPECT_EQ(form.edtNett->Text(), "1250.50");
+    // Not to be saved: cancelled, since closing keeps an invoice that cannot be saved open on the screen.
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Cancel adding this invoice?", ui::mrYes);
+    Click(form.bbnCancel);
   });
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
@@ -238,6 +241,9 @@ TEST_F(PayablesQt, ANewSupplierInvoiceLineTakesTheKeysAtItsAccountAndShowsItsMon
     EXPECT_EQ(lines->FocusedColumn(), lines->ColumnByFieldName("GLDESC")) << lines->FocusedColumn()->FieldName();
     Key(Qt::Key_Tab);
     EXPECT_EQ(lines->FocusedColumn(), lines->ColumnByFieldName("NETT")) << lines->FocusedColumn()->FieldName();
+    // Not to be saved: cancelled, since closing keeps an invoice that cannot be saved open on the screen.
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Cancel adding this invoice?", ui::mrYes);
+    Click(form.bbnCancel);
   });
 }
 

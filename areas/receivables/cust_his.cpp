@@ -11,6 +11,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 
 namespace receivables {
@@ -73,9 +74,12 @@ TfrmCustHis::TfrmCustHis(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   grdInvoices = MakeGrid(this, tsInvoices, "grdInvoices", dsInvoices);
   auto* mailHead = coreui::MakePanel(this, tsEmails, "pnlMailHead", ui::TAlign::alTop, 200);
   grdEmails = MakeGrid(this, mailHead, "grdEmails", dsEmails);
-  auto* mailInfo = coreui::MakePanel(this, tsEmails, "pnlMailInfo", ui::TAlign::alTop, 52);
-  lblTo = coreui::MakeLabel(this, mailInfo, "lblTo", "", 8, 6, 560);
-  lblCc = coreui::MakeLabel(this, mailInfo, "lblCc", "", 8, 28, 560);
+  auto* mailInfo = coreui::MakePanel(this, tsEmails, "pnlMailInfo", ui::TAlign::alTop, 118);
+  lblFrom = coreui::MakeLabel(this, mailInfo, "lblFrom", "", 8, 6, 560);
+  lblSubject = coreui::MakeLabel(this, mailInfo, "lblSubject", "", 8, 28, 560);
+  lblDate = coreui::MakeLabel(this, mailInfo, "lblDate", "", 8, 50, 560);
+  lblTo = coreui::MakeLabel(this, mailInfo, "lblTo", "", 8, 72, 560);
+  lblCc = coreui::MakeLabel(this, mailInfo, "lblCc", "", 8, 94, 560);
   btnAttachments = coreui::MakeButton(this, mailInfo, "btnAttachments", "Attachments", "", 580, 12, 110);
   btnAttachments->SetVisible(false);
   pmAttachments = ui::Create<ui::TPopupMenu>(this);
@@ -165,6 +169,11 @@ void TfrmCustHis::Load(const std::string& customerName) {
 void TfrmCustHis::ShowCurrentMail() {
   const bool row = qryEmails.Active() && !qryEmails.IsEmpty();
   hvBody->SetHtml(row ? coreui::SafeMailBodyHtml(qryEmails.FieldByName("MAILBODY").AsString()) : std::string());
+  lblFrom->SetCaption(row ? "From: " + qryEmails.FieldByName("FROMNAME").AsString() : std::string());
+  lblSubject->SetCaption(row ? "Subject: " + qryEmails.FieldByName("SUBJECT").AsString() : std::string());
+  const db::TField* created = row ? &qryEmails.FieldByName("CREATETIME") : nullptr;
+  lblDate->SetCaption(!row ? std::string()
+                           : "Date: " + (created->IsNull() ? std::string() : base::ShortDateTimeText(created->AsDateTime())));
   lblTo->SetCaption(row ? "To: " + qryEmails.FieldByName("RECIPIENTS").AsString() : std::string());
   lblCc->SetCaption(row ? "Cc: " + qryEmails.FieldByName("CCTO").AsString() : std::string());
   Attachments = coreui::FillMailAttachmentMenu(qryEmails, shell::TEmailUtils::GetAttachmentFolder(), *pmAttachments);

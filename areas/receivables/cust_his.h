@@ -29,7 +29,7 @@ class TfrmCustHis : public coreui::TVyxForm {
   ui::TDBGrid *grdInvoices, *grdEmails, *grdNotes;
   ui::THtmlEditor* hvBody;
   ui::TMemo* memNote;
-  ui::TLabel *lblTo, *lblCc;
+  ui::TLabel *lblFrom, *lblSubject, *lblDate, *lblTo, *lblCc;
   ui::TButton *btnPrint, *bbnPrintList, *bbnOk, *btnAttachments;
   ui::TPopupMenu* pmAttachments;
   db::TQuery qryInvoices{"qryInvoices"}, qryEmails{"qryEmails"}, qryNotes{"qryNotes"};

@@ -22,6 +22,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
@@ -289,6 +290,7 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   Constraints.MinWidth = 742;
 
   // ---- Opening
+  coreui::ApplyReadOnlyEditLook(*this);
   edtDateThru->SetDate(base::Date());
   edtDateFrom->SetDate(base::IncMonth(base::Date(), -1));
   qryPayTypes.Open();

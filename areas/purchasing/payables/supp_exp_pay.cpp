@@ -174,6 +174,7 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     }
   };
   dxDBGrid1 = MakeClientGrid(this, this, "dxDBGrid1", dsExpense, memExpense);
+  dxDBGrid1->AddBand("Expense Payment");
   struct Col {
     const char* field;
     const char* caption;

@@ -67,11 +67,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
       coreui::ShowGridOutputMenu("ExpenseListing", grdList, btnOutput);
   });
   button(btnRefresh, "btnRefresh", "&Refresh", 624, [this] { RefreshList(SelectedExpenseNo()); });
-  button(bbnClose, "bbnClose", "&Close", 900, [this] {
-    // Closing saves a pending invoice; one that cannot be saved is lost.
-    if (Entry.Mode != 0) Entry.Save();
-    Close();
-  });
+  button(bbnClose, "bbnClose", "&Close", 900, [this] { Close(); });
 
   PageControl1 = new ui::TPageControl(this);
   PageControl1->SetName("PageControl1");
@@ -234,6 +230,15 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   grdPaid = MakeClientGrid(this, tbsPayments, "grdPaid", dsPaid, qryPaid);
 
   coreui::LoadGridLayout(*this);
+  // Closing saves a pending invoice; one that cannot be saved keeps the screen open on it, so that what was
+  // typed is not lost: the user completes it or cancels it.
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
+    if (Entry.Mode == 0 || Entry.Save()) return;
+    canClose = false;
+    ShowHeader();
+    ShowLines();
+    UpdateButtons();
+  };
   auto closing = OnClose;
   OnClose = [this, closing](ui::TComponent* sender, ui::TCloseAction& action) {
     if (closing) closing(sender, action);

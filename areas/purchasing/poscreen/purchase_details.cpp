@@ -8,13 +8,18 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/ledger/tax_utils.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/purchasing/po_line_numbers.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/setup_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -84,10 +89,20 @@ void TfrmPurchase::BuildDetailPage() {
                           {"MANUPARTNO", "Manufacturer Part No", false},
                           {"JOBNO", "Subcon Job", true},
                           {"STAGE", "Sequence", true}};
+  // The tax is captioned by the company's own name for it.
+  const std::string taxName = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxName);
   for (const TCol& c : columns) {
-    ui::TGridColumn* column = detailGrid->CreateColumn(c.field, c.caption, std::string("col") + c.field);
+    const bool tax = std::string(c.field) == "GST";
+    ui::TGridColumn* column = detailGrid->CreateColumn(c.field, tax ? taxName : c.caption, std::string("col") + c.field);
     column->ReadOnly = c.readOnly;
   }
+  StagesShown = core::GetSetupBoolean("STAGES");
+  detailGrid->ColumnByFieldName("STAGE")->SetVisible(StagesShown);
+  // The job and sequence of a subcontract line come from the job: grey, as read-only.
+  for (const char* fromJob : {"JOBNO", "STAGE"})
+    detailGrid->ColumnByFieldName(fromJob)->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+      info.Color = core::TVyxUtils::ReadOnlyColor;
+    };
   ui::TGridColumn* types = detailGrid->ColumnByFieldName("TYPES");
   types->Kind = ui::TColumnKind::ckPickList;
   types->PickList = {"Stock", "Descriptor"};
@@ -242,6 +257,10 @@ bool TfrmPurchase::LineHasReceipts() {
 
 void TfrmPurchase::BindLineFields() {
   db::TDataSet& d = *qryLines;
+  core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  decimals.SetUnitCostDisplayFormat(&d.FieldByName("PRICE"));
+  for (const char* money : {"EXTPRICE", "GST"})
+    core::SetCurrencyDisplayFormat(&d.FieldByName(money), 2, true, core::TFXUtils::GetHomeCurrencySymbol());
   d.FieldByName("TYPES").OnValidate = [this](db::TField&) {
     if (LineHasReceipts()) {
       ui::InformationBox("Receipts exist");
@@ -587,7 +606,8 @@ void TfrmPurchase::SetColumnSet(int index) {
                          {"TAXORIGIN_ID", {true, false, false, false}}};
   if (index < 0 || index > 3) return;
   for (const TRule& r : rules)
-    if (ui::TGridColumn* column = detailGrid->ColumnByFieldName(r.field)) column->SetVisible(r.shown[index]);
+    if (ui::TGridColumn* column = detailGrid->ColumnByFieldName(r.field))
+      column->SetVisible(r.shown[index] && (StagesShown || std::string(r.field) != "STAGE"));
 }
 
 }  // namespace purchasing

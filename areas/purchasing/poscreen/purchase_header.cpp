@@ -10,6 +10,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/ledger/fx_utils.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -190,7 +191,7 @@ void TfrmPurchase::BuildHeaderPage() {
 
   coreui::MakeLabel(this, tsMain, "lblOrderValueCaption", "Order Value", 8, 320, 90);
   lblOrderValue = coreui::MakeLabel(this, tsMain, "lblOrderValue", "0.00", 102, 320, 100);
-  lblTaxName = coreui::MakeLabel(this, tsMain, "lblTaxName", core::RoutineFirstText("SELECT TAXNAME FROM SETUP"), 8, 344, 90);
+  lblTaxName = coreui::MakeLabel(this, tsMain, "lblTaxName", core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxName), 8, 344, 90);
   lblTaxValue = coreui::MakeLabel(this, tsMain, "lblTaxValue", "0.00", 102, 344, 100);
   coreui::MakeLabel(this, tsMain, "lblTotalValueCaption", "Total Value", 8, 368, 90);
   lblTotalValue = coreui::MakeLabel(this, tsMain, "lblTotalValue", "0.00", 102, 368, 100);

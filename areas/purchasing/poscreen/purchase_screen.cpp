@@ -21,6 +21,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -144,6 +145,7 @@ TfrmPurchase::TfrmPurchase(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SavedFilters = CurrentFilters();
   HomeCurrency = core::TFXUtils::GetDefaultCurrencyCode();
   UpdateScreenState();
+  coreui::ApplyReadOnlyEditLook(*this);
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
   OnActivate = [this](ui::TComponent*) { FormActivate(); };
 }

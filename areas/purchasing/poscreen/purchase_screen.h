@@ -70,6 +70,7 @@ class TfrmPurchase : public coreui::TVyxForm {
 
   // ---- state
   std::string CurrentPONum, StartPONum, HomeCurrency;
+  bool StagesShown = false;  // the company works with routing sequences: the lines show their "Sequence"
   bool Loading = false, NewPOPending = false, Printing = false, RefreshPending = false;
   TPOSavedFilters SavedFilters;
   int ListLoads = 0;  // how often the list was read

@@ -421,7 +421,8 @@ void TfrmSupplier::BuildDetailTab() {
   termsButton->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
   FieldEdit(main, "DAYS", "Days", 356, 242, 60)->SetReadOnly(true);
   DataCheck(main, "EOM", "From End of Month", 356, 270)->SetReadOnly(true);
-  DataCheck(main, "ISMAIL", "Email Documents", 8, 244);
+  coreui::MakeLabel(this, main, "lblPrintingOptions", "Printing Options", 8, 247, 110);
+  DataCheck(main, "ISMAIL", "Email Documents", 122, 244);
   coreui::MakeLabel(this, main, "lblTaxSource", "Tax Code Source", 8, 275, 110);
   rbDefaultTax = ui::Create<ui::TRadioButton>(this);
   rbDefaultTax->SetName("rbDefaultTax");
@@ -466,12 +467,12 @@ void TfrmSupplier::BuildDetailTab() {
   tsTaxFinancial = pcLower->AddPage("Tax / Financial", "tsTaxFinancial");
   tsForms = pcLower->AddPage("Forms", "tsForms");
   tsGLAccount = pcLower->AddPage("GL Account", "tsGLAccount");
-  auto* notes = ui::Create<ui::TDBMemo>(this);
-  notes->SetName("memNotes");
-  notes->SetParent(tsNotes);
-  notes->SetAlign(ui::TAlign::alClient);
-  notes->SetDataSource(dsSupplier.get());
-  notes->SetDataField("NOTES");
+  memNotes = ui::Create<ui::TDBMemo>(this);
+  memNotes->SetName("memNotes");
+  memNotes->SetParent(tsNotes);
+  memNotes->SetAlign(ui::TAlign::alClient);
+  memNotes->SetDataSource(dsSupplier.get());
+  memNotes->SetDataField("NOTES");
   FieldEdit(tsShipping, "MAPREFID", "Map Reference", 8, 8, 120);
   FieldEdit(tsShipping, "TRAVELDIST", "Travel Distance", 8, 34, 80);
   edtShipMethod = FieldEdit(tsShipping, "SHIPMETHOD", "Ship Method", 8, 60, 140);
@@ -583,6 +584,7 @@ void TfrmSupplier::UpdateControls() {
   const bool onPhysical = page == tsDetail && PageControl2->ActivePage() == tsPhysical;
   edtSuppName->SetEnabled(inserting);
   edtSuppName->SetReadOnly(!inserting);
+  memNotes->SetEnabled(!inserting);
   bbnCancel->SetEnabled(qrySupplier->IsEditing() || qrySuppDel->IsEditing() || qryContacts->IsEditing());
   const bool hasAddresses = qrySuppDel->Active() && !qrySuppDel->IsEmpty();
   const bool hasContacts = qryContacts->Active() && !qryContacts->IsEmpty();

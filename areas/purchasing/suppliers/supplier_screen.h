@@ -66,6 +66,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
   ui::TCheckBox* chkTaxGroup;
   ui::TDBGrid *grdBrowse, *gridSuppDel, *gridContacts, *gridSuppDocs;
+  ui::TDBMemo* memNotes = nullptr;
   ui::TDBEdit *edtSuppName, *edtTaxCode, *edtTaxGrp, *edtCurrency, *edtTerms, *edtShipMethod, *edtPOLayout,
       *edtQuoteLayout;
   ui::TLabel *lblCurrency, *lblCurrencyDesc, *lblGLDescription;

@@ -325,6 +325,8 @@ TEST_F(SuppExpenseTest, ATypedNameThatIsNoSupplierIsRefusedAndNeverSaved) {
     f.edtSupp->SetText("Acme");
     f.HeaderEdited(f.edtSupp);
     EXPECT_EQ(f.Entry.Header.SUPPLIER, "Acme");
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Cancel adding this invoice?", ui::mrYes);
+    f.bbnCancelClick();
     f.Close();
   });
   (*shell::FindMenuCommand("mnuEnterExp"))(nullptr);
@@ -368,6 +370,37 @@ TEST_F(SuppExpenseTest, TheScreenEntersAnInvoiceThroughItsLines) {
   (*shell::FindMenuCommand("mnuEnterExp"))(nullptr);
   EXPECT_EQ(Value("select APPROAMT || '/' || UNMATCHAMT from EXPENSEHEAD where SINVOICENO = 'S-9'"),
             "115.0000000000000/0.000000000000000");
+}
+
+TEST_F(SuppExpenseTest, ClosingOnAnInvoiceThatCannotBeSavedKeepsTheScreenAndWhatWasTyped) {
+  testing_support::TModalScript modal;
+  bool ran = false;
+  modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {
+    ran = true;
+    f.btnAddClick();
+    f.edtSupp->SetText("Acme");
+    f.HeaderEdited(f.edtSupp);
+    f.edtNett->SetText("100");
+    f.HeaderEdited(f.edtNett);
+    f.btnLineNewClick();
+    f.memLines.Edit();
+    f.memLines.FieldByName("TOTAL").SetAsFloat(115);
+    f.memLines.Post();
+    // No invoice number: the save that closing runs fails, and the screen refuses to close.
+    dialogs_.Expect(ui::TMsgDlgType::mtError, "Invoice Number is required", ui::mrOk);
+    EXPECT_FALSE(f.CloseQuery());
+    EXPECT_EQ(f.Entry.Mode, 2);
+    EXPECT_EQ(f.Entry.Header.SUPPLIER, "Acme");
+    EXPECT_EQ(f.memLines.RecordCount(), 1);
+    EXPECT_EQ(f.PageControl1->ActivePage(), f.tbsDetail);
+    // Completed, the same close saves it and ends the screen.
+    f.edtInvNo->SetText("S-10");
+    f.HeaderEdited(f.edtInvNo);
+    f.bbnClose->Click();
+  });
+  (*shell::FindMenuCommand("mnuEnterExp"))(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Value("select APPROAMT from EXPENSEHEAD where SINVOICENO = 'S-10' and SUPPLIER = 'Acme'"), "115");
 }
 
 // ---- Payment processing
@@ -419,6 +452,16 @@ TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
     f.memExpense.Post();
     EXPECT_DOUBLE_EQ(f.memExpense.FieldByName("PAYAMOUNT").AsFloat(), 200);
     EXPECT_DOUBLE_EQ(f.NetPayTotal, 200);
+  });
+}
+
+TEST_F(PaymentProcessingTest, TheInvoicesStandUnderTheExpensePaymentBand) {
+  AddInvoice(1, "Acme", 500);
+  WithScreen([&](TfrmSuppExpPay& f) {
+    ASSERT_EQ(f.dxDBGrid1->BandCount(), 1);
+    EXPECT_EQ(f.dxDBGrid1->Bands(0).Caption, "Expense Payment");
+    EXPECT_TRUE(f.dxDBGrid1->Bands(0).Visible);
+    for (ui::TGridColumn* column : f.dxDBGrid1->VisibleColumns()) EXPECT_EQ(column->BandIndex, 0);
   });
 }
 

@@ -588,6 +588,7 @@ TEST_F(POLines, ColumnSetsShowTheirColumnsAndANewLineReturnsToAll) {
   const Case cases[] = {{1, {"QTYR", "UNIT"}, {"TYPES", "PRICE", "JOBNO", "EXTPRICE"}},
                         {2, {"UNIT", "PRICE"}, {"TYPES", "QTYR", "STAGE", "GST"}},
                         {3, {"JOBNO", "STAGE"}, {"TYPES", "QTYR", "UNIT", "PRICE", "PODETL_DUEDATE"}}};
+  Exec("UPDATE SETUP SET STAGES = 'T'");  // a company with routing sequences: the lines show them
   TfrmPurchase* form = OpenLines();
   for (const Case& c : cases) {
     form->RadioGroup1->UserSelect(c.set);

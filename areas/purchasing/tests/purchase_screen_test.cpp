@@ -5,6 +5,9 @@
 #include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "testing/ui/ui_script.h"
 
@@ -48,6 +51,62 @@ TEST_F(PurchaseScreen, OpenedWithANumberListsOnlyThatOrderAndASecondOpenOnlyCome
   EXPECT_EQ(Listed(*form), Numbers{"P004"});
   form->bbnSearch->Click();
   EXPECT_EQ(Listed(*form), (Numbers{"P001", "P002", "P003"}));
+}
+
+TEST_F(PurchaseScreen, TheTaxIsCaptionedByTheCompanysNameForIt) {
+  for (const auto& [stored, shown] : {std::pair{"'VAT'", "VAT"}, {"null", "GST"}}) {
+    Exec(std::string("UPDATE SETUP SET TAXNAME = ") + stored);
+    core::ReloadTaxSettings();
+    TfrmPurchase* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->detailGrid->ColumnByFieldName("GST")->Caption(), shown) << stored;
+    EXPECT_EQ(form->lblTaxName->Caption(), shown) << stored;
+    form->Free();
+  }
+}
+
+TEST_F(PurchaseScreen, TheLinesShowTheirMoneyInTheCompanysFormatsAndTheJobColumnsGrey) {
+  Exec("INSERT INTO PODETL (PONUM, LINE, UNIQU_, TYPES, REFERENCE, DESCRIPT, QTY, PRICE, EXTPRICE, GST, JOBNO, STAGE) "
+       "VALUES ('P002', 1, 1, 'Stock', 'BOLT', 'Bolt', 10, 2.5, 25, 3.5, 'J1', 2)");
+  TfrmPurchase* form = Open("P002");
+  ASSERT_NE(form, nullptr);
+  form->pgPurchase->UserSelectPage(form->Detail);
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Detail);
+  ui::TDBGrid& grid = *form->detailGrid;
+  const auto cell = [&](const char* field) { return grid.DrawCell(0, grid.ColumnByFieldName(field)); };
+  core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  EXPECT_EQ(cell("PRICE").Text, decimals.FormatUnitCost(2.5));
+  EXPECT_EQ(cell("EXTPRICE").Text, decimals.FormatMoney(true, 25));
+  EXPECT_EQ(cell("GST").Text, decimals.FormatMoney(true, 3.5));
+  for (const char* grey : {"JOBNO", "STAGE"}) EXPECT_EQ(cell(grey).Color, core::TVyxUtils::ReadOnlyColor) << grey;
+  EXPECT_NE(cell("DESCRIPT").Color, core::TVyxUtils::ReadOnlyColor);
+}
+
+TEST_F(PurchaseScreen, TheSequenceColumnShowsOnlyForACompanyWorkingWithSequences) {
+  for (const auto& [stages, shown] : {std::pair{"'T'", true}, {"'F'", false}, {"null", false}}) {
+    Exec(std::string("UPDATE SETUP SET STAGES = ") + stages);
+    TfrmPurchase* form = Open("P002");
+    ASSERT_NE(form, nullptr);
+    form->pgPurchase->UserSelectPage(form->Detail);
+    ui::TGridColumn* sequence = form->detailGrid->ColumnByFieldName("STAGE");
+    EXPECT_EQ(sequence->Visible(), shown) << stages;
+    // No column set brings it back, and those that show it still do.
+    for (int set : {3, 1, 0}) {
+      form->RadioGroup1->SetItemIndex(set);
+      form->SetColumnSet(set);
+      EXPECT_EQ(sequence->Visible(), shown && set != 1) << stages << " set " << set;
+    }
+    EXPECT_TRUE(form->detailGrid->ColumnByFieldName("JOBNO")->Visible());
+    form->Free();
+  }
+}
+
+TEST_F(PurchaseScreen, TheReadOnlyFunctionsEditIsGreyAndSkippedByTab) {
+  TfrmPurchase* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->edtFunctions->Color(), core::TVyxUtils::ReadOnlyColor);
+  EXPECT_FALSE(form->edtFunctions->TabStop());
+  EXPECT_NE(form->edtHeaderTax->Color(), core::TVyxUtils::ReadOnlyColor);
 }
 
 TEST_F(PurchaseScreen, RefreshListsByTheStatusBoxes) {

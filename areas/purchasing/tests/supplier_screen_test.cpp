@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "areas/purchasing/tests/purch_screen_fixture.h"
@@ -403,6 +404,31 @@ TEST_F(SupplierScreen, TheGLAccountShowsItsDescriptionAndTheCurrencyIsLookedUp) 
   form->edtCurrency->UserType("E");
   EXPECT_EQ(form->qrySupplier->FieldByName("FCURRENCY").AsString(), "EUR");
   EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
+}
+
+TEST_F(SupplierScreen, EmailDocumentsStandsUnderPrintingOptions) {
+  TfrmSupplier* form = Open();
+  Edit(*form, "Bolt Works");
+  auto* group = dynamic_cast<ui::TLabel*>(form->FindComponent("lblPrintingOptions"));
+  auto* box = dynamic_cast<ui::TDBCheckBox*>(form->FindComponent("chkISMAIL"));
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(group->Caption(), "Printing Options");
+  EXPECT_EQ(box->Caption(), "Email Documents");
+  EXPECT_EQ(group->Parent(), box->Parent());
+  // On the option's own row, the caption to its left.
+  EXPECT_LT(group->Left() + group->Width(), box->Left() + 1);
+  EXPECT_LT(std::abs(group->Top() - box->Top()), 10);
+}
+
+TEST_F(SupplierScreen, TheNotesWaitUntilANewSupplierIsSaved) {
+  TfrmSupplier* form = Open();
+  Edit(*form, "Bolt Works");
+  EXPECT_TRUE(form->memNotes->Enabled());
+  form->qrySupplier->Cancel();
+  form->pcMain->UserSelectPage(form->tsList);
+  NewSupplier(*form);
+  EXPECT_FALSE(form->memNotes->Enabled());
 }
 
 TEST_F(SupplierScreen, AForeignCurrencyShowsInBoldGreen) {

@@ -6,6 +6,8 @@
 #include "ar_fixture.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/sales/customer_hooks.h"
+#include "platform/base/date_text.h"
+#include "platform/base/datetime.h"
 
 namespace {
 
@@ -51,6 +53,33 @@ TEST_F(CustomerHistoryTest, OnlyPrintedInvoicesAndSentMailsAreListedAndASecondCu
   coreui::ShowCustHistory("BETA");
   EXPECT_EQ(f->Caption(), "History for ACME");
   EXPECT_EQ(f->CustomerName, "ACME");
+}
+
+TEST_F(CustomerHistoryTest, TheChosenMailShowsItsSenderSubjectDateAndAddressesAboveItsBody) {
+  Exec("insert into MAILFILES_CUST (UNIID, CUSTNAME, SENT, RECEIVED, DELETED, HASIMPORT, SUBJECT, FROMNAME, "
+       "CREATETIME, RECIPIENTS, CCTO, MAILBODY) values (1, 'ACME', 'T', 'F', 'F', 'F', 'Statement', 'Sales Desk', "
+       "'2026-03-04 10:20:30', 'acme@example.com', 'boss@example.com', '<p>Attached</p>')");
+  Exec("insert into MAILFILES_CUST (UNIID, CUSTNAME, SENT, RECEIVED, DELETED, HASIMPORT, SUBJECT, FROMNAME, "
+       "CREATETIME) values (2, 'ACME', 'T', 'F', 'F', 'F', 'Older', 'Accounts', '2026-01-02 08:00:00')");
+  coreui::ShowCustHistory("ACME");
+  auto* f = coreui::TVyxForm::FindInstance<TfrmCustHis>();
+  ASSERT_NE(f, nullptr);
+  const auto header = [&] {
+    return f->lblFrom->Caption() + "|" + f->lblSubject->Caption() + "|" + f->lblDate->Caption() + "|" +
+           f->lblTo->Caption() + "|" + f->lblCc->Caption();
+  };
+  EXPECT_EQ(header(), "From: Sales Desk|Subject: Statement|Date: " +
+                          base::ShortDateTimeText(base::EncodeDateTime(2026, 3, 4, 10, 20, 30, 0)) +
+                          "|To: acme@example.com|Cc: boss@example.com");
+  f->qryEmails.Next();
+  EXPECT_EQ(header(), "From: Accounts|Subject: Older|Date: " +
+                          base::ShortDateTimeText(base::EncodeDateTime(2026, 1, 2, 8, 0, 0, 0)) + "|To: |Cc: ");
+  // The labels stand above the body, in the order read.
+  for (ui::TLabel* label : {f->lblFrom, f->lblSubject, f->lblDate, f->lblTo, f->lblCc}) {
+    EXPECT_EQ(label->Parent(), f->lblTo->Parent());
+    EXPECT_TRUE(label->Visible());
+  }
+  EXPECT_LT(f->lblFrom->Top(), f->lblTo->Top());
 }
 
 TEST_F(CustomerHistoryTest, TheBalanceListsDepositsWithMoneyLeftAndOneAgingRow) {

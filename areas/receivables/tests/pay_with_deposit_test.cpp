@@ -6,6 +6,7 @@
 
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "ar_fixture.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/ui/controls/menus.h"
 #include "testing/ui/ui_script.h"
@@ -129,6 +130,16 @@ TEST_F(PaymentsTest, AReceiptIsMatchedToOpenInvoicesAndPaidInvoicesDropOff) {
   Exec("delete from PAYMENT where REFNO = 1");
   EXPECT_TRUE(Scalar("select FULLPAYDATE from INVOICE where REFNO = 1").IsNull());
   EXPECT_EQ(Number("select PAIDAMOUNT from INVOICE where REFNO = 1"), 0);
+}
+
+TEST_F(PaymentsTest, TheReadOnlyEditsAreGreyAndSkippedByTab) {
+  TfrmPayWithDeposit& s = Open();
+  for (ui::TWinControl* edit : std::initializer_list<ui::TWinControl*>{s.edtCustomer, s.edtAmtMatched, s.edtAmtToMatch}) {
+    EXPECT_EQ(edit->Color(), core::TVyxUtils::ReadOnlyColor) << edit->Name();
+    EXPECT_FALSE(edit->TabStop()) << edit->Name();
+  }
+  EXPECT_NE(s.edtPayRef->Color(), core::TVyxUtils::ReadOnlyColor);
+  EXPECT_TRUE(s.edtPayRef->TabStop());
 }
 
 TEST_F(PaymentsTest, ShiftF9AnywhereOpensTheFieldHelpMenu) {

@@ -144,7 +144,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnHistory = button("btnHistory", "&History", [this] {
     if (!CurrentName().empty()) coreui::ShowCustHistory(CurrentName());
   });
-  btnBalance = button("btnBalance", "&Balance", [this] {
+  btnBalance = column.Add("btnBalance", "&Balance", "Customer Balance Screen", [this] {
     if (!CurrentName().empty()) coreui::ShowCustBalance(CurrentName());
   });
   btnCreditStatus = button("btnCreditStatus", "Credit Stat&us", [this] {

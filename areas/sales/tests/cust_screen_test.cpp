@@ -15,6 +15,7 @@
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
+#include "core/ui/sales/customer_hooks.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST_F(CustScreen, StatusButtonsFilterTheListWithoutTheCompanyItself) {
   form->edtSearch->SetText("bolt");
   form->nfBtnRefresh->Click();
   EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Bolt Works"}));
+}
+
+TEST_F(CustScreen, TheBalanceButtonSaysWhatItOpensAndOpensTheCurrentCustomersBalance) {
+  std::string shown;
+  coreui::SetShowCustBalanceProc([&](const std::string& customer) { shown = customer; });
+  TfrmCust* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->btnBalance->Caption(), "&Balance");
+  EXPECT_EQ(form->btnBalance->Hint(), "Customer Balance Screen");
+  form->btnBalance->Click();
+  coreui::SetShowCustBalanceProc({});
+  EXPECT_EQ(shown, "Acme");
 }
 
 TEST_F(CustScreen, ANewCustomerNamedLikeAnotherIsRefusedAndAQuotedOneSaved) {
