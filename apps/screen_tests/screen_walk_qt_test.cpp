@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +23,7 @@
 #include "apps/screen_tests/screen_fixture.h"
 #include "apps/screen_tests/screen_walk.h"
 #include "platform/qt/layout_check.h"
+#include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/inventory/counts/stock_count_select.h"
 #include "areas/items/descriptors/descriptors.h"
 #include "areas/items/locations/location_edit.h"
@@ -237,6 +239,26 @@ TEST_F(ScreenWalkQt, TypingInTheIdOfAStoredLocationSearchesTheList) {
   EXPECT_FALSE(s->HasChanges());
   s->Close();
   qtui::TQtApplication::Flush();
+}
+
+// A double click in the Customer edit of Open Sales Order Summary reaches the edit, which opens its look-up; the
+// edit is the line of an editable drop-down box, where Qt delivers the click.
+TEST_F(ScreenWalkQt, ADoubleClickInAReportsCustomerEditOpensItsLookUp) {
+  SampleData();
+  ui::TOwned<analysis::TfrmSalesOrderSummary> form(ui::Create<analysis::TfrmSalesOrderSummary>(nullptr));
+  form->CustGroup->SetMode("One");
+  form->Show();
+  qtui::TQtApplication::Flush();
+  int lookUps = 0;
+  form->CustGroup->From->OnDblClick = [&](ui::TComponent*) { ++lookUps; };
+  auto* box = qobject_cast<QComboBox*>(Renderer().WidgetOf(form->CustGroup->From));
+  ASSERT_TRUE(box && box->lineEdit() && box->isVisible());
+  const QPoint at = box->lineEdit()->rect().center();
+  QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(box->lineEdit(), Qt::LeftButton, {}, at);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(lookUps, 1);
+  form->Hide();
 }
 
 TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
