@@ -261,6 +261,34 @@ TEST_F(ScreenWalkQt, ADoubleClickInAReportsCustomerEditOpensItsLookUp) {
   form->Hide();
 }
 
+// The look-up a report form opens is modal over a window that stays on top: it stays on top too, or a person would
+// find it behind the form it blocks.
+TEST_F(ScreenWalkQt, AReportFormsLookUpOpensAboveTheFormThatStaysOnTop) {
+  SampleData();
+  ui::TOwned<analysis::TfrmSalesOrderSummary> form(ui::Create<analysis::TfrmSalesOrderSummary>(nullptr));
+  form->CustGroup->SetMode("One");
+  form->Show();
+  qtui::TQtApplication::Flush();
+  QWidget* window = Renderer().WidgetOf(form.get())->window();
+  ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  window->activateWindow();
+  qtui::TQtApplication::Flush();
+  bool opened = false, onTop = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* lookUp = QApplication::activeModalWidget();
+    opened = lookUp != nullptr;
+    onTop = opened && lookUp->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (lookUp) lookUp->close();
+  });
+  auto* box = qobject_cast<QComboBox*>(Renderer().WidgetOf(form->CustGroup->From));
+  ASSERT_TRUE(box && box->lineEdit());
+  QTest::mouseDClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+  qtui::TQtApplication::Flush();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(onTop);
+  form->Hide();
+}
+
 TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
   SampleData();
   TDecliningDialogs dialogs;
