@@ -241,35 +241,41 @@ TEST_F(ScreenWalkQt, TypingInTheIdOfAStoredLocationSearchesTheList) {
   qtui::TQtApplication::Flush();
 }
 
-// A double click in the Customer edit of Open Sales Order Summary reaches the edit, which opens its look-up; the
-// edit is the line of an editable drop-down box, where Qt delivers the click.
+// Open Sales Order Summary shown with its Customer group on One; the group's edit is an editable drop-down box.
+struct TShownOrderSummary {
+  TShownOrderSummary() {
+    form->CustGroup->SetMode("One");
+    form->Show();
+    qtui::TQtApplication::Flush();
+  }
+  ~TShownOrderSummary() { form->Hide(); }
+  QLineEdit* CustomerLine() const {
+    auto* box = qobject_cast<QComboBox*>(Renderer().WidgetOf(form->CustGroup->From));
+    return box && box->isVisible() ? box->lineEdit() : nullptr;
+  }
+  ui::TOwned<analysis::TfrmSalesOrderSummary> form{ui::Create<analysis::TfrmSalesOrderSummary>(nullptr)};
+};
+
+// A double click in the Customer edit reaches the edit, which opens its look-up on it.
 TEST_F(ScreenWalkQt, ADoubleClickInAReportsCustomerEditOpensItsLookUp) {
   SampleData();
-  ui::TOwned<analysis::TfrmSalesOrderSummary> form(ui::Create<analysis::TfrmSalesOrderSummary>(nullptr));
-  form->CustGroup->SetMode("One");
-  form->Show();
-  qtui::TQtApplication::Flush();
+  TShownOrderSummary shown;
   int lookUps = 0;
-  form->CustGroup->From->OnDblClick = [&](ui::TComponent*) { ++lookUps; };
-  auto* box = qobject_cast<QComboBox*>(Renderer().WidgetOf(form->CustGroup->From));
-  ASSERT_TRUE(box && box->lineEdit() && box->isVisible());
-  const QPoint at = box->lineEdit()->rect().center();
-  QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(box->lineEdit(), Qt::LeftButton, {}, at);
+  shown.form->CustGroup->From->OnDblClick = [&](ui::TComponent*) { ++lookUps; };
+  QLineEdit* line = shown.CustomerLine();
+  ASSERT_TRUE(line);
+  QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+  QTest::mouseDClick(line, Qt::LeftButton, {}, line->rect().center());
   qtui::TQtApplication::Flush();
   EXPECT_EQ(lookUps, 1);
-  form->Hide();
 }
 
 // The look-up a report form opens is modal over a window that stays on top: it stays on top too, or a person would
 // find it behind the form it blocks.
 TEST_F(ScreenWalkQt, AReportFormsLookUpOpensAboveTheFormThatStaysOnTop) {
   SampleData();
-  ui::TOwned<analysis::TfrmSalesOrderSummary> form(ui::Create<analysis::TfrmSalesOrderSummary>(nullptr));
-  form->CustGroup->SetMode("One");
-  form->Show();
-  qtui::TQtApplication::Flush();
-  QWidget* window = Renderer().WidgetOf(form.get())->window();
+  TShownOrderSummary shown;
+  QWidget* window = Renderer().WidgetOf(shown.form.get())->window();
   ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   window->activateWindow();
   qtui::TQtApplication::Flush();
@@ -280,13 +286,12 @@ TEST_F(ScreenWalkQt, AReportFormsLookUpOpensAboveTheFormThatStaysOnTop) {
     onTop = opened && lookUp->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (lookUp) lookUp->close();
   });
-  auto* box = qobject_cast<QComboBox*>(Renderer().WidgetOf(form->CustGroup->From));
-  ASSERT_TRUE(box && box->lineEdit());
-  QTest::mouseDClick(box->lineEdit(), Qt::LeftButton, {}, box->lineEdit()->rect().center());
+  QLineEdit* line = shown.CustomerLine();
+  ASSERT_TRUE(line);
+  QTest::mouseDClick(line, Qt::LeftButton, {}, line->rect().center());
   qtui::TQtApplication::Flush();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(onTop);
-  form->Hide();
 }
 
 TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {
