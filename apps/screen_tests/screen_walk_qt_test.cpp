@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +23,7 @@
 #include "apps/screen_tests/screen_fixture.h"
 #include "apps/screen_tests/screen_walk.h"
 #include "platform/qt/layout_check.h"
+#include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/inventory/counts/stock_count_select.h"
 #include "areas/items/descriptors/descriptors.h"
 #include "areas/items/locations/location_edit.h"
@@ -237,6 +239,59 @@ TEST_F(ScreenWalkQt, TypingInTheIdOfAStoredLocationSearchesTheList) {
   EXPECT_FALSE(s->HasChanges());
   s->Close();
   qtui::TQtApplication::Flush();
+}
+
+// Open Sales Order Summary shown with its Customer group on One; the group's edit is an editable drop-down box.
+struct TShownOrderSummary {
+  TShownOrderSummary() {
+    form->CustGroup->SetMode("One");
+    form->Show();
+    qtui::TQtApplication::Flush();
+  }
+  ~TShownOrderSummary() { form->Hide(); }
+  QLineEdit* CustomerLine() const {
+    auto* box = qobject_cast<QComboBox*>(Renderer().WidgetOf(form->CustGroup->From));
+    return box && box->isVisible() ? box->lineEdit() : nullptr;
+  }
+  ui::TOwned<analysis::TfrmSalesOrderSummary> form{ui::Create<analysis::TfrmSalesOrderSummary>(nullptr)};
+};
+
+// A double click in the Customer edit reaches the edit, which opens its look-up on it.
+TEST_F(ScreenWalkQt, ADoubleClickInAReportsCustomerEditOpensItsLookUp) {
+  SampleData();
+  TShownOrderSummary shown;
+  int lookUps = 0;
+  shown.form->CustGroup->From->OnDblClick = [&](ui::TComponent*) { ++lookUps; };
+  QLineEdit* line = shown.CustomerLine();
+  ASSERT_TRUE(line);
+  QTest::mouseClick(line, Qt::LeftButton, {}, line->rect().center());
+  QTest::mouseDClick(line, Qt::LeftButton, {}, line->rect().center());
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(lookUps, 1);
+}
+
+// The look-up a report form opens is modal over a window that stays on top: it stays on top too, or a person would
+// find it behind the form it blocks.
+TEST_F(ScreenWalkQt, AReportFormsLookUpOpensAboveTheFormThatStaysOnTop) {
+  SampleData();
+  TShownOrderSummary shown;
+  QWidget* window = Renderer().WidgetOf(shown.form.get())->window();
+  ASSERT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  window->activateWindow();
+  qtui::TQtApplication::Flush();
+  bool opened = false, onTop = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* lookUp = QApplication::activeModalWidget();
+    opened = lookUp != nullptr;
+    onTop = opened && lookUp->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (lookUp) lookUp->close();
+  });
+  QLineEdit* line = shown.CustomerLine();
+  ASSERT_TRUE(line);
+  QTest::mouseDClick(line, Qt::LeftButton, {}, line->rect().center());
+  qtui::TQtApplication::Flush();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(onTop);
 }
 
 TEST_F(ScreenWalkQt, TheCustomStockCountDialogClosesOnEscapeAndTakesEnter) {

@@ -441,6 +441,14 @@ void TFormPeer::ApplyVisible() {
   if (window_->parentWidget() != modal) window_->setParent(modal, window_->windowFlags());
   if (modal && !modal->property(kFormWindowProperty).toBool()) TDialogLeaver::Watch(modal);
   window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+  // A modal window opened from a window that stays on top (a report form's look-up) stays on top too, or it
+  // would open behind the window it blocks.
+  if (f.IsModal() && f.FormStyle() != ui::TFormStyle::fsStayOnTop) {
+    QWidget* from = QApplication::activeWindow();
+    const bool overTop = from && from != window_ && from->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (overTop != window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      window_->setWindowFlag(Qt::WindowStaysOnTopHint, overTop);
+  }
   if (!placed_) PlaceOnFirstShow();
   // The forms it borrows its title from may have been captioned since it was made.
   ApplyTitle();

@@ -406,7 +406,7 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       if (watched == widget_ && c->OnMouseLeave) User([&] { c->UserMouseLeave(); });
       return gone();
     case QEvent::MouseButtonDblClick:
-      if (ClickOnRelease() && c->OnDblClick) User([&] { c->OnDblClick(c); });
+      if (DblClickOnEvent() && c->OnDblClick) User([&] { c->OnDblClick(c); });
       return gone();
     case QEvent::MouseMove: {
       if (!c->OnMouseMove) return false;

@@ -76,6 +76,8 @@ class TPeer : public QObject {
   // What the widget does with a mouse release in it: a plain click on the control, unless the widget
   // reports its own clicks (buttons, lists, grids).
   virtual bool ClickOnRelease() const { return true; }
+  // A double click in the widget is the control's double click, unless the widget reports its own.
+  virtual bool DblClickOnEvent() const { return ClickOnRelease(); }
   // Keys go to the model (which edits, moves and routes shortcuts), unless the peer wants Qt's own handling.
   virtual bool HandleKey(QKeyEvent* event);
   // The clipboard keys and Select All of a text box (its own text in the model); `lines`: a memo's, whose line

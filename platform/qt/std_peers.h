@@ -119,6 +119,8 @@ class TComboBoxPeer : public TEditPeer {
   void ApplyAll() override;
   bool HandleKey(QKeyEvent* event) override;
   bool ClickOnRelease() const override { return false; }
+  // The box reports its choices, not its double clicks (a look-up edit opens its dialog on one).
+  bool DblClickOnEvent() const override { return true; }
   QLineEdit* Line() const override;
   QComboBox* Box() const { return static_cast<QComboBox*>(Widget()); }
 

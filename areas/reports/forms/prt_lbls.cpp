@@ -78,6 +78,7 @@ TfrmPrtLbls::TfrmPrtLbls(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmPrtLbls");
   SetCaption("Print Labels");
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
   SetBounds(0, 0, 330, 190);
   gbOptions = coreui::PlaceControl<ui::TGroupBox>(this, this, "gbOptions", 8, 8, 306, 110);
   gbOptions->SetCaption("Label Options");

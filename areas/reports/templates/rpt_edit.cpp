@@ -62,8 +62,9 @@ TfrmRptEdit::TfrmRptEdit(ui::TComponent* owner) : coreui::TVyxForm(owner), qryRT
   rbNewCustom->SetChecked(true);
   rbNewCustom->OnClick = [this](ui::TComponent*) { rbNewClick(); };
   rbNewTemplate->OnClick = [this](ui::TComponent*) { rbNewClick(); };
-  lblTempName = coreui::MakeLabel(this, pnlReqInput, "lblTempName", "Template Name", 8, 70, 120);
-  edtTempName = coreui::PlaceControl<ui::TButtonEdit>(this, pnlReqInput, "edtTempName", 130, 66, 280, 22);
+  // The template row sits below the 86 that "Custom" opens to, so only "From Template" (130) shows it.
+  lblTempName = coreui::MakeLabel(this, pnlReqInput, "lblTempName", "Template Name", 8, 100, 120);
+  edtTempName = coreui::PlaceControl<ui::TButtonEdit>(this, pnlReqInput, "edtTempName", 130, 96, 280, 22);
   edtTempName->SetMaxLength(50);
   edtTempName->ClearButtons();
   ui::TEditButton drop;

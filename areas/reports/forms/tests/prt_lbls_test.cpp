@@ -160,6 +160,8 @@ TEST_F(PrintLabelsTest, AddressKindsHideTheNumberOfLabels) {
     numberShown = f.sedtLabels->Visible();
     editShown = f.btnEdit->Visible();
     EXPECT_FALSE(f.ppItemChar.Visible);
+    EXPECT_EQ(f.BorderStyle(), ui::TFormBorderStyle::bsSingle);
+    EXPECT_EQ(f.BorderIcons(), static_cast<ui::TBorderIcons>(ui::biSystemMenu | ui::biMinimize)) << "no maximise button";
   });
   EXPECT_FALSE(numberShown);
   EXPECT_TRUE(editShown);

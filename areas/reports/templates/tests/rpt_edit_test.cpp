@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "areas/reports/templates/rpt_add_info.h"
@@ -181,6 +182,17 @@ TEST_F(RptEditTest, TheInputPanelOpensToTheHeightOfEachMode) {
     c.start(*edit);
     if (c.fromTemplate) edit->rbNewTemplate->SetChecked(true);
     EXPECT_EQ(edit->Animator->TargetHeight(), c.height);
+    // Each row lies wholly inside the opened panel or wholly below it, never cut by its lower edge.
+    const std::pair<ui::TControl*, bool> rows[] = {{edit->edtNewName, true},
+                                                   {edit->rbNewCustom, true},
+                                                   {edit->lblTempName, c.fromTemplate},
+                                                   {edit->edtTempName, c.fromTemplate}};
+    for (const auto& [row, shown] : rows) {
+      if (shown)
+        EXPECT_LE(row->Top() + row->Height(), c.height) << row->Name();
+      else
+        EXPECT_GE(row->Top(), c.height) << row->Name();
+    }
     EXPECT_TRUE(edit->btnSave->Enabled() && edit->edtNewName->Enabled());
     EXPECT_EQ(Buttons(), "0000000");
     edit->btnCancelClick();
