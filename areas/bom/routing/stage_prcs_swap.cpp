@@ -617,8 +617,8 @@ void TFrmStagePrcsSwap::ActionList1Update() {
 // ---- Replacing
 
 void TFrmStagePrcsSwap::actReplaceExecute() {
-  if (ui::MessageDlg("Are you sure you wish to " + base::LowerCase(GetActionWord()) + " the selected Sequences?",
-                     ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+  if (ui::MessageDlg("Are you sure you wish to replace the selected Sequences?", ui::TMsgDlgType::mtConfirmation,
+                     ui::mbYesNo) != ui::mrYes)
     return;
   ExecuteReplace();
 }

@@ -177,4 +177,29 @@ TEST_F(BomNodeLoadersTest, AnUnexpectedParentIsRefused) {
   }
 }
 
+TEST_F(BomNodeLoadersTest, AComponentWithoutItsDefaultRevisionLosesItsButtonAndTheSearchFilters) {
+  // SUB3's bill names a default revision it does not hold: its row can open, but the default-only
+  // load finds nothing under it.
+  Item("TOP3", "M");
+  Item("SUB3", "M");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (6, 'SUB3', 'Z')");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (1006, 6, 'A', 'SUB3', 1)");
+  Bill(5, "TOP3", "R1", 1);
+  Line(5, "TOP3", "SUB3", "V", 1);
+  Load();
+  ui::TTreeListNode* sub = Path({"TOP3", "R1", "Components", "SUB3"});
+  ASSERT_NE(sub, nullptr);
+  EXPECT_TRUE(sub->HasChildren());
+  tree.UserExpand(sub);
+  EXPECT_EQ(sub->Count(), 0);
+  EXPECT_FALSE(sub->HasChildren());
+
+  tree.Clear();
+  root = coreui::TdxTreeNodeLoader::Make<TBomRootNdLdr>(nullptr, &tree, &query);
+  root->SearchText = "TOP2";
+  root->LoadChildren();
+  ASSERT_EQ(tree.TopCount(), 1);
+  EXPECT_EQ(tree.TopNodes(0)->Texts(0), "TOP2");
+}
+
 }  // namespace

@@ -293,7 +293,13 @@ TEST_F(StagePrcsSwapTest, TheUpdateVariantChecksItsProcessAndCopiesItIntoTheSequ
   screen = TFrmStagePrcsSwap::ShowProcessUpdate("SAW", "FINE");
   screen->ActionList1Update();
   ASSERT_TRUE(screen->actReplace->Enabled());
-  screen->ExecuteReplace();
+  {
+    // The update asks the one question the replace asks.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to replace the selected Sequences?",
+                   ui::mrYes);
+    screen->actReplaceExecute();
+  }
   EXPECT_EQ(Text("SELECT MACHINESID || '|' || SETUPHOURS FROM BOMSTAGES WHERE STAGEUID = 1"), "M2|9.000000000000000");
   screen->ActionList1Update();
   EXPECT_FALSE(screen->actReplace->Enabled());  // forgotten after the run

@@ -541,10 +541,25 @@ void TGarageJr::LoadSpeedEntryJobRec(int mode, const std::string& number, TSpeed
   }
 }
 
+std::unique_ptr<db::TQuery> TGarageJr::LoadSpeedEntryItemRec(const std::string& itemCode) {
+  try {
+    return core::OpenRoutineQuery(
+        "select i.DESCRIPT, i.UOM, i.PRICE, i.COST, i.NOTE, i.FIXLEN, i.FIXWID, i.DIMCONV, i.FIXCON, i.TAXGRP, "
+        "i.WARRCODE, c.CATTYPE from ITEM i left join ICATEG c on c.CATEGORY = i.CATEGORY where i.ITEMCODE = :ITEM",
+        {{"ITEM", itemCode}});
+  } catch (const std::exception& e) {
+    throw base::Exception(std::string("An error occurred in LoadSpeedEntryItemRec.\n") + e.what());
+  }
+}
+
 double TGarageJr::GetNextJobDetlSortNo(double operationId) {
-  const base::Variant highest = core::RoutineFirstValue("select max(SORTNO) from JOBDETL where OPERUNIID = :OPERUNIID",
-                                                        {{"OPERUNIID", operationId}});
-  return highest.IsNullOrEmpty() ? 10 : highest.AsFloat() + 10;
+  try {
+    const base::Variant highest = core::RoutineFirstValue(
+        "select max(SORTNO) from JOBDETL where OPERUNIID = :OPERUNIID", {{"OPERUNIID", operationId}});
+    return highest.IsNullOrEmpty() ? 10 : highest.AsFloat() + 10;
+  } catch (const std::exception& e) {
+    throw base::Exception(std::string("An error occurred in GarageJr.GetNextJobDetlSortNo.\n") + e.what());
+  }
 }
 
 bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries,
@@ -558,11 +573,7 @@ bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const s
       mode == 1 ? "An error occurred in SpeedEnter." : "An error occurred in SpeedEnterSO.", [&] {
         if (onLine) onLine(0);
         auto postLine = [&](const TSpeedEntry& entry) {
-          auto item = core::OpenRoutineQuery(
-              "select i.DESCRIPT, i.UOM, i.PRICE, i.COST, i.NOTE, i.FIXLEN, i.FIXWID, i.DIMCONV, i.FIXCON, i.TAXGRP, "
-              "i.WARRCODE, c.CATTYPE from ITEM i left join ICATEG c on c.CATEGORY = i.CATEGORY where i.ITEMCODE = "
-              ":ITEM",
-              {{"ITEM", entry.itemCode}});
+          auto item = LoadSpeedEntryItemRec(entry.itemCode);
           if (item->Eof()) return;  // an unknown code is skipped
           auto f = [&](const char* column) -> db::TField& { return item->FieldByName(column); };
           const double cost = f("COST").AsFloat(), q = entry.quantity, extCost = Round2(cost * q);

@@ -121,6 +121,8 @@ class TGarageJr {
   bool PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries,
                            const std::function<void(int done)>& onLine = {});
   double GetNextJobDetlSortNo(double operationId);
+  // The ITEM row of one speed-entry line, with its category type.
+  std::unique_ptr<db::TQuery> LoadSpeedEntryItemRec(const std::string& itemCode);
   // The form's speed-entry button: the window for the document's mode, then its entries posted as new lines
   // under the progress window. False when nothing was posted.
   bool SpeedEnter(int mode, const std::string& number);

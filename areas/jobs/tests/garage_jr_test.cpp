@@ -162,6 +162,15 @@ TEST_F(SpeedEntryTest, AFailureOnTheFifthEntryLeavesNone) {
   EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL"), 1);
 }
 
+TEST_F(SpeedEntryTest, AFailedItemReadIsNamedAndLeavesNone) {
+  Exec("ALTER TABLE ITEM ALTER COLUMN FIXCON TO FIXCON_GONE");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in SpeedEnterSO.\nAn error occurred in LoadSpeedEntryItemRec.\n",
+                 ui::mrOk);
+  EXPECT_FALSE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", Entries(2)));
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL"), 1);
+}
+
 TEST_F(SpeedEntryTest, AClosedQuoteTakesNoLinesAndSaysNothing) {
   Exec("UPDATE JOBS SET JOBSTATS = 'CLOSED' WHERE JOBNO = 'S1'");
   EXPECT_FALSE(TGarageJr::Instance().SpeedEnterValidateJob(2, "S1", false));
