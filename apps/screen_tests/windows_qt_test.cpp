@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -32,6 +33,7 @@
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/users/user_setup.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/admin/query_params.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/screens/form_placement.h"
@@ -381,6 +383,45 @@ coreui::TRunTimeInputDialog* ShownInputDialog() {
 }
 
 // The one-value dialogs as a person answers them: the figure typed over the one shown, then Enter or a click.
+// The parameters of a query: a person double-clicks each value, types it and clicks "&Ok" without pressing
+// Enter first; every value typed, the last one still in its editor included, is the one the query is given.
+TEST_F(WindowsQt, EveryParameterValueTypedIntoThePromptReachesTheQuery) {
+  std::string failed = "the prompt did not show";
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    coreui::TfrmParam* prompt = nullptr;
+    for (ui::TForm* form : ShownForms())
+      if (auto* p = dynamic_cast<coreui::TfrmParam*>(form)) prompt = p;
+    if (!prompt) return;
+    auto work = [&]() -> std::string {
+      auto* view = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(prompt->inspParams));
+      if (!view || view->topLevelItemCount() != 2) return "the prompt shows no two rows";
+      const char* typed[] = {"BOLT-M8", "Hex bolt"};
+      for (int row = 0; row < 2; ++row) {
+        const QRect cell = view->visualItemRect(view->topLevelItem(row));
+        const QPoint value(view->columnViewportPosition(1) + 10, cell.center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, value);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, value);
+        qtui::TQtApplication::Flush();
+        QLineEdit* editor = view->viewport()->findChild<QLineEdit*>();
+        if (!editor) return "a double click on a value opened no editor";
+        QTest::keyClicks(editor, typed[row]);
+      }
+      QTest::mouseClick(Renderer().WidgetOf(prompt->btnOk), Qt::LeftButton);
+      return {};
+    };
+    failed = work();
+    qtui::TQtApplication::Flush();
+    if (!failed.empty() && prompt->Visible()) prompt->SetModalResult(ui::mrCancel);
+  });
+  db::TQuery query;
+  query.SQL = "select ITEMCODE from ITEM where ITEMCODE = :CODE and DESCRIPT = :NAME";
+  coreui::AskAndBindQueryParameters(query);
+  ASSERT_EQ(failed, "");
+  EXPECT_EQ(query.ParamByName("CODE").AsString(), "BOLT-M8");
+  EXPECT_EQ(query.ParamByName("NAME").AsString(), "Hex bolt");
+}
+
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
   struct Case {
     const char* typed;
