@@ -33,6 +33,7 @@
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/users/user_setup.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/admin/pick_list.h"
 #include "core/ui/admin/query_params.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
@@ -89,6 +90,13 @@ class WindowsQt : public screen_tests::TScreenCompanyTest {
     ui::TForm* form = ledger::TfrmFXRateHist::ShowHistory(0, 0, "USD");
     qtui::TQtApplication::Flush();
     return form;
+  }
+  // The shown form of the class, or null.
+  template <class T>
+  static T* ShownOf() {
+    for (ui::TForm* form : ShownForms())
+      if (auto* f = dynamic_cast<T*>(form)) return f;
+    return nullptr;
   }
   bool Shown(ui::TForm* form) {
     const std::vector<ui::TForm*> shown = ShownForms();
@@ -389,9 +397,7 @@ TEST_F(WindowsQt, EveryParameterValueTypedIntoThePromptReachesTheQuery) {
   std::string failed = "the prompt did not show";
   QTimer::singleShot(0, [&] {
     qtui::TQtApplication::Flush();
-    coreui::TfrmParam* prompt = nullptr;
-    for (ui::TForm* form : ShownForms())
-      if (auto* p = dynamic_cast<coreui::TfrmParam*>(form)) prompt = p;
+    coreui::TfrmParam* prompt = ShownOf<coreui::TfrmParam>();
     if (!prompt) return;
     auto work = [&]() -> std::string {
       auto* view = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(prompt->inspParams));
@@ -420,6 +426,43 @@ TEST_F(WindowsQt, EveryParameterValueTypedIntoThePromptReachesTheQuery) {
   ASSERT_EQ(failed, "");
   EXPECT_EQ(query.ParamByName("CODE").AsString(), "BOLT-M8");
   EXPECT_EQ(query.ParamByName("NAME").AsString(), "Hex bolt");
+}
+
+// The SQL builder's "&Query List": a double click on a saved query in the pick list takes it, and its text
+// replaces the memo's.
+TEST_F(WindowsQt, ASavedQueryDoubleClickedInTheQueryListReplacesTheSql) {
+  for (const char* name : {"Items", "Suppliers"})
+    Company().Execute("INSERT INTO QUERIES (QUERYNAME, QUERYTEXT) VALUES (?, ?)",
+                      {std::string(name), std::string("select * from ") + name});
+  ui::TOwned<admin::TfrmExportQueryBuilder> builder(ui::Create<admin::TfrmExportQueryBuilder>(nullptr));
+  builder->SetSqlText("select 1 from RDB$DATABASE");
+  builder->Show();
+  qtui::TQtApplication::Flush();
+  std::string failed = "the pick list did not show";
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    coreui::TfrmPick1* pick = ShownOf<coreui::TfrmPick1>();
+    if (!pick) return;
+    failed.clear();
+    auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(pick->grdPick));
+    QTableView* view = peer ? peer->View() : nullptr;
+    if (!view || view->model()->rowCount() != 2) {
+      failed = "the pick list does not show the two saved queries";
+    } else {
+      const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+      qtui::TQtApplication::Flush();
+    }
+    if (pick->Visible() && pick->ModalResult() == ui::mrNone) {
+      if (failed.empty()) failed = "the double click left the pick list open";
+      pick->SetModalResult(ui::mrCancel);
+    }
+  });
+  QTest::mouseClick(Renderer().WidgetOf(builder->btnQueryList), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(base::Trim(builder->memSQL->Text()), "select * from Suppliers");
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
