@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QTableView>
 #include <QTreeWidget>
+#include <fstream>
+#include <sstream>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/admin/export/export_screen.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
@@ -46,7 +49,9 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
+#include "platform/os/launch.h"
 #include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -463,6 +468,47 @@ TEST_F(WindowsQt, ASavedQueryDoubleClickedInTheQueryListReplacesTheSql) {
   qtui::TQtApplication::Flush();
   EXPECT_EQ(failed, "");
   EXPECT_EQ(base::Trim(builder->memSQL->Text()), "select * from Suppliers");
+}
+
+// Data Export as a person works it: a click on "Item Categories" in the tree, Next to the preview of its rows,
+// Next again and a file name, and the file holds the import's headings and the rows.
+TEST_F(WindowsQt, AnExportChosenInTheTreeIsPreviewedAndWrittenToTheFile) {
+  Company().Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT, CATTYPE) VALUES ('BOLTS', 'Bolts', 'NORMAL')");
+  os::SetDocumentOpener({"true"});
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("export-" + std::to_string(getpid()) + ".csv")).string();
+  ui::TOwned<admin::TfrmExport> form(ui::Create<admin::TfrmExport>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto* tree = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(form->tvExportList));
+  ASSERT_NE(tree, nullptr);
+  const QList<QTreeWidgetItem*> found = tree->findItems("Item Categories", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  tree->scrollToItem(found[0]);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+  qtui::TQtApplication::Flush();
+  ASSERT_NE(form->CurrentNode(), nullptr);
+  EXPECT_EQ(form->CurrentNode()->Text(), "Item Categories");
+  QTest::mouseClick(Renderer().WidgetOf(form->rbCSV), Qt::LeftButton);
+  QTest::mouseClick(Renderer().WidgetOf(form->btnNext), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsPreview);
+  auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(form->grdPreview));
+  ASSERT_NE(peer, nullptr);
+  EXPECT_EQ(peer->View()->model()->rowCount(), 1);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile(file);
+    QTest::mouseClick(Renderer().WidgetOf(form->btnNext), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find("Category"), std::string::npos) << written.str();
+  EXPECT_NE(written.str().find("BOLTS"), std::string::npos) << written.str();
+  os::SetDocumentOpener({});
+  std::filesystem::remove(file);
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
