@@ -38,6 +38,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/admin/pick_list.h"
 #include "core/ui/admin/query_params.h"
+#include "core/ui/dialogs/rename_filter_popup.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/screens/form_placement.h"
@@ -509,6 +510,42 @@ TEST_F(WindowsQt, AnExportChosenInTheTreeIsPreviewedAndWrittenToTheFile) {
   EXPECT_NE(written.str().find("BOLTS"), std::string::npos) << written.str();
   os::SetDocumentOpener({});
   std::filesystem::remove(file);
+}
+
+// "Set Filter" of the ID change history: a search value typed in small letters shows and is taken in capitals,
+// "Co&ntains" clicked, and Enter in the edit confirms as "&OK" does.
+TEST_F(WindowsQt, AFilterValueTypedAndConfirmedByEnterIsTakenInCapitals) {
+  std::string failed = "the filter pop-up did not show";
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    auto* popup = ShownOf<coreui::TfrmRenameFilterPopup>();
+    if (!popup) return;
+    failed.clear();
+    QTest::mouseClick(Renderer().WidgetOf(popup->rbContains), Qt::LeftButton);
+    auto* line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(popup->edtSearch));
+    if (!line) {
+      failed = "no edit for the search value";
+    } else {
+      QTest::mouseClick(line, Qt::LeftButton);
+      QTest::keyClicks(line, "bolt_1");
+      qtui::TQtApplication::Flush();
+      if (line->text() != "BOLT_1") failed = "the edit shows " + line->text().toStdString();
+      QTest::keyClick(line, Qt::Key_Return);
+      qtui::TQtApplication::Flush();
+    }
+    if (popup->Visible() && popup->ModalResult() == ui::mrNone) {
+      if (failed.empty()) failed = "Enter left the pop-up open";
+      popup->SetModalResult(ui::mrCancel);
+    }
+  });
+  const coreui::TRenameFilterPopupRec rec =
+      coreui::TfrmRenameFilterPopup::Execute("Old ID or New ID", 0, "", "Set History Filter", 30);
+  EXPECT_EQ(failed, "");
+  EXPECT_TRUE(rec.Confirmed);
+  EXPECT_EQ(rec.MatchMode, 1);
+  EXPECT_EQ(rec.SearchValue, "BOLT_1");
+  EXPECT_EQ(rec.LikePattern.find('%'), 0u) << rec.LikePattern;
+  EXPECT_NE(rec.LikePattern.find("^_"), std::string::npos) << rec.LikePattern;
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
