@@ -29,6 +29,7 @@
 
 #include "apps/screen_tests/screen_fixture.h"
 #include "areas/admin/export/export_screen.h"
+#include "areas/admin/queries/cmd_runner.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
@@ -546,6 +547,47 @@ TEST_F(WindowsQt, AFilterValueTypedAndConfirmedByEnterIsTakenInCapitals) {
   EXPECT_EQ(rec.SearchValue, "BOLT_1");
   EXPECT_EQ(rec.LikePattern.find('%'), 0u) << rec.LikePattern;
   EXPECT_NE(rec.LikePattern.find("^_"), std::string::npos) << rec.LikePattern;
+}
+
+// Run Command File as a person works it: the file's path typed into its box, "&Run", and the statements of the
+// file, two lines in one of them, committed with the message.
+TEST_F(WindowsQt, ACommandFileTypedIntoItsBoxRunsEveryStatementOnRun) {
+  const std::vector<std::string> statements = {
+      "INSERT INTO ICATEG (CATEGORY, DESCRIPT, CATTYPE)\r\nVALUES ('FIXED', 'Fixed', 'NORMAL')",
+      "UPDATE ICATEG SET DESCRIPT = 'Fixed up' WHERE CATEGORY = 'FIXED'"};
+  // The record file of a dataset of one memo field SqlCmd, without the version header.
+  std::string bytes;
+  auto i32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+  i32(1);
+  i32(0);
+  u16(16);
+  u16(6);
+  bytes += "SqlCmd";
+  for (const std::string& statement : statements) {
+    i32(static_cast<int32_t>(statement.size()));
+    bytes += statement;
+  }
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("fix-" + std::to_string(getpid()) + ".qcm")).string();
+  std::ofstream(file, std::ios::binary) << bytes;
+  ui::TOwned<admin::TfrmCmd> form(ui::Create<admin::TfrmCmd>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto* line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(form->edtFile));
+  ASSERT_NE(line, nullptr);
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClicks(line, QString::fromStdString(file));
+  qtui::TQtApplication::Flush();
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Command has been executed", ui::mrOk);
+    QTest::mouseClick(Renderer().WidgetOf(form->btnRun), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_EQ(Text("select DESCRIPT from ICATEG where CATEGORY = 'FIXED'"), "Fixed up");
+  EXPECT_FALSE(form->Visible()) << "the screen closes after the run";
+  std::filesystem::remove(file);
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
