@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include "areas/admin/export/export_screen.h"
 #include "areas/admin/queries/cmd_runner.h"
 #include "areas/admin/queries/export_query_builder.h"
+#include "areas/analysis/operations/inventory_list_dv.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
@@ -39,6 +41,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/admin/pick_list.h"
 #include "core/ui/admin/query_params.h"
+#include "core/ui/dataviews/data_view_grid_screen.h"
 #include "core/ui/dialogs/rename_filter_popup.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
@@ -588,6 +591,45 @@ TEST_F(WindowsQt, ACommandFileTypedIntoItsBoxRunsEveryStatementOnRun) {
   EXPECT_EQ(Text("select DESCRIPT from ICATEG where CATEGORY = 'FIXED'"), "Fixed up");
   EXPECT_FALSE(form->Visible()) << "the screen closes after the run";
   std::filesystem::remove(file);
+}
+
+// A data view's criteria as a person sets them: "Some" categories, one entry ticked in the list by its check
+// box, "&View"; the grid screen lists the items of that category only.
+TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
+  for (const char* category : {"BOLTS", "NUTS"})
+    Company().Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT, CATTYPE) VALUES (?, ?, 'NORMAL')",
+                      {std::string(category), std::string(category)});
+  Company().Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, UOM) VALUES "
+                    "('B1', 'Bolt', 'BOLTS', 'P', 'Active', 'EA')");
+  Company().Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, UOM) VALUES "
+                    "('N1', 'Nut', 'NUTS', 'P', 'Active', 'EA')");
+  ui::TOwned<analysis::TfrmInventoryListDataView> form(ui::Create<analysis::TfrmInventoryListDataView>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  QTest::mouseClick(Renderer().WidgetOf(form->Cat.rbSome), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(form->Cat.chkList));
+  ASSERT_TRUE(list && list->isVisible()) << "the Some list did not show";
+  const QList<QListWidgetItem*> nuts = list->findItems("NUTS", Qt::MatchExactly);
+  ASSERT_EQ(nuts.size(), 1);
+  const QRect row = list->visualItemRect(nuts[0]);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(form->Cat.chkList->Checked(form->Cat.chkList->Items().IndexOf("NUTS"))) << "the click ticked nothing";
+  std::vector<std::string> listed;
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    auto* grid = ShownOf<coreui::TfrmDataViewGridScreen>();
+    if (!grid) return;
+    auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(grid->gridDataView));
+    db::TDataSet* rows = grid->gridDataView->DataSet();
+    if (peer && rows)
+      for (rows->First(); !rows->Eof(); rows->Next()) listed.push_back(base::Trim(rows->FieldByName("ITEMCODE").AsString()));
+    grid->Close();
+  });
+  QTest::mouseClick(Renderer().WidgetOf(form->Buttons.btnView), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(listed, (std::vector<std::string>{"N1"}));
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
