@@ -1,5 +1,6 @@
 // Dialogs and fields of the sample company as a person meets them through the widgets: a refused password change
-// kept open for the correction, item IDs typed into the item fields of screens, and the options page of Main Setup.
+// kept open for the correction, item IDs typed into the item fields of screens, the options page of Main Setup, and
+// the columns of a CSV file mapped in an import's grid.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -11,12 +12,16 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTableView>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/admin/import/import_item_categories.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
@@ -485,6 +490,44 @@ TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline)
       EXPECT_EQ(image.pixelColor(edge), grey) << panel->Name() << " at " << edge.x() << "," << edge.y();
   }
   EXPECT_GE(panels, 2);
+}
+
+// An import's "Map Fields" page: the file's columns, named by their headings, are chosen in the "Your Data"
+// drop-down of each field's row, and Import writes the rows as mapped.
+TEST_F(PersonFieldsQt, AColumnChosenInTheYourDataDropDownIsTheOneImported) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("categories-" + std::to_string(getpid()) + ".csv")).string();
+  std::ofstream(file, std::ios::binary) << "Note,Code,Text\r\nignored,WIDGETS,Widgets and gadgets\r\n";
+  auto form = coreui::TfrmImportGUI::Create<admin::TfrmImportItemCategories>();
+  form->Show();
+  Activate(*form);
+  Click(form->btnNext);
+  TypeInto(form->edtFile, file);
+  Click(form->btnNext);
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsMapFields);
+  // The rows stand in the import's field order: Category, then Description.
+  const std::pair<int, std::string> choices[] = {{0, "Code"}, {1, "Text"}};
+  for (const auto& [row, heading] : choices) {
+    SCOPED_TRACE(heading);
+    ClickCell(form->grdFields, row, form->colYourData);
+    QTableView* view = View(form->grdFields);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down opened in the cell";
+    const int wanted = box->findText(QString::fromStdString(heading));
+    ASSERT_GT(wanted, 0) << heading << " is not among the file's columns";
+    while (box->currentIndex() < wanted) QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Shown(form->grdFields, row, form->colYourData), heading);
+  }
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Records successfully imported.", ui::mrOk);
+  Click(form->btnNext);
+  EXPECT_EQ(Text("select DESCRIPT from ICATEG where CATEGORY = 'WIDGETS'"), "Widgets and gadgets");
+  std::filesystem::remove(file);
 }
 
 }  // namespace

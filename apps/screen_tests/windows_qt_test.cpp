@@ -15,6 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableView>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -25,13 +29,20 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/admin/export/export_screen.h"
+#include "areas/admin/queries/cmd_runner.h"
 #include "areas/admin/queries/export_query_builder.h"
+#include "areas/analysis/operations/inventory_list_dv.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/users/user_setup.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/admin/pick_list.h"
+#include "core/ui/admin/query_params.h"
+#include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dialogs/rename_filter_popup.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/screens/form_placement.h"
@@ -43,7 +54,9 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
+#include "platform/os/launch.h"
 #include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -87,6 +100,13 @@ class WindowsQt : public screen_tests::TScreenCompanyTest {
     ui::TForm* form = ledger::TfrmFXRateHist::ShowHistory(0, 0, "USD");
     qtui::TQtApplication::Flush();
     return form;
+  }
+  // The shown form of the class, or null.
+  template <class T>
+  static T* ShownOf() {
+    for (ui::TForm* form : ShownForms())
+      if (auto* f = dynamic_cast<T*>(form)) return f;
+    return nullptr;
   }
   bool Shown(ui::TForm* form) {
     const std::vector<ui::TForm*> shown = ShownForms();
@@ -381,6 +401,237 @@ coreui::TRunTimeInputDialog* ShownInputDialog() {
 }
 
 // The one-value dialogs as a person answers them: the figure typed over the one shown, then Enter or a click.
+// The parameters of a query: a person double-clicks each value, types it and clicks "&Ok" without pressing
+// Enter first; every value typed, the last one still in its editor included, is the one the query is given.
+TEST_F(WindowsQt, EveryParameterValueTypedIntoThePromptReachesTheQuery) {
+  std::string failed = "the prompt did not show";
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    coreui::TfrmParam* prompt = ShownOf<coreui::TfrmParam>();
+    if (!prompt) return;
+    auto work = [&]() -> std::string {
+      auto* view = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(prompt->inspParams));
+      if (!view || view->topLevelItemCount() != 2) return "the prompt shows no two rows";
+      const char* typed[] = {"BOLT-M8", "Hex bolt"};
+      for (int row = 0; row < 2; ++row) {
+        const QRect cell = view->visualItemRect(view->topLevelItem(row));
+        const QPoint value(view->columnViewportPosition(1) + 10, cell.center().y());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, value);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, value);
+        qtui::TQtApplication::Flush();
+        QLineEdit* editor = view->viewport()->findChild<QLineEdit*>();
+        if (!editor) return "a double click on a value opened no editor";
+        QTest::keyClicks(editor, typed[row]);
+      }
+      QTest::mouseClick(Renderer().WidgetOf(prompt->btnOk), Qt::LeftButton);
+      return {};
+    };
+    failed = work();
+    qtui::TQtApplication::Flush();
+    if (!failed.empty() && prompt->Visible()) prompt->SetModalResult(ui::mrCancel);
+  });
+  db::TQuery query;
+  query.SQL = "select ITEMCODE from ITEM where ITEMCODE = :CODE and DESCRIPT = :NAME";
+  coreui::AskAndBindQueryParameters(query);
+  ASSERT_EQ(failed, "");
+  EXPECT_EQ(query.ParamByName("CODE").AsString(), "BOLT-M8");
+  EXPECT_EQ(query.ParamByName("NAME").AsString(), "Hex bolt");
+}
+
+// The SQL builder's "&Query List": a double click on a saved query in the pick list takes it, and its text
+// replaces the memo's.
+TEST_F(WindowsQt, ASavedQueryDoubleClickedInTheQueryListReplacesTheSql) {
+  for (const char* name : {"Items", "Suppliers"})
+    Company().Execute("INSERT INTO QUERIES (QUERYNAME, QUERYTEXT) VALUES (?, ?)",
+                      {std::string(name), std::string("select * from ") + name});
+  ui::TOwned<admin::TfrmExportQueryBuilder> builder(ui::Create<admin::TfrmExportQueryBuilder>(nullptr));
+  builder->SetSqlText("select 1 from RDB$DATABASE");
+  builder->Show();
+  qtui::TQtApplication::Flush();
+  std::string failed = "the pick list did not show";
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    coreui::TfrmPick1* pick = ShownOf<coreui::TfrmPick1>();
+    if (!pick) return;
+    failed.clear();
+    auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(pick->grdPick));
+    QTableView* view = peer ? peer->View() : nullptr;
+    if (!view || view->model()->rowCount() != 2) {
+      failed = "the pick list does not show the two saved queries";
+    } else {
+      const QPoint second = view->visualRect(view->model()->index(1, 0)).center();
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
+      QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
+      qtui::TQtApplication::Flush();
+    }
+    if (pick->Visible() && pick->ModalResult() == ui::mrNone) {
+      if (failed.empty()) failed = "the double click left the pick list open";
+      pick->SetModalResult(ui::mrCancel);
+    }
+  });
+  QTest::mouseClick(Renderer().WidgetOf(builder->btnQueryList), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(base::Trim(builder->memSQL->Text()), "select * from Suppliers");
+}
+
+// Data Export as a person works it: a click on "Item Categories" in the tree, Next to the preview of its rows,
+// Next again and a file name, and the file holds the import's headings and the rows.
+TEST_F(WindowsQt, AnExportChosenInTheTreeIsPreviewedAndWrittenToTheFile) {
+  Company().Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT, CATTYPE) VALUES ('BOLTS', 'Bolts', 'NORMAL')");
+  os::SetDocumentOpener({"true"});
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("export-" + std::to_string(getpid()) + ".csv")).string();
+  ui::TOwned<admin::TfrmExport> form(ui::Create<admin::TfrmExport>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto* tree = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(form->tvExportList));
+  ASSERT_NE(tree, nullptr);
+  const QList<QTreeWidgetItem*> found = tree->findItems("Item Categories", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(found.size(), 1);
+  tree->scrollToItem(found[0]);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found[0]).center());
+  qtui::TQtApplication::Flush();
+  ASSERT_NE(form->CurrentNode(), nullptr);
+  EXPECT_EQ(form->CurrentNode()->Text(), "Item Categories");
+  QTest::mouseClick(Renderer().WidgetOf(form->rbCSV), Qt::LeftButton);
+  QTest::mouseClick(Renderer().WidgetOf(form->btnNext), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsPreview);
+  auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(form->grdPreview));
+  ASSERT_NE(peer, nullptr);
+  EXPECT_EQ(peer->View()->model()->rowCount(), 1);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile(file);
+    QTest::mouseClick(Renderer().WidgetOf(form->btnNext), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_NE(written.str().find("Category"), std::string::npos) << written.str();
+  EXPECT_NE(written.str().find("BOLTS"), std::string::npos) << written.str();
+  os::SetDocumentOpener({});
+  std::filesystem::remove(file);
+}
+
+// "Set Filter" of the ID change history: a search value typed in small letters shows and is taken in capitals,
+// "Co&ntains" clicked, and Enter in the edit confirms as "&OK" does.
+TEST_F(WindowsQt, AFilterValueTypedAndConfirmedByEnterIsTakenInCapitals) {
+  std::string failed = "the filter pop-up did not show";
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    auto* popup = ShownOf<coreui::TfrmRenameFilterPopup>();
+    if (!popup) return;
+    failed.clear();
+    QTest::mouseClick(Renderer().WidgetOf(popup->rbContains), Qt::LeftButton);
+    auto* line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(popup->edtSearch));
+    if (!line) {
+      failed = "no edit for the search value";
+    } else {
+      QTest::mouseClick(line, Qt::LeftButton);
+      QTest::keyClicks(line, "bolt_1");
+      qtui::TQtApplication::Flush();
+      if (line->text() != "BOLT_1") failed = "the edit shows " + line->text().toStdString();
+      QTest::keyClick(line, Qt::Key_Return);
+      qtui::TQtApplication::Flush();
+    }
+    if (popup->Visible() && popup->ModalResult() == ui::mrNone) {
+      if (failed.empty()) failed = "Enter left the pop-up open";
+      popup->SetModalResult(ui::mrCancel);
+    }
+  });
+  const coreui::TRenameFilterPopupRec rec =
+      coreui::TfrmRenameFilterPopup::Execute("Old ID or New ID", 0, "", "Set History Filter", 30);
+  EXPECT_EQ(failed, "");
+  EXPECT_TRUE(rec.Confirmed);
+  EXPECT_EQ(rec.MatchMode, 1);
+  EXPECT_EQ(rec.SearchValue, "BOLT_1");
+  EXPECT_EQ(rec.LikePattern.find('%'), 0u) << rec.LikePattern;
+  EXPECT_NE(rec.LikePattern.find("^_"), std::string::npos) << rec.LikePattern;
+}
+
+// Run Command File as a person works it: the file's path typed into its box, "&Run", and the statements of the
+// file, two lines in one of them, committed with the message.
+TEST_F(WindowsQt, ACommandFileTypedIntoItsBoxRunsEveryStatementOnRun) {
+  const std::vector<std::string> statements = {
+      "INSERT INTO ICATEG (CATEGORY, DESCRIPT, CATTYPE)\r\nVALUES ('FIXED', 'Fixed', 'NORMAL')",
+      "UPDATE ICATEG SET DESCRIPT = 'Fixed up' WHERE CATEGORY = 'FIXED'"};
+  // The record file of a dataset of one memo field SqlCmd, without the version header.
+  std::string bytes;
+  auto i32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { bytes.append(reinterpret_cast<const char*>(&v), 2); };
+  i32(1);
+  i32(0);
+  u16(16);
+  u16(6);
+  bytes += "SqlCmd";
+  for (const std::string& statement : statements) {
+    i32(static_cast<int32_t>(statement.size()));
+    bytes += statement;
+  }
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("fix-" + std::to_string(getpid()) + ".qcm")).string();
+  std::ofstream(file, std::ios::binary) << bytes;
+  ui::TOwned<admin::TfrmCmd> form(ui::Create<admin::TfrmCmd>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto* line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(form->edtFile));
+  ASSERT_NE(line, nullptr);
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClicks(line, QString::fromStdString(file));
+  qtui::TQtApplication::Flush();
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Command has been executed", ui::mrOk);
+    QTest::mouseClick(Renderer().WidgetOf(form->btnRun), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_EQ(Text("select DESCRIPT from ICATEG where CATEGORY = 'FIXED'"), "Fixed up");
+  EXPECT_FALSE(form->Visible()) << "the screen closes after the run";
+  std::filesystem::remove(file);
+}
+
+// A data view's criteria as a person sets them: "Some" categories, one entry ticked in the list by its check
+// box, "&View"; the grid screen lists the items of that category only.
+TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
+  for (const char* category : {"BOLTS", "NUTS"})
+    Company().Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT, CATTYPE) VALUES (?, ?, 'NORMAL')",
+                      {std::string(category), std::string(category)});
+  Company().Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, UOM) VALUES "
+                    "('B1', 'Bolt', 'BOLTS', 'P', 'Active', 'EA')");
+  Company().Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, CATEGORY, MORP, ITEMSTATUS, UOM) VALUES "
+                    "('N1', 'Nut', 'NUTS', 'P', 'Active', 'EA')");
+  ui::TOwned<analysis::TfrmInventoryListDataView> form(ui::Create<analysis::TfrmInventoryListDataView>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  QTest::mouseClick(Renderer().WidgetOf(form->Cat.rbSome), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(form->Cat.chkList));
+  ASSERT_TRUE(list && list->isVisible()) << "the Some list did not show";
+  const QList<QListWidgetItem*> nuts = list->findItems("NUTS", Qt::MatchExactly);
+  ASSERT_EQ(nuts.size(), 1);
+  const QRect row = list->visualItemRect(nuts[0]);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(form->Cat.chkList->Checked(form->Cat.chkList->Items().IndexOf("NUTS"))) << "the click ticked nothing";
+  std::vector<std::string> listed;
+  QTimer::singleShot(0, [&] {
+    qtui::TQtApplication::Flush();
+    auto* grid = ShownOf<coreui::TfrmDataViewGridScreen>();
+    if (!grid) return;
+    auto* peer = dynamic_cast<qtui::TGridPeer*>(Renderer().PeerOf(grid->gridDataView));
+    db::TDataSet* rows = grid->gridDataView->DataSet();
+    if (peer && rows)
+      for (rows->First(); !rows->Eof(); rows->Next()) listed.push_back(base::Trim(rows->FieldByName("ITEMCODE").AsString()));
+    grid->Close();
+  });
+  QTest::mouseClick(Renderer().WidgetOf(form->Buttons.btnView), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(listed, (std::vector<std::string>{"N1"}));
+}
+
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
   struct Case {
     const char* typed;

@@ -98,12 +98,23 @@ std::string TSuppUtils::GetSuppCurrency(const std::string& supplier) {
       FirstText<TSuppUtils>("GetSuppCurrency", "SELECT FCURRENCY FROM SUPPLIER WHERE SUPPNAME = :ARG", supplier));
 }
 
-int TSuppUtils::GetSupplierStatus(const std::string& supplier) {
-  const base::Variant v = First<TSuppUtils>(
-      "GetSupplierStatus", "SELECT COALESCE(SUPPSTATUS, '') FROM SUPPLIER WHERE SUPPNAME = :ARG", supplier);
+namespace {
+int StatusCode(const base::Variant& v) {
   if (v.IsNull()) return 3;
   const std::string status = v.AsString();
   return status == "Active" ? 0 : status == "Non-Active" ? 1 : 2;
+}
+}  // namespace
+
+int TSuppUtils::GetSupplierStatus(const std::string& supplier) {
+  return StatusCode(First<TSuppUtils>(
+      "GetSupplierStatus", "SELECT COALESCE(SUPPSTATUS, '') FROM SUPPLIER WHERE SUPPNAME = :ARG", supplier));
+}
+
+int TSuppUtils::GetSupplierStatusUpper(const std::string& supplier) {
+  return StatusCode(First<TSuppUtils>("GetSupplierStatusUpper",
+                                      "SELECT FIRST 1 COALESCE(SUPPSTATUS, '') FROM SUPPLIER WHERE SUPPNAME_UPPER = :ARG",
+                                      base::UpperCase(base::TrimLeft(supplier))));
 }
 
 std::string TSuppUtils::GetPayMethodFromSuppPayType(const std::string& payType) {

@@ -45,6 +45,8 @@ class TSuppUtils : public core::TVyxQueryObj {
   static std::string GetEmail(const std::string& supplier);  // SUPPLIER.EMAIL, trimmed
   // 0 "Active", 1 "Non-Active", 2 any other status, 3 no such supplier.
   static int GetSupplierStatus(const std::string& supplier);
+  // The status of the supplier UpperExists finds: the name upper-cased, leading spaces dropped.
+  static int GetSupplierStatusUpper(const std::string& supplier);
   static std::string GetPayMethodFromSuppPayType(const std::string& payType);
   static bool Exists(const std::string& supplier);
   static bool UpperExists(const std::string& supplier);

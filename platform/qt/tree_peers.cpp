@@ -493,7 +493,21 @@ void TInspectorPeer::Fill() {
 void TInspectorPeer::Select(QTreeWidgetItem* item) { Inspector().FocusedRow = item->data(0, kNodeRole).toInt(); }
 
 void TInspectorPeer::DoubleClick(QTreeWidgetItem* item) {
-  if (item->flags() & Qt::ItemIsEditable) View()->editItem(item, 1);
+  if (!(item->flags() & Qt::ItemIsEditable)) return;
+  // The double click is a user action, after which the rows are built again; an editor opened now would go
+  // with its item, so it opens on the row as rebuilt.
+  const int row = item->data(0, kNodeRole).toInt();
+  QTimer::singleShot(0, this, [this, row] {
+    if (!Widget()) return;
+    if (pending_) Rebuild();
+    QTreeWidget* view = View();
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+      if (QTreeWidgetItem* it = view->topLevelItem(i); it->data(0, kNodeRole).toInt() == row) {
+        view->setCurrentItem(it);
+        view->editItem(it, 1);
+        return;
+      }
+  });
 }
 
 void TInspectorPeer::CheckToggled(QTreeWidgetItem* item) {

@@ -13,7 +13,7 @@ using purchasing::TSuppUtils;
 TfrmImportSuppliers::TfrmImportSuppliers(ui::TComponent* owner)
     : TfrmImportPartyBase(owner,
                           {"Supplier", "Supp", "Purchase", "Purch", "SUPPLIER", "SUPPNAME", "SUPPNAME_UPPER", "SUPPID",
-                           "SUPPSTATUS", true, &TSuppUtils::GetSupplierStatus, &TSuppUtils::UpperExists,
+                           "SUPPSTATUS", true, &TSuppUtils::GetSupplierStatusUpper, &TSuppUtils::UpperExists,
                            &TSuppUtils::GetTermsEOMByTerm, &TSuppUtils::GetTermsDaysByTerm},
                           {fidName, fidTradingName, fidTerms, fidType, fidCurrency, fidTaxCode, fidNotes, fidShipMethod,
                            fidCreateDate}) {}

@@ -1,5 +1,6 @@
 #include "core/ui/imports/import_gui.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -350,7 +351,25 @@ int TfrmImportGUI::DataRowCount() {
   return cbHeadingLine->Checked() ? std::max(0, rows - 1) : rows;
 }
 
+// A column picked from the cell's own drop-down writes only the cell's text, without the editor's change event,
+// so the row's column is read back from the text the cell shows.
+void TfrmImportGUI::TakeShownColumns() {
+  for (int row = 0; row < static_cast<int>(gridColumns_.size()); ++row) {
+    const base::Variant shown = grdFields->CellValue(row, colYourData);
+    const std::string name = shown.IsNull() ? std::string() : shown.AsString();
+    const int held = gridColumns_[static_cast<size_t>(row)];
+    auto same = [&](const TColumnEntry& e) { return e.Column == held && e.Name == name; };
+    if (std::any_of(columnList_.begin(), columnList_.end(), same)) continue;  // two headings may read alike
+    for (size_t k = 0; k < columnList_.size(); ++k)
+      if (columnList_[k].Name == name) {
+        memFields_DataValidate(row, static_cast<int>(k));
+        break;
+      }
+  }
+}
+
 void TfrmImportGUI::RunImport() {
+  TakeShownColumns();
   for (int i = 0; i < Dataset().FieldCount() && i < static_cast<int>(gridColumns_.size()); ++i) {
     const TImportField& f = Dataset().Field(i);
     if (f.Required && gridColumns_[static_cast<size_t>(i)] < 0) {

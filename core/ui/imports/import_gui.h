@@ -74,6 +74,7 @@ class TfrmImportGUI : public ui::TForm {
   void RunImport();
   bool CheckDuplicateMapping();
   void ApplyMapping();
+  void TakeShownColumns();
   void FlushLog();
   void LogResult(const core::TImportRuleResultRec& result);
   void ShowLog();

@@ -4,12 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "areas/admin/import/import_bom_references.h"
+#include "areas/admin/import/import_contacts.h"
+#include "areas/admin/import/import_cust_del_addr.h"
+#include "areas/admin/import/import_customers.h"
 #include "areas/admin/import/import_item_categories.h"
 #include "areas/admin/import/import_item_locations.h"
+#include "areas/admin/import/import_item_mrp.h"
+#include "areas/admin/import/import_item_sources.h"
+#include "areas/admin/import/import_items.h"
+#include "areas/admin/import/import_manufacturers.h"
+#include "areas/admin/import/import_prices.h"
+#include "areas/admin/import/import_suppliers.h"
 #include "areas/admin/import/tests/admin_import_fixture.h"
 #include "platform/os/launch.h"
 #include "platform/sheet/book.h"
@@ -287,6 +298,65 @@ TEST_F(ExportTest, AnExcelBookHoldsTheCaptionsAndTypedCells) {
   EXPECT_EQ(s.Value(2, 1), sheet::TValue::Num(10));
   EXPECT_EQ(s.Value(5, 1), sheet::TValue::Num(4));
   EXPECT_TRUE(s.Value(0, 2).IsEmpty());
+}
+
+TEST_F(ExportTest, EveryExportedHeadingIsAFieldOfItsImportButTheExportsOwnExtras) {
+  for (const char* module : {"Customers", "Suppliers", "Items"})
+    Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1, ADDFLABEL2, ADDFTYPE2) VALUES (?, 2, "
+         "'Region', 'T', 'Visited', 'D')",
+         {std::string(module)});
+  using Export = std::unique_ptr<admin::TExportObj> (*)();
+  using Import = std::unique_ptr<coreui::TfrmImportGUI> (*)();
+  struct Case {
+    const char* name;
+    Export build;
+    Import import;
+    std::vector<std::string> extras;
+  };
+  auto exportOf = []<class T>(T*) -> Export {
+    return [] {
+      std::unique_ptr<admin::TExportObj> e = std::make_unique<T>();
+      e->Refresh();
+      return e;
+    };
+  };
+  auto importOf = []<class T>(T*) -> Import {
+    return [] { return std::unique_ptr<coreui::TfrmImportGUI>(coreui::TfrmImportGUI::Create<T>()); };
+  };
+#define BRUL_PAIR(E, I) exportOf(static_cast<admin::E*>(nullptr)), importOf(static_cast<admin::I*>(nullptr))
+  const Case cases[] = {
+      {"Customers", BRUL_PAIR(TExportCustomers, TfrmImportCustomers), {}},
+      {"CustomerContacts", BRUL_PAIR(TExportCustomerContacts, TfrmImportCustomerContacts), {}},
+      {"CustomerDeliveryAddr", BRUL_PAIR(TExportCustomerDel, TfrmImportCustomerDelAddr), {}},
+      {"Suppliers", BRUL_PAIR(TExportSuppliers, TfrmImportSuppliers), {}},
+      {"SupplierContacts", BRUL_PAIR(TExportSupplierContacts, TfrmImportSupplierContacts), {}},
+      {"ItemLocations", BRUL_PAIR(TExportItemLocations, TfrmImportItemLocations), {"Status"}},
+      {"ItemCategories", BRUL_PAIR(TExportItemCategories, TfrmImportItemCategories), {}},
+      {"StockItems", BRUL_PAIR(TExportItems, TfrmImportItemsInitial), {"Average Cost", "Last Cost", "Status"}},
+      {"MRPSettingsMItems", BRUL_PAIR(TExportItemMRPMfg, TfrmImportItemMRPMfg),
+       {"Reorder Level", "Lead Days", "Custom to Order"}},
+      {"MRPSettingsPItems", BRUL_PAIR(TExportItemMRPPurch, TfrmImportItemMRPPurch), {"Reorder Level"}},
+      {"ItemSuppliers", BRUL_PAIR(TExportSupplierSources, TfrmImportSupplierSources), {}},
+      {"Manufacturers", BRUL_PAIR(TExportManufacturers, TfrmImportManufacturers), {}},
+      {"MfgrPartNumbers", BRUL_PAIR(TExportManufacturerSources, TfrmImportManufacturerSources), {}},
+      {"BasePrices", BRUL_PAIR(TExportBasePrices, TfrmImportBasePrices), {}},
+      {"QtyBreaksByPrice", BRUL_PAIR(TExportQtyBreaksByPrice, TfrmImportQtyBreaksByPrice), {}},
+      {"QtyBreaksByPercent", BRUL_PAIR(TExportQtyBreaksByPercent, TfrmImportQtyBreaksByPercent), {}},
+      {"BOMReferences", BRUL_PAIR(TExportBOMReferences, TfrmImportBOMReferences), {"BOM Parent"}},
+  };
+#undef BRUL_PAIR
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto e = c.build();
+    auto form = c.import();
+    std::vector<std::string> fields;
+    for (int i = 0; i < form->Dataset().FieldCount(); ++i) fields.push_back(form->Dataset().Field(i).Caption);
+    for (const std::string& caption : Captions(*e)) {
+      const bool known = std::find(fields.begin(), fields.end(), caption) != fields.end() ||
+                         std::find(c.extras.begin(), c.extras.end(), caption) != c.extras.end();
+      EXPECT_TRUE(known) << "\"" << caption << "\" is no field of the import";
+    }
+  }
 }
 
 TEST_F(ExportTest, LocationsAndCategoriesExportedAndImportedBackAreUnchanged) {

@@ -169,6 +169,24 @@ TEST_F(SupplierImportTest, AnInactiveCurrencyRefusesANewSupplierButNotANonActive
       << "an update writes the mapped columns only";
 }
 
+TEST_F(SupplierImportTest, TheCurrencyRuleFindsAnExistingSuppliersStatusWhateverTheLetterCase) {
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('Old Co', 'Non-Active', 'USD')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('Live Co', 'Active', 'USD')");
+  const struct {
+    const char* name;
+    bool refused;
+  } cases[] = {{"OLD CO", false}, {"  old co", false}, {"LIVE CO", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.refused) ExpectSuccess();
+    auto form = RunSuppliers(std::string("Supplier Name,Currency,Phone\r\n") + c.name + ",OLD,555\r\n");
+    const std::string refusal = std::string("Supplier ") + c.name + " has an inactive currency code (OLD)";
+    EXPECT_EQ(Results(*form) == std::vector<std::string>{"2:1:" + refusal}, c.refused);
+  }
+  EXPECT_EQ(Supplier("PHONE", "Old Co"), "555");
+  EXPECT_TRUE(Scalar("select PHONE from SUPPLIER where SUPPNAME = 'Live Co'").IsNull());
+}
+
 TEST_F(SupplierImportTest, ASupplierContactCanBecomeTheMainContact) {
   Exec("INSERT INTO SUPPLIER (SUPPNAME) VALUES ('Bolt Co')");
   ExpectSuccess();
