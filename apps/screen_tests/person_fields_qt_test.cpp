@@ -71,6 +71,7 @@ class PersonFieldsQt : public TSampleQtTest {
     Click(transfer->rbItem);
     ClickEditButton(transfer->edtItem);
     ASSERT_TRUE(lookup->InHost());
+  }
   // The open screen of that class, the menu command opened.
   template <class F>
   static F* OpenForm() {
