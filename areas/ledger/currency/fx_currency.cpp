@@ -154,6 +154,14 @@ TfrmFXCurrency::TfrmFXCurrency(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     const ui::TGridHitInfo hit = gridMast_->HitTest(x, y);
     if (hit.Kind == ui::TGridHitKind::htCell && hit.Column == colAction) gridMast_ActionClick();
   };
+  gridMast_->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
+    int row = -1;
+    ui::TGridColumn* column = nullptr;
+    const bool onAction = gridMast_->CellAt(x, y, row, column) && column == colAction;
+    gridMast_->SetCursor(onAction ? ui::crHandPoint : ui::crDefault);
+    gridMast_->SetHint(onAction ? "Update the currency and exchange rate." : "");
+    gridMast_->ShowHint = onAction;
+  };
 
   Progress = ui::Create<coreui::TfrmProgressBar>(this);
   ShowHomeCaptions();

@@ -487,6 +487,9 @@ void TfrmGLMassChange::tmrFocusTimer() {
   const bool newFocused = within(focus, {treeNew, btnNewDelete});
   treeOld->SetColor(oldFocused ? ui::clInfoBk : ui::clWindow);
   treeNew->SetColor(newFocused ? ui::clInfoBk : ui::clWindow);
+  // Output prints the existing list while it has the focus, else the standard one.
+  btnOutput2->SetHint(treeOld->Focused() ? "Output the Existing COA" : "Output Standard COA");
+  btnOutput2->ShowHint = true;
   if (Conversion.Existing.empty() || Posting) return;
   for (ui::TButton* b : {btnOldUndo, btnOldDelete, btnOldAdd}) b->SetEnabled(oldFocused);
   btnNewDelete->SetEnabled(newFocused);

@@ -187,6 +187,19 @@ TEST_F(COAConversion, TheExistingListKeepsTheUsersSortAndShadesTheDecidedLines) 
   EXPECT_EQ(Old(s, "C")->Color, ui::clNone);
 }
 
+TEST_F(COAConversion, TheOutputButtonNamesTheListItWillPrint) {
+  Account("A");
+  auto* s = Open();
+  s->Show();
+  s->treeOld->SetFocus();
+  s->tmrFocus->Fire();
+  EXPECT_EQ(s->btnOutput2->Hint(), "Output the Existing COA");
+  EXPECT_TRUE(s->btnOutput2->ShowHint);
+  s->treeNew->SetFocus();
+  s->tmrFocus->Fire();
+  EXPECT_EQ(s->btnOutput2->Hint(), "Output Standard COA");
+}
+
 TEST_F(COAConversion, ASavedSessionResumesWhatStillFits) {
   for (const char* code : {"A1", "A2", "A3", "D1", "D2", "E1", "E2", "E3", "E4", "E5", "E6", "E7"}) Account(code);
   auto* s = Open();

@@ -213,6 +213,17 @@ TEST_F(CurrencyTable, UpdatingTheRateAndTheHomeSymbol) {
   };
   f->actEditMaster->Execute();
   EXPECT_EQ(Text("select CURSYMBOL from CURCODES where CURCODE = 'USD'"), "US$");
+  // The row's edit picture shows the hand and says what a click on it does.
+  ui::TDBGrid& grid = *f->gridMast_;
+  const ui::TRect action = grid.CellRect(0, f->colAction);
+  grid.UserMouseMove(0, action.Left + 2, action.Top + 2);
+  EXPECT_EQ(grid.Cursor(), ui::crHandPoint);
+  EXPECT_EQ(grid.Hint(), "Update the currency and exchange rate.");
+  EXPECT_TRUE(grid.ShowHint);
+  const ui::TRect code = grid.CellRect(0, f->colCode);
+  grid.UserMouseMove(0, code.Left + 2, code.Top + 2);
+  EXPECT_EQ(grid.Cursor(), ui::crDefault);
+  EXPECT_FALSE(grid.ShowHint);
   EXPECT_EQ(core::RegionalFormats().CurrencyString, "US$");
   // A zero rate is refused and the dialog stays.
   onEdit = [](TfrmFXCurrencyEditPopup& d) {
