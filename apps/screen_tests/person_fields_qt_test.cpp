@@ -252,6 +252,8 @@ TEST_F(PersonFieldsQt, TheDatePickerOpensOnItsCalendarAndWritesTheDayChosen) {
   EXPECT_TRUE(coreui::PickDateIntoField(dates.Fields(0), 100, 100, "FrmJobs"));
   EXPECT_TRUE(opened) << "the calendar did not open";
   EXPECT_EQ(base::DateOf(dates.Fields(0).AsDateTime()), base::DateOf(ui::Application().Now()) + 1);
+}
+
 // Sales > Customers, the first customer's Detail page: the web address, the statement and e-mail flags, and on the
 // sheets below them the notes, the order and shipping fields and the bank details are typed or ticked there and
 // stored on Close; the terms' days and month end are shown but not typed.
@@ -400,6 +402,8 @@ TEST_F(PersonFieldsQt, TheMailTimeoutOfMainSetupKeepsToOneToThreeHundredSeconds)
   ChooseMenu(main, {"Admin", "Main Setup"});
   EXPECT_EQ(shown, "300");
   EXPECT_EQ(Text("select EMAILTIMEOUT from SETUP"), "300");
+}
+
 // Utilities > User-Defined Fields: the sample's modules have never set their field types, and such a field is
 // a text field without a list: its "Date Field" and "Validate" boxes show clear, not half-set. Ticked by a
 // person, "Date Field" reads "D" and takes the "Validate" box away; the other field saved untouched is a text
