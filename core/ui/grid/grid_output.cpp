@@ -650,7 +650,8 @@ void TFrmGridBaseOutput::BuildMenusAndTools() {
            {actGridSettings, "preferences-system"},
            {actApplyBestFit, "zoom-fit-best"},
            {actCollapseGroups, "go-up"},
-           {actExpandGroups, "go-down"}})
+           {actExpandGroups, "go-down"},
+           {actExit, "window-close"}})
     a->SetImageIndex(imgActions->Add(ui::TPicture::ThemeIcon(icon, 16)));
 
   auto tool = [this](ui::TToolBar* bar, ui::TAction* a, ui::TToolButtonStyle style) {
