@@ -15,9 +15,10 @@ bool IsBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
 
-// The first column of every row of the job's statement, in the statement's order.
+// The first column of every row of the job's statement, in the statement's order; flagged: those of the rows
+// where any further column is set.
 std::vector<double> ReadNumbers(db::TDatabase* database, const std::string& sql, const std::string& jobNo,
-                                std::vector<double>* flaggedWhenSecondSet = nullptr) {
+                                std::vector<double>* flagged = nullptr) {
   std::vector<double> values;
   db::TQuery query;
   query.SetDatabase(database);
@@ -26,7 +27,12 @@ std::vector<double> ReadNumbers(db::TDatabase* database, const std::string& sql,
   query.Open();
   for (; !query.Eof(); query.Next()) {
     values.push_back(query.Fields(0).AsFloat());
-    if (flaggedWhenSecondSet && !query.Fields(1).IsNull()) flaggedWhenSecondSet->push_back(values.back());
+    if (!flagged) continue;
+    for (int i = 1; i < query.FieldCount(); ++i)
+      if (!query.Fields(i).IsNull()) {
+        flagged->push_back(values.back());
+        break;
+      }
   }
   query.Close();
   return values;
@@ -58,8 +64,9 @@ void TPickCharFixObj::BuildTrxnList() {
   const std::vector<double> streams[3] = {
       ReadNumbers(database_, "select ITEMHUNO from PICKCHAR where JOBNO = :JOBNO order by ITEMHUNO", jobNo_),
       ReadNumbers(database_, "select UNIID from SHIPMASTER where JOBNO = :JOBNO order by UNIID", jobNo_),
-      ReadNumbers(database_, "select REFNO, REVERSED_LINK from INVOICE where JOBNO = :JOBNO order by REFNO", jobNo_,
-                  &creditMemos_)};
+      ReadNumbers(database_,
+                  "select REFNO, REVERSAL_LINK, REVERSED_LINK from INVOICE where JOBNO = :JOBNO order by REFNO", jobNo_,
+                  &billsNoPicks_)};
   size_t at[3] = {0, 0, 0};
   trxns_.clear();
   for (;;) {
@@ -90,7 +97,7 @@ void TPickCharFixObj::ApplyTrxns() {
           if (b->ShipUni == -1.0) b->ShipUni = trxn->Uni;
         break;
       case TCharTrxn::Invoice:
-        if (std::find(creditMemos_.begin(), creditMemos_.end(), trxn->Uni) != creditMemos_.end())
+        if (std::find(billsNoPicks_.begin(), billsNoPicks_.end(), trxn->Uni) != billsNoPicks_.end())
           break;
         for (auto& b : buckets_)
           if (b->InvUni == -1.0 && (!usesShipping_ || b->ShipUni != -1.0)) b->InvUni = trxn->Uni;

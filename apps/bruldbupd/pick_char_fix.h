@@ -45,7 +45,8 @@ class TPickCharFixObj {
   bool usesShipping_ = false;
   std::vector<std::unique_ptr<TCharTrxn>> trxns_;
   std::vector<std::unique_ptr<TCharBucket>> buckets_;
-  std::vector<double> creditMemos_;  // REFNOs of the job's credit memos, which bill no picks
+  // REFNOs of the job's invoices reversed later and of its credit memos: neither bills a pick.
+  std::vector<double> billsNoPicks_;
 };
 
 class TPickCharFixAllObj {

@@ -85,6 +85,7 @@ std::string TfrmSelPeriod::Execute(db::TDatabase& database) {
 
 TfrmMainGLJOUR::TfrmMainGLJOUR(ui::TComponent* owner, const std::string& code)
     : TfrmReportWindow("TfrmMainGLJOUR", "GL Journal Report", owner) {
+  SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
   SetClientWidth(640);
   SetClientHeight(470);
   lblMode = MakeCaptioned<ui::TLabel>(this, this, "lblMode", code, 600, 0, 40);

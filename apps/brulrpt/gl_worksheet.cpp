@@ -48,6 +48,7 @@ const TPostingClass (&PostingClasses())[10] {
 }
 
 TfrmMainPEW::TfrmMainPEW(ui::TComponent* owner) : TfrmReportWindow("TfrmMainPEW", "GL Posting Worksheet", owner) {
+  SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
   SetClientWidth(540);
   SetClientHeight(330);
   Dates = MakeDateChoice(this, "Trans", "Transaction Dates ", 8, false);

@@ -28,9 +28,11 @@ class PickCharFix : public testing_support::DbTest {
   void Ship(double uni, const std::string& job) {
     Company().Execute("INSERT INTO SHIPMASTER (UNIID, JOBNO) VALUES (?, ?)", {uni, job});
   }
-  void Invoice(double refNo, const std::string& job, const std::string& subNo, bool creditMemo = false) {
-    Company().Execute("INSERT INTO INVOICE (REFNO, JOBNO, SUBNO, REVERSED_LINK) VALUES (?, ?, ?, ?)",
-                      {refNo, job, subNo, creditMemo ? base::Variant(1.0) : base::Variant::Null()});
+  void Invoice(double refNo, const std::string& job, const std::string& subNo, bool creditMemo = false,
+               bool reversed = false) {
+    Company().Execute("INSERT INTO INVOICE (REFNO, JOBNO, SUBNO, REVERSED_LINK, REVERSAL_LINK) VALUES (?, ?, ?, ?, ?)",
+                      {refNo, job, subNo, creditMemo ? base::Variant(1.0) : base::Variant::Null(),
+                       reversed ? base::Variant(1.0) : base::Variant::Null()});
   }
   SubNos Run() {
     dbupd::TPickCharFixAllObj fix(&Company());
@@ -72,6 +74,23 @@ TEST_F(PickCharFix, WithoutShippingEachInvoiceTakesTheEarlierUntakenPicks) {
   Pick(5, "JN", 70);
   Invoice(80, "JN", "CM", true);  // a credit memo bills nothing
   EXPECT_EQ(Run(), (SubNos{{1, "A"}, {2, "B"}, {3, "B"}, {4, "C"}, {5, "null"}}));
+}
+
+// An invoice reversed later billed nothing that stands: its picks wait for the next invoice that was not reversed,
+// past the credit memo that reversed it.
+TEST_F(PickCharFix, AReversedInvoiceLeavesItsPicksToTheNextInvoice) {
+  for (bool usesShipping : {false, true}) {
+    SCOPED_TRACE(usesShipping);
+    const std::string job = usesShipping ? "RS" : "RN";
+    const double base = usesShipping ? 100 : 0;
+    Job(job, usesShipping);
+    Pick(base + 1, job, base + 10);
+    Ship(base + 15, job);
+    Invoice(base + 20, job, job + "-REV", false, true);
+    Invoice(base + 30, job, job + "-CM", true);
+    Invoice(base + 40, job, job + "-NEW");
+  }
+  EXPECT_EQ(Run(), (SubNos{{1, "RN-NEW"}, {101, "RS-NEW"}}));
 }
 
 TEST_F(PickCharFix, JobsWithoutPicksAreLeftAsTheyAre) {

@@ -177,6 +177,11 @@ TEST_F(ReportRunner, EveryReportCodeOpensItsOwnWindow) {
       ASSERT_NE(window, nullptr);
       EXPECT_EQ(window->ClassName(), known->WindowClass);
       EXPECT_EQ(window->lblNotice, nullptr);
+      // The posting worksheet and the journal windows keep their size: minimise and close, no maximise.
+      const std::string c = code;
+      if (c == "PEW" || c == "GLJOUR" || c == "GLPESUMM") {
+        EXPECT_EQ(window->BorderIcons(), static_cast<ui::TBorderIcons>(ui::biSystemMenu | ui::biMinimize));
+      }
       for (int i = 0; i < window->ComponentCount(); ++i)
         if (auto* label = dynamic_cast<ui::TLabel*>(window->Components(i))) {
           EXPECT_EQ(label->Caption().find("not available"), std::string::npos) << label->Name();
