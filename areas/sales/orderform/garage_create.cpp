@@ -398,6 +398,8 @@ void TfrmJobs::ShowNewJob(const std::string& jobNo, const std::string& status) {
   if (qryJobs.Locate("JOBNO", base::Variant(jobNo))) {
     dbgJobsClick();
     tnJobs->UserSelectPage(tbsHeader);
+    // A new order is named first.
+    if (dbeJobName->CanFocus()) dbeJobName->SetFocus();
   } else if (qryJobs.Active()) {
     qryJobs.First();
     dbgJobsClick();

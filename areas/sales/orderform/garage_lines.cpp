@@ -396,6 +396,9 @@ bool TfrmJobs::CanAddLines() {
 void TfrmJobs::bbnAddLineClick() {
   if (!CanAddLines()) return;
   const std::string& mode = core::CurrentJobListMode;
+  // A narrowed view may hide the columns a new line is typed into.
+  for (ui::TRadioGroup* view : {RadioGroupNormal, RadioGroupSale})
+    if (view->Visible()) view->SetItemIndex(0);
   if (!tblJobdet.Active()) tblJobdet.Open();
   std::string stage;
   if (mode == "MakeJobs") {
@@ -410,6 +413,15 @@ void TfrmJobs::bbnAddLineClick() {
   if (dbJobDetl->CanFocus()) dbJobDetl->SetFocus();
   dbJobDetl->SetFocusedColumn(dbJobDetlREFID);
   refVisited_ = true;
+  // Added while the outputs are shown, the line is an output (else the view would hide it); the operation's
+  // first one is its primary output.
+  if (mode == "MakeJobs" && IOPanel->Visible() && RadioGroup1->ItemIndex() == 1) {
+    const bool hasLines = core::RoutineHasRow("select 1 from JOBDETL where OPERUNIID = :OPERUNIID",
+                                              {{"OPERUNIID", tblOperations.FieldByName("UNIID").AsFloat()}});
+    tblJobdet.FieldByName("INOUT").SetAsString("Output");
+    tblJobdet.FieldByName("COSTRATIO").SetAsFloat(0);
+    tblJobdet.FieldByName("PRIMOUT").SetAsString(hasLines ? "F" : "T");
+  }
 }
 
 void TfrmJobs::tblJobdet_NewRecord() {

@@ -344,6 +344,12 @@ void TfrmJobCopyDetail::LoadTemplates() {
       "select * from JOBS where JOBSTATS = 'TEMPLATE' and jobtype in (Select JOBTYPE from JOBTYPE where "
       "CLASSGROUP = :ClassGroup) order by jobno",
       core::TJobUtils::GetJobClassGroup(Info.jobNo));
+  // After its named columns the list shows the rest of the template's header (notes, addresses, dates, status,
+  // type), so templates of one customer can be told apart.
+  for (int i = 0; i < qryTemplate_.FieldCount(); ++i) {
+    const std::string& field = qryTemplate_.Fields(i).FieldName;
+    if (!grdTemplate->ColumnByFieldName(field)) grdTemplate->CreateColumn(field);
+  }
   quantity->SetText(base::FormatFloat(",#.####;", core::TJobUtils::GetFirstLineQty(Info.jobNo)));
 }
 

@@ -44,6 +44,8 @@ TfrmSODateEditPopupBase::TfrmSODateEditPopupBase(ui::TComponent* owner) : coreui
   edtNewDate->SetParent(this);
   edtNewDate->SetBounds(136, 192, 120, 22);
   edtNewDate->OnChange = [this](ui::TComponent*) { UpdateSaveButton(); };
+  // An empty or invalid date keeps the focus in the edit.
+  edtNewDate->OnExit = [this](ui::TComponent*) { EditedDate(); };
   btnSave = coreui::MakeButton(this, this, "btnSave", "&Save", "", 96, 226);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 188, 226);
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };

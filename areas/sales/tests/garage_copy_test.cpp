@@ -339,6 +339,11 @@ TEST_F(LineCopyTest, TheCopyCommandOffersATemplateOfTheClassGroupAndShowsItsLine
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Line Details have been transferred", ui::mrOk);
   modal.On<TfrmJobCopyDetail>([](TfrmJobCopyDetail& f) {
     EXPECT_EQ(f.qryTemplate_.RecordCount(), 1);
+    EXPECT_EQ(f.grdTemplate->Columns(0)->Caption(), "Job Template");
+    EXPECT_EQ(f.grdTemplate->Columns(1)->Caption(), "Template Name");
+    for (const char* field : {"JOBNOTES", "CUSTADD1", "STARDATE", "ENDDATE", "JOBSTATS", "JOBTYPE"})
+      EXPECT_NE(f.grdTemplate->ColumnByFieldName(field), nullptr) << field;
+    EXPECT_EQ(f.grdTemplate->ColumnCount(), f.qryTemplate_.FieldCount());  // each header column once
     EXPECT_EQ(f.quantity->Text(), "5");  // the primary output quantity of the order
     f.quantity->SetText("2");
     f.btnTransfer->UserClick();

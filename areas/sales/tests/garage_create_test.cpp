@@ -111,6 +111,7 @@ TEST_F(GarageCreate, AnOrderIsNumberedFromItsTypeFilledFromItsCustomerAndShown) 
   EXPECT_EQ(Count("select count(*) from JOBSTATS where JOBNO = ? and JOBTOST = 'ORDERED'", no), 1);
   EXPECT_EQ(Count("select count(*) from OPERATIONS where JOBNO = ?", no), 1);  // the default operation
   EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsHeader);
+  EXPECT_EQ(form->ActiveControl(), form->dbeJobName) << "the new order's name is typed first";
   EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), no);
 }
 
@@ -442,6 +443,7 @@ TEST_F(GarageNewJob, AConfirmedJobIsSavedAndShownOnTheHeader) {
   EXPECT_EQ(Col(no, "JOBTYPE"), "MJ");
   EXPECT_EQ(Text(Company(), "select sum(QTY) from JOBDETL where JOBNO = ? and REFID = 'C1'", {no}), "2.5");  // 2 a batch of 4
   EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsHeader);
+  EXPECT_EQ(form->ActiveControl(), form->dbeJobName);
   EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), no);
   EXPECT_EQ(sales::TfrmJobs::NewOrderRequest().CopyKind, "BOM");
 }

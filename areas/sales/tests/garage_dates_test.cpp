@@ -223,6 +223,13 @@ TEST_F(LineDatesTest, TheRequiredDateEditRefusesAnEmptyOrInvalidText) {
   } catch (const core::EVyxError& e) {
     EXPECT_STREQ(e.what(), "\"soon\" is not a valid date.");
   }
+  // Leaving the edit is refused the same way, and the focus stays in it.
+  popup->SetActiveControl(popup->edtNewDate);
+  EXPECT_THROW(popup->SetActiveControl(popup->btnSave), core::EVyxError);
+  EXPECT_EQ(popup->ActiveControl(), popup->edtNewDate);
+  popup->edtNewDate->SetText(base::DateToStr(base::TDateTime(47001)));
+  popup->SetActiveControl(popup->btnSave);
+  EXPECT_EQ(popup->ActiveControl(), popup->btnSave);
 }
 
 }  // namespace

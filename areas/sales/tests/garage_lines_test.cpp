@@ -702,4 +702,35 @@ TEST_F(GarageLines, ALineOfAJobAnotherUserClosedMeanwhileIsRefusedUntilItIsOpenA
   EXPECT_DOUBLE_EQ(std::stod(Text(Company(), "select QTY from JOBDETL where JOBNO = 'S1'")), 5);
 }
 
+TEST_F(GarageLines, ANewLineIsTypedInTheFullViewAndAnOutputsLineIsAnOutput) {
+  AddOrder("S1");
+  Open("S1");
+  form->RadioGroupSale->SetItemIndex(2);  // the prices view hides the quantity
+  ASSERT_FALSE(form->dbJobDetlQTY->Visible());
+  form->bbnAddLineClick();
+  EXPECT_EQ(form->RadioGroupSale->ItemIndex(), 0);  // "All"
+  EXPECT_EQ(form->dbJobDetl->FocusedColumn(), form->dbJobDetlREFID);
+  EXPECT_EQ(Line().FieldByName("INOUT").AsString(), "Input");
+  Line().Cancel();
+
+  core::CurrentJobListMode = "MakeJobs";
+  Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('MS', 'Make Jobs', 'To-Stock')");
+  operation_ = 200;
+  AddOrder("M1", "RELEASED", "ACME", "MS");
+  form = std::make_unique<TfrmJobs>();
+  Open("M1");
+  ASSERT_TRUE(form->IOPanel->Visible());
+  form->RadioGroup1->SetItemIndex(1);  // the outputs
+  // The operation's first line is its primary output, a later one not.
+  for (const char* primary : {"T", "F"}) {
+    form->bbnAddLineClick();
+    ASSERT_EQ(Line().State(), db::TDataSetState::dsInsert);
+    EXPECT_EQ(Line().FieldByName("INOUT").AsString(), "Output") << primary;
+    EXPECT_DOUBLE_EQ(Num("COSTRATIO"), 0);
+    EXPECT_EQ(Line().FieldByName("PRIMOUT").AsString(), primary);
+    Line().Cancel();
+    if (std::string(primary) == "T") AddLine("M1", 1, "Stock", "PUMP", 1, 20);
+  }
+}
+
 }  // namespace
