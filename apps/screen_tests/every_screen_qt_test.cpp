@@ -163,6 +163,8 @@ class EveryScreenQt : public screen_tests::TScreenCompanyTest {
       "TfrmARAgingDataView.edtAgeMax1",
       "TfrmARAgingDataView.edtAgeMax2",
       "TfrmARAgingDataView.edtAgeMax3",
+      // The lines' tax column takes the company's name for its tax, which in the sample is "GST", as its field.
+      "TfrmPurchase.detailGrid column GST",
   };
 
   ui::TForm* main_ = nullptr;

@@ -138,8 +138,8 @@ void TfrmJobs::BuildHeaderControls() {
   btnSOtoQuote->SetBounds(548, 32, 60, 22);
   btnSOtoQuote->SetVisible(false);
   // Where the order came from: typed, planned by MRP or converted from a quote.
-  coreui::MakeLabel(this, TabMain, "lblSourceCaption", "Source", 404, 120, 64);
-  lblCreationSource = coreui::MakeLabel(this, TabMain, "lblCreationSource", "", 472, 120, 136);
+  coreui::MakeLabel(this, TabMain, "lblSourceCaption", "Source", 404, 146, 64);
+  lblCreationSource = coreui::MakeLabel(this, TabMain, "lblCreationSource", "", 472, 146, 136);
 
   // The header's Outputs tab: what a to-stock job makes, with the revision each output is built to.
   TabOutputs = ui::Create<ui::TTabSheet>(this);
