@@ -368,6 +368,31 @@ TEST_F(DmBomTest, ChangingABillToPhantomResetsTheItemOnce) {
   EXPECT_EQ(Statements("UPDATE BOMLIST").size(), 1u);
 }
 
+TEST_F(DmBomTest, SavingTheCurrentRevisionWithABatchAboveOneSetsTheItemsRunSize) {
+  struct Case {
+    const char* method;
+    double batch;
+    int itemUpdates;
+    int runSize;
+  } cases[] = {{"A", 5, 1, 5}, {"A", 1, 0, 7}, {"B", 5, 0, 7}};
+  Bills(1);
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE, DESCRIPT) VALUES "
+       "(915000, 900001, 'B', 'P', 1, 'P01', 'Rev B')");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " batch " + std::to_string(c.batch));
+    Exec("UPDATE BOMMASTER SET COMPBATCH = 1, DESCRIPT = 'Rev'");
+    Exec("UPDATE ITEM SET OMULTI = 7, STDCOSTQTY = 7 WHERE ITEMCODE = 'P01'");
+    OpenFirst(0);
+    ASSERT_TRUE(dm_->LocateMethod(std::string(c.method) == "A" ? 910001 : 915000));
+    dm_->SetFloat(L::blMethod, "COMPBATCH", c.batch);
+    dm_->SetString(L::blMethod, "DESCRIPT", "Rev changed");
+    dm_->SaveLevel(L::blMethod);
+    EXPECT_EQ(Statements("UPDATE ITEM").size(), static_cast<size_t>(c.itemUpdates));
+    EXPECT_EQ(Count("SELECT OMULTI N FROM ITEM WHERE ITEMCODE = 'P01'"), c.runSize);
+    EXPECT_EQ(Count("SELECT STDCOSTQTY N FROM ITEM WHERE ITEMCODE = 'P01'"), c.runSize);
+  }
+}
+
 TEST_F(DmBomTest, AFailedSaveWritesNothingAndKeepsTheChangesForTheNextSave) {
   Bills(1);
   Routing();
