@@ -434,6 +434,29 @@ TEST_F(DmBomTest, AFailedSaveWritesNothingAndKeepsTheChangesForTheNextSave) {
   EXPECT_FALSE(dm_->HasPendingChanges());
 }
 
+TEST_F(DmBomTest, ASaveWhileAnotherTransactionIsOpenIsRefusedAndKeepsTheChanges) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  dm_->SetString(L::blStage, "DESCRIPT", "Cutting");
+  dm_->GetDataSet(L::blStage).Post();
+  db::TDatabase &database = core::getDatabase(nullptr);
+  database.StartTransaction();
+  try {
+    dm_->SaveLevel(L::blStage);
+    ADD_FAILURE() << "the save passed";
+  } catch (const base::Exception &e) {
+    EXPECT_STREQ(e.what(), "There is currently a pending transaction.");
+  }
+  EXPECT_TRUE(dm_->LastStatements().empty());
+  database.Rollback();
+  EXPECT_EQ(TDmBom::GetRowState(dm_->GetDataSet(L::blStage)), brsEdited);
+  dm_->SaveLevel(L::blStage);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Cutting'"), 1);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+}
+
 TEST_F(DmBomTest, TasksChangedOnTwoSequencesAreStashedShownAgainAndSavedTogether) {
   Bills(1);
   Routing();
