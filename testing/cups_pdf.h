@@ -38,25 +38,8 @@ inline std::string CupsPdfQueue(const std::vector<std::string>& printers, std::s
   return {};
 }
 
-// The newest PDF cups-pdf wrote: into the job owner's ~/PDF, or its anonymous folder.
-inline std::filesystem::path NewestCupsPdf() {
-  std::vector<std::string> folders;
-  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
-  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
-  std::filesystem::path best;
-  auto when = std::filesystem::file_time_type::min();
-  for (const std::string& folder : folders) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
-        when = e.last_write_time();
-        best = e.path();
-      }
-  }
-  return best;
-}
-
-// The PDFs cups-pdf wrote after `before` (newest first).
+// The PDFs cups-pdf wrote after `before` (all of them when `before` is empty), newest first: into the job
+// owner's ~/PDF, or its anonymous folder.
 inline std::vector<std::filesystem::path> CupsPdfsAfter(const std::filesystem::path& before) {
   std::vector<std::string> folders;
   if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
@@ -68,10 +51,16 @@ inline std::vector<std::filesystem::path> CupsPdfsAfter(const std::filesystem::p
     for (const auto& e : std::filesystem::directory_iterator(folder, ec))
       if (e.path().extension() == ".pdf" && e.path() != before && e.last_write_time() >= since)
         found.emplace_back(e.last_write_time(), e.path());
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
   std::vector<std::filesystem::path> paths;
   for (const auto& f : found) paths.push_back(f.second);
   return paths;
+}
+
+// The newest PDF cups-pdf wrote; empty when there is none.
+inline std::filesystem::path NewestCupsPdf() {
+  const std::vector<std::filesystem::path> all = CupsPdfsAfter({});
+  return all.empty() ? std::filesystem::path() : all.front();
 }
 
 // The PDF cups-pdf writes after `before`, once it is whole (20 s at most each); empty when none came. `pages`
