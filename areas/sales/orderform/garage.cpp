@@ -7,6 +7,7 @@
 
 #include "areas/sales/orderform/garage_setup.h"
 #include "areas/sales/prices/value_discount.h"
+#include "areas/shell/mainwin/main_menu.h"
 #include "areas/shell/setup/text_client.h"
 #include "areas/shell/startup/splash.h"
 #include "areas/shell/users/user_session.h"
@@ -336,6 +337,13 @@ void TfrmJobs::AddMenuCommands(ui::TMainMenu& menu) {
   add(SendTextMessage1, "MnuJobs", "SendTextMessage1", "Send - Text Message", &TfrmJobs::SendTextMessage1Click);
   add(GenerateItemLevelCodes1, "MnuBOM", "GenerateItemLevelCodes1", "Generate Item Level Codes",
       &TfrmJobs::GenerateItemLevelCodes1Click);
+  const std::string jobReports = shell::SubmenuName("MnuJobs", "Reports");
+  add(mnuDetailJobCost, jobReports.c_str(), "mnuDetailJobCost", "Report - Detail Job Cost",
+      &TfrmJobs::mnuDetailJobCostClick);
+  add(mnuDetailJobProfit, jobReports.c_str(), "mnuDetailJobProfit", "Report - Detail Job Profit",
+      &TfrmJobs::mnuDetailJobProfitClick);
+  add(mnuResourceList, jobReports.c_str(), "mnuResourceList", "Report - Job Resource List",
+      &TfrmJobs::mnuResourceListClick);
 }
 
 void TfrmJobs::SendTextMessage1Click() {

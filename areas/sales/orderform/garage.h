@@ -123,6 +123,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // The form's commands at the end of the main window's Jobs and BOM menus, each added once: a text message
   // to the current job's resource (its UFIELD4) about the job, and the rebuild of the item level codes.
   ui::TMenuItem *SendTextMessage1 = nullptr, *GenerateItemLevelCodes1 = nullptr;
+  // The form's job reports at the end of the main window's Jobs > Reports menu, for the same job as the
+  // side panel's reports menu.
+  ui::TMenuItem *mnuDetailJobCost = nullptr, *mnuDetailJobProfit = nullptr, *mnuResourceList = nullptr;
   void AddMenuCommands(ui::TMainMenu& menu);
   void SendTextMessage1Click();
   void GenerateItemLevelCodes1Click();
@@ -203,6 +206,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
       *JobInquiry1, *JobCost1, *JobTransactions1;
   ui::TMenuItem* CalculateJobDiscount1;
   void BuildCommandControls();
+  void mnuDetailJobCostClick();
+  void mnuDetailJobProfitClick();
+  void mnuResourceListClick();
   // The job a command acts on: the list's current row on the list page, else the open record's number.
   std::string CommandJobNo();
   void nfBtn1Click(bool fromMainMenu = false, bool fromLabel = false);

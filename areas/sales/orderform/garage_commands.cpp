@@ -67,6 +67,21 @@ std::string LinkMenuItem(coreui::TLinkTarget target) {
 
 }  // namespace
 
+void TfrmJobs::mnuDetailJobCostClick() {
+  if (auto& print = coreui::JobPrintServices().ShowJobCostReport) print(false, CommandJobNo(), "Cost");
+  else shell::ShowScreenNotice("Detail Job Cost", "TfrmJobCostRep");
+}
+
+void TfrmJobs::mnuDetailJobProfitClick() {
+  if (auto& print = coreui::JobPrintServices().PrintJobProfitReport) print(false, CommandJobNo(), ckFixed->Checked());
+  else shell::ShowScreenNotice("Detail Job Profit", "TfrmJobProfitRep");
+}
+
+void TfrmJobs::mnuResourceListClick() {
+  if (auto& print = coreui::JobPrintServices().PrintJobResourceList) print(CommandJobNo());
+  else shell::ShowScreenNotice("Job Resource List", "TfrmResReport");
+}
+
 void TfrmJobs::BuildCommandControls() {
   // The side panel, below the job and invoice buttons.
   btnLink->SetCaption("&Links");
@@ -110,18 +125,9 @@ void TfrmJobs::BuildCommandControls() {
     };
     return item;
   };
-  DetailJobCost1 = report("DetailJobCost1", "Detail Job Cost", [this] {
-    if (auto& print = coreui::JobPrintServices().ShowJobCostReport) print(false, CommandJobNo(), "Cost");
-    else shell::ShowScreenNotice("Detail Job Cost", "TfrmJobCostRep");
-  });
-  DetailJobProfit1 = report("DetailJobProfit1", "Detail Job Profit", [this] {
-    if (auto& print = coreui::JobPrintServices().PrintJobProfitReport) print(false, CommandJobNo(), ckFixed->Checked());
-    else shell::ShowScreenNotice("Detail Job Profit", "TfrmJobProfitRep");
-  });
-  JobResourceList1 = report("JobResourceList1", "Job Resource List", [this] {
-    if (auto& print = coreui::JobPrintServices().PrintJobResourceList) print(CommandJobNo());
-    else shell::ShowScreenNotice("Job Resource List", "TfrmResReport");
-  });
+  DetailJobCost1 = report("DetailJobCost1", "Detail Job Cost", [this] { mnuDetailJobCostClick(); });
+  DetailJobProfit1 = report("DetailJobProfit1", "Detail Job Profit", [this] { mnuDetailJobProfitClick(); });
+  JobResourceList1 = report("JobResourceList1", "Job Resource List", [this] { mnuResourceListClick(); });
   JobCostsValues1 = report("JobCostsValues1", "Job Costs && Values", [this] {
     if (auto& show = coreui::JobPrintServices().ShowJobValue) show(CommandJobNo());
     else shell::ShowScreenNotice("Job Costs & Values", "TfrmJobValue");

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "areas/sales/tests/garage_sample_fixture.h"
+#include "areas/shell/mainwin/main_menu.h"
 #include "areas/shell/setup/text_client.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/jobs/job_print_services.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/menus.h"
 #include "testing/text_message_server.h"
@@ -115,6 +117,50 @@ TEST_F(GarageMenuCommands, TheRebuildGivesTopItemsZeroAndEachComponentOneMoreTha
   EXPECT_EQ(sampleItems, expected);
   EXPECT_EQ(LevelCodes().size(), static_cast<size_t>(Count(Company(), "select count(*) from ITEM")));
   EXPECT_EQ(coreui::PleaseWaitWindow(), nullptr);
+}
+
+TEST_F(GarageMenuCommands, TheJobReportsAtTheEndOfTheJobsReportsMenuPrintTheOpenJob) {
+  // The main window's Jobs > Reports submenu as the shell builds it.
+  ui::TMainMenu menu(nullptr);
+  ui::TMenuItem* jobs = menu.Items()->AddItem("&Jobs", {}, "MnuJobs");
+  ui::TMenuItem* reports = jobs->AddItem("Reports", {}, shell::SubmenuName("MnuJobs", "Reports"));
+  reports->AddItem("Job Profit", {}, "JobCostProfit1");
+  form->AddMenuCommands(menu);
+  form->AddMenuCommands(menu);  // once
+  coreui::TJobPrintServices& prints = coreui::JobPrintServices();
+  const coreui::TJobPrintServices saved = prints;
+  std::string printed;
+  prints.ShowJobCostReport = [&](bool design, const std::string& jobNo, const std::string& word) {
+    printed = "cost " + std::to_string(design) + " " + jobNo + " " + word;
+  };
+  prints.PrintJobProfitReport = [&](bool design, const std::string& jobNo, bool fixed) {
+    printed = "profit " + std::to_string(design) + " " + jobNo + " " + std::to_string(fixed);
+  };
+  prints.PrintJobResourceList = [&](const std::string& jobNo) { printed = "resources " + jobNo; };
+  struct Case {
+    ui::TMenuItem* item;
+    const char* name;
+    const char* caption;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {form->mnuDetailJobCost, "mnuDetailJobCost", "Report - Detail Job Cost", "cost 0 SO1001 Cost"},
+      {form->mnuDetailJobProfit, "mnuDetailJobProfit", "Report - Detail Job Profit", "profit 0 SO1001 0"},
+      {form->mnuResourceList, "mnuResourceList", "Report - Job Resource List", "resources SO1001"},
+  };
+  ASSERT_EQ(reports->Count(), 4);
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.caption);
+    ASSERT_NE(c.item, nullptr);
+    EXPECT_EQ(reports->Items(i + 1), c.item);
+    EXPECT_EQ(c.item->Name(), c.name);
+    EXPECT_EQ(c.item->Caption(), c.caption);
+    printed.clear();
+    c.item->Click();
+    EXPECT_EQ(printed, c.printed);
+  }
+  prints = saved;
 }
 
 }  // namespace
