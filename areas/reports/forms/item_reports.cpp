@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "areas/reports/forms/job_report_layout.h"
 #include "areas/reports/forms/letter_report.h"
 
 #include "areas/inventory/posting/item_trans_obj.h"
@@ -367,8 +368,7 @@ void TfrmPartHistory::BuildLayout() {
   Label(h, "ppLblSelections", "Selections", 0, 0, 40);
   Put<rpt::TppVariable>(h, "ppSelFrom", 0, 5, 80).SetEventName("OnPrint", "ppSelFromPrint");
   Put<rpt::TppVariable>(h, "ppSelTo", 0, 10, 80).SetEventName("OnPrint", "ppSelToPrint");
-  Label(h, "ppLblPrintDate", "Print Date:", 200, 0, 22);
-  AddHeaderVariables(h, 222);
+  PrintStamp(h, 200);
   rpt::TppGroup& g = r.AddGroup("ppGroupItem", "ITEMCODE");
   rpt::TppBand& gh = g.HeaderBand();
   gh.mmHeight = 13000;
@@ -468,8 +468,7 @@ void TfrmItemValueRpt::BuildLayout() {
   Label(h, "ppLblSelections", "Selections", 0, 0, 40);
   Put<rpt::TppVariable>(h, "ppAsAt", 0, 5, 70).SetEventName("OnPrint", "ppAsAtPrint");
   Label(h, "ppLblTitle", "Inventory Valuation Report", 70, 0, 80).Font.Size = 14;
-  Label(h, "ppLblPrintDate", "Print Date:", 150, 0, 20);
-  AddHeaderVariables(h, 170);
+  PrintStamp(h, 150);
   rpt::TppGroup& g = r.AddGroup("ppGroupCategory", "CATEGORY");
   rpt::TppBand& gh = g.HeaderBand();
   gh.mmHeight = 12000;

@@ -1,6 +1,6 @@
 #pragma once
-// The parts the job cost and job profit layouts share: the print stamp of the heading, a row of column
-// captions and a calculated variable.
+// The parts the print forms' layouts share: the print stamp of the heading, a row of column captions and a
+// calculated variable.
 #include <string>
 #include <vector>
 
@@ -23,7 +23,7 @@ inline void PrintStamp(rpt::TppBand& band, int left) {
     rpt::TppVarType type;
   } rows[] = {{"ppLblPrintDate", "Print Date:", "ppPrintDate", rpt::TppVarType::vtDate},
               {"ppLblPrintTime", "Print Time:", "ppPrintTime", rpt::TppVarType::vtTime},
-              {"ppLblPage", "Page:", "ppPageNo", rpt::TppVarType::vtPageSetDesc}};
+              {"ppLblPage", "Page:", "ppPageNo", rpt::TppVarType::vtPageSet}};
   int top = 0;
   for (const auto& r : rows) {
     Label(band, r.label, r.caption, left, top, 25);

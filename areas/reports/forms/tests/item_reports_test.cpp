@@ -177,6 +177,9 @@ TEST_F(ItemReportsTest, TransactionTypesAndDates) {
   EXPECT_TRUE(Has(texts, "Inventory Transactions"));
   EXPECT_TRUE(Has(texts, "15.5")) << testing::PrintToString(texts);  // BOLT's listed quantity
   EXPECT_TRUE(Has(texts, "PO2"));
+  // The heading's stamp: one caption each, the page as n "of" m after "Page:".
+  for (const char* stamp : {"Print Date:", "Print Time:", "Page:", "1 of 1"}) EXPECT_TRUE(Has(texts, stamp)) << stamp;
+  EXPECT_FALSE(Has(texts, "Page 1 of 1"));
 }
 
 TEST_F(ItemReportsTest, MenuItemsOpenTheDialogs) {
@@ -270,6 +273,8 @@ TEST_F(ItemValuationTest, NegativeValuesInBracketsAndSumsWithoutDetails) {
     EXPECT_TRUE(has("($10.00)")) << detail << testing::PrintToString(texts);  // BELT's category sum, and its line
     EXPECT_TRUE(has("$26.00")) << detail;                                     // the average-cost total
     EXPECT_EQ(has("Axle"), detail);
+    for (const char* stamp : {"Print Date:", "Print Time:", "Page:", "1 of 1"}) EXPECT_TRUE(has(stamp)) << stamp;
+    EXPECT_FALSE(has("Page 1 of 1"));
   }
 }
 

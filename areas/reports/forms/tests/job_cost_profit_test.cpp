@@ -200,6 +200,8 @@ TEST_F(JobReports, TheJobRangeLimitsLinesAndNoCriterionGivesEveryJobAndAnEmptyMe
   EXPECT_TRUE(Has(pdf, "J2-LINE")) << pdf;
   EXPECT_TRUE(Has(pdf, "Selection Criteria")) << pdf;
   EXPECT_TRUE(Has(pdf, "50 %")) << pdf;
+  EXPECT_TRUE(Has(pdf, "1 of 1")) << pdf;
+  EXPECT_FALSE(Has(pdf, "Page 1 of")) << pdf;  // "Page:" stands before the number
   all.FormClose();
 }
 
