@@ -40,11 +40,13 @@ void ShowOneModal() {
   if (coreui::TVyxForm::FindInstance<T>() == form) form->Free();
 }
 
+// The listing's stamp: the print date, the print time and "Page:" with the page of the set.
 void AddHeaderVariables(rpt::TppBand& band, int left) {
-  auto& date = Put<rpt::TppSystemVariable>(band, "ppPrintDate", left, 0, 50);
-  date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
-  auto& page = Put<rpt::TppSystemVariable>(band, "ppPageDesc", left, 5, 50);
-  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  Put<rpt::TppSystemVariable>(band, "ppPrintDate", left, 0, 50).VarType = static_cast<int>(rpt::TppVarType::vtDate);
+  Put<rpt::TppSystemVariable>(band, "ppPrintTime", left, 5, 50).VarType = static_cast<int>(rpt::TppVarType::vtTime);
+  Label(band, "ppLblPage", "Page:", left, 10, 12);
+  Put<rpt::TppSystemVariable>(band, "ppPageDesc", left + 12, 10, 38).VarType =
+      static_cast<int>(rpt::TppVarType::vtPageSet);
 }
 
 // The item columns the listing shows and groups by.

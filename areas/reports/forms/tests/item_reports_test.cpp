@@ -114,6 +114,9 @@ TEST_F(ItemReportsTest, ItemListingPrintsQuantityOnHandZeroWithoutTransactions) 
   EXPECT_TRUE(Has(texts, "Item"));
   EXPECT_TRUE(Has(texts, "From: BOLT"));
   EXPECT_TRUE(Has(texts, "To: PIN"));
+  EXPECT_TRUE(Has(texts, "Page:"));
+  EXPECT_TRUE(Has(texts, "1 of 1"));
+  EXPECT_FALSE(Has(texts, "Page 1 of 1"));
 }
 
 TEST_F(ItemReportsTest, TransactionsWithBlankCriteriaLeaveOutRowsWithoutCategoryOrLocation) {
