@@ -224,7 +224,7 @@ void TfrmQuoteAckBase::BuildFormal() {
       .DisplayFormat = "dd/mm/yyyy";
   Label(h, "ppLblPage", "Page:", 120, 22, 40);
   auto& page = Put<rpt::TppSystemVariable>(h, "ppPageNo", 162, 22, 35);
-  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSet);
   auto& company = Put<rpt::TppVariable>(h, "ppVariable19", 0, 0, 110);
   company.SetEventName("OnCalc", "ppVariable19Calc");
   company.CalcType = static_cast<int>(rpt::TppCalcType::veReportStart);

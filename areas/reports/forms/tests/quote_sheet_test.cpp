@@ -153,6 +153,11 @@ TEST_F(QuoteSheet, AThreePageQuoteShowsItsTotalsOnTheLastPageOnly) {
   for (size_t i = 0; i + 1 < pages.size(); ++i) EXPECT_FALSE(PageHas(pages[i], "Subtotal:")) << "page " << i + 1;
   EXPECT_TRUE(PageHas(pages.back(), "Subtotal:"));
   EXPECT_TRUE(PageHas(pages.back(), "GST:"));
+  // "Page:" and then n "of" m.
+  const std::string pageOfPages = std::to_string(pages.size()) + " of " + std::to_string(pages.size());
+  EXPECT_TRUE(std::find(pages.back().begin(), pages.back().end(), pageOfPages) != pages.back().end())
+      << testing::PrintToString(pages.back());
+  EXPECT_FALSE(PageHas(pages.back(), "Page " + pageOfPages));
   form.FormClose();
 
   TfrmQuoteSheet single;
