@@ -73,7 +73,6 @@ void TfrmStkAvail::BuildLayout() {
   Label(h, "ppLblDateTo", "Date To:", 130, 18, 20);
   date("ppVariable25", 18);
   PrintStamp(h, 200);
-  PageOfPages(h, 200, 16);
   ColumnCaptions(h, {{"ppLblItemCode", "Item Code", 0, 35},
                      {"ppLblDescription", "Description", 36, 80},
                      {"ppLblQtyReqd", "Qty Reqd", 117, 25},
@@ -147,7 +146,6 @@ void TJobLinesList::BuildLayout(const std::string& title) {
   h.mmHeight = 16000;
   Label(h, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
   PrintStamp(h, 200);
-  PageOfPages(h, 200, 16);
   h.mmHeight = 22000;
 
   const TJobLinesLayout layout = JobLinesSubReport(r, ppBDEJobs, ppBDETemp, 270);

@@ -29,6 +29,14 @@ bool ListHas(const ListTexts& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// The heading names the page once: "Page:" and n "of" m.
+void ExpectOnePageStamp(const ListTexts& texts) {
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "Page:"), 1) << testing::PrintToString(texts);
+  EXPECT_TRUE(ListHas(texts, "1 of 1"));
+  EXPECT_FALSE(ListHas(texts, "Page"));
+  EXPECT_FALSE(ListHas(texts, "of"));
+}
+
 // J1: BOLT needed twice (8 + 4) with 10 on hand, NUT needed 2 with 5 on hand, an output line of BOLT, a stock
 // line of GHOST (no item record) and a labour line. J2 has no stock lines.
 class JobLists : public reports_test::PrintFormTest {
@@ -74,6 +82,7 @@ TEST_F(JobLists, TheShortageReportSumsInputStockAndPrintsOnlyItemsShortOfStock) 
   EXPECT_TRUE(ListHas(texts, "Bolt M8"));
   EXPECT_FALSE(ListHas(texts, "Nut M8"));
   EXPECT_TRUE(ListHas(texts, "2"));
+  ExpectOnePageStamp(texts);
 }
 
 TEST_F(JobLists, AJobWithoutStockInputLinesGetsTheNoShortagesMessage) {
@@ -95,6 +104,7 @@ TEST_F(JobLists, TheInventoryListHasStockLinesWithAnItemAndTheResourceListEveryL
   EXPECT_TRUE(ListHas(stockTexts, "Frame"));
   EXPECT_FALSE(ListHas(stockTexts, "Ghost part"));
   EXPECT_TRUE(ListHas(stockTexts, "$0.50"));
+  ExpectOnePageStamp(stockTexts);
   stock.FormClose();
 
   TfrmResReport resources;
@@ -106,6 +116,7 @@ TEST_F(JobLists, TheInventoryListHasStockLinesWithAnItemAndTheResourceListEveryL
   EXPECT_TRUE(ListHas(resourceTexts, "Welding"));
   EXPECT_TRUE(ListHas(resourceTexts, "$80.00"));
   EXPECT_FALSE(ListHas(resourceTexts, "Stage"));  // the company does not use stages
+  ExpectOnePageStamp(resourceTexts);
   resources.FormClose();
 }
 
