@@ -215,7 +215,8 @@ void TfrmJobCostRep::BuildLayout() {
   sum("ppDBCalcExtAct", "ExtActCost", 207);
   percent(jf, "ppVariable1", "ppVariable1Calc", 232, 28);
 
-  rpt::TppBand& f = r.SummaryBand();
+  // The criteria stand in the page footer, under every page.
+  rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 30000;
   Label(f, "ppLblCriteria", "Selection Criteria", 0, 2, 60);
   auto& memo = Put<rpt::TppMemo>(f, "ppMemo1", 0, 8, 200);

@@ -205,4 +205,18 @@ TEST_F(JobReports, TheJobRangeLimitsLinesAndNoCriterionGivesEveryJobAndAnEmptyMe
   all.FormClose();
 }
 
+TEST_F(JobReports, TheCostReportsCriteriaPrintInTheFooterOfEveryPage) {
+  AddJob("J1", "ORD", "Acme");
+  for (int i = 1; i <= 60; ++i) AddLine("J1", i, "LINE-" + std::to_string(i), 1, 1.0, 2, 2.0, 5);
+  TfrmJobCostRep form;
+  form.FormCreate("J1");
+  form.btnOKClick();
+  const std::string pdf = PdfOf(form.ppDetJobCost, prog.Path("pages.pdf"));
+  const size_t pages = form.ppDetJobCost.Preview()->Pages().size();
+  ASSERT_GE(pages, 2u);
+  EXPECT_EQ(reports_test::CountOf(pdf, "Selection Criteria"), pages) << pdf;
+  EXPECT_EQ(reports_test::CountOf(pdf, "Job Number From: J1"), pages) << pdf;
+  form.FormClose();
+}
+
 }  // namespace
