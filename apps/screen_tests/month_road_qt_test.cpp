@@ -46,6 +46,7 @@
 #include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/receivables/pay_with_deposit.h"
+#include "areas/reports/forms/job_cost_rep.h"
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/garage.h"
@@ -516,6 +517,30 @@ TEST_F(MonthRoadQt, ANewOrdersLineIsDatedFromItsOwnPromiseDate) {
                      {order}),
               dated);
   }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The order form's job reports at the end of Jobs > Reports act on the order the form shows: the cost report's
+// criteria come up for it, captioned by the order form's title word.
+TEST_F(MonthRoadQt, TheOrderFormsJobReportsOnTheJobsReportsMenuActOnItsOrder) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Orders"});
+  auto* orders = dynamic_cast<sales::TfrmJobs*>(coreui::JobsForm());
+  ASSERT_NE(orders, nullptr) << "Sales > Sales Orders showed no order form";
+  const std::string order = base::Trim(orders->CommandJobNo());
+  ASSERT_FALSE(order.empty());
+  std::string caption, jobFrom, jobTo;
+  Modals["TfrmJobCostRep"] = [&](ui::TForm& f) {
+    auto& criteria = dynamic_cast<reports::TfrmJobCostRep&>(f);
+    caption = criteria.Caption();
+    jobFrom = criteria.ddcJobNO->Text();
+    jobTo = criteria.ddcJobNO2->Text();
+    Click(criteria.btnCancel);
+  };
+  ChooseMenu(main, {"&Jobs", "Reports", "Report - Detail Job Cost"});
+  EXPECT_EQ(caption, "Job Cost");
+  EXPECT_EQ(jobFrom, order);
+  EXPECT_EQ(jobTo, order);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
