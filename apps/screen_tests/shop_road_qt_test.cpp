@@ -8,6 +8,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
@@ -30,6 +31,7 @@
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/jobs/reports/job_cost_profit.h"
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/service/common_text.h"
 #include "core/data/sql/sql_utils.h"
@@ -40,8 +42,10 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
+#include "platform/report/report.h"
 #include "platform/ui/model/application.h"
 #include "schema/tool/script_runner.h"
+#include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
 extern const char* const SAMPLE_SCRIPT_DIR;  // given by the build
@@ -720,6 +724,64 @@ TEST_F(ShopRoadQt, AJobFinishedByHandOnThePanelIsClosedThereByTheOneUpdateAfterY
 
 // New Stock Item on the sample company: a purchased item's Default Supplier drops down the company's suppliers
 // by its button, and the supplier clicked in the list is taken.
+// Job Cost for a job, its cost classes chosen as a person chooses them: "Some", then Include or Exclude and the
+// classes ticked in the list by their check boxes, then "&Print". The classes the user means are the ticked ones
+// under Include and the unticked ones under Exclude; with none of them the report prints no cost at all.
+TEST_F(ShopRoadQt, JobCostPrintsTheCostClassesTheUserLeftInUnderIncludeOrExclude) {
+  const std::string job = MakeJob("CONV-1M", 1);
+  const std::string pdf = Dbs().Folder() + "/jobcost-qt.pdf";
+  jobs::JobReportPrinting() = [&](rpt::TppReport& report) {
+    report.DeviceType = "PDFFile";
+    report.SetTextFileName(pdf);
+  };
+  const struct TCase {
+    bool some, exclude;
+    std::vector<std::string> ticked;
+    bool material;  // the job's material lines print
+  } cases[] = {
+      {false, false, {}, true},
+      {true, true, {"Material", "Setup", "Labor", "Subcontract", "Mfg OH", "Misc", "Ship"}, false},
+      {true, false, {}, false},
+      {true, true, {"Setup", "Labor", "Subcontract", "Mfg OH", "Misc", "Ship"}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ticked) + (c.exclude ? " excluded" : " included"));
+    std::remove(pdf.c_str());
+    TAnswerModal<jobs::TfrmJobCostProfit> screen([&](jobs::TfrmJobCostProfit& form) {
+      if (c.some) {
+        Click(form.gbCostClass->Radio[jobs::trSome]);
+        Click(c.exclude ? form.CostClasses->rbExclude : form.CostClasses->rbInclude);
+        auto* list = qobject_cast<QListWidget*>(WidgetOf(form.CostClasses->List));
+        ASSERT_TRUE(list && list->isVisible()) << "the Some list did not show";
+        for (const std::string& name : c.ticked) {
+          const QList<QListWidgetItem*> items = list->findItems(QString::fromStdString(name), Qt::MatchExactly);
+          ASSERT_EQ(items.size(), 1) << name;
+          const QRect row = list->visualItemRect(items[0]);
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                            QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+          Flush();
+          ASSERT_TRUE(form.CostClasses->List->Checked(form.CostClasses->List->Items().IndexOf(name))) << name;
+        }
+      }
+      // The job makes to stock: Print first asks for the report type, and Total Costs is taken with OK.
+      TAnswerModal<ui::TForm> reportType([](ui::TForm& dialog) {
+        EXPECT_EQ(dialog.Caption(), "Report Options");
+        Click(dynamic_cast<ui::TButton*>(dialog.FindComponent("btnOK")));
+      });
+      Click(form.BitBtn1);
+      EXPECT_EQ(reportType.Shown, 1);
+      Click(form.BitBtn2);
+    });
+    ASSERT_TRUE(jobs::TfrmJobCostProfit::ShowJobCostProfit(job, 0, 1));
+    ASSERT_EQ(screen.Shown, 1);
+    const std::string text = testing_support::PdfText(pdf);
+    ASSERT_NE(text.find("Cost Summary:"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Material") != std::string::npos, c.material) << text;
+    EXPECT_EQ(text.find("BELT-50") != std::string::npos, c.material) << text;
+  }
+  jobs::JobReportPrinting() = {};
+}
+
 TEST_F(ShopRoadQt, ThePurchasedNewItemsDefaultSupplierDropsDownTheSuppliersByItsButton) {
   bool answered = false;
   std::string supplier;

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/bom/rollup/bom_rollup_form.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/mrp/schedule/work_centre_schedule.h"
@@ -37,9 +38,10 @@ class ShownNamesQt : public TSampleQtTest {
         return true;
     return false;
   }
-  // What the form's window shows a person that is no word of theirs: a column title left empty, or a title that is
-  // the stored name of its column's field, in the lists and trees shown; and cells that show a stored T/F flag.
-  static std::vector<std::string> RawNames(const ui::TForm& form) {
+  // What the form's window shows a person that is no word of theirs: a column title left empty (except in the trees
+  // named, whose header rows title those columns), or a title that is the stored name of its column's field, in the
+  // lists and trees shown; and cells that show a stored T/F flag.
+  static std::vector<std::string> RawNames(const ui::TForm& form, const std::set<const ui::TControl*>& untitled = {}) {
     Settle();
     std::vector<std::string> found;
     QWidget* window = Renderer().WindowOf(form);
@@ -48,6 +50,8 @@ class ShownNamesQt : public TSampleQtTest {
     for (int i = 0; i < form.ComponentCount(); ++i)
       if (auto* grid = dynamic_cast<ui::TDBGrid*>(form.Components(i)))
         for (int c = 0; c < grid->ColumnCount(); ++c) fieldNames.insert(grid->Columns(c)->FieldName());
+    std::set<const QWidget*> untitledViews;
+    for (const ui::TControl* control : untitled) untitledViews.insert(Renderer().WidgetOf(control));
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
       if (!view->isVisible() || !view->model()) continue;
       QHeaderView* header = nullptr;
@@ -57,9 +61,9 @@ class ShownNamesQt : public TSampleQtTest {
       for (int s = 0; s < header->count(); ++s) {
         if (header->isSectionHidden(s) || header->sectionSize(s) == 0) continue;
         const std::string title = view->model()->headerData(s, Qt::Horizontal).toString().trimmed().toStdString();
-        if (title.empty())
-          found.push_back("column " + std::to_string(s) + " has no title");
-        else if (StoredName(title, fieldNames))
+        if (title.empty()) {
+          if (!untitledViews.count(view)) found.push_back("column " + std::to_string(s) + " has no title");
+        } else if (StoredName(title, fieldNames))
           found.push_back("column titled " + title);
       }
     }
@@ -80,7 +84,10 @@ TEST_F(ShownNamesQt, TheListsOfTheScreensTitleEveryColumnInWordsAndShowNoStoredF
   std::vector<std::string> checked;
   auto check = [&](const std::string& what, ui::TForm& form) {
     checked.push_back(what);
-    for (const std::string& raw : RawNames(form)) ADD_FAILURE() << what << ": " << raw;
+    // The roll-up tree's header rows title its columns of quantities and costs for the rows below them.
+    std::set<const ui::TControl*> untitled;
+    if (auto* rollup = dynamic_cast<bom::TfrmBomRollup*>(&form)) untitled.insert(rollup->trLstBom);
+    for (const std::string& raw : RawNames(form, untitled)) ADD_FAILURE() << what << ": " << raw;
   };
   // Modal screens are checked where they come up.
   Modals["TfrmItemHisShow"] = [&](ui::TForm& form) { check("Item History", form); };

@@ -162,10 +162,9 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   trLstBom->SetName("trLstBom");
   trLstBom->SetParent(this);
   trLstBom->SetAlign(ui::TAlign::alClient);
-  // The header rows of the tree title these columns for the rows below them (components, outputs, routing); the
-  // column titles name what each column holds for each kind of row.
-  for (const char* caption : {"BOM Element", "Description", "Qty / Work Center", "UM / Machine ID",
-                              "Ovg % / Cost Ratio", "Total Qty", "Est Cost", "Total Cost"})
+  // Only the columns every kind of row shares are titled: what the others hold differs by kind of row, and the
+  // header rows (components, outputs, routing) draw their own titles over the rows below them.
+  for (const char* caption : {"BOM Element", "Description", "", "", "", "", "Est Cost", ""})
     trLstBom->AddColumn(caption);
   trLstBom->OnExpanding = [](ui::TTreeList&, ui::TTreeListNode* node, bool&) {
     if (auto* loader = coreui::TdxTreeNodeLoader::LoaderOf(node)) loader->Expand();

@@ -69,6 +69,10 @@ TEST_F(BomRollupFormTest, ARevisionWithOutputsGetsAColumnPerShareAndTheRollupSho
   const std::string updated = "Last Update " + base::FormatDateMask("m/d/yyyy", base::Date()) + " ";
   EXPECT_EQ(form->lblLastUpdate->Caption().substr(0, updated.size()), updated) << form->lblLastUpdate->Caption();
   ASSERT_EQ(form->trLstBom->TopCount(), 1);
+  // The header rows title the other columns for the rows below them.
+  std::vector<std::string> titles;
+  for (const ui::TTreeListColumn& column : form->trLstBom->Columns) titles.push_back(column.Caption);
+  EXPECT_EQ(titles, (std::vector<std::string>{"BOM Element", "Description", "", "", "", "", "Est Cost", ""}));
   EXPECT_EQ(form->sbStatus->Panels(0).Text, "Item: TOP");
   ASSERT_EQ(form->OutputColumnCount(), 3);
   ASSERT_EQ(form->grdCostElements->BandCount(), 1);

@@ -1062,10 +1062,27 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
   return committed;
 }
 
+// The labour is committed by now; the finish is its own change, all of it or none, and a finish that cannot be
+// made says so without calling the posting a failure (its entries are gone from the screen once it reloads).
 void TfrmJobTrackLabor::FinishJobIfDone() {
   const std::string jobNo = base::Trim(edtJobNo->Text());
-  if (jobNo.empty() || !core::CanCloseJobStages(jobNo)) return;
-  if (core::TJobUtils::UpdateJobStatus(jobNo, "FINISHED")) core::DeleteJobDailyLoading(jobNo);
+  if (jobNo.empty()) return;
+  db::TDatabase& database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
+  bool started = false;
+  try {
+    if (!core::CanCloseJobStages(jobNo)) return;
+    started = core::StartTransactionIfNone(database);
+    if (core::TJobUtils::UpdateJobStatus(jobNo, "FINISHED")) {
+      core::DeleteJobDailyLoading(jobNo);
+      core::CommitIfStarted(database, started);
+    } else {
+      core::RollbackIfStarted(database, started);  // the status change showed its own failure
+    }
+  } catch (const std::exception& e) {
+    core::RollbackIfStarted(database, started);
+    ui::MessageDlg("The labor was posted, but Job " + jobNo + " could not be set to FINISHED status:\n" + e.what(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+  }
 }
 
 bool TfrmJobTrackLabor::CheckLaborTimeOverlaps() {

@@ -668,15 +668,14 @@ bool TFrmJobLnIssue::PostNewIssues() {
     statusRefused_ = true;
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
   } catch (const std::exception& e) {
-    // Refused because another user holds a record (or the server went away): the batch is rolled back and the
-    // person tries again with the entries as typed.
-    if (const std::string plain = core::PlainDatabaseFailure(e); !plain.empty()) {
+    // The batch is rolled back: nothing was posted, and the person tries again with the entries as typed (a record
+    // another user holds, or the server gone away, is told in plain words).
+    accepted = false;
+    if (const std::string plain = core::PlainDatabaseFailure(e); !plain.empty())
       ui::MessageDlg(plain, ui::TMsgDlgType::mtError, ui::mbOK);
-      accepted = false;
-    } else {
+    else
       ui::MessageDlg(std::string("An error occurred in updateNewIssues:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
                      ui::mbOK);
-    }
   }
   batch_.reset();
   totals_.clear();

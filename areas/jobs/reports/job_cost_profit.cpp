@@ -85,7 +85,7 @@ double FixedNetPrice(double price, double discountPercent, int currencyDecimals)
   return core::RoundToDecimals(currencyDecimals, price * (1 - discountPercent / 100) - 0.000001);
 }
 
-std::string CostClassCondition(const std::vector<std::string>& includedNames, bool include, bool stageCost) {
+std::string CostClassCondition(const std::vector<std::string>& includedNames, bool stageCost) {
   std::vector<std::string> codes;
   auto has = [&](const char* name) {
     for (const std::string& n : includedNames)
@@ -103,7 +103,8 @@ std::string CostClassCondition(const std::vector<std::string>& includedNames, bo
   }
   if (has("Ship")) codes.push_back("SHIP");
   const std::string column = stageCost ? "STAGECOST.Types" : "Types";
-  if (codes.empty()) return include ? "and " + column + " = '@@@###' " : std::string();
+  // The names are the classes the user means under Include and Exclude alike: none of them leaves no row.
+  if (codes.empty()) return "and " + column + " = '@@@###' ";
   std::string list;
   for (const std::string& c : codes) list += (list.empty() ? "" : ", ") + core::SqlStr(c);
   return "and " + column + " in (" + list + ") ";
@@ -361,7 +362,7 @@ std::string TfrmJobCostProfit::StatusFilter(const std::string& column) {
 
 std::string TfrmJobCostProfit::CostClassFilter(bool stageCost) {
   if (gbCostClass->Mode() != trSome) return {};
-  return CostClassCondition(CostClasses->IncludedItems(), CostClasses->Include(), stageCost);
+  return CostClassCondition(CostClasses->IncludedItems(), stageCost);
 }
 
 void TfrmJobCostProfit::OpenSelectedJobs() {

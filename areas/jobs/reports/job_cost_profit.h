@@ -41,7 +41,7 @@ double ProfitPercent(bool margin, double price, double cost, double profit);
 double FixedNetPrice(double price, double discountPercent, int currencyDecimals);
 
 // What the cost-class check list chose, as the condition on the table's TYPES ("JOBDETL" or "STAGECOST").
-std::string CostClassCondition(const std::vector<std::string>& includedNames, bool include, bool stageCost);
+std::string CostClassCondition(const std::vector<std::string>& includedNames, bool stageCost);
 
 class TfrmJobCostProfit : public coreui::TVyxForm {
  public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "areas/jobs/job_commands.h"
@@ -38,13 +39,12 @@ TEST(JobCostFigures, MarkupAndMarginWithoutPriceOrCost) {
 }
 
 TEST(JobCostFigures, CostClassesMapToEachTablesCodes) {
-  EXPECT_EQ(CostClassCondition({"Material", "Misc"}, true, false), "and Types in ('Stock', 'MISC', 'LABOR', 'SETUP') ");
-  EXPECT_EQ(CostClassCondition({"Setup", "Misc", "Mfg OH"}, true, true),
+  EXPECT_EQ(CostClassCondition({"Material", "Misc"}, false), "and Types in ('Stock', 'MISC', 'LABOR', 'SETUP') ");
+  EXPECT_EQ(CostClassCondition({"Setup", "Misc", "Mfg OH"}, true),
             "and STAGECOST.Types in ('SETUP', 'FIXOH', 'VAROH', 'MISC') ");
   // Labour and set-up are reported from the routing only.
-  EXPECT_EQ(CostClassCondition({"Labor"}, true, false), "and Types = '@@@###' ");
-  EXPECT_EQ(CostClassCondition({}, true, true), "and STAGECOST.Types = '@@@###' ");
-  EXPECT_EQ(CostClassCondition({}, false, true), "");
+  EXPECT_EQ(CostClassCondition({"Labor"}, false), "and Types = '@@@###' ");
+  EXPECT_EQ(CostClassCondition({}, true), "and STAGECOST.Types = '@@@###' ");
 }
 
 // Make job M1 (to stock, with a routing: labour 20/25 and overheads FIXOH 4/5 and VAROH 6/7 on sequence 10),
@@ -172,12 +172,33 @@ TEST_F(JobCostProfitTest, TheCostSummaryFoldsClassesAndPrintsThemInItsOrder) {
     classes.push_back(t.FieldByName("TYPES").AsString() + " " + std::to_string(t.FieldByName("TOTALCOST").AsInteger()) +
                       "/" + std::to_string(t.FieldByName("TOTALACTCOST").AsInteger()));
   EXPECT_EQ(classes, (std::vector<std::string>{"Material 50/60", "MFGOH 10/12", "LABOR 20/25"}));
-  // Some with nothing ticked under Include: no class at all.
+  // Some: the classes ticked under Include, or left unticked under Exclude; none of them prints no class at all.
   f.gbCostClass->SetMode(trSome);
-  f.OpenReportData();
-  EXPECT_TRUE(f.tblSortedCostSummary.IsEmpty());
-  EXPECT_TRUE(f.qryRouting.IsEmpty());
-  EXPECT_TRUE(f.qryLineItems.IsEmpty());
+  const struct TCase {
+    bool include;
+    std::vector<std::string> ticked;
+    std::vector<std::string> summary;  // classes of the cost summary
+    int routing, lines;                // rows of the routing and line-item details
+  } cases[] = {
+      {true, {}, {}, 0, 0},
+      {false, {"Material", "Setup", "Labor", "Subcontract", "Mfg OH", "Misc", "Ship"}, {}, 0, 0},
+      // Labour comes from the routing only; the line items hold none.
+      {false, {"Material", "Setup", "Subcontract", "Mfg OH", "Misc", "Ship"}, {"LABOR"}, 1, 0},
+      {true, {"Material"}, {"Material"}, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ticked) + (c.include ? " included" : " excluded"));
+    (c.include ? f.CostClasses->rbInclude : f.CostClasses->rbExclude)->SetChecked(true);
+    ui::TCheckListBox& list = *f.CostClasses->List;
+    for (int i = 0; i < list.Items().Count(); ++i)
+      list.SetChecked(i, std::find(c.ticked.begin(), c.ticked.end(), list.Items()[i]) != c.ticked.end());
+    f.OpenReportData();
+    std::vector<std::string> summary;
+    for (t.First(); !t.Eof(); t.Next()) summary.push_back(t.FieldByName("TYPES").AsString());
+    EXPECT_EQ(summary, c.summary);
+    EXPECT_EQ(f.qryRouting.RecordCount(), c.routing);
+    EXPECT_EQ(f.qryLineItems.RecordCount(), c.lines);
+  }
 }
 
 TEST_F(JobCostProfitTest, UnitCostsOfAToStockJobDivideByTheOutputQuantities) {

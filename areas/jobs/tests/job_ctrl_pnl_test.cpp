@@ -217,6 +217,44 @@ TEST_F(JobCtrlPnlTest, TickingAShortJobWarnsAndDoNotReleaseUnticksIt) {
   EXPECT_FALSE(panel.ActionsEnabled());
 }
 
+// The release event names the material state the job was released in.
+TEST_F(JobCtrlPnlTest, EachReleasedJobWritesTheEventOfItsMaterialState) {
+  OnHand("BOLT", 10);
+  OnHand("NUT", 1);
+  const struct TCase {
+    const char* job;
+    int start;
+    const char* item;
+    int state, event;
+  } cases[] = {{"N1", 0, "BOLT", 1, 2}, {"N2", -1, "NUT", 2, 3}, {"N3", 3, "BOLT", 3, 12}, {"N4", 2, "NUT", 4, 13}};
+  for (const TCase& c : cases) {
+    MakeJob(c.job, "NEW", c.start);
+    StockInput(c.job, c.item, 4);
+  }
+  TFrmJobCtrlPnl& panel = Open();
+  TModalScript release;
+  release.On<TfrmJobReleaseWarning>([](TfrmJobReleaseWarning& form) {
+    form.rbRelease->UserClick();
+    form.btnOK->Click();
+  });
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.job);
+    Tick(*panel.grdNewJobs, panel.dxNewJobs, c.job);
+    EXPECT_EQ(panel.dxNewJobs.FieldByName("MATALLOC_IMG_IDX").AsInteger(), c.state);
+  }
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
+    panel.btnUpdateNew->Click();
+  }
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.job);
+    EXPECT_EQ(Status(c.job), "RELEASED");
+    EXPECT_EQ(static_cast<int>(Number("SELECT COUNT(*) FROM JOBAUDIT WHERE JOBAUDIT_JOBNO = :P1", {c.job})), 1);
+    EXPECT_EQ(Events(c.job, c.event), 1);
+  }
+}
+
 TEST_F(JobCtrlPnlTest, ReleasingWritesEventAndStatusTogetherAndPrintsOneTravelerRun) {
   MakeJob("N1", "NEW");
   MakeJob("N2", "NEW");

@@ -257,10 +257,20 @@ TEST_F(JobLnIssueTest, ADatabaseFailureRollsTheWholeBatchBack) {
   Exec("ALTER TABLE DETLENTR ADD CONSTRAINT CK_NOT_THREE CHECK (QTY <> 3)");
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in updateNewIssues:", ui::mrOk);
-  EXPECT_TRUE(form.PostEntries());  // every line was accepted: the lines are reloaded as after a success
+  // Nothing was posted, and the screen does not say otherwise: the entries stay as typed for another Update.
+  EXPECT_FALSE(form.PostEntries());
   EXPECT_EQ(Rows("JOB_ISSUES"), 0);
   EXPECT_EQ(Rows("DETLENTR"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'ISSUE'"), 0);
+  EXPECT_TRUE(form.Changed());
+  for (const auto& [line, qty] : {std::pair{100.0, 2.0}, {200.0, 3.0}}) {
+    ASSERT_TRUE(Locate(line));
+    EXPECT_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), qty) << line;
+  }
+  Exec("ALTER TABLE DETLENTR DROP CONSTRAINT CK_NOT_THREE");
+  EXPECT_TRUE(form.PostEntries());
+  EXPECT_EQ(Rows("JOB_ISSUES"), 1);
+  EXPECT_EQ(Rows("DETLENTR"), 2);
   EXPECT_FALSE(form.Changed());
 }
 

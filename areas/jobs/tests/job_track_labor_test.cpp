@@ -270,6 +270,34 @@ TEST_F(JobTrackLaborTest, APostingThatClosesTheLastSequenceFinishesTheJobAndTell
   EXPECT_EQ(notices[0], "J2");
 }
 
+// The labour is committed before the job is finished: a finish that cannot be made leaves the job as it was,
+// says that the labour was posted, and takes the entries off the screen so that they are not posted twice.
+TEST_F(JobTrackLaborTest, AFinishThatCannotBeMadeLeavesTheJobReleasedAndThePostedLabourOffTheScreen) {
+  Job("J2");
+  Stage(21, "J2", "10", "MILL", "T", 10);
+  Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, QTY) VALUES (1, 'J2', 4)");
+  Exec("CREATE EXCEPTION NO_UNLOAD 'Loading kept'");
+  Exec("CREATE TRIGGER DAILYLOADING_KEPT FOR DAILYLOADING BEFORE DELETE AS BEGIN EXCEPTION NO_UNLOAD; END");
+  TfrmJobTrackLabor& form = Open("J2");
+  form.PreFillAll();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "The labor was posted, but Job J2 could not be set to FINISHED status",
+                   ui::mrOk);
+    form.btnStdUpdateClick();
+  }
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM LABORENTRY"), "1");
+  EXPECT_EQ(Text("SELECT SATAUS FROM STAGE WHERE REFNO = 21"), "Closed");
+  EXPECT_EQ(Text("SELECT JOBSTATS FROM JOBS WHERE JOBNO = 'J2'"), "RELEASED");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM JOBSTATS WHERE JOBNO = 'J2'"), "0");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM DAILYLOADING"), "1");
+  ASSERT_TRUE(form.dxStandard.Active());
+  form.dxStandard.First();
+  EXPECT_EQ(form.dxStandard.FieldByName("NEW_COMPL").AsFloat(), 0);
+  EXPECT_EQ(form.dxStandard.FieldByName("SATAUS").AsString(), "Closed");
+  EXPECT_FALSE(form.btnStdUpdate->Enabled());
+}
+
 // The job's labour entries are listed under captions a person reads: keys the list holds for reversals stay
 // out of sight.
 TEST_F(JobTrackLaborTest, TheJobTransactionsListTheEntriesUnderCaptionsWithoutTheirKeys) {
