@@ -16,12 +16,17 @@ void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipe
   report.SetDataPipeline(&pipeline);
 }
 
-void AddReportHeader(rpt::TppBand& header, const std::string& title) {
+void AddReportHeader(rpt::TppBand& header, const std::string& title, TPageCaption page) {
   Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
   auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", 200, 0, 60);
   date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
-  auto& page = Put<rpt::TppSystemVariable>(header, "ppPageDesc", 200, 5, 60);
-  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  if (page == TPageCaption::PageSetDescription) {
+    Put<rpt::TppSystemVariable>(header, "ppPageDesc", 200, 5, 60).VarType =
+        static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+    return;
+  }
+  Label(header, "ppLblPage", "Page:", 200, 5, 14);
+  Put<rpt::TppSystemVariable>(header, "ppPageNo", 215, 5, 45).VarType = static_cast<int>(rpt::TppVarType::vtPageSet);
 }
 
 rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {
@@ -29,16 +34,16 @@ rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {
   return band;
 }
 
-rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm) {
+rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm, TPageCaption page) {
   rpt::TppBand& header = SizedBand(report.HeaderBand(), heightMm);
-  AddReportHeader(header, title);
+  AddReportHeader(header, title, page);
   return header;
 }
 
 rpt::TppBand& SetUpTitledReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline,
-                                bool landscape, const std::string& title, int headerMm) {
+                                bool landscape, const std::string& title, int headerMm, TPageCaption page) {
   SetUpReport(report, name, pipeline, landscape);
-  return AddTitleBand(report, title, headerMm);
+  return AddTitleBand(report, title, headerMm, page);
 }
 
 rpt::TppGroup& AddHeadedGroup(rpt::TppReport& report, const std::string& name, const std::string& field,

@@ -106,6 +106,16 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     g.Start->SetDateTime(start);
     g.End->SetDateTime(end);
   }
+  // The texts of the form's report printed over every date.
+  template <class Form>
+  static Names PrintedOverAllDates(rpt::TppReport Form::*report) {
+    auto* form = ui::Create<Form>(nullptr);
+    SetDates(*form->DateGroup, kModeAll, {});
+    EXPECT_TRUE(form->PrintChosen());
+    Names texts = PrintedTexts(form->*report);
+    delete form;
+    return texts;
+  }
   static void Tick(TCheckListGroup& g, const Names& items, bool include = true) {
     g.SetMode(kModeSome);
     (include ? g.rbInclude : g.rbExclude)->SetChecked(true);
@@ -550,6 +560,59 @@ TEST_F(InvoicedSales, ItemsAndDescriptorsChooseTheirLines) {
   const Names texts = PrintedTexts(form->ppSaleByItemDescriptor);
   EXPECT_TRUE(Has(texts, "Sales By Item"));
   EXPECT_FALSE(Has(texts, "Reference ID Total"));
+  delete form;
+}
+
+TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
+  const struct {
+    const char* title;
+    Names texts;
+  } cases[] = {
+      {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
+      {"Sales Ranked By Customer",
+       PrintedOverAllDates<TfrmSaleRankedByCust>(&TfrmSaleRankedByCust::ppSaleRankedByCust)},
+      {"Sales By Item",
+       PrintedOverAllDates<TfrmSaleByItemDescriptor>(&TfrmSaleByItemDescriptor::ppSaleByItemDescriptor)},
+      {"Sales Ranked By Item", PrintedOverAllDates<TfrmSaleRankedByItemDescriptor>(
+                                   &TfrmSaleRankedByItemDescriptor::ppSaleRankedByItemDescriptor)},
+      {"Sales By Item Category",
+       PrintedOverAllDates<TfrmSaleByItemCategory>(&TfrmSaleByItemCategory::ppDetailReport)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(Has(c.texts, c.title)) << c.title << testing::PrintToString(c.texts);
+    EXPECT_TRUE(Has(c.texts, "Page:")) << c.title;
+    EXPECT_TRUE(Has(c.texts, "1 of 1")) << c.title;
+    EXPECT_FALSE(Has(c.texts, "Page 1 of 1")) << c.title;
+  }
+}
+
+TEST_F(InvoicedSales, TheThruItemLookupSearchesFromTheFromCodeAndACancelKeepsTheThruCode) {
+  auto* form = ui::Create<TfrmSaleByItemDescriptor>(nullptr);
+  form->ItemGroup->SetMode(kModeSome);
+  const struct {
+    bool ok;
+    const char* thruAfter;
+  } cases[] = {{false, "W"}, {true, "G"}};
+  for (const auto& c : cases) {
+    form->ItemGroup->From->SetText("G");
+    form->ItemGroup->Thru->SetText("W");
+    std::string searched;
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+      searched = f.feSearchText->Text();
+      EXPECT_EQ(f.Caption(), "Select an item Code");
+      if (c.ok) {
+        f.qrySearch_.Locate("ITEMCODE", std::string("G"));
+        f.bbnOk->Click();
+      } else {
+        f.bbnCancel->Click();
+      }
+    });
+    form->ItemGroup->Thru->UserDblClick();
+    EXPECT_EQ(searched, "G") << c.ok;
+    EXPECT_EQ(form->ItemGroup->Thru->Text(), c.thruAfter) << c.ok;
+    EXPECT_EQ(form->ItemGroup->From->Text(), "G") << c.ok;
+  }
   delete form;
 }
 
