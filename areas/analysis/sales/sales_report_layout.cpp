@@ -1,5 +1,7 @@
 #include "areas/analysis/sales/sales_report_layout.h"
 
+#include <algorithm>
+
 #include "core/ui/reports/print_layout.h"
 
 namespace analysis {
@@ -17,16 +19,25 @@ void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipe
 }
 
 void AddReportHeader(rpt::TppBand& header, const std::string& title, TPageCaption page) {
+  constexpr int kStampWidth = 60;
+  // The date and page stand at the right, inside the margins on a portrait page too.
+  int left = 200;
+  if (const rpt::TppCustomReport* report = header.Report()) {
+    const rpt::TppPrintSetup& paper = report->PrintSetup;
+    const double printable = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+    left = std::min(left, static_cast<int>(printable) - kStampWidth);
+  }
   Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
-  auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", 200, 0, 60);
+  auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", left, 0, kStampWidth);
   date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
   if (page == TPageCaption::PageSetDescription) {
-    Put<rpt::TppSystemVariable>(header, "ppPageDesc", 200, 5, 60).VarType =
+    Put<rpt::TppSystemVariable>(header, "ppPageDesc", left, 5, kStampWidth).VarType =
         static_cast<int>(rpt::TppVarType::vtPageSetDesc);
     return;
   }
-  Label(header, "ppLblPage", "Page:", 200, 5, 14);
-  Put<rpt::TppSystemVariable>(header, "ppPageNo", 215, 5, 45).VarType = static_cast<int>(rpt::TppVarType::vtPageSet);
+  Label(header, "ppLblPage", "Page:", left, 5, 14);
+  Put<rpt::TppSystemVariable>(header, "ppPageNo", left + 15, 5, kStampWidth - 15).VarType =
+      static_cast<int>(rpt::TppVarType::vtPageSet);
 }
 
 rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {

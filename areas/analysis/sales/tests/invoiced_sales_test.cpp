@@ -106,15 +106,25 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     g.Start->SetDateTime(start);
     g.End->SetDateTime(end);
   }
-  // The texts of the form's report printed over every date.
+  // A report printed over every date: its texts, the right edge of its heading's widest-reaching component and the
+  // page's width inside the margins.
+  struct TPrinted {
+    Names Texts;
+    double HeadingRightMm = 0, PrintableWidthMm = 0;
+  };
   template <class Form>
-  static Names PrintedOverAllDates(rpt::TppReport Form::*report) {
+  static TPrinted PrintedOverAllDates(rpt::TppReport Form::*report) {
     auto* form = ui::Create<Form>(nullptr);
     SetDates(*form->DateGroup, kModeAll, {});
     EXPECT_TRUE(form->PrintChosen());
-    Names texts = PrintedTexts(form->*report);
+    rpt::TppReport& r = form->*report;
+    TPrinted printed{PrintedTexts(r)};
+    for (const auto& c : r.HeaderBand().Components())
+      printed.HeadingRightMm = std::max(printed.HeadingRightMm, (c->mmLeft + c->mmWidth) / 1000.0);
+    const rpt::TppPrintSetup& paper = r.PrintSetup;
+    printed.PrintableWidthMm = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
     delete form;
-    return texts;
+    return printed;
   }
   static void Tick(TCheckListGroup& g, const Names& items, bool include = true) {
     g.SetMode(kModeSome);
@@ -566,7 +576,7 @@ TEST_F(InvoicedSales, ItemsAndDescriptorsChooseTheirLines) {
 TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
   const struct {
     const char* title;
-    Names texts;
+    TPrinted printed;
   } cases[] = {
       {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
       {"Sales Ranked By Customer",
@@ -579,10 +589,13 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
        PrintedOverAllDates<TfrmSaleByItemCategory>(&TfrmSaleByItemCategory::ppDetailReport)},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(Has(c.texts, c.title)) << c.title << testing::PrintToString(c.texts);
-    EXPECT_TRUE(Has(c.texts, "Page:")) << c.title;
-    EXPECT_TRUE(Has(c.texts, "1 of 1")) << c.title;
-    EXPECT_FALSE(Has(c.texts, "Page 1 of 1")) << c.title;
+    const Names& texts = c.printed.Texts;
+    EXPECT_TRUE(Has(texts, c.title)) << c.title << testing::PrintToString(texts);
+    EXPECT_TRUE(Has(texts, "Page:")) << c.title;
+    EXPECT_TRUE(Has(texts, "1 of 1")) << c.title;
+    EXPECT_FALSE(Has(texts, "Page 1 of 1")) << c.title;
+    // The heading stays inside the margins, on the portrait pages (ranked by customer) too.
+    EXPECT_LE(c.printed.HeadingRightMm, c.printed.PrintableWidthMm) << c.title;
   }
 }
 
