@@ -1,6 +1,6 @@
 // Dialogs and fields of the sample company as a person meets them through the widgets: a refused password change
-// kept open for the correction, item IDs typed into the item fields of screens, the options page of Main Setup, and
-// the columns of a CSV file mapped in an import's grid.
+// kept open for the correction, item IDs typed into the item fields of screens, the options page of Main Setup, the
+// columns of a CSV file mapped in an import's grid, and the item look-ups of a sales report.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -22,6 +22,7 @@
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/admin/import/import_item_categories.h"
+#include "areas/analysis/sales/sale_ranked_forms.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
@@ -193,6 +194,33 @@ TEST_F(PersonFieldsQt, TheItemLookupsPagingAndStockStatusButtonsShowWhatTheyAre)
   EXPECT_EQ(lookup->lblChunk->Caption(), "6 to 10 of 13");
   Key(Qt::Key_Escape);
   transfer->Close();
+}
+
+// Sales > Reports > Sales by Item: a double click into the (Thru) item box opens the item lookup searching from the
+// (From) code; a Cancel leaves the (Thru) box holding what it held.
+TEST_F(PersonFieldsQt, TheThruItemLookupOfSalesByItemSearchesFromTheFromCodeAndACancelChangesNothing) {
+  ChooseMenu(ShowMainWindow(), {"Sales", "Reports", "Sales by Item"});
+  auto* form = OpenForm<analysis::TfrmSaleByItemDescriptor>();
+  ASSERT_NE(form, nullptr);
+  Click(form->ItemGroup->rbSome);
+  TypeInto(form->ItemGroup->From, "A");
+  TypeInto(form->ItemGroup->Thru, "Z");
+  std::string searched;
+  Modals["TfrmqryLookup"] = [&](ui::TForm& screen) {
+    auto& lookup = dynamic_cast<coreui::TfrmqryLookup&>(screen);
+    searched = lookup.feSearchText->Text();
+    Click(lookup.bbnCancel);
+  };
+  QWidget* thru = Widget(form->ItemGroup->Thru);
+  ASSERT_NE(thru, nullptr);
+  QWidget* line = thru->findChild<QLineEdit*>();
+  QTest::mouseDClick(line ? line : thru, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(ModalsShown, (std::vector<std::string>{"TfrmqryLookup"}));
+  EXPECT_EQ(searched, "A");
+  EXPECT_EQ(form->ItemGroup->Thru->Text(), "Z");
+  EXPECT_EQ(form->ItemGroup->From->Text(), "A");
+  form->Close();
 }
 
 // The query lookup's search box: its two buttons show which clears and which searches, and do so when clicked.

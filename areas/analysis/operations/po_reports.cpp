@@ -193,7 +193,8 @@ void TfrmPORNIRecon::ppLblPOPrint() {
 
 void TfrmPORNIRecon::BuildLayout() {
   rpt::TppReport& r = ppPORNIRecon;
-  rpt::TppBand& h = SetUpTitledReport(r, "ppPORNIRecon", ppRNIPipeline, true, "Received Not Invoiced", 20);
+  rpt::TppBand& h = SetUpTitledReport(r, "ppPORNIRecon", ppRNIPipeline, true, "Received Not Invoiced", 20,
+                                      TPageCaption::PageSetDescription);
   dynamic_cast<rpt::TppLabel*>(r.FindComponent("ppLblTitle"))->TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
   const std::vector<TColumnLabel> heads = {{"ppLblPONo", "PO No", 0, 25},        {"ppLblSupplierHead", "Supplier", 26, 70},
                                            {"ppLblRefID", "Reference ID", 97, 40}, {"ppLblRcvd", "Rcvd TD", 138, 30},

@@ -291,7 +291,8 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
   // Detail.
   {
     rpt::TppReport& r = ppPurchaseBySupplier;
-    SetUpTitledReport(r, "ppPurchaseBySupplier", ppDetail, true, "Purchases By Supplier", 12);
+    SetUpTitledReport(r, "ppPurchaseBySupplier", ppDetail, true, "Purchases By Supplier", 12,
+                      TPageCaption::PageSetDescription);
     rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 12);
     AddGroupHeading(g.HeaderBand(), ppDetail,
                     {{{"ppLblSupplierName", "Supplier Name", 0, 30}, {"ppGrpSUPPNAME", "SUPPNAME", 31, 100}}},
@@ -323,7 +324,8 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
   // Summary: the grand total adds each sub-total as it prints.
   {
     rpt::TppReport& r = ppPurchaseSumBySupplier;
-    SetUpTitledReport(r, "ppPurchaseSumBySupplier", ppSummary, true, "Purchases Summary By Supplier", 12);
+    SetUpTitledReport(r, "ppPurchaseSumBySupplier", ppSummary, true, "Purchases Summary By Supplier", 12,
+                      TPageCaption::PageSetDescription);
     rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 12);
     AddGroupHeading(g.HeaderBand(), ppSummary,
                     {{{"ppLblSupplier", "Supplier:", 0, 20}, {"ppGrpSUPPNAME", "SUPPNAME", 21, 100}}},

@@ -224,7 +224,7 @@ void TfrmWIPValue::BuildLayout() {
   r.SetEventName("AfterPrint", "ppWIPValueAfterPrint");
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 20000;
-  AddReportHeader(h, "WIP Value");
+  AddReportHeader(h, "WIP Value", TPageCaption::PageSetDescription);
   auto& title = *dynamic_cast<rpt::TppLabel*>(r.FindComponent("ppLblTitle"));
   title.Font.Style |= rpt::fsBold;
   title.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);

@@ -15,6 +15,7 @@ using coreui::kModeSome;
 using coreui::kRepLookup;
 using coreui::kSaleCodeLookup;
 using coreui::LookupIntoEdit;
+using coreui::LookupIntoEditFrom;
 using coreui::StackGroupBox;
 using coreui::TCheckListGroup;
 using coreui::TChoiceGroup;

@@ -168,9 +168,7 @@ TSaleByItemDescriptorForm::TSaleByItemDescriptorForm(ui::TComponent* owner, cons
 }
 
 void TSaleByItemDescriptorForm::dxLookupcustTDblClick() {
-  // The (Thru) lookup starts from the (From) code.
-  ItemGroup->Thru->SetText(ItemGroup->From->Text());
-  LookupIntoEdit(*ItemGroup->Thru, kItemLookup);
+  LookupIntoEditFrom(*ItemGroup->Thru, kItemLookup, ItemGroup->From->Text());
 }
 
 TSalesLinesUnion TSaleByItemDescriptorForm::LinesUnion() const {

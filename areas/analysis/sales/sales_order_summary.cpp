@@ -115,7 +115,8 @@ void TfrmSalesOrderSummary::Print() {
 
 void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppReport& r = ppSalesOrderSummary;
-  rpt::TppBand& h = SetUpTitledReport(r, "ppSalesOrderSummary", ppMemList, false, "Open Sales Order Summary", 22);
+  rpt::TppBand& h = SetUpTitledReport(r, "ppSalesOrderSummary", ppMemList, false, "Open Sales Order Summary", 22,
+                                      TPageCaption::PageSetDescription);
   AddColumnLabels(h, 16,
                   {{"ppLblJobNo", "Job No", 0, 22},
                    {"ppLblCustomer", "Customer Name", 24, 60},

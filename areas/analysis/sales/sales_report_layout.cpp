@@ -1,5 +1,7 @@
 #include "areas/analysis/sales/sales_report_layout.h"
 
+#include <algorithm>
+
 #include "core/ui/reports/print_layout.h"
 
 namespace analysis {
@@ -16,12 +18,26 @@ void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipe
   report.SetDataPipeline(&pipeline);
 }
 
-void AddReportHeader(rpt::TppBand& header, const std::string& title) {
+void AddReportHeader(rpt::TppBand& header, const std::string& title, TPageCaption page) {
+  constexpr int kStampWidth = 60;
+  // The date and page stand at the right, inside the margins on a portrait page too.
+  int left = 200;
+  if (const rpt::TppCustomReport* report = header.Report()) {
+    const rpt::TppPrintSetup& paper = report->PrintSetup;
+    const double printable = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+    left = std::min(left, static_cast<int>(printable) - kStampWidth);
+  }
   Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
-  auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", 200, 0, 60);
+  auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", left, 0, kStampWidth);
   date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
-  auto& page = Put<rpt::TppSystemVariable>(header, "ppPageDesc", 200, 5, 60);
-  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  if (page == TPageCaption::PageSetDescription) {
+    Put<rpt::TppSystemVariable>(header, "ppPageDesc", left, 5, kStampWidth).VarType =
+        static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+    return;
+  }
+  Label(header, "ppLblPage", "Page:", left, 5, 14);
+  Put<rpt::TppSystemVariable>(header, "ppPageNo", left + 15, 5, kStampWidth - 15).VarType =
+      static_cast<int>(rpt::TppVarType::vtPageSet);
 }
 
 rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {
@@ -29,16 +45,16 @@ rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {
   return band;
 }
 
-rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm) {
+rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm, TPageCaption page) {
   rpt::TppBand& header = SizedBand(report.HeaderBand(), heightMm);
-  AddReportHeader(header, title);
+  AddReportHeader(header, title, page);
   return header;
 }
 
 rpt::TppBand& SetUpTitledReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline,
-                                bool landscape, const std::string& title, int headerMm) {
+                                bool landscape, const std::string& title, int headerMm, TPageCaption page) {
   SetUpReport(report, name, pipeline, landscape);
-  return AddTitleBand(report, title, headerMm);
+  return AddTitleBand(report, title, headerMm, page);
 }
 
 rpt::TppGroup& AddHeadedGroup(rpt::TppReport& report, const std::string& name, const std::string& field,

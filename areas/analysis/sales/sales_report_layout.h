@@ -13,15 +13,20 @@ namespace analysis {
 
 // Named, two-pass, over its one pipeline (which it lists); portrait unless landscape.
 void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline, bool landscape);
-// The title, the print date and time and the page description.
-void AddReportHeader(rpt::TppBand& header, const std::string& title);
+// How the heading names the page: "Page:" beside n "of" m, or the one text "Page n of m".
+enum class TPageCaption { PageColon, PageSetDescription };
+// The title, the print date and time and the page.
+void AddReportHeader(rpt::TppBand& header, const std::string& title,
+                     TPageCaption page = TPageCaption::PageColon);
 // The band, made heightMm high.
 rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm);
 // The report's header band, heightMm high, with that header.
-rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm);
+rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm,
+                           TPageCaption page = TPageCaption::PageColon);
 // SetUpReport, then the title band.
 rpt::TppBand& SetUpTitledReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline,
-                                bool landscape, const std::string& title, int headerMm);
+                                bool landscape, const std::string& title, int headerMm,
+                                TPageCaption page = TPageCaption::PageColon);
 // A group on one field whose header band is headerMm high.
 rpt::TppGroup& AddHeadedGroup(rpt::TppReport& report, const std::string& name, const std::string& field,
                               int headerMm);

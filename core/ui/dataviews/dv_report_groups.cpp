@@ -26,6 +26,13 @@ void LookupIntoEdit(ui::TCustomEdit& edit, const TReportLookup& lookup, bool wit
   edit.SetText(chosen.empty() ? first : chosen);
 }
 
+void LookupIntoEditFrom(ui::TCustomEdit& edit, const TReportLookup& lookup, const std::string& firstSearch) {
+  const std::string key = GetCommaField(lookup.Fields, 1);
+  if (std::optional<std::string> chosen = ChooseFromQueryLookup(lookup.Table, lookup.Fields, "", lookup.Captions, key,
+                                                                key, lookup.Caption, firstSearch, "", key, 0, ""))
+    edit.SetText(*chosen);
+}
+
 namespace {
 
 constexpr int kGroupWidth = 300;

@@ -38,6 +38,9 @@ extern const TReportLookup kCustomerLookup, kItemLookup, kSaleCodeLookup, kRepLo
 // Opens the lookup over the edit's table; the chosen key replaces the edit's text. With a first search the
 // lookup starts from the edit's text and a cancel leaves it as it was; without one a cancel clears it.
 void LookupIntoEdit(ui::TCustomEdit& edit, const TReportLookup& lookup, bool withFirstSearch = true);
+// The lookup starts from the search given; the chosen key replaces the edit's text and a cancel leaves the edit
+// as it was.
+void LookupIntoEditFrom(ui::TCustomEdit& edit, const TReportLookup& lookup, const std::string& firstSearch);
 
 // A group box under those already stacked in the column.
 ui::TGroupBox* StackGroupBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int height);

@@ -202,6 +202,37 @@ TEST_F(CleanAttachmentsTest, ThePlaceChosenMustBeAnExistingFileInASharedFolder) 
   EXPECT_EQ(TfrmCleanFileAction::Execute(local, true), share + "moved");
 }
 
+TEST_F(CleanAttachmentsTest, TheEditsButtonADoubleClickOrEnterOpenThePicker) {
+  const struct {
+    bool batch;
+    std::function<void(TfrmCleanFileAction&)> open;
+  } cases[] = {
+      {false, [](TfrmCleanFileAction& a) { a.edtLocation->UserClickButton(0); }},
+      {false, [](TfrmCleanFileAction& a) { a.edtLocation->UserDblClick(); }},
+      {false, [](TfrmCleanFileAction& a) { a.edtLocation->UserKeyPress(13); }},
+      {true, [](TfrmCleanFileAction& a) { a.edtLocation->UserClickButton(0); }},
+      {true, [](TfrmCleanFileAction& a) { a.edtLocation->UserKeyPress(13); }},
+  };
+  for (const auto& c : cases) {
+    if (c.batch)
+      dialogs.ExpectFolder(share + "moved");
+    else
+      dialogs.ExpectOpenFile({share + "moved/report.pdf"});
+    ui::TOwned<TfrmCleanFileAction> action(
+        ui::Create<TfrmCleanFileAction>(nullptr, c.batch ? local + "old/" : local + "old/report.pdf", c.batch));
+    c.open(*action);
+    EXPECT_EQ(action->edtLocation->Text(), c.batch ? share + "moved" : share + "moved/report.pdf") << c.batch;
+    const testing_support::TShownDialog& shown = dialogs.Shown().back();
+    if (c.batch) {
+      EXPECT_EQ(shown.Caption, "Select the destination directory");
+    } else {
+      EXPECT_EQ(dialogs.LastFileRequest().Filter,
+                "Exact Match (report.pdf)|report.pdf|All pdf files (*.pdf)|*.pdf|All files (*.*)|*.*");
+      EXPECT_EQ(shown.Kind, testing_support::TDialogKind::OpenFile);
+    }
+  }
+}
+
 TEST_F(CleanAttachmentsTest, BatchFixLinkSkipsFilesMissingInTheNewFolder) {
   Touch(share + "moved/one.pdf");
   Doc("ITEMDOC", 1, local + "old/one.pdf", 1);

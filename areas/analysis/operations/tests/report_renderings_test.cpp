@@ -66,7 +66,7 @@ const char* const kRNI = R"txt(
 const char* const kPOList = R"txt(
 
    Purchase Order Listing                                                        <now> Print Date:
-                                                                                 Page 1 of 1
+                                                                                 Page: 1 of 1
    Selections
 
    From:2026-03-01  To:  2026-03-15
@@ -106,7 +106,7 @@ const char* const kPOList = R"txt(
 const char* const kPOReceived = R"txt(
 
    PO Receiving Report                                                           <now>
-                                                                                 Page 1 of 1
+                                                                                 Page: 1 of 1
    Supplier Name Acme Trading
 
    PO # P1
@@ -155,7 +155,7 @@ const char* const kPOReceived = R"txt(
 const char* const kItemDescriptor = R"txt(
 
    Purchases By Item / Descriptor                                                <now>
-                                                                                 Page 1 of 1
+                                                                                 Page: 1 of 1
    Ref ID: BOLT               Description: Bolt
 
    Supplier Name:          Receipt Date PO No Qty       UM   Price      Total Price

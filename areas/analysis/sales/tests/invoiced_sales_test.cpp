@@ -106,6 +106,26 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     g.Start->SetDateTime(start);
     g.End->SetDateTime(end);
   }
+  // A report printed over every date: its texts, the right edge of its heading's widest-reaching component and the
+  // page's width inside the margins.
+  struct TPrinted {
+    Names Texts;
+    double HeadingRightMm = 0, PrintableWidthMm = 0;
+  };
+  template <class Form>
+  static TPrinted PrintedOverAllDates(rpt::TppReport Form::*report) {
+    auto* form = ui::Create<Form>(nullptr);
+    SetDates(*form->DateGroup, kModeAll, {});
+    EXPECT_TRUE(form->PrintChosen());
+    rpt::TppReport& r = form->*report;
+    TPrinted printed{PrintedTexts(r)};
+    for (const auto& c : r.HeaderBand().Components())
+      printed.HeadingRightMm = std::max(printed.HeadingRightMm, (c->mmLeft + c->mmWidth) / 1000.0);
+    const rpt::TppPrintSetup& paper = r.PrintSetup;
+    printed.PrintableWidthMm = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+    delete form;
+    return printed;
+  }
   static void Tick(TCheckListGroup& g, const Names& items, bool include = true) {
     g.SetMode(kModeSome);
     (include ? g.rbInclude : g.rbExclude)->SetChecked(true);
@@ -550,6 +570,62 @@ TEST_F(InvoicedSales, ItemsAndDescriptorsChooseTheirLines) {
   const Names texts = PrintedTexts(form->ppSaleByItemDescriptor);
   EXPECT_TRUE(Has(texts, "Sales By Item"));
   EXPECT_FALSE(Has(texts, "Reference ID Total"));
+  delete form;
+}
+
+TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
+  const struct {
+    const char* title;
+    TPrinted printed;
+  } cases[] = {
+      {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
+      {"Sales Ranked By Customer",
+       PrintedOverAllDates<TfrmSaleRankedByCust>(&TfrmSaleRankedByCust::ppSaleRankedByCust)},
+      {"Sales By Item",
+       PrintedOverAllDates<TfrmSaleByItemDescriptor>(&TfrmSaleByItemDescriptor::ppSaleByItemDescriptor)},
+      {"Sales Ranked By Item", PrintedOverAllDates<TfrmSaleRankedByItemDescriptor>(
+                                   &TfrmSaleRankedByItemDescriptor::ppSaleRankedByItemDescriptor)},
+      {"Sales By Item Category",
+       PrintedOverAllDates<TfrmSaleByItemCategory>(&TfrmSaleByItemCategory::ppDetailReport)},
+  };
+  for (const auto& c : cases) {
+    const Names& texts = c.printed.Texts;
+    EXPECT_TRUE(Has(texts, c.title)) << c.title << testing::PrintToString(texts);
+    EXPECT_TRUE(Has(texts, "Page:")) << c.title;
+    EXPECT_TRUE(Has(texts, "1 of 1")) << c.title;
+    EXPECT_FALSE(Has(texts, "Page 1 of 1")) << c.title;
+    // The heading stays inside the margins, on the portrait pages (ranked by customer) too.
+    EXPECT_LE(c.printed.HeadingRightMm, c.printed.PrintableWidthMm) << c.title;
+  }
+}
+
+TEST_F(InvoicedSales, TheThruItemLookupSearchesFromTheFromCodeAndACancelKeepsTheThruCode) {
+  auto* form = ui::Create<TfrmSaleByItemDescriptor>(nullptr);
+  form->ItemGroup->SetMode(kModeSome);
+  const struct {
+    bool ok;
+    const char* thruAfter;
+  } cases[] = {{false, "W"}, {true, "G"}};
+  for (const auto& c : cases) {
+    form->ItemGroup->From->SetText("G");
+    form->ItemGroup->Thru->SetText("W");
+    std::string searched;
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+      searched = f.feSearchText->Text();
+      EXPECT_EQ(f.Caption(), "Select an item Code");
+      if (c.ok) {
+        f.qrySearch_.Locate("ITEMCODE", std::string("G"));
+        f.bbnOk->Click();
+      } else {
+        f.bbnCancel->Click();
+      }
+    });
+    form->ItemGroup->Thru->UserDblClick();
+    EXPECT_EQ(searched, "G") << c.ok;
+    EXPECT_EQ(form->ItemGroup->Thru->Text(), c.thruAfter) << c.ok;
+    EXPECT_EQ(form->ItemGroup->From->Text(), "G") << c.ok;
+  }
   delete form;
 }
 

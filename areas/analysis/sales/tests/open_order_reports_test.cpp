@@ -238,6 +238,7 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
   EXPECT_TRUE(Has(texts, "Open Sales Order Summary"));
   EXPECT_TRUE(Has(texts, "Non-Invoiced"));
   EXPECT_TRUE(Has(texts, "$150.00"));
+  EXPECT_TRUE(Has(texts, "Page 1 of 1"));  // the summary's heading prints the page description
   delete summary;
 
   auto* detail = ui::Create<TfrmSalesOrderDetail>(nullptr);
@@ -254,6 +255,12 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
   const Names open = PrintedTexts(items->ppOpenItemsListing);
   EXPECT_TRUE(Has(open, "Reference ID:"));
   EXPECT_TRUE(Has(open, "WIDGET"));
+  // The detail and the listing name the page before its number of pages.
+  for (const Names* t : {&lines, &open}) {
+    EXPECT_TRUE(Has(*t, "Page:"));
+    EXPECT_TRUE(Has(*t, "1 of 1"));
+    EXPECT_FALSE(Has(*t, "Page 1 of 1"));
+  }
   delete items;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ TEST_F(ProfitMargin, ByCustomerValuesCostAndMarginByTheInvoicingMethod) {
                                           {9, {112.5, 25, 87.5}}});
   const Names texts = PrintedTexts(form->ppProfitDetailByCust);
   EXPECT_TRUE(Has(texts, "Profit Margin Detail By Customer"));
+  // The heading names the page before its number of pages.
+  EXPECT_TRUE(Has(texts, "Page:"));
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("1 of "); }));
   // Every customer of the selection gets its section, Cato too.
   for (const char* name : {"Acme Trading", "Beta Trading", "Cato Trading"}) EXPECT_TRUE(Has(texts, name)) << name;
   EXPECT_TRUE(Has(texts, "-100%"));  // Z: no price, a cost
