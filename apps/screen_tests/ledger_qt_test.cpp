@@ -364,4 +364,70 @@ TEST_F(LedgerQt, TheGLSpreadsheetsFooterSummaryIsPickedByARightClick) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// A person picks the "From" account of a selection row from the pick list its cell button opens: the search row
+// and the buttons lie inside the window, a search typed in lower case finds the account named in capitals, and
+// OK writes the account into the row.
+TEST_F(LedgerQt, AnAccountRowsFromButtonOpensAPickListThatHoldsItsSearchAndButtons) {
+  Exec(Company(), "insert into GLANALYSIS (ANALYSISID, NONZERO) values ('PICK', 'F')");
+  Exec(Company(),
+       "insert into GLANALSEL (ANALYSISID, UID, CODETYPE, CODEFROM, CODETO, RANGECOND, CONNECTOR, SELORDER) values "
+       "('PICK', 1, 'Account', '', '', '=', 'Or', 0)");
+  const std::string bank = Text("select first 1 FULL_ACCOUNT from GLSTRUCTURE where upper(DESCRIPTION) like "
+                                "'%BANK%' order by FULL_ACCOUNT");
+  ASSERT_FALSE(bank.empty()) << "the sample has no bank account in its chart";
+  ledger::ShowGLAnalysis();
+  ledger::TfrmGLAnalysis* analysis = ledger::TfrmGLAnalysis::Instance();
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(analysis->tblAnalysis.Locate("ANALYSISID", base::Variant("PICK")));
+  ClickTab(analysis->pcMain, analysis->tsSelections);
+  bool shown = false;
+  Modals["TfrmBrowseqry1"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& pick = dynamic_cast<ledger::TfrmBrowseqry1&>(form);
+    Settle();
+    QWidget* window = Renderer().WindowOf(pick);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Select a GL account");
+    // As narrow as the columns let it be: 365 pixels when they need less (they are stretched then), else as wide
+    // as they are, up to 600.
+    if (pick.grid->AutoWidth)
+      EXPECT_EQ(window->width(), 365);
+    else
+      EXPECT_TRUE(window->width() > 365 && window->width() <= 600) << window->width();
+    for (const ui::TControl* c : std::initializer_list<const ui::TControl*>{pick.edtSearch, pick.btnRefresh,
+                                                                             pick.btnOK, pick.btnCancel}) {
+      QWidget* w = Widget(c);
+      ASSERT_NE(w, nullptr) << c->Name();
+      const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(window->rect().contains(at)) << c->Name() << " lies outside the window";
+    }
+    // Every account and description shows in full: the columns fit their texts.
+    QTableView* view = View(pick.grid);
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    for (const char* field : {"FULL_ACCOUNT", "DESCRIPTION"}) {
+      ui::TGridColumn* column = pick.grid->ColumnByFieldName(field);
+      const int width = view->columnWidth(model->ColumnSection(column));
+      for (int row = 0; row < model->rowCount(); ++row) {
+        const std::string text = Shown(pick.grid, row, column);
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(QString::fromStdString(text)), width) << text << " is cut";
+      }
+    }
+    TypeInto(pick.edtSearch, "bank");
+    Key(Qt::Key_Return);
+    EXPECT_GE(RowShowing(pick.grid, "FULL_ACCOUNT", bank), 0) << "the bank account is not listed";
+    for (int row = 0; row < View(pick.grid)->model()->rowCount(); ++row)
+      EXPECT_NE(base::UpperCase(Shown(pick.grid, row, pick.grid->ColumnByFieldName("DESCRIPTION"))).find("BANK"),
+                std::string::npos);
+    Click(pick.btnOK);
+  };
+  ClickCellButton(analysis->dxDBGrid3, 0, analysis->dxDBGrid3->ColumnByFieldName("CODEFROM"), "...");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(base::Trim(analysis->tblSel.FieldByName("CODEFROM").AsString()), bank);
+  analysis->tblSel.Cancel();
+  analysis->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace

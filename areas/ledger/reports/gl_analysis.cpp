@@ -20,6 +20,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace ledger {
 
@@ -136,6 +137,23 @@ TfrmBrowseqry1::TfrmBrowseqry1(ui::TComponent* owner) : ui::TForm(owner) {
   };
 }
 
+// Each column fits the texts of all its rows (not only of those in view, so none is cut when the list scrolls),
+// and the window fits the columns; the grid fills the window's client area.
+void TfrmBrowseqry1::FitToColumns() {
+  int width = 0;
+  for (int i = 0; i < grid->ColumnCount(); ++i) {
+    ui::TGridColumn* column = grid->Columns(i);
+    int fit = grid->CaptionWidth(*column);
+    for (int row = 0; grid->RowExists(row); ++row)
+      fit = std::max(fit, ui::TextWidthPx(grid->Font(), grid->CellText(row, column)) + ui::TDBGrid::kCellPadding);
+    column->SetWidth(fit);
+    width += fit + 2;
+  }
+  width = std::min(600, width + Width() - ClientWidth() - 2);
+  SetWidth(width <= 364 ? 365 : width);
+  grid->AutoWidth = width <= 364;
+}
+
 void TfrmBrowseqry1::ApplyFilter() {
   if (!Query) return;
   filterText_ = base::UpperCase(base::Trim(edtSearch->Text()));
@@ -165,13 +183,7 @@ bool PickFromQuery(db::TQuery& query, const std::string& resultField, db::TField
   form->Query = &query;
   form->dsQuery.SetDataSet(&query);
   form->grid->KeyFieldName = keyField;
-  // The columns fit their texts and the window fits the columns; the grid fills the window's client area.
-  form->grid->BestFitAll();
-  int width = 0;
-  for (int i = 0; i < form->grid->ColumnCount(); ++i) width += form->grid->Columns(i)->Width() + 2;
-  width = std::min(600, width + form->Width() - form->ClientWidth() - 2);
-  form->SetWidth(width <= 364 ? 365 : width);
-  form->grid->AutoWidth = width <= 364;
+  form->OnShow = [&form = *form](ui::TComponent*) { form.FitToColumns(); };
   const bool ok = form->ShowModal() == ui::mrOk && !query.IsEmpty();
   const std::string value = ok ? query.FieldByName(resultField).AsString() : std::string();
   query.SetFiltered(false);
