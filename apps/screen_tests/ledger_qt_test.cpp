@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/ledger/transfer/wizard.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -427,6 +429,31 @@ TEST_F(LedgerQt, AnAccountRowsFromButtonOpensAPickListThatHoldsItsSearchAndButto
   analysis->tblSel.Cancel();
   analysis->Close();
   Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The wizard chosen from the Admin menu shows its Next button with the forward arrow after the caption; Cancel on
+// its first page asks before the wizard goes.
+TEST_F(LedgerQt, TheAccountingConfigurationWizardsNextButtonShowsItsArrowAfterItsCaption) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  bool shown = false;
+  Modals["TfrmWizard"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& wizard = dynamic_cast<ledger::TfrmWizard&>(form);
+    auto* next = qobject_cast<QPushButton*>(Widget(wizard.btnNext));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), "&Next");
+    EXPECT_FALSE(next->icon().isNull()) << "Next shows no picture";
+    EXPECT_EQ(next->layoutDirection(), Qt::RightToLeft) << "the picture stands before the caption";
+    auto* back = qobject_cast<QPushButton*>(Widget(wizard.btnPrev));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->layoutDirection(), Qt::LeftToRight);
+    Click(wizard.btnCancel);
+  };
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you want to exit the Accounting Configuration?",
+                 ui::mrYes);
+  ChooseMenu(main, {"Admin", "Accounting Configuration "});
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

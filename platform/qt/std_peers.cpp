@@ -252,6 +252,8 @@ void TButtonPeer::ApplyAll() {
   const QPixmap glyph = button.Glyph.Empty() ? ImageOf(button.Images, button.ImageIndex) : PixmapOf(button.Glyph);
   b->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
   if (!glyph.isNull()) b->setIconSize(glyph.size());
+  // A push button draws its icon on the leading side: right to left puts it after the caption.
+  b->setLayoutDirection(button.Layout == ui::TButtonLayout::blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TButtonPeer::Apply(const ui::TChange& change) {
