@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/ledger/setup/gl_mass_change.h"
 #include "areas/ledger/transfer/wizard.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
@@ -454,6 +456,54 @@ TEST_F(LedgerQt, TheAccountingConfigurationWizardsNextButtonShowsItsArrowAfterIt
                  ui::mrYes);
   ChooseMenu(main, {"Admin", "Accounting Configuration "});
   EXPECT_TRUE(shown);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A person assigns an existing account to a standard one by dragging its line from the upper list onto the
+// standard account's line in the lower one, as the mouse does it: pressed on the one, moved and released over
+// the other (the press keeps the mouse, so the release comes to the list it started in).
+TEST_F(LedgerQt, AnExistingAccountDraggedOntoAStandardAccountIsAssignedToIt) {
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Be aware that the COA Conversion", ui::mrOk);
+  ledger::ShowCOAConversion();
+  auto* screen = coreui::TVyxForm::FindInstance<ledger::TfrmGLMassChange>();
+  ASSERT_NE(screen, nullptr);
+  Activate(*screen);
+  auto* upper = qobject_cast<QTreeWidget*>(Widget(screen->treeOld));
+  auto* lower = qobject_cast<QTreeWidget*>(Widget(screen->treeNew));
+  ASSERT_TRUE(upper && lower);
+  ASSERT_GT(upper->topLevelItemCount(), 0);
+  ASSERT_GT(lower->topLevelItemCount(), 0);
+  using Screen = ledger::TfrmGLMassChange;
+  // The lists are drawn again after each decision: their lines are found by code.
+  auto line = [](ui::TTreeList* list, int column, const std::string& code) -> ui::TTreeListNode* {
+    for (int i = 0; i < list->TopCount(); ++i)
+      if (list->TopNodes(i)->Texts(column) == code) return list->TopNodes(i);
+    return nullptr;
+  };
+  const std::string code = screen->treeOld->TopNodes(0)->Texts(Screen::ocAccount);
+  const std::string into = screen->treeNew->TopNodes(0)->Texts(Screen::ncAccount);
+  ASSERT_EQ(upper->topLevelItem(0)->text(Screen::ocAccount).toStdString(), code);
+  ASSERT_EQ(lower->topLevelItem(0)->text(Screen::ncAccount).toStdString(), into);
+  ASSERT_EQ(screen->treeOld->TopNodes(0)->Texts(Screen::ocStatus), "");
+
+  const QPoint from = upper->visualItemRect(upper->topLevelItem(0)).center();
+  const QPoint over = upper->viewport()->mapFromGlobal(
+      lower->viewport()->mapToGlobal(lower->visualItemRect(lower->topLevelItem(0)).center()));
+  QTest::mousePress(upper->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(upper->viewport(), over);
+  QTest::mouseRelease(upper->viewport(), Qt::LeftButton, {}, over);
+  Settle();
+
+  ui::TTreeListNode* existing = line(screen->treeOld, Screen::ocAccount, code);
+  ui::TTreeListNode* standard = line(screen->treeNew, Screen::ncAccount, into);
+  ASSERT_TRUE(existing && standard);
+  EXPECT_EQ(existing->Texts(Screen::ocStatus), "Assigned");
+  EXPECT_EQ(existing->Texts(Screen::ocNewAcct), into);
+  EXPECT_EQ(standard->Texts(Screen::ncOldAccount), code);
+  EXPECT_EQ(standard->Texts(Screen::ncOldCount), "1");
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save any changes made during this session?", ui::mrNo);
+  screen->Close();
+  Settle();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
