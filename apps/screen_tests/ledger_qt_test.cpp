@@ -17,6 +17,7 @@
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/ledger/journal/gl_journal.h"
+#include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/setup/gl_mass_change.h"
@@ -504,6 +505,34 @@ TEST_F(LedgerQt, AnExistingAccountDraggedOntoAStandardAccountIsAssignedToIt) {
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save any changes made during this session?", ui::mrNo);
   screen->Close();
   Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The recurring-journal picker as the journal screen opens it: Enter in the search box finds the saved journals
+// whose texts hold the search, and Ctrl+C (the box's hint says so) clears the box and lists them all again.
+TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJournal) {
+  Exec(Company(), "insert into RBTCHHD (BATCH, DES_) values ('GL00000000', 'Monthly rent')");
+  Exec(Company(), "insert into RBTCHHD (BATCH, DES_) values ('GL00000001', 'Quarterly insurance')");
+  bool shown = false;
+  Modals["TfrmJRecall"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& picker = dynamic_cast<ledger::TfrmJRecall&>(form);
+    EXPECT_EQ(picker.feSearchText->Hint(), "Use (Enter) key to Search or (Ctrl+C) to Clear");
+    TypeInto(picker.feSearchText, "rent");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(View(picker.grdBrowse)->model()->rowCount(), 1);
+    Activate(picker);
+    TypeInto(picker.feSearchText, "");
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(picker.feSearchText->Text(), "");
+    EXPECT_EQ(View(picker.grdBrowse)->model()->rowCount(), 2);
+    Click(picker.bbnCancel);
+  };
+  const std::string chosen =
+      ledger::ShowRecallPicker("RBTCHHD", "BATCH,DES_", "T,T,", "Journal ID,Description,", "BATCH", "BATCH",
+                               "Select a Saved Journal", "", "", "BATCH", 0, [] {});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(chosen, "");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

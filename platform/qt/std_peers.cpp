@@ -124,6 +124,8 @@ bool TPeer::EditCommandKey(QKeyEvent* event, ui::TCustomEdit& e, bool lines) {
       QGuiApplication::clipboard()->setText(lines ? text.replace("\r\n", "\n") : text);
     }
     if (event->matches(QKeySequence::Cut) && e.SelLength() > 0) User([&] { e.UserKey(ui::vk::Delete); });
+    // The control's handlers hear Ctrl+C as well, as the toolkit's edit lets them (a search box clears on it).
+    else if (event->matches(QKeySequence::Copy)) User([&] { e.UserKey('C', ui::ssCtrl); });
     return true;
   }
   if (event->matches(QKeySequence::SelectAll)) {
