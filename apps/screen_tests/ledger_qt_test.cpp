@@ -509,7 +509,8 @@ TEST_F(LedgerQt, AnExistingAccountDraggedOntoAStandardAccountIsAssignedToIt) {
 }
 
 // The recurring-journal picker as the journal screen opens it: Enter in the search box finds the saved journals
-// whose texts hold the search, and Ctrl+C (the box's hint says so) clears the box and lists them all again.
+// whose texts hold the search, Ctrl+C (the box's hint says so) clears the box and lists them all again, and
+// Escape in the box leaves the dialog open.
 TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJournal) {
   Exec(Company(), "insert into RBTCHHD (BATCH, DES_) values ('GL00000000', 'Monthly rent')");
   Exec(Company(), "insert into RBTCHHD (BATCH, DES_) values ('GL00000001', 'Quarterly insurance')");
@@ -526,6 +527,10 @@ TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJou
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(picker.feSearchText->Text(), "");
     EXPECT_EQ(View(picker.grdBrowse)->model()->rowCount(), 2);
+    // While the box has the focus, Escape does not cancel the dialog.
+    TypeInto(picker.feSearchText, "");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(picker.ModalResult(), ui::mrNone);
     Click(picker.bbnCancel);
   };
   const std::string chosen =
