@@ -502,6 +502,12 @@ TEST_F(LedgerQt, AnExistingAccountDraggedOntoAStandardAccountIsAssignedToIt) {
   EXPECT_EQ(existing->Texts(Screen::ocNewAcct), into);
   EXPECT_EQ(standard->Texts(Screen::ncOldAccount), code);
   EXPECT_EQ(standard->Texts(Screen::ncOldCount), "1");
+  // The list with the focus is marked: its rows stand on the information background, the other list's on the
+  // window colour.
+  screen->tmrFocus->Fire();
+  Settle();
+  EXPECT_EQ(upper->palette().color(QPalette::Base), QApplication::palette().color(QPalette::ToolTipBase));
+  EXPECT_EQ(lower->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save any changes made during this session?", ui::mrNo);
   screen->Close();
   Settle();

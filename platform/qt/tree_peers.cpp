@@ -159,6 +159,13 @@ void TTreeBasePeer::ScheduleRebuild() {
 
 void TTreeBasePeer::ApplyAll() {
   TPeer::ApplyAll();
+  // A tree that a screen colours with a system colour (the info background of a focused list) shows it behind
+  // its rows too; fixed colours come through the peer's palette already.
+  if (const ui::TColor color = Control().Color(); !IsExplicitColor(color) && color != ui::clBtnFace) {
+    QPalette palette = View()->palette();
+    palette.setColor(QPalette::Base, ToQColor(color));
+    View()->setPalette(palette);
+  }
   if (View()->topLevelItemCount() == 0 && !pending_) Rebuild();
   else ScheduleRebuild();
 }
