@@ -10,13 +10,18 @@
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <filesystem>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/ledger/journal/gl_journal.h"
+#include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/ledger/setup/gl_mass_change.h"
+#include "areas/ledger/transfer/wizard.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -361,6 +366,184 @@ TEST_F(LedgerQt, TheGLSpreadsheetsFooterSummaryIsPickedByARightClick) {
   EXPECT_TRUE(shown);
   analysis->Close();
   Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A person picks the "From" account of a selection row from the pick list its cell button opens: the search row
+// and the buttons lie inside the window, a search typed in lower case finds the account named in capitals, and
+// OK writes the account into the row.
+TEST_F(LedgerQt, AnAccountRowsFromButtonOpensAPickListThatHoldsItsSearchAndButtons) {
+  Exec(Company(), "insert into GLANALYSIS (ANALYSISID, NONZERO) values ('PICK', 'F')");
+  Exec(Company(),
+       "insert into GLANALSEL (ANALYSISID, UID, CODETYPE, CODEFROM, CODETO, RANGECOND, CONNECTOR, SELORDER) values "
+       "('PICK', 1, 'Account', '', '', '=', 'Or', 0)");
+  const std::string bank = Text("select first 1 FULL_ACCOUNT from GLSTRUCTURE where upper(DESCRIPTION) like "
+                                "'%BANK%' order by FULL_ACCOUNT");
+  ASSERT_FALSE(bank.empty()) << "the sample has no bank account in its chart";
+  ledger::ShowGLAnalysis();
+  ledger::TfrmGLAnalysis* analysis = ledger::TfrmGLAnalysis::Instance();
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(analysis->tblAnalysis.Locate("ANALYSISID", base::Variant("PICK")));
+  ClickTab(analysis->pcMain, analysis->tsSelections);
+  bool shown = false;
+  Modals["TfrmBrowseqry1"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& pick = dynamic_cast<ledger::TfrmBrowseqry1&>(form);
+    Settle();
+    QWidget* window = Renderer().WindowOf(pick);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Select a GL account");
+    // As narrow as the columns let it be: 365 pixels when they need less (they are stretched then), else as wide
+    // as they are, up to 600.
+    if (pick.grid->AutoWidth)
+      EXPECT_EQ(window->width(), 365);
+    else
+      EXPECT_TRUE(window->width() > 365 && window->width() <= 600) << window->width();
+    for (const ui::TControl* c : std::initializer_list<const ui::TControl*>{pick.edtSearch, pick.btnRefresh,
+                                                                             pick.btnOK, pick.btnCancel}) {
+      QWidget* w = Widget(c);
+      ASSERT_NE(w, nullptr) << c->Name();
+      const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(window->rect().contains(at)) << c->Name() << " lies outside the window";
+    }
+    // Every account and description shows in full: the columns fit their texts.
+    QTableView* view = View(pick.grid);
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    ASSERT_NE(model, nullptr);
+    for (const char* field : {"FULL_ACCOUNT", "DESCRIPTION"}) {
+      ui::TGridColumn* column = pick.grid->ColumnByFieldName(field);
+      const int width = view->columnWidth(model->ColumnSection(column));
+      for (int row = 0; row < model->rowCount(); ++row) {
+        const std::string text = Shown(pick.grid, row, column);
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(QString::fromStdString(text)), width) << text << " is cut";
+      }
+    }
+    TypeInto(pick.edtSearch, "bank");
+    Key(Qt::Key_Return);
+    EXPECT_GE(RowShowing(pick.grid, "FULL_ACCOUNT", bank), 0) << "the bank account is not listed";
+    for (int row = 0; row < View(pick.grid)->model()->rowCount(); ++row)
+      EXPECT_NE(base::UpperCase(Shown(pick.grid, row, pick.grid->ColumnByFieldName("DESCRIPTION"))).find("BANK"),
+                std::string::npos);
+    Click(pick.btnOK);
+  };
+  ClickCellButton(analysis->dxDBGrid3, 0, analysis->dxDBGrid3->ColumnByFieldName("CODEFROM"), "...");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(base::Trim(analysis->tblSel.FieldByName("CODEFROM").AsString()), bank);
+  analysis->tblSel.Cancel();
+  analysis->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The wizard chosen from the Admin menu shows its Next button with the forward arrow after the caption; Cancel on
+// its first page asks before the wizard goes.
+TEST_F(LedgerQt, TheAccountingConfigurationWizardsNextButtonShowsItsArrowAfterItsCaption) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  bool shown = false;
+  Modals["TfrmWizard"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& wizard = dynamic_cast<ledger::TfrmWizard&>(form);
+    auto* next = qobject_cast<QPushButton*>(Widget(wizard.btnNext));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->text(), "&Next");
+    EXPECT_FALSE(next->icon().isNull()) << "Next shows no picture";
+    EXPECT_EQ(next->layoutDirection(), Qt::RightToLeft) << "the picture stands before the caption";
+    auto* back = qobject_cast<QPushButton*>(Widget(wizard.btnPrev));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->layoutDirection(), Qt::LeftToRight);
+    Click(wizard.btnCancel);
+  };
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you want to exit the Accounting Configuration?",
+                 ui::mrYes);
+  ChooseMenu(main, {"Admin", "Accounting Configuration "});
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A person assigns an existing account to a standard one by dragging its line from the upper list onto the
+// standard account's line in the lower one, as the mouse does it: pressed on the one, moved and released over
+// the other (the press keeps the mouse, so the release comes to the list it started in).
+TEST_F(LedgerQt, AnExistingAccountDraggedOntoAStandardAccountIsAssignedToIt) {
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Be aware that the COA Conversion", ui::mrOk);
+  ledger::ShowCOAConversion();
+  auto* screen = coreui::TVyxForm::FindInstance<ledger::TfrmGLMassChange>();
+  ASSERT_NE(screen, nullptr);
+  Activate(*screen);
+  auto* upper = qobject_cast<QTreeWidget*>(Widget(screen->treeOld));
+  auto* lower = qobject_cast<QTreeWidget*>(Widget(screen->treeNew));
+  ASSERT_TRUE(upper && lower);
+  ASSERT_GT(upper->topLevelItemCount(), 0);
+  ASSERT_GT(lower->topLevelItemCount(), 0);
+  using Screen = ledger::TfrmGLMassChange;
+  // The lists are drawn again after each decision: their lines are found by code.
+  auto line = [](ui::TTreeList* list, int column, const std::string& code) -> ui::TTreeListNode* {
+    for (int i = 0; i < list->TopCount(); ++i)
+      if (list->TopNodes(i)->Texts(column) == code) return list->TopNodes(i);
+    return nullptr;
+  };
+  const std::string code = screen->treeOld->TopNodes(0)->Texts(Screen::ocAccount);
+  const std::string into = screen->treeNew->TopNodes(0)->Texts(Screen::ncAccount);
+  ASSERT_EQ(upper->topLevelItem(0)->text(Screen::ocAccount).toStdString(), code);
+  ASSERT_EQ(lower->topLevelItem(0)->text(Screen::ncAccount).toStdString(), into);
+  ASSERT_EQ(screen->treeOld->TopNodes(0)->Texts(Screen::ocStatus), "");
+
+  const QPoint from = upper->visualItemRect(upper->topLevelItem(0)).center();
+  const QPoint over = upper->viewport()->mapFromGlobal(
+      lower->viewport()->mapToGlobal(lower->visualItemRect(lower->topLevelItem(0)).center()));
+  QTest::mousePress(upper->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(upper->viewport(), over);
+  QTest::mouseRelease(upper->viewport(), Qt::LeftButton, {}, over);
+  Settle();
+
+  ui::TTreeListNode* existing = line(screen->treeOld, Screen::ocAccount, code);
+  ui::TTreeListNode* standard = line(screen->treeNew, Screen::ncAccount, into);
+  ASSERT_TRUE(existing && standard);
+  EXPECT_EQ(existing->Texts(Screen::ocStatus), "Assigned");
+  EXPECT_EQ(existing->Texts(Screen::ocNewAcct), into);
+  EXPECT_EQ(standard->Texts(Screen::ncOldAccount), code);
+  EXPECT_EQ(standard->Texts(Screen::ncOldCount), "1");
+  // The list with the focus is marked: its rows stand on the information background, the other list's on the
+  // window colour.
+  screen->tmrFocus->Fire();
+  Settle();
+  EXPECT_EQ(upper->palette().color(QPalette::Base), QApplication::palette().color(QPalette::ToolTipBase));
+  EXPECT_EQ(lower->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Save any changes made during this session?", ui::mrNo);
+  screen->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The recurring-journal picker as the journal screen opens it: Enter in the search box finds the saved journals
+// whose texts hold the search, Ctrl+C (the box's hint says so) clears the box and lists them all again, and
+// Escape in the box leaves the dialog open.
+TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJournal) {
+  Exec(Company(), "insert into RBTCHHD (BATCH, DES_) values ('GL00000000', 'Monthly rent')");
+  Exec(Company(), "insert into RBTCHHD (BATCH, DES_) values ('GL00000001', 'Quarterly insurance')");
+  bool shown = false;
+  Modals["TfrmJRecall"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& picker = dynamic_cast<ledger::TfrmJRecall&>(form);
+    EXPECT_EQ(picker.feSearchText->Hint(), "Use (Enter) key to Search or (Ctrl+C) to Clear");
+    TypeInto(picker.feSearchText, "rent");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(View(picker.grdBrowse)->model()->rowCount(), 1);
+    Activate(picker);
+    TypeInto(picker.feSearchText, "");
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(picker.feSearchText->Text(), "");
+    EXPECT_EQ(View(picker.grdBrowse)->model()->rowCount(), 2);
+    // While the box has the focus, Escape does not cancel the dialog.
+    TypeInto(picker.feSearchText, "");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(picker.ModalResult(), ui::mrNone);
+    Click(picker.bbnCancel);
+  };
+  const std::string chosen =
+      ledger::ShowRecallPicker("RBTCHHD", "BATCH,DES_", "T,T,", "Journal ID,Description,", "BATCH", "BATCH",
+                               "Select a Saved Journal", "", "", "BATCH", 0, [] {});
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(chosen, "");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -124,6 +124,8 @@ bool TPeer::EditCommandKey(QKeyEvent* event, ui::TCustomEdit& e, bool lines) {
       QGuiApplication::clipboard()->setText(lines ? text.replace("\r\n", "\n") : text);
     }
     if (event->matches(QKeySequence::Cut) && e.SelLength() > 0) User([&] { e.UserKey(ui::vk::Delete); });
+    // The control's handlers hear Ctrl+C as well, as the toolkit's edit lets them (a search box clears on it).
+    else if (event->matches(QKeySequence::Copy)) User([&] { e.UserKey('C', ui::ssCtrl); });
     return true;
   }
   if (event->matches(QKeySequence::SelectAll)) {
@@ -252,6 +254,8 @@ void TButtonPeer::ApplyAll() {
   const QPixmap glyph = button.Glyph.Empty() ? ImageOf(button.Images, button.ImageIndex) : PixmapOf(button.Glyph);
   b->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
   if (!glyph.isNull()) b->setIconSize(glyph.size());
+  // A push button draws its icon on the leading side: right to left puts it after the caption.
+  b->setLayoutDirection(button.Layout == ui::TButtonLayout::blGlyphRight ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
 void TButtonPeer::Apply(const ui::TChange& change) {

@@ -159,6 +159,13 @@ void TTreeBasePeer::ScheduleRebuild() {
 
 void TTreeBasePeer::ApplyAll() {
   TPeer::ApplyAll();
+  // A tree that a screen colours with a system colour (the info background of a focused list) shows it behind
+  // its rows too; fixed colours come through the peer's palette already.
+  if (const ui::TColor color = Control().Color(); !IsExplicitColor(color) && color != ui::clBtnFace) {
+    QPalette palette = View()->palette();
+    palette.setColor(QPalette::Base, ToQColor(color));
+    View()->setPalette(palette);
+  }
   if (View()->topLevelItemCount() == 0 && !pending_) Rebuild();
   else ScheduleRebuild();
 }
@@ -206,9 +213,15 @@ bool TTreeBasePeer::eventFilter(QObject* watched, QEvent* event) {
         pressed_ = nullptr;
         if (!from) break;
         QPoint p = m->position().toPoint();
+        if ((p - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return true;
+        // The press grabbed the mouse: a release over another control still comes here, outside the viewport.
+        if (!View()->viewport()->rect().contains(p)) {
+          const QPoint global = View()->viewport()->mapToGlobal(p);
+          User([&] { DropOutside(from, global); });
+          return true;
+        }
         QTreeWidgetItem* to = View()->itemAt(p);
-        if (to && to != from && (p - pressedAt_).manhattanLength() >= QApplication::startDragDistance())
-          User([&] { Drop(from, to); });
+        if (to && to != from) User([&] { Drop(from, to); });
         return true;
       }
       case QEvent::MouseButtonDblClick: {
@@ -422,6 +435,37 @@ bool TTreeListPeer::CustomDraw(QTreeWidgetItem* item, int column, const QRect& r
   TRenderer::TMirror mirror(renderer_);
   return tree.CustomDrawCell(node, columns_[static_cast<size_t>(column)], canvas,
                              {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+}
+
+bool TTreeListPeer::Drop(QTreeWidgetItem* from, QTreeWidgetItem* to) {
+  ui::TTreeListNode *a = NodeOf(from), *b = NodeOf(to);
+  return a && b && Tree().UserDragDrop(a, Tree(), b);
+}
+
+// The tree list of the same form whose rows lie under the point takes the drop, on the row there or on its
+// empty area below the rows.
+bool TTreeListPeer::DropOutside(QTreeWidgetItem* from, const QPoint& globalPos) {
+  ui::TTreeListNode* dragged = NodeOf(from);
+  if (!dragged) return false;
+  auto under = [&](ui::TControl& c) -> TTreeListPeer* {
+    auto* list = dynamic_cast<ui::TTreeList*>(&c);
+    auto* peer = list && list != &Tree() ? dynamic_cast<TTreeListPeer*>(renderer_.PeerOf(list)) : nullptr;
+    if (!peer || !peer->View()->isVisible()) return nullptr;
+    QWidget* viewport = peer->View()->viewport();
+    return viewport->rect().contains(viewport->mapFromGlobal(globalPos)) ? peer : nullptr;
+  };
+  std::function<TTreeListPeer*(ui::TControl&)> find = [&](ui::TControl& c) -> TTreeListPeer* {
+    if (TTreeListPeer* peer = under(c)) return peer;
+    for (int i = 0; i < c.ControlCount(); ++i)
+      if (TTreeListPeer* peer = find(*c.Controls(i))) return peer;
+    return nullptr;
+  };
+  ui::TControl* top = &Tree();
+  while (top->Parent()) top = top->Parent();
+  TTreeListPeer* target = find(*top);
+  if (!target) return false;
+  QTreeWidgetItem* item = target->View()->itemAt(target->View()->viewport()->mapFromGlobal(globalPos));
+  return Tree().UserDragDrop(dragged, target->Tree(), item ? target->NodeOf(item) : nullptr);
 }
 
 void TTreeListPeer::Select(QTreeWidgetItem* item) {

@@ -32,6 +32,8 @@ class TTreeBasePeer : public TPeer {
   virtual void Expand(QTreeWidgetItem* item, bool expand) = 0;
   virtual void DoubleClick(QTreeWidgetItem* item) {}
   virtual bool Drop(QTreeWidgetItem* from, QTreeWidgetItem* to) { return false; }
+  // A node dragged out of this tree and released at a point of the screen over some other control.
+  virtual bool DropOutside(QTreeWidgetItem* from, const QPoint& globalPos) { return false; }
   virtual void CheckToggled(QTreeWidgetItem* item) {}
 
  public:
@@ -82,6 +84,8 @@ class TTreeListPeer : public TTreeBasePeer {
   void Fill() override;
   void Select(QTreeWidgetItem* item) override;
   void Expand(QTreeWidgetItem* item, bool expand) override;
+  bool Drop(QTreeWidgetItem* from, QTreeWidgetItem* to) override;
+  bool DropOutside(QTreeWidgetItem* from, const QPoint& globalPos) override;
 
  public:
   bool CustomDraw(QTreeWidgetItem* item, int column, const QRect& rect, ui::TCanvas& canvas, QPoint& offset) override;

@@ -20,6 +20,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace ledger {
 
@@ -103,19 +104,23 @@ TfrmBrowseqry1::TfrmBrowseqry1(ui::TComponent* owner) : ui::TForm(owner) {
   SetPosition(ui::TPosition::poScreenCenter);
   SetFormStyle(ui::TFormStyle::fsStayOnTop);
   SetBounds(0, 0, 420, 400);
-  auto* top = coreui::MakePanel(this, this, "pnlSearch", ui::TAlign::alTop, 36);
-  coreui::MakeLabel(this, top, "lblSearch", "Search for the following text", 8, 10, 160);
+  // The label stands over the search box, so the row fits the narrowest window the list opens in (365).
+  auto* top = coreui::MakePanel(this, this, "pnlSearch", ui::TAlign::alTop, 50);
+  coreui::MakeLabel(this, top, "lblSearch", "Search for the following text", 8, 4, 200);
   edtSearch = new ui::TEdit(this);
   edtSearch->SetName("edtSearch");
   edtSearch->SetParent(top);
-  edtSearch->SetBounds(170, 6, 150, 22);
-  btnRefresh = coreui::MakeButton(this, top, "btnRefresh", "&Refresh", "", 326, 5, 80);
+  edtSearch->SetBounds(8, 22, 240, 22);
+  btnRefresh = coreui::MakeButton(this, top, "btnRefresh", "&Refresh", "", 256, 21, 80);
   auto* bottom = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
   btnOK = coreui::MakeButton(this, bottom, "btnOK", "&OK", "", 230, 8, 80);
   btnOK->SetModalResult(ui::mrOk);
   btnCancel = coreui::MakeButton(this, bottom, "btnCancel", "&Cancel", "", 318, 8, 80);
   btnCancel->SetModalResult(ui::mrCancel);
   btnCancel->SetCancel(true);
+  // The window takes the width of its columns: the buttons keep to its right edge.
+  btnOK->SetAnchors(ui::akRight | ui::akTop);
+  btnCancel->SetAnchors(ui::akRight | ui::akTop);
   grid = new ui::TDBGrid(this);
   grid->SetName("grid");
   grid->SetParent(this);
@@ -130,6 +135,23 @@ TfrmBrowseqry1::TfrmBrowseqry1(ui::TComponent* owner) : ui::TForm(owner) {
       ApplyFilter();
     }
   };
+}
+
+// Each column fits the texts of all its rows (not only of those in view, so none is cut when the list scrolls),
+// and the window fits the columns; the grid fills the window's client area.
+void TfrmBrowseqry1::FitToColumns() {
+  int width = 0;
+  for (int i = 0; i < grid->ColumnCount(); ++i) {
+    ui::TGridColumn* column = grid->Columns(i);
+    int fit = grid->CaptionWidth(*column);
+    for (int row = 0; grid->RowExists(row); ++row)
+      fit = std::max(fit, ui::TextWidthPx(grid->Font(), grid->CellText(row, column)) + ui::TDBGrid::kCellPadding);
+    column->SetWidth(fit);
+    width += fit + 2;
+  }
+  width = std::min(600, width + Width() - ClientWidth() - 2);
+  SetWidth(width <= 364 ? 365 : width);
+  grid->AutoWidth = width <= 364;
 }
 
 void TfrmBrowseqry1::ApplyFilter() {
@@ -161,11 +183,7 @@ bool PickFromQuery(db::TQuery& query, const std::string& resultField, db::TField
   form->Query = &query;
   form->dsQuery.SetDataSet(&query);
   form->grid->KeyFieldName = keyField;
-  int width = 0;
-  for (int i = 0; i < form->grid->ColumnCount(); ++i) width += form->grid->Columns(i)->Width() + 2;
-  width = std::min(600, width + form->Width() - form->grid->Width() - 2);
-  form->SetWidth(width <= 364 ? 365 : width);
-  form->grid->AutoWidth = width <= 364;
+  form->OnShow = [&form = *form](ui::TComponent*) { form.FitToColumns(); };
   const bool ok = form->ShowModal() == ui::mrOk && !query.IsEmpty();
   const std::string value = ok ? query.FieldByName(resultField).AsString() : std::string();
   query.SetFiltered(false);

@@ -41,6 +41,7 @@ std::string ResolvePeriod(const std::string& code, const std::string& currentPer
 class TfrmBrowseqry1 : public ui::TForm {
  public:
   explicit TfrmBrowseqry1(ui::TComponent* owner = nullptr);
+  void FitToColumns();
   void ApplyFilter();
   ui::TEdit* edtSearch;
   ui::TButton *btnRefresh, *btnOK, *btnCancel;

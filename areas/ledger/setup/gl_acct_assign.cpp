@@ -459,6 +459,8 @@ void TfrmGLAcctAssign::btnSaveClick() {
     return;
   }
   try {
+    // The SQL-wait cursor stays until the person has read that the changes are saved.
+    const ui::TCursorGuard wait(ui::crSQLWait);
     Data.Write();
     CloseWithoutAsking = true;
     ui::MessageDlg("Your changes have been successfully saved.", ui::TMsgDlgType::mtInformation, ui::mbOK);

@@ -16,8 +16,10 @@
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/reports/report_services.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -253,6 +255,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   btnMfgXRef->SetVisible(AccountingConfig == 0 || AccountingConfig == 1);
   ReadUsageLists();
   rbAll->SetChecked(true);  // loads the list
+  coreui::FitFormHeightToCaption(this);
   tsBudget->SetTabVisible(shell::GLLedgerType != "M");
   qryTypeCombos.Open();
   for (; !qryTypeCombos.Eof(); qryTypeCombos.Next())
@@ -267,6 +270,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   pgCOA->SetActivePage(tsList);
   UpdateButtons();
   core::TSysDefUtils::ApplyWindowState("SCREENCOA", *this);
+  coreui::ApplyReadOnlyEditLook(*this);
 }
 
 TfrmChartOfAcct::~TfrmChartOfAcct() {

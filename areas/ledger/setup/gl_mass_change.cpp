@@ -128,7 +128,8 @@ TfrmGLMassChange::TfrmGLMassChange(ui::TComponent* owner) : coreui::TVyxForm(own
     return list;
   };
   ui::TPanel* oldButtons = coreui::MakePanel(this, pnlOld, "pnlOldButtons", ui::TAlign::alBottom, 34);
-  coreui::MakeLabel(this, pnlOld, "lblOldBand", "Existing Chart of Accounts", 4, 0, 300)->SetAlign(ui::TAlign::alTop);
+  lblOldBand = coreui::MakeLabel(this, pnlOld, "lblOldBand", "Existing Chart of Accounts", 4, 0, 300);
+  lblOldBand->SetAlign(ui::TAlign::alTop);
   treeOld = tree(pnlOld, "treeOld", {"Status", "Account", "Description", "Type", "Class", "Group", "New Acct",
                                      "X-Ref Acct", "Can Delete", "GLS Unique No"});
   treeOld->HeaderSort = true;  // in code order until the user sorts by another column
@@ -141,7 +142,8 @@ TfrmGLMassChange::TfrmGLMassChange(ui::TComponent* owner) : coreui::TVyxForm(own
   pbProcessed = coreui::PlaceControl<ui::TProgressBar>(this, oldButtons, "pbProcessed", 580, 8, 300, 16);
 
   ui::TPanel* newButtons = coreui::MakePanel(this, pnlNew, "pnlNewButtons", ui::TAlign::alBottom, 34);
-  coreui::MakeLabel(this, pnlNew, "lblNewBand", "Standard Chart of Accounts", 4, 0, 300)->SetAlign(ui::TAlign::alTop);
+  lblNewBand = coreui::MakeLabel(this, pnlNew, "lblNewBand", "Standard Chart of Accounts", 4, 0, 300);
+  lblNewBand->SetAlign(ui::TAlign::alTop);
   treeNew = tree(pnlNew, "treeNew", {"Account", "Description", "Type", "Class", "Group", "Old Account",
                                      "Old Description", "#Old", "Added?"});
   btnNewDelete = coreui::MakeButton(this, newButtons, "btnNewDelete", "Delete", "", 4, 4);
@@ -485,8 +487,15 @@ void TfrmGLMassChange::tmrFocusTimer() {
   ui::TControl* focus = ActiveControl();
   const bool oldFocused = within(focus, {treeOld, btnOldUndo, btnOldDelete, btnOldAdd});
   const bool newFocused = within(focus, {treeNew, btnNewDelete});
-  treeOld->SetColor(oldFocused ? ui::clInfoBk : ui::clWindow);
-  treeNew->SetColor(newFocused ? ui::clInfoBk : ui::clWindow);
+  // The focused list's band reads lime on the workspace colour, so a person sees which list the buttons act on.
+  auto mark = [](ui::TTreeList* list, ui::TLabel* band, bool focused) {
+    list->SetColor(focused ? ui::clInfoBk : ui::clWindow);
+    band->Transparent = !focused;
+    band->SetColor(focused ? ui::clAppWorkSpace : ui::clBtnFace);
+    band->SetFontColor(focused ? ui::clLime : ui::clWindowText);
+  };
+  mark(treeOld, lblOldBand, oldFocused);
+  mark(treeNew, lblNewBand, newFocused);
   // Output prints the existing list while it has the focus, else the standard one.
   btnOutput2->SetHint(treeOld->Focused() ? "Output the Existing COA" : "Output Standard COA");
   btnOutput2->ShowHint = true;

@@ -44,6 +44,7 @@ class TfrmGLMassChange : public coreui::TVyxForm {
   ui::TPopupMenu *mnuOldPopup, *mnuNewPopup;
   ui::TMenuItem *pmiUndo, *pmiDelete, *pmiAdd, *pmiNewDelete;
   ui::TLabel *lblTotal, *lblProcessed, *lblProgDesc, *lblProgCount;
+  ui::TLabel *lblOldBand, *lblNewBand;  // the band captions of the two lists
   ui::TProgressBar* pbProcessed;
   ui::TTimer* tmrFocus;  // marks the list that has the focus every 200 ms
 

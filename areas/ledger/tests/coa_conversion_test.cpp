@@ -187,17 +187,34 @@ TEST_F(COAConversion, TheExistingListKeepsTheUsersSortAndShadesTheDecidedLines) 
   EXPECT_EQ(Old(s, "C")->Color, ui::clNone);
 }
 
-TEST_F(COAConversion, TheOutputButtonNamesTheListItWillPrint) {
+// The focused list and its band are marked, the other one is plain, and Output names the list it will print.
+TEST_F(COAConversion, TheFocusedListIsMarkedAndTheOutputButtonNamesIt) {
   Account("A");
   auto* s = Open();
   s->Show();
+  auto marked = [](ui::TTreeList* list, ui::TLabel* band) {
+    return list->Color() == ui::clInfoBk && !band->Transparent && band->Color() == ui::clAppWorkSpace &&
+           band->Font().Color == ui::clLime;
+  };
+  auto plain = [](ui::TTreeList* list, ui::TLabel* band) {
+    return list->Color() == ui::clWindow && band->Font().Color == ui::clWindowText &&
+           (band->Transparent || band->Color() != ui::clAppWorkSpace);
+  };
   s->treeOld->SetFocus();
   s->tmrFocus->Fire();
   EXPECT_EQ(s->btnOutput2->Hint(), "Output the Existing COA");
   EXPECT_TRUE(s->btnOutput2->ShowHint);
+  EXPECT_TRUE(marked(s->treeOld, s->lblOldBand));
+  EXPECT_TRUE(plain(s->treeNew, s->lblNewBand));
   s->treeNew->SetFocus();
   s->tmrFocus->Fire();
   EXPECT_EQ(s->btnOutput2->Hint(), "Output Standard COA");
+  EXPECT_TRUE(marked(s->treeNew, s->lblNewBand));
+  EXPECT_TRUE(plain(s->treeOld, s->lblOldBand));
+  s->btnClose->SetFocus();
+  s->tmrFocus->Fire();
+  EXPECT_TRUE(plain(s->treeOld, s->lblOldBand));
+  EXPECT_TRUE(plain(s->treeNew, s->lblNewBand));
 }
 
 TEST_F(COAConversion, ASavedSessionResumesWhatStillFits) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -10,6 +12,16 @@
 namespace {
 
 using namespace ledger;
+
+// Scripted dialogs that note the screen's cursor at each message.
+class TCursorAtMessages : public testing_support::TScriptedDialogs {
+ public:
+  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
+    Cursors.push_back(ui::Screen().Cursor());
+    return TScriptedDialogs::MessageDlg(request);
+  }
+  std::vector<ui::TCursor> Cursors;
+};
 
 class AcctAssignScreen : public core_tests::CodesTest {
  protected:
@@ -87,9 +99,12 @@ TEST_F(AcctAssignScreen, SavingThroughTheScreenWritesTheInventoryAccountThreeTim
   s->memBank.FieldByName("GLACCOUNT").SetAsString("1000");
   s->memBank.FieldByName("GLACCT_FEES").SetAsString("5000");
   {
-    testing_support::TScriptedDialogs dialogs;
+    // Written under the SQL-wait cursor, which stays while the saved message shows and goes after it.
+    TCursorAtMessages dialogs;
     dialogs.Expect(ui::TMsgDlgType::mtInformation, "Your changes have been successfully saved.", ui::mrOk);
     s->btnSaveClick();
+    EXPECT_EQ(dialogs.Cursors, std::vector<ui::TCursor>{ui::crSQLWait});
+    EXPECT_EQ(ui::Screen().Cursor(), ui::crDefault);
   }
   EXPECT_EQ(Number("select count(*) from GLACCTASSIGN"), 34);
   EXPECT_EQ(Number("select count(*) from GLACCTASSIGN where GLTYPE in ('INVTFINASSET', 'INVTSEMIASSET', "

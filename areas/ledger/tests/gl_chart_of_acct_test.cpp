@@ -5,6 +5,7 @@
 #include "areas/ledger/setup/gl_chart_of_acct.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -283,6 +284,16 @@ TEST_F(ChartScreen, ItOpensMaximisedWhenTheSystemDefaultsSaySoAndAnswersTheFunct
   coreui::ScreenHooks() = saved;
   EXPECT_EQ(calls,
             (std::vector<std::string>{"spell editDescription", "thesaurus", "speak", "showme", "popmenu"}));
+}
+
+// The Detail page's class and group, filled only by the type picker, show as read-only and take no Tab stop.
+TEST_F(ChartScreen, TheDetailPagesClassAndGroupLookReadOnly) {
+  Open();
+  for (ui::TWinControl* edit : std::initializer_list<ui::TWinControl*>{s->editClass, s->editGroup}) {
+    EXPECT_EQ(edit->Color(), core::TVyxUtils::ReadOnlyColor) << edit->Name();
+    EXPECT_FALSE(edit->TabStop()) << edit->Name();
+  }
+  EXPECT_NE(s->editDescription->Color(), core::TVyxUtils::ReadOnlyColor);
 }
 
 TEST_F(ChartScreen, AnEmptyListKeepsTheListPage) {

@@ -354,6 +354,49 @@ TEST_F(GLAnalysisTest, SelectionValuesAreLiteralsAndAnUnknownClassificationIsRef
   EXPECT_EQ(TfrmGLSelectionShow::Instance()->memSelection->Text(), "\r)");
 }
 
+// The "From" button of an account row picks from a list whose columns fit their texts: a narrow list opens
+// 365 pixels wide with its columns stretched, a wide one as wide as its columns (at most 600); a search typed in
+// lower case finds a description in capitals, and OK writes the chosen account into the row.
+TEST_F(GLAnalysisTest, AnAccountRowsFromButtonPicksFromAListSizedToItsTexts) {
+  Analysis("A7");
+  Selection("A7", 10, "Account", "", "");
+  const struct {
+    const char* Description;  // of one more account, or none
+    bool Stretched;
+  } cases[] = {{nullptr, true}, {"PROVISION FOR DOUBTFUL DEBTS OF OVERSEAS CUSTOMERS", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Description ? c.Description : "the fixture's chart");
+    if (c.Description) Account("1200", c.Description, "Assets");
+    auto* f = Open("A7");
+    TModalScript modal;
+    modal.On<TfrmBrowseqry1>([&](TfrmBrowseqry1& pick) {
+      EXPECT_EQ(pick.Caption(), "Select a GL account");
+      int columns = 0;
+      for (int i = 0; i < pick.grid->ColumnCount(); ++i) {
+        ui::TGridColumn* column = pick.grid->Columns(i);
+        const int width = column->Width();
+        pick.grid->BestFit(column);
+        EXPECT_EQ(width, column->Width()) << column->FieldName();
+        columns += width + 2;
+      }
+      const int wanted = std::min(600, columns + pick.Width() - pick.grid->Width() - 2);
+      EXPECT_EQ(pick.grid->AutoWidth, c.Stretched);
+      EXPECT_EQ(pick.Width(), c.Stretched ? 365 : wanted);
+      pick.edtSearch->SetText("bank");
+      pick.btnRefresh->Click();
+      std::vector<std::string> found;
+      for (pick.Query->First(); !pick.Query->Eof(); pick.Query->Next())
+        found.push_back(pick.Query->FieldByName("FULL_ACCOUNT").AsString());
+      EXPECT_EQ(found, std::vector<std::string>{"1000"});
+      pick.btnOK->Click();
+    });
+    f->FromToButtonClick(true);
+    EXPECT_EQ(base::Trim(f->tblSel.FieldByName("CODEFROM").AsString()), "1000");
+    f->tblSel.Cancel();
+    f->Free();
+  }
+}
+
 TEST_F(GLAnalysisTest, ZeroRowsGoWhenAskedAndAnAnalysisTakesItsRowsAlong) {
   Gl("4000", 5, 0, EncodeDate(2007, 1, 10));
   Analysis("A4", "T");

@@ -19,6 +19,7 @@
 #include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -135,6 +136,17 @@ TEST_F(GLSummaryTransfer, TwelveMonthsEndingWithAnEmptyMonthListItWithZeroCounts
   EXPECT_EQ(CountsAt(*s, 1), (TCounts{1, 0, 1}));
   EXPECT_EQ(CountsAt(*s, 2), (TCounts{3, 0, 3}));
   EXPECT_EQ(s->mdStatus.FieldByName("UN_TRANSFER_IDX").AsInteger(), 1);
+  // The marker column is a column of pictures: the forward arrow where something remains, else none.
+  ui::TGridColumn* marker = s->grdTransList->ColumnByFieldName("UN_TRANSFER_IDX");
+  EXPECT_EQ(marker->Kind, ui::TColumnKind::ckImage);
+  ASSERT_NE(marker->Images, nullptr);
+  for (const auto& [dataRow, arrow] : {std::pair{0, false}, {2, true}}) {
+    const ui::TCellDrawInfo cell = s->grdTransList->DrawCell(s->grdTransList->ViewRowOf(dataRow), marker);
+    ASSERT_TRUE(cell.ImageIndex >= 0 && cell.ImageIndex < marker->Images->Count()) << dataRow;
+    EXPECT_EQ(marker->Images->Images(cell.ImageIndex).IconName(),
+              arrow ? ui::StockIconName(ui::TStockGlyph::Next) : "")
+        << dataRow;
+  }
   s->mdStatus.Last();
   EXPECT_EQ(s->mdStatus.FieldByName("TRANS_YR").AsInteger() * 100 + s->mdStatus.FieldByName("TRANS_MN").AsInteger(),
             202304);

@@ -20,6 +20,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/model/application.h"
 #include "testing/pdf_text.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -87,6 +88,9 @@ TEST_F(WizardFramework, BackIsOffOnTheFirstPageAndAPageLeftByBackIsTheOneNextRet
   EXPECT_FALSE(host_->btnPrev->Enabled());
   EXPECT_TRUE(host_->btnNext->Enabled());
   EXPECT_EQ(host_->btnCancel->Caption(), "&Cancel");
+  // Next points forward: its picture stands after the caption.
+  EXPECT_EQ(host_->btnNext->Glyph.IconName(), ui::StockIconName(ui::TStockGlyph::Next));
+  EXPECT_EQ(host_->btnNext->Layout, ui::TButtonLayout::blGlyphRight);
 
   host_->btnNext->Click();
   TStepPage* second = Current();

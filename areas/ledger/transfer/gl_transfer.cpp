@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 #include "areas/ledger/ledger_screen_parts.h"
@@ -19,6 +20,7 @@
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace ledger {
@@ -26,6 +28,17 @@ namespace ledger {
 namespace {
 
 const char* const kGLTrfCountFormat = "#,##0.##";
+
+// The pictures of the status list's marker column: 0 nothing (all transferred), 1 an arrow (something remains).
+ui::TImageList& RemainingImages() {
+  static std::unique_ptr<ui::TImageList> list;
+  if (!list) {
+    list = std::make_unique<ui::TImageList>();
+    list->Add(ui::TPicture());
+    list->Add(ui::StockGlyph(ui::TStockGlyph::Next));
+  }
+  return *list;
+}
 const char* const kGLTrfAmountFormat = "0.00;-0.00";
 
 ui::TGridColumn* AddTrfColumn(ui::TDBGrid* grid, const std::string& field, const std::string& caption, int width,
@@ -222,10 +235,12 @@ void TfrmGLTransfer::BuildStatusPage() {
     c->FooterKind = ui::TSummaryKind::skSum;
     c->FooterFormat = kGLTrfCountFormat;
   }
-  // A blank caption: an empty one would show the field name.
+  // A blank caption: an empty one would show the field name. The value picks the picture: none, or the arrow.
   ui::TGridColumn* marker = AddTrfColumn(grdTransList, "UN_TRANSFER_IDX", " ", 30);
   marker->Alignment = ui::TAlignment::taCenter;
-  marker->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "\xE2\x96\xBA" : ""; };
+  marker->Kind = ui::TColumnKind::ckImage;
+  marker->Images = &RemainingImages();
+  marker->PropertiesChanged();
   grdTransList->OnCustomDrawCell = [this](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
     // The focused row keeps the selection's colours, whose text would not read on the tint.
     if (info.Selected || info.Row == grid.FocusedRow() || info.DataRow < 0 || !mdStatus.Active()) return;

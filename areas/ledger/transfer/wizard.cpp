@@ -3,6 +3,7 @@
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/shell/startup/startup_wiz.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/ui/controls/stock_glyphs.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -61,6 +62,8 @@ TfrmWizard::TfrmWizard(ui::TComponent* owner) : ui::TForm(owner) {
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 42);
   btnPrev = coreui::MakeButton(this, pnlButtons, "btnPrev", "&Back", "", 200, 9);
   btnNext = coreui::MakeButton(this, pnlButtons, "btnNext", "&Next", "", 290, 9);
+  btnNext->Glyph = ui::StockGlyph(ui::TStockGlyph::Next);
+  btnNext->Layout = ui::TButtonLayout::blGlyphRight;
   btnCancel = coreui::MakeButton(this, pnlButtons, "btnCancel", "&Cancel", "", 384, 9);
   btnPrev->SetAnchors(ui::akRight | ui::akBottom);
   btnNext->SetAnchors(ui::akRight | ui::akBottom);

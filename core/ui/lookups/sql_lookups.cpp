@@ -305,6 +305,9 @@ TfrmqryLookup::TfrmqryLookup(ui::TComponent* owner) : ui::TForm(owner) {
   feSearchText->AddButton(ui::GlyphButton(ui::TStockGlyph::Search, "Search"));
   feSearchText->OnButtonClick = [this](ui::TComponent*, int index) { feSearchTextButtonClick(index); };
   feSearchText->OnKeyPress = [this](ui::TComponent*, char32_t& key) { feSearchTextKeyPress(key); };
+  feSearchText->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    feSearchTextKeyDown(key, shift);
+  };
   feSearchText->OnEnter = [this](ui::TComponent*) { feSearchTextEnter(); };
   feSearchText->OnExit = [this](ui::TComponent*) { feSearchTextExit(); };
   auto button = [this](const char* name, const char* caption, int left) {
@@ -389,8 +392,22 @@ void TfrmqryLookup::feSearchTextKeyPress(char32_t& key) {
     RunQuerySearch();
   } else if (key == 3) {  // Ctrl+C
     key = 0;
-    feSearchText->SetText("");
+    feSearchTextButtonClick(0);
+  }
+}
+
+// Enter searches and Ctrl+C clears while the box has the focus, where the form would otherwise give Enter to its
+// "&OK" and Escape to its "&Cancel" by their captions; Escape does nothing here.
+void TfrmqryLookup::feSearchTextKeyDown(int& key, ui::TShiftState shift) {
+  const bool plain = !(shift & (ui::ssCtrl | ui::ssAlt | ui::ssShift));
+  if (key == ui::vk::Return && plain) {
+    key = 0;
     RunQuerySearch();
+  } else if (key == 'C' && (shift & ui::ssCtrl) && !(shift & (ui::ssAlt | ui::ssShift))) {
+    key = 0;
+    feSearchTextButtonClick(0);
+  } else if (key == ui::vk::Escape && plain) {
+    key = 0;
   }
 }
 

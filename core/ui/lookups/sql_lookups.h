@@ -146,6 +146,7 @@ class TfrmqryLookup : public ui::TForm {
   void RunQuerySearch();
   void feSearchTextButtonClick(int index);
   void feSearchTextKeyPress(char32_t& key);
+  void feSearchTextKeyDown(int& key, ui::TShiftState shift);
   void feSearchTextEnter();
   void feSearchTextExit();
   void FormShow();

@@ -238,6 +238,9 @@ class TRadioButton : public TWinControl {
   bool checked_ = false;
 };
 
+// Which side of the caption a button's picture stands on.
+enum class TButtonLayout { blGlyphLeft, blGlyphRight };
+
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* owner = nullptr);
@@ -254,6 +257,7 @@ class TButton : public TWinControl {
   // A picture of an image list, when Glyph is empty.
   TImageList* Images = nullptr;
   int ImageIndex = -1;
+  TButtonLayout Layout = TButtonLayout::blGlyphLeft;  // call Invalidate after changing it
 
  protected:
   void KeyPress(char32_t& key) override;
