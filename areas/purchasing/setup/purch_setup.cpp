@@ -375,16 +375,23 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
   pcManu->SetActivePage(tsManufacturers);
   pcManu->OnChanging = [this](ui::TComponent*, bool& allow) { pcManuChanging(allow); };
   pcManu->OnChange = [this](ui::TComponent*) {
-    const bool first = pcManu->ActivePage() == tsManufacturers;
-    btnNew->SetEnabled(first);
-    btnCancel->SetEnabled(first);
-    btnDelete->SetEnabled(first);
-    if (!first) LoadItems();
+    UpdateButtons();
+    if (pcManu->ActivePage() != tsManufacturers) LoadItems();
   };
+  ds.OnStateChange = [this](db::TDataSource&) { UpdateButtons(); };
   FinishFrame({});
+  UpdateButtons();
+}
+
+void TfrmManufacturers::UpdateButtons() {
+  const bool first = pcManu->ActivePage() == tsManufacturers;
+  btnNew->SetEnabled(first);
+  btnCancel->SetEnabled(first && tblManu.IsEditing());
+  btnDelete->SetEnabled(first && tblManu.State() != db::TDataSetState::dsInsert);
 }
 
 TfrmManufacturers::~TfrmManufacturers() {
+  ds.OnStateChange = nullptr;
   grid->SetDataSource(nullptr);
   memNotes->SetDataSource(nullptr);
   grdItems->SetDataSource(nullptr);

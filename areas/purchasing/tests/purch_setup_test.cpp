@@ -328,5 +328,24 @@ TEST_F(Manufacturers, NamesAreRequiredUniqueInAnyCaseAndFixed) {
   EXPECT_EQ(screen->qryItems.RecordCount(), 2);
 }
 
+TEST_F(Manufacturers, DeleteWaitsWhileANewOneIsTypedAndCancelServesOnlyAnEdit) {
+  TScreen<TfrmManufacturers> screen;
+  db::TTable& t = screen->tblManu;
+  const auto buttons = [&] {
+    return std::pair{screen->btnCancel->Enabled(), screen->btnDelete->Enabled()};
+  };
+  EXPECT_EQ(buttons(), std::pair(false, true)) << "browsing";
+  screen->btnNew->Click();
+  EXPECT_EQ(buttons(), std::pair(true, false)) << "a new manufacturer being typed";
+  screen->btnCancel->Click();
+  EXPECT_EQ(buttons(), std::pair(false, true)) << "after Cancel";
+  t.Edit();
+  EXPECT_EQ(buttons(), std::pair(true, true)) << "an existing one edited";
+  t.Cancel();
+  screen->pcManu->UserSelectPage(screen->tsItems);
+  EXPECT_EQ(buttons(), std::pair(false, false)) << "on the Items page";
+  EXPECT_FALSE(screen->btnNew->Enabled());
+}
+
 }  // namespace
 }  // namespace purch_test
