@@ -191,16 +191,24 @@ void TfrmPurchase::BuildButtons() {
   auto link = [this](const std::string& caption, const std::string& name, std::function<void()> action) {
     return pumLinks->Items()->AddItem(caption, [action](ui::TComponent*) { action(); }, name, this);
   };
-  mnuPORec = link("PO Receipts", "mnuPORec",
-                  [this] { TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0); });
-  mnuPOInv = link("PO Invoices", "mnuPOInv", [] { TfrmPOINV::ShowPOInvoices(); });
+  mnuPORec = link("PO Receipts", "mnuPORec", [this] {
+    if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TFrmPOReceipts>())) return;
+    TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0);
+  });
+  mnuPOInv = link("PO Invoices", "mnuPOInv", [] {
+    if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmPOINV>())) return;
+    TfrmPOINV::ShowPOInvoices();
+  });
   mnuStockPrices = link("Purchase Prices - Stock Items", "mnuStockPrices", [this] { LinkStockPrices(); });
   mnuDescPrices = link("Purchase Prices - Descriptors", "mnuDescPrices", [this] { LinkDescriptorPrices(); });
   mnuStock = link("Stock Items", "mnuStock", [this] {
     if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<items::TfrmStockManager>())) return;
     items::ShowStockItemsScreen(qryLines->FieldByName("REFERENCE").AsString(), false);
   });
-  mnuDesc = link("Descriptors", "mnuDesc", [this] { items::ShowDescriptorScreen(qryLines->FieldByName("REFERENCE").AsString()); });
+  mnuDesc = link("Descriptors", "mnuDesc", [this] {
+    if (coreui::WarnIfScreenAlreadyOpen(items::OpenDescriptorScreen())) return;
+    items::ShowDescriptorScreen(qryLines->FieldByName("REFERENCE").AsString());
+  });
   mnuSupp = link("Suppliers", "mnuSupp", [this] {
     if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmSupplier>())) return;
     TfrmSupplier::ShowSupplierModal(qryPurchase->FieldByName("SUPPNAME").AsString(), true);
