@@ -350,7 +350,10 @@ void TfrmSupplier::BuildListTab() {
        [this] {
          if (!ListFields.empty()) RefreshList();
        },
-       [this] { pcMain->UserSelectPage(tsDetail); }});
+       [this] {
+         pcMain->UserSelectPage(tsDetail);
+         if (pcMain->ActivePage() == tsDetail) coreui::SetFocusIfPossible(edtAddress1);
+       }});
   pnlSearch = listPage_.pnlSearch;
   edtSearch = listPage_.edtSearch;
   rbActive = listPage_.rbActive;
@@ -388,7 +391,7 @@ void TfrmSupplier::BuildDetailTab() {
   };
   FieldEdit(main, "TRADINGNAME", "Trading Name", 8, 34, 220);
   FieldEdit(main, "PHONE", "Phone", 8, 60, 160);
-  FieldEdit(main, "SUPPADD1", "Address Details", 8, 86, 220);
+  edtAddress1 = FieldEdit(main, "SUPPADD1", "Address Details", 8, 86, 220);
   FieldEdit(main, "SUPPADD2", "", 8, 112, 220);
   FieldEdit(main, "SUPPADD3", "City", 8, 138, 220);
   FieldEdit(main, "SUPPSTATE", "State", 8, 164, 100);

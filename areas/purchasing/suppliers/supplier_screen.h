@@ -68,7 +68,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TDBGrid *grdBrowse, *gridSuppDel, *gridContacts, *gridSuppDocs;
   ui::TDBMemo* memNotes = nullptr;
   ui::TDBEdit *edtSuppName, *edtTaxCode, *edtTaxGrp, *edtCurrency, *edtTerms, *edtShipMethod, *edtPOLayout,
-      *edtQuoteLayout;
+      *edtQuoteLayout, *edtAddress1;
   ui::TLabel *lblCurrency, *lblCurrencyDesc, *lblGLDescription;
   // Beside a currency that cannot change: the picture, and the note it shows while pointed at.
   ui::TImage* imgCurrencyInfo;

@@ -469,6 +469,16 @@ TEST_F(SupplierScreen, TheModalScreenShowsOneSupplierOnItsDetailTab) {
   EXPECT_EQ(shown, "Bolt Works");
 }
 
+TEST_F(SupplierScreen, ADoubleClickOnTheListShowsTheSuppliersDetailAtItsAddress) {
+  TfrmSupplier* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->LocateInList("Bolt Works");
+  form->grdBrowse->UserDblClick();
+  EXPECT_EQ(form->pcMain->ActivePage(), form->tsDetail);
+  EXPECT_EQ(form->qrySupplier->FieldByName("SUPPNAME").AsString(), "Bolt Works");
+  EXPECT_EQ(form->ActiveControl(), form->edtAddress1);
+}
+
 TEST_F(SupplierScreen, PickListFieldsAcceptOnlyTheirChoices) {
   Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFLABEL2, ADDFTYPE2, VALIDATEF1, LISTF1) "
        "VALUES ('Suppliers', 2, 'Grade', 'Audited', 'D', 'T', 'Gold, Silver')");
