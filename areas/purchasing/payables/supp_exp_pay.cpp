@@ -174,6 +174,8 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     }
   };
   dxDBGrid1 = MakeClientGrid(this, this, "dxDBGrid1", dsExpense, memExpense);
+  bbnCancel->SetEnabled(false);
+  dsExpense.OnStateChange = [this](db::TDataSource&) { bbnCancel->SetEnabled(memExpense.IsEditing()); };
   dxDBGrid1->AddBand("Expense Payment");
   struct Col {
     const char* field;
@@ -204,7 +206,10 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   LoadList();
 }
 
-TfrmSuppExpPay::~TfrmSuppExpPay() { dxDBGrid1->SetDataSource(nullptr); }
+TfrmSuppExpPay::~TfrmSuppExpPay() {
+  dsExpense.OnStateChange = nullptr;
+  dxDBGrid1->SetDataSource(nullptr);
+}
 
 void TfrmSuppExpPay::ShowPaymentProcessing() {
   OpenWith({"", 0, core::TSysDefUtils::GetSystemDefString("SUPPBANKACC"),
@@ -619,7 +624,11 @@ bool TfrmSuppExpPay::btnUpDatePayClick() {
     throw;
   }
   memExpense.First();
-  TfrmChequeProduce::ShowPreviewPayments(bankCode, method, payType, SessionNo, PayDate());
+  // The preview names the method of the type exactly as typed, and says so when there is none.
+  auto typed = core::OpenRoutineQuery("select METHOD from PAYTYPES where PTYPE = :PTYPE", {{"PTYPE", payType}});
+  const std::string previewMethod = typed->Eof() ? "No found" : typed->Fields(0).AsString();
+  typed.reset();
+  TfrmChequeProduce::ShowPreviewPayments(bankCode, previewMethod, payType, SessionNo, PayDate());
   Close();
   return true;
 }

@@ -420,6 +420,7 @@ class PaymentProcessingTest : public PayablesTest {
     modal.On<TfrmChequeProduce>([&](TfrmChequeProduce& p) {
       previewedSession_ = p.Run.SessionNo;
       previewedRows_ = p.memPayments.RecordCount();
+      previewedMethod_ = p.edtMethod->Text();
       p.Close();
     });
     (*shell::FindMenuCommand("PaymentProcessing2"))(nullptr);
@@ -428,6 +429,7 @@ class PaymentProcessingTest : public PayablesTest {
   static bool Locate(TfrmSuppExpPay& f, double no) { return f.memExpense.Locate("EXPENSENO", no); }
   double previewedSession_ = -1;
   int previewedRows_ = -1;
+  std::string previewedMethod_;
 };
 
 TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
@@ -452,6 +454,23 @@ TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
     f.memExpense.Post();
     EXPECT_DOUBLE_EQ(f.memExpense.FieldByName("PAYAMOUNT").AsFloat(), 200);
     EXPECT_DOUBLE_EQ(f.NetPayTotal, 200);
+  });
+}
+
+TEST_F(PaymentProcessingTest, CancelServesOnlyARowBeingEditedAndPutsItsAmountBack) {
+  AddInvoice(1, "Acme", 500);
+  WithScreen([&](TfrmSuppExpPay& f) {
+    EXPECT_FALSE(f.bbnCancel->Enabled()) << "nothing edited";
+    ASSERT_TRUE(Locate(f, 1));
+    f.SelectCurrent(true);
+    EXPECT_FALSE(f.bbnCancel->Enabled()) << "the tick is posted";
+    f.memExpense.Edit();
+    f.memExpense.FieldByName("AMOUNT").SetAsFloat(200);
+    EXPECT_TRUE(f.bbnCancel->Enabled()) << "a pay amount being typed";
+    f.bbnCancel->Click();
+    EXPECT_FALSE(f.bbnCancel->Enabled()) << "after Cancel";
+    EXPECT_DOUBLE_EQ(f.memExpense.FieldByName("AMOUNT").AsFloat(), 500);
+    EXPECT_DOUBLE_EQ(f.NetPayTotal, 500);
   });
 }
 
@@ -550,6 +569,23 @@ TEST_F(PaymentProcessingTest, PayReplacesTheUsersRunWithTheTickedInvoices) {
             "115.0000000000000/15.00000000000000/100.0000000000000/CHEQUE/CHQ/PRINT");
   ui::Application().ProcessMessages();
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmSuppExpPay>(), nullptr);
+}
+
+TEST_F(PaymentProcessingTest, ThePreviewNamesTheMethodOfTheTypedPaymentTypeOrSaysThereIsNone) {
+  AddInvoice(1, "Acme", 115);
+  for (auto [type, method] : {std::pair{"CHEQUE", "PRINT"}, std::pair{"NOSUCH", "No found"}}) {
+    SCOPED_TRACE(type);
+    previewedMethod_.clear();
+    WithScreen([&](TfrmSuppExpPay& f) {
+      f.PaymentType->SetText(type);
+      f.CashAccount->SetText("CHQ");
+      ASSERT_TRUE(Locate(f, 1));
+      f.SelectCurrent(true);
+      EXPECT_TRUE(f.btnUpDatePayClick());
+    });
+    EXPECT_EQ(previewedMethod_, method);
+    ui::Application().ProcessMessages();  // the closed screen goes before the next opening
+  }
 }
 
 TEST_F(PaymentProcessingTest, OneInvoiceOpensSelectedWithItsCardTerms) {
