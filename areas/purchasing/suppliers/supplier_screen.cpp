@@ -294,6 +294,8 @@ TfrmSupplier::~TfrmSupplier() {
   coreui::FreeLookupEditSources(*this);
   qrySupplierList->AfterScroll = nullptr;
   for (ui::TDBGrid* grid : {grdBrowse, gridSuppDel, gridContacts, gridSuppDocs}) grid->SetDataSource(nullptr);
+  cmbMainContact->SetListSource(nullptr);
+  cmbMainContact->SetDataSource(nullptr);
   dsSuppDocs->SetDataSet(nullptr);
 }
 
@@ -519,7 +521,17 @@ void TfrmSupplier::BuildAdditionalTab() {
   gbUserFields->SetAlign(ui::TAlign::alTop);
   gbUserFields->SetHeight(200);
   auto* contactPanel = coreui::MakePanel(this, tsAdditional, "pnlMainContact", ui::TAlign::alTop, 32);
-  FieldEdit(contactPanel, "CONTACT", "Main Contact Name", 8, 5, 200);
+  // The main contact is one of the supplier's own contacts, shown with its description.
+  coreui::MakeLabel(this, contactPanel, "lblCONTACT", "Main Contact Name", 8, 8, 110);
+  cmbMainContact = ui::Create<ui::TDBLookupComboBox>(this);
+  cmbMainContact->SetName("cmbMainContact");
+  cmbMainContact->SetParent(contactPanel);
+  cmbMainContact->SetBounds(122, 5, 260, 22);
+  cmbMainContact->SetDataSource(dsSupplier.get());
+  cmbMainContact->SetDataField("CONTACT");
+  cmbMainContact->KeyField = "CONTNAME";
+  cmbMainContact->ListField = "CONTNAME;DESCRIPT";
+  cmbMainContact->SetListSource(dsContacts.get());
   gridContacts = ui::Create<ui::TDBGrid>(this);
   gridContacts->SetName("gridContacts");
   gridContacts->SetParent(tsAdditional);

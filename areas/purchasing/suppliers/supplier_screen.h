@@ -69,6 +69,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TDBMemo* memNotes = nullptr;
   ui::TDBEdit *edtSuppName, *edtTaxCode, *edtTaxGrp, *edtCurrency, *edtTerms, *edtShipMethod, *edtPOLayout,
       *edtQuoteLayout, *edtAddress1;
+  ui::TDBLookupComboBox* cmbMainContact = nullptr;  // one of the supplier's contacts
   ui::TLabel *lblCurrency, *lblCurrencyDesc, *lblGLDescription;
   // Beside a currency that cannot change: the picture, and the note it shows while pointed at.
   ui::TImage* imgCurrencyInfo;

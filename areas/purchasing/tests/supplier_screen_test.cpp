@@ -312,6 +312,22 @@ TEST_F(SupplierScreen, ContactsAndAddressesTakeTheSupplierAndNewKeys) {
   EXPECT_EQ(Value("SELECT SUPPNAME FROM SUPPDEL WHERE DELNAME = 'Depot'"), "Acme");
 }
 
+TEST_F(SupplierScreen, TheMainContactIsPickedFromTheSuppliersOwnContacts) {
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, DESCRIPT) VALUES (1, 'Acme', 'Al', 'Sales')");
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, DESCRIPT) VALUES (2, 'Acme', 'Bo', 'Accounts')");
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, DESCRIPT) VALUES (3, 'Bolt Works', 'Cy', 'Owner')");
+  TfrmSupplier* form = Open("Acme");
+  form->pcMain->UserSelectPage(form->tsAdditional);
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsAdditional);
+  std::vector<std::string> offered;
+  for (int i = 0; i < form->cmbMainContact->Items().Count(); ++i) offered.push_back(form->cmbMainContact->Items()[i]);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Al - Sales", "Bo - Accounts"}));
+  form->cmbMainContact->UserSelectText("Bo - Accounts");
+  ASSERT_TRUE(form->qrySupplier->IsEditing());
+  form->qrySupplier->Post();
+  EXPECT_EQ(Value("SELECT CONTACT FROM SUPPLIER WHERE SUPPNAME = 'Acme'"), "Bo");
+}
+
 TEST(ReportLayout, OnlyFilesInsideTheReportsFolderAreStoredByName) {
   struct Case {
     const char* file;
