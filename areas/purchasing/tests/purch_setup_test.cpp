@@ -55,8 +55,10 @@ TEST_F(PurchSetup, ATypedNumberThatExistsIsRefusedAndTheDialogStaysOpen) {
     dlg.btnOK->Click();
     openAfter.push_back(dlg.ModalResult() == ui::mrNone);
     dlg.edtPONumber->SetText("");
+    const int before = ui::Application().BeepCount();
     dlg.edtPONumber->UserType("7'8,\"`");  // quote-like characters are not taken
     EXPECT_EQ(dlg.edtPONumber->Text(), "78");
+    EXPECT_EQ(ui::Application().BeepCount() - before, 4) << "each refused key sounds";
     dlg.btnOK->Click();
   });
   EXPECT_TRUE(SelectPONumber({}, true));
@@ -244,6 +246,20 @@ TEST_F(PurchSetup, APOTypeInUseIsNotDeletedAndItsCodeCannotChange) {
   t.Append();
   EXPECT_EQ(t.FieldByName("FUNCTIONS").AsString(), "Order");
   EXPECT_EQ(t.FieldByName("AUTONUM").AsString(), "T");
+  t.Cancel();
+}
+
+TEST_F(PurchSetup, QuoteLikeKeysTypedIntoAPrefixAreRefusedWithABeep) {
+  TScreen<TfrmPOTypedef> screen;
+  db::TTable& t = screen->tblTypes;
+  ASSERT_TRUE(t.Locate("POTYPE", std::string("MAN")));
+  screen->grid->SetFocusedColumn(screen->grid->ColumnByFieldName("TYPEPREFIX"));
+  const int before = ui::Application().BeepCount();
+  screen->grid->UserTypeInCell("'Q,\"`");
+  EXPECT_EQ(ui::Application().BeepCount() - before, 4);
+  screen->grid->HideEditor();
+  EXPECT_EQ(t.FieldByName("TYPEPREFIX").AsString().find_first_of("'\",`"), std::string::npos)
+      << t.FieldByName("TYPEPREFIX").AsString();
   t.Cancel();
 }
 
