@@ -6,6 +6,7 @@
 #include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/vyx_utils.h"
@@ -358,6 +359,22 @@ TEST_F(PurchaseScreen, ALinkToAScreenAlreadyOpenWarnsAndLeavesThatScreenAsItWas)
     form->Free();
     c.closeTarget();
   }
+}
+
+TEST_F(PurchaseScreen, ADoubleClickOnTheSuppliersTypeRegionOrCodeOpensItsSetUpScreen) {
+  std::vector<std::string> opened;
+  struct TForget {
+    ~TForget() { shell::ClearMenuCommands(); }
+  } forget;
+  for (const char* item : {"SupplierType1", "SupplierRegion1", "SupplierCode1"})
+    shell::RegisterMenuCommand(item, std::function<void()>([&opened, item] { opened.push_back(item); }));
+  TfrmPurchase* form = Open();
+  for (const char* box : {"cboType", "cboRegion", "cboCode"}) {
+    auto* control = dynamic_cast<ui::TControl*>(form->FindComponent(box));
+    ASSERT_NE(control, nullptr) << box;
+    control->UserDblClick();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"SupplierType1", "SupplierRegion1", "SupplierCode1"}));
 }
 
 TEST_F(PurchaseScreen, LinksFollowThePageAndTheLineKind) {
