@@ -106,11 +106,12 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   PaymentDate->SetText(base::ShortDateText(base::Date()));
   PaymentDate->OnExit = [this](ui::TComponent*) { PaymentDateChanged(); };
   coreui::MakeLabel(this, top, "lblPaymentType", "Payment Type", 500, 38, 90);
-  PaymentType = MakeTextEdit(top, "PaymentType", 600, 34, 140);
+  PaymentType = MakeLookupEdit(top, "PaymentType", 600, 34, 140);
   PaymentType->SetText(p.PayType);
-  ui::Create<TFrmPopDrpPaymentTypeAPLook>(this)->BindEdit(PaymentType);
+  PaymentTypeLookup = ui::Create<TFrmPopDrpPaymentTypeAPLook>(this);
+  PaymentTypeLookup->BindEdit(PaymentType);
   coreui::MakeLabel(this, top, "lblCashAccount", "Banking Account", 760, 8, 100);
-  CashAccount = MakeTextEdit(top, "CashAccount", 860, 4, 120);
+  CashAccount = MakeLookupEdit(top, "CashAccount", 860, 4, 120);
   CashAccount->SetText(p.BankCode);
   coreui::MakeLabel(this, top, "lblSupp", "Supplier", 760, 38, 100);
   edtSupp = MakeClearableEdit(top, "edtSupp", 860, 34, 120, [this] { SupplierChanged(); });
@@ -121,6 +122,7 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     if (result == 1) SupplierChanged();
   });
   auto* bankLookup = ui::Create<coreui::TFrmPopDrpBankAcctLook>(this);
+  BankLookup = bankLookup;
   bankLookup->SetAllowedAccountTypes("BC");
   bankLookup->SetAccountTypes("BC");
   bankLookup->BindEditDelayed(CashAccount);

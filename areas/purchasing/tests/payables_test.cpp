@@ -6,6 +6,7 @@
 #include "areas/purchasing/payables/cheque_produce.h"
 #include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "areas/purchasing/payables/supp_expense.h"
 #include "areas/purchasing/tests/payables_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -471,6 +472,20 @@ TEST_F(PaymentProcessingTest, CancelServesOnlyARowBeingEditedAndPutsItsAmountBac
     EXPECT_FALSE(f.bbnCancel->Enabled()) << "after Cancel";
     EXPECT_DOUBLE_EQ(f.memExpense.FieldByName("AMOUNT").AsFloat(), 500);
     EXPECT_DOUBLE_EQ(f.NetPayTotal, 500);
+  });
+}
+
+TEST_F(PaymentProcessingTest, ThePaymentTypeAndTheBankingAccountDropTheirListsFromTheirButtons) {
+  AddInvoice(1, "Acme", 500);
+  WithScreen([&](TfrmSuppExpPay& f) {
+    for (auto [edit, lookup] : {std::pair{f.PaymentType, f.PaymentTypeLookup}, std::pair{f.CashAccount, f.BankLookup}}) {
+      SCOPED_TRACE(edit->Name());
+      ASSERT_EQ(edit->ButtonCount(), 1);
+      EXPECT_TRUE(edit->Buttons(0).Visible);
+      edit->UserClickButton(0);
+      EXPECT_TRUE(lookup->InHost());
+      lookup->Cancel();
+    }
   });
 }
 
