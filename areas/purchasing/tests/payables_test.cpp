@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "areas/purchasing/payables/cc_charges.h"
 #include "areas/purchasing/payables/check_words.h"
 #include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/exp_report.h"
 #include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
@@ -339,6 +341,49 @@ TEST_F(SuppExpenseTest, ATypedNameThatIsNoSupplierIsRefusedAndNeverSaved) {
   dialogs_.ExpectAny("Supplier Gone does not exist.", ui::mrOk);
   EXPECT_FALSE(e.Save());
   EXPECT_EQ(Count("select count(*) from EXPENSEHEAD"), 0);
+}
+
+// The lookup of the screen's that a button dropped down, cancelled again; null when none did.
+coreui::TFrmPopDrpSQLLookup* DroppedLookup(ui::TComponent& screen) {
+  for (int i = 0; i < screen.ComponentCount(); ++i)
+    if (auto* lookup = dynamic_cast<coreui::TFrmPopDrpSQLLookup*>(screen.Components(i)); lookup && lookup->InHost()) {
+      lookup->Cancel();
+      return lookup;
+    }
+  return nullptr;
+}
+
+TEST_F(SuppExpenseTest, LookupFieldsOfThePayablesScreensDropTheirListsFromTheirButtons) {
+  // Each screen in the state in which its fields are typed into, and the fields bound to a lookup.
+  const auto check = [](ui::TComponent& screen, std::initializer_list<ui::TButtonEdit*> edits) {
+    for (ui::TButtonEdit* edit : edits) {
+      SCOPED_TRACE(edit->Name());
+      ASSERT_GE(edit->ButtonCount(), 1);
+      EXPECT_TRUE(edit->Buttons(0).Visible);
+      edit->UserClickButton(0);
+      EXPECT_NE(DroppedLookup(screen), nullptr);
+    }
+  };
+  testing_support::TModalScript modal;
+  bool ran = false;
+  modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {
+    ran = true;
+    f.btnAddClick();
+    check(f, {f.edtSupp, f.edtTaxCode});
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Cancel adding this invoice?", ui::mrYes);
+    f.bbnCancel->Click();
+    f.bbnClose->Click();
+  });
+  TfrmSuppExpense::ShowSupplierInvoices(-1);
+  EXPECT_TRUE(ran);
+  auto* charges = coreui::TVyxForm::CreateSingleInstance<TfrmCreditCardCharges>();
+  EXPECT_FALSE(charges->edtCCEH_BANKCODE->Buttons(0).Visible) << "browsing";
+  charges->bbnNewClick();
+  check(*charges, {charges->edtCCEH_BANKCODE});
+  charges->Release();
+  auto* report = coreui::TVyxForm::CreateSingleInstance<TfrmExpReport>();
+  check(*report, {report->edtGLFrom, report->edtGLTo});
+  report->Release();
 }
 
 TEST_F(SuppExpenseTest, TheScreenEntersAnInvoiceThroughItsLines) {
