@@ -32,6 +32,7 @@
 #include "core/ui/screens/hover_note.h"
 #include "core/ui/screens/master_list_page.h"
 #include "core/ui/screens/post_showing_error.h"
+#include "core/ui/lookups/popdrp_intfc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
@@ -243,7 +244,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   MultiCurrency = core::TFXUtils::IsMultiCurrency();
   HomeCurrency = core::TFXUtils::GetDefaultCurrencyCode();
   TaxGroupsOn = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency, lblCurrency, lblCurrencyDesc})
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency, lblCurrency, lblCurrencyDesc, btnCurrency})
     c->SetVisible(MultiCurrency);
   imgCurrencyInfo->SetVisible(false);
   tsGLAccount->SetTabVisible(core::TableExists({}, "GLSTRUCTURE") &&
@@ -406,7 +407,9 @@ void TfrmSupplier::BuildDetailTab() {
   FieldEdit(main, "CREATEDATE", "Creation Date", 356, 112, 120)->SetReadOnly(true);
   FieldLookup(main, "SUPPSTATUS", "Status", 356, 138, 120, {"SUPPSTATUS", "SSTATUS,DESCRIPT", "SSTATUS", ""});
   FieldEdit(main, "XREF_CODE", "X-Ref Code", 356, 164, 120);
-  edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 60);
+  edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 40);
+  // The currency's button, in the place of the picture that explains a locked currency.
+  btnCurrency = coreui::MakeButton(this, main, "btnCurrency", "...", "Select a Currency", 510, 190, 22, 22);
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
   lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 538, 193, 120);
   const coreui::THoverNote currencyNote = coreui::MakeHoverNote(
@@ -420,6 +423,12 @@ void TfrmSupplier::BuildDetailTab() {
   CurrencyLookup->BindEditWithOnClose(edtCurrency, [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
     if (result == coreui::prAccepted) CurrencyChosen(lookup);
   });
+  btnCurrency->OnClick = [this](ui::TComponent*) {
+    if (edtCurrency->ReadOnly() || !qrySupplier->Active()) return;
+    coreui::SetFocusIfPossible(edtCurrency);
+    // The same road as the drop button of an edit that has one.
+    if (coreui::TPopDrpIntfc* binding = CurrencyLookup->Binding()) binding->EditButtonClick(edtCurrency, binding->DropButton);
+  };
   edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 356, 216, 160);
   edtTerms->SetReadOnly(true);
   auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 632, 216, 28, 22);
@@ -617,6 +626,7 @@ void TfrmSupplier::UpdateControls() {
     edtCurrency->SetReadOnly(locked);
     edtCurrency->SetColor(locked ? ui::TColor(0xE9ECED) : ui::clWindow);
     imgCurrencyInfo->SetVisible(locked);
+    btnCurrency->SetVisible(!locked);
     if (!locked) pnlCurrencyInfo->SetVisible(false);
   }
 }

@@ -73,6 +73,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TLabel *lblCurrency, *lblCurrencyDesc, *lblGLDescription;
   // Beside a currency that cannot change: the picture, and the note it shows while pointed at.
   ui::TImage* imgCurrencyInfo;
+  ui::TButton* btnCurrency;  // drops the active currencies down while the currency may change
   ui::TPanel* pnlCurrencyInfo;
   coreui::TFrmPopDrpCurrencyActiveOnly* CurrencyLookup;
   ui::TGroupBox* gbUserFields;

@@ -8,6 +8,7 @@
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/grid/grid_fields.h"
+#include "core/ui/lookups/currency_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/add_field_editors.h"
@@ -376,9 +377,14 @@ TEST_F(SupplierScreen, PointingAtTheLockedCurrencyExplainsWhyItCannotChange) {
   Edit(*form, "Euro Parts");  // no orders or invoices: the currency may change
   EXPECT_FALSE(form->edtCurrency->ReadOnly());
   EXPECT_FALSE(form->imgCurrencyInfo->Visible());
+  ASSERT_TRUE(form->btnCurrency->Visible());  // its button drops the active currencies down
+  form->btnCurrency->Click();
+  EXPECT_TRUE(form->CurrencyLookup->InHost());
+  form->CurrencyLookup->Cancel();
   form->qrySupplier->Cancel();
   Edit(*form, "Acme");
   EXPECT_TRUE(form->edtCurrency->ReadOnly());
+  EXPECT_FALSE(form->btnCurrency->Visible());
   ASSERT_TRUE(form->imgCurrencyInfo->Visible());
   EXPECT_FALSE(form->pnlCurrencyInfo->Visible());
   form->imgCurrencyInfo->UserMouseEnter();
@@ -552,6 +558,7 @@ TEST_F(SupplierScreen, WithOneActiveCurrencyTheCurrencyEditStaysHidden) {
   EXPECT_FALSE(form->edtCurrency->Visible());
   EXPECT_FALSE(form->lblCurrency->Visible());
   EXPECT_FALSE(form->lblCurrencyDesc->Visible());
+  EXPECT_FALSE(form->btnCurrency->Visible());
 }
 
 TEST_F(SupplierScreen, SuppliersListTabChoosesTheColumnsTheNextSuppliersScreenShows) {
