@@ -32,7 +32,6 @@
 #include "core/ui/screens/hover_note.h"
 #include "core/ui/screens/master_list_page.h"
 #include "core/ui/screens/post_showing_error.h"
-#include "core/ui/lookups/popdrp_intfc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
@@ -408,8 +407,7 @@ void TfrmSupplier::BuildDetailTab() {
   FieldLookup(main, "SUPPSTATUS", "Status", 356, 138, 120, {"SUPPSTATUS", "SSTATUS,DESCRIPT", "SSTATUS", ""});
   FieldEdit(main, "XREF_CODE", "X-Ref Code", 356, 164, 120);
   edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 40);
-  // The currency's button, in the place of the picture that explains a locked currency.
-  btnCurrency = coreui::MakeButton(this, main, "btnCurrency", "...", "Select a Currency", 510, 190, 22, 22);
+
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
   lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 538, 193, 120);
   const coreui::THoverNote currencyNote = coreui::MakeHoverNote(
@@ -423,12 +421,8 @@ void TfrmSupplier::BuildDetailTab() {
   CurrencyLookup->BindEditWithOnClose(edtCurrency, [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
     if (result == coreui::prAccepted) CurrencyChosen(lookup);
   });
-  btnCurrency->OnClick = [this](ui::TComponent*) {
-    if (edtCurrency->ReadOnly() || !qrySupplier->Active()) return;
-    coreui::SetFocusIfPossible(edtCurrency);
-    // The same road as the drop button of an edit that has one.
-    if (coreui::TPopDrpIntfc* binding = CurrencyLookup->Binding()) binding->EditButtonClick(edtCurrency, binding->DropButton);
-  };
+  // The currency's button, in the place of the picture that explains a locked currency.
+  btnCurrency = coreui::MakeLookupButton(this, main, *edtCurrency, *CurrencyLookup, "btnCurrency", "Select a Currency");
   edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 356, 216, 160);
   edtTerms->SetReadOnly(true);
   auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 632, 216, 28, 22);
@@ -457,6 +451,7 @@ void TfrmSupplier::BuildDetailTab() {
   auto* taxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
   taxLookup->SetActiveOnly(true);
   taxLookup->BindEdit(edtTaxCode);
+  btnTaxCode = coreui::MakeLookupButton(this, main, *edtTaxCode, *taxLookup, "btnTaxCode", "Select a Tax Code");
   chkTaxGroup = ui::Create<ui::TCheckBox>(this);
   chkTaxGroup->SetName("chkTaxGroup");
   chkTaxGroup->SetCaption("Tax Group");
@@ -468,7 +463,9 @@ void TfrmSupplier::BuildDetailTab() {
   edtTaxGrp->SetBounds(216, 296, 80, 22);
   edtTaxGrp->SetDataSource(dsSupplier.get());
   edtTaxGrp->SetDataField("TAXGRP");
-  ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this)->BindEdit(edtTaxGrp);
+  auto* taxGroupLookup = ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this);
+  taxGroupLookup->BindEdit(edtTaxGrp);
+  btnTaxGrp = coreui::MakeLookupButton(this, main, *edtTaxGrp, *taxGroupLookup, "btnTaxGrp", "Select a Tax Group");
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{rbDefaultTax, rbExceptionTax, chkTaxGroup})
     c->OnClick = [this](ui::TComponent*) { TaxSourceClick(); };
 
@@ -509,10 +506,11 @@ void TfrmSupplier::BuildDetailTab() {
   auto* quoteButton = coreui::MakeButton(this, tsForms, "btnQuoteLayout", "...", "", 366, 34, 28, 22);
   quoteButton->OnClick = [this](ui::TComponent*) { LayoutButtonClick(qrySupplier->FieldByName("PQUOTETEMP")); };
   ui::TDBEdit* account = FieldEdit(tsGLAccount, "FULL_ACCOUNT", "Default GL Account", 8, 8, 160);
-  lblGLDescription = coreui::MakeLabel(this, tsGLAccount, "lblGLDescription", "", 290, 11, 300);
+  lblGLDescription = coreui::MakeLabel(this, tsGLAccount, "lblGLDescription", "", 312, 11, 300);
   auto* glLookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
   glLookup->SetDropDownOnNoMatch(true);
   glLookup->BindEdit(account);
+  coreui::MakeLookupButton(this, tsGLAccount, *account, *glLookup, "btnGLAccount", "Select a GL Account");
 
   gridSuppDel = ui::Create<ui::TDBGrid>(this);
   gridSuppDel->SetName("gridSuppDel");
@@ -618,8 +616,10 @@ void TfrmSupplier::UpdateControls() {
   bbnAdd->SetEnabled(page == tsList || onPhysical || page == tsAdditional);
   const bool exception = rbExceptionTax->Checked();
   edtTaxCode->SetVisible(exception);
+  btnTaxCode->SetVisible(exception);
   chkTaxGroup->SetVisible(TaxGroupsOn);
   edtTaxGrp->SetVisible(TaxGroupsOn && qrySupplier->Active() && qrySupplier->FieldByName("TAXMATRIX").AsString() == "T");
+  btnTaxGrp->SetVisible(edtTaxGrp->Visible());
   if (MultiCurrency && qrySupplier->Active()) {
     const std::string name = base::Trim(qrySupplier->FieldByName("SUPPNAME").AsString());
     const bool locked = !inserting && !name.empty() && (TSuppUtils::SupplierHasPOs(name) || TSuppUtils::SupplierHasInvoices(name));

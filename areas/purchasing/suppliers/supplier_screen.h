@@ -74,6 +74,7 @@ class TfrmSupplier : public coreui::TVyxForm {
   // Beside a currency that cannot change: the picture, and the note it shows while pointed at.
   ui::TImage* imgCurrencyInfo;
   ui::TButton* btnCurrency;  // drops the active currencies down while the currency may change
+  ui::TButton *btnTaxCode, *btnTaxGrp;  // drop the exception tax code's and the tax group's lookups down
   ui::TPanel* pnlCurrencyInfo;
   coreui::TFrmPopDrpCurrencyActiveOnly* CurrencyLookup;
   ui::TGroupBox* gbUserFields;

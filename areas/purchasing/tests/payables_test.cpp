@@ -343,16 +343,6 @@ TEST_F(SuppExpenseTest, ATypedNameThatIsNoSupplierIsRefusedAndNeverSaved) {
   EXPECT_EQ(Count("select count(*) from EXPENSEHEAD"), 0);
 }
 
-// The lookup of the screen's that a button dropped down, cancelled again; null when none did.
-coreui::TFrmPopDrpSQLLookup* DroppedLookup(ui::TComponent& screen) {
-  for (int i = 0; i < screen.ComponentCount(); ++i)
-    if (auto* lookup = dynamic_cast<coreui::TFrmPopDrpSQLLookup*>(screen.Components(i)); lookup && lookup->InHost()) {
-      lookup->Cancel();
-      return lookup;
-    }
-  return nullptr;
-}
-
 TEST_F(SuppExpenseTest, LookupFieldsOfThePayablesScreensDropTheirListsFromTheirButtons) {
   // Each screen in the state in which its fields are typed into, and the fields bound to a lookup.
   const auto check = [](ui::TComponent& screen, std::initializer_list<ui::TButtonEdit*> edits) {
@@ -361,7 +351,7 @@ TEST_F(SuppExpenseTest, LookupFieldsOfThePayablesScreensDropTheirListsFromTheirB
       ASSERT_GE(edit->ButtonCount(), 1);
       EXPECT_TRUE(edit->Buttons(0).Visible);
       edit->UserClickButton(0);
-      EXPECT_NE(DroppedLookup(screen), nullptr);
+      EXPECT_NE(purch_test::DroppedLookup(screen), nullptr);
     }
   };
   testing_support::TModalScript modal;

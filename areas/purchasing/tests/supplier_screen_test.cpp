@@ -428,6 +428,23 @@ TEST_F(SupplierScreen, TheGLAccountShowsItsDescriptionAndTheCurrencyIsLookedUp) 
   EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
 }
 
+TEST_F(SupplierScreen, TheTaxCodeAndGLAccountButtonsDropTheirLookupsWhileTheyMayBeTyped) {
+  Exec("INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES (1, '5000', 'Purchases', 'E')");
+  TfrmSupplier* form = Open();
+  Edit(*form, "Bolt Works");
+  EXPECT_FALSE(form->btnTaxCode->Visible()) << "default tax source";
+  form->rbExceptionTax->UserClick();
+  ASSERT_TRUE(form->btnTaxCode->Visible());
+  auto* glButton = dynamic_cast<ui::TButton*>(form->FindComponent("btnGLAccount"));
+  ASSERT_NE(glButton, nullptr);
+  for (ui::TButton* button : {form->btnTaxCode, glButton}) {
+    SCOPED_TRACE(button->Name());
+    button->Click();
+    EXPECT_NE(purch_test::DroppedLookup(*form), nullptr);
+  }
+  form->qrySupplier->Cancel();
+}
+
 TEST_F(SupplierScreen, EmailDocumentsStandsUnderPrintingOptions) {
   TfrmSupplier* form = Open();
   Edit(*form, "Bolt Works");
