@@ -22,6 +22,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
@@ -94,6 +95,11 @@ void TfrmPurchase::BuildHeaderPage() {
   edtRaisDate = edit(tsMain, "edtRaisDate", "RAISDATE", "Creation Date", 8, 92, 120);
   edtReqDate = edit(tsMain, "edtReqDate", "REQDATE", "Due Date", 8, 120, 120);
   edtHeaderTax = edit(tsMain, "edtHeaderTax", "TAXBAC", "Tax Code", 8, 148, 120);
+  HeaderTaxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+  HeaderTaxLookup->SetActiveOnly(true);
+  HeaderTaxLookup->SetDropDownOnNoMatch(true);
+  HeaderTaxLookup->BindEdit(edtHeaderTax);
+  btnHeaderTax = coreui::MakeLookupButton(this, tsMain, *edtHeaderTax, *HeaderTaxLookup, "btnHeaderTax", "Select a Tax Code");
   coreui::MakeLabel(this, tsMain, "lblPOType", "PO Type", 8, 180, 90);
   cboPOType = ui::Create<ui::TDBComboBox>(this);
   cboPOType->SetName("cboPOType");

@@ -19,6 +19,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
@@ -302,6 +303,14 @@ void TfrmPurchase::ReloadList(const std::string& poNumber) {
     qryPurchase->Open();
     PurchaseGrid->ShowFooter = !qryPurchase->FetchTo(kFooterRowLimit - 1);
     qryLines->Open();
+    if (!LineTaxLookup) {
+      LineTaxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+      LineTaxLookup->SetActiveOnly(true);
+      LineTaxLookup->SetDropDownOnNoMatch(true);
+      ui::TGridColumn* taxCode = detailGrid->ColumnByFieldName("TAXACTC");
+      taxCode->Buttons.push_back(ui::TEditButton{});
+      LineTaxLookup->BindGridColumn(taxCode);
+    }
     ++ListLoads;
   } catch (...) {
     Loading = false;

@@ -377,6 +377,23 @@ TEST_F(PurchaseScreen, ADoubleClickOnTheSuppliersTypeRegionOrCodeOpensItsSetUpSc
   EXPECT_EQ(opened, (std::vector<std::string>{"SupplierType1", "SupplierRegion1", "SupplierCode1"}));
 }
 
+TEST_F(PurchaseScreen, TheHeaderAndLineTaxCodesDropTheActiveTaxCodes) {
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY) VALUES (1, 'P002', 1, 'Stock', 'BOLT', 1)");
+  TfrmPurchase* form = Open();
+  ASSERT_TRUE(form->qryPurchase->Locate("PONUM", base::Variant(std::string("P002"))));
+  form->pgPurchase->UserSelectPage(form->Head);
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Head);
+  form->btnHeaderTax->Click();
+  EXPECT_EQ(DroppedLookup(*form), form->HeaderTaxLookup);
+  form->pgPurchase->UserSelectPage(form->Detail);
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Detail);
+  ui::TGridColumn* taxCode = form->detailGrid->ColumnByFieldName("TAXACTC");
+  ASSERT_EQ(taxCode->Buttons.size(), 1u);
+  form->detailGrid->SetFocusedColumn(taxCode);
+  form->detailGrid->UserClickCellButton(0);
+  EXPECT_EQ(DroppedLookup(*form), form->LineTaxLookup);
+}
+
 TEST_F(PurchaseScreen, LinksFollowThePageAndTheLineKind) {
   Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE) VALUES (1, 'P001', 1, 'Stock', 'BOLT')");
   TfrmPurchase* form = Open();
