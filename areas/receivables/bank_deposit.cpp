@@ -91,7 +91,7 @@ TfrmDeposit::TfrmDeposit(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   label("lblBank", "Bank Account", 8, 10);
   edtBankAccount = Bound<ui::TDBEdit>(this, pnlSlip, "edtBankAccount", &dsDetail, "BANKCODE", 120, 6, 140);
-  lubacc = coreui::MakeLabel(this, pnlSlip, "lubacc", "", 270, 10, 260);
+  lubacc = coreui::MakeLabel(this, pnlSlip, "lubacc", "", 290, 10, 260);
   label("lblDate", "Date", 8, 38);
   duedate = Bound<ui::TDBDateEdit>(this, pnlSlip, "duedate", &dsDetail, "PAYDATE", 120, 34, 110);
   label("lblRef", "Deposit Reference", 8, 66);
@@ -148,6 +148,9 @@ TfrmDeposit::TfrmDeposit(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   BankLookup->SetAllowedAccountTypes("B");
   BankLookup->SetAccountTypes("B");
   BankLookup->BindEdit(edtBankAccount);
+  btnBankAccount = coreui::MakeLookupButton(this, pnlSlip, *edtBankAccount, *BankLookup, "btnBankAccount",
+                                            "Select a Bank Account");
+  btnBankAccount->SetVisible(false);
   BankLookup->OnCloseCallback = [this](coreui::TFrmPopOrDrop&, uint8_t result) {
     if (result == coreui::prAccepted) BankAccountChosen();
   };
@@ -267,6 +270,7 @@ void TfrmDeposit::UpdateControls() {
   btnupdate->SetEnabled(newSlip_ && qryDetail.Active() &&
                         core::CompareAtDecimals(qryDetail.FieldByName("AMOUNT").AsFloat(), 0, 2) != 0);
   for (ui::TDBEdit* e : {InvNO, dxDBEdit2, edtBankAccount}) e->SetReadOnly(!newSlip_);
+  btnBankAccount->SetVisible(newSlip_);
   duedate->SetEnabled(newSlip_);
   POLineMATCH->SetVisible(newSlip_);
   std::string status;

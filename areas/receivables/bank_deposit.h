@@ -60,6 +60,7 @@ class TfrmDeposit : public coreui::TVyxForm {
   ui::TDBDateEdit* duedate;
   ui::TLabel *lubacc, *lblStatus;
   coreui::TFrmPopDrpBankAcctLook* BankLookup = nullptr;
+  ui::TButton* btnBankAccount = nullptr;  // drops the bank accounts down while a slip is made
 
  private:
   void pgDepositChanging(bool& allow);

@@ -152,7 +152,12 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   cmbPayType->SetBounds(132, 84, 150, 22);
   cmbPayType->SetStyle(ui::TComboBoxStyle::csDropDownList);
   coreui::MakeLabel(this, pnlHeader, "lblBankCode", "Bank Account", 8, 114, 86);
-  edtBankCode = MakeEdit(this, pnlHeader, "edtBankCode", 132, 110, 150);
+  // Its button opens the bank account lookup; it shows only while a new receipt is entered.
+  edtBankCode = ui::Create<ui::TButtonEdit>(this);
+  edtBankCode->SetName("edtBankCode");
+  edtBankCode->SetParent(pnlHeader);
+  edtBankCode->SetBounds(132, 110, 150, 22);
+  edtBankCode->Buttons(0).Hint = "Bank Account Lookup";
   coreui::MakeLabel(this, pnlHeader, "lblAmount", "Payment Amount", 330, 10, 130);
   edtAmount = MakeMoney(this, pnlHeader, "edtAmount", 476, 6);
   coreui::MakeLabel(this, pnlHeader, "lblAmtMatched", "Amount Matched", 330, 36, 130);
@@ -509,6 +514,10 @@ void TfrmPayWithDeposit::UpdateControls() {
   const bool payment = !rgselection->Visible() || rgselection->ItemIndex() == 0;
   cmbPayType->SetEnabled(entering_ && payment);
   edtBankCode->SetEnabled(entering_ && payment);
+  if (edtBankCode->Buttons(0).Visible != newPayment_) {
+    edtBankCode->Buttons(0).Visible = newPayment_;
+    edtBankCode->ButtonsChanged();
+  }
   edtPayDate->SetEnabled(entering_);
   edtPayRef->SetEnabled(entering_);
   edtAmount->SetEnabled(entering_);

@@ -58,7 +58,8 @@ class TfrmPayWithDeposit : public coreui::TVyxForm {
   ui::TButton *nfBtnnew, *btnUpdate, *bbnDelete, *bbnCancel, *bbnOk, *bbnPrintList, *Button1;
   ui::TDateEdit *edtDateFrom, *edtDateThru, *edtPayDate;
   ui::TCheckBox *chkShowReversals, *chkShowZeroAuto;
-  ui::TEdit *edtCustomer, *edtPayRef, *edtBankCode;
+  ui::TEdit *edtCustomer, *edtPayRef;
+  ui::TButtonEdit* edtBankCode;
   ui::TComboBox* cmbPayType;
   ui::TCurrencyEdit *edtAmount, *edtAmtMatched, *edtAmtToMatch, *edtApplyAmount;
   ui::TLabel *lblPayRef, *lblStatus, *lblDeposit;

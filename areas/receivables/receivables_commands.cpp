@@ -15,7 +15,9 @@
 #include "areas/receivables/new_misc.h"
 #include "areas/receivables/pay_report.h"
 #include "areas/receivables/pay_with_deposit.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/users/user_object.h"
 #include "core/ui/jobs/job_print_services.h"
 
 namespace receivables {
@@ -35,6 +37,14 @@ void InstallReceivablesCommands() {
   shell::RegisterMenuCommand("mnuStatementMM", std::function<void()>([] { ShowCustStatement(false); }));
   shell::RegisterMenuCommand("mnuEditStatement", std::function<void()>([] { ShowCustStatement(true); }));
   coreui::JobPrintServices().ShowCustStatement = [](bool edit) { ShowCustStatement(edit); };
+  // The order form's entry opens the report only while the main menu's "Payment Report" is the user's.
+  coreui::JobPrintServices().ShowPaymentReport = [] {
+    if (shell::TfrmAppMain* main = shell::AppMain()) {
+      ui::TMenuItem* item = main->MenuItem("mnuPaymentReportMM");
+      if (!item || !shell::IsMenuItemShown(item)) return;
+    }
+    TfrmPayReport::ShowPaymentReport();
+  };
   InstallInvoicePrint();
   shell::RegisterMenuCommand("mnuARAgingDataView", std::function<void()>(TfrmARAgingDataView::ShowARAgingDataView));
   shell::RegisterMenuCommand("miCustPaymentsDV",

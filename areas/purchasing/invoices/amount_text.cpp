@@ -38,6 +38,15 @@ ui::TEdit* MakeTextEdit(ui::TWinControl* parent, const std::string& name, int le
   return e;
 }
 
+ui::TButtonEdit* MakeLookupEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width) {
+  auto* e = ui::Create<ui::TButtonEdit>(parent);
+  e->SetName(name);
+  e->SetParent(parent);
+  e->SetBounds(left, top, width, 24);
+  e->Buttons(0).Hint = "Lookup";
+  return e;
+}
+
 ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width,
                                    std::function<void()> cleared) {
   auto* e = ui::Create<ui::TButtonEdit>(parent);

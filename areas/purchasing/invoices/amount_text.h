@@ -22,6 +22,8 @@ bool TryParseAmount(const std::string& text, double& value);
 bool AmountTextIsValid(ui::TCustomEdit& edit);
 std::string Amount2(double value);  // two decimals
 ui::TEdit* MakeTextEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width = 120);
+// An edit with the "..." button that drops down the lookup bound to it.
+ui::TButtonEdit* MakeLookupEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width = 120);
 ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
                          bool checked);
 // A grid filling its parent over the dataset, without the columns the open dataset would give it.

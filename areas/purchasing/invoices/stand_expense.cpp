@@ -133,6 +133,9 @@ TfrmStandExpense::TfrmStandExpense(ui::TComponent* owner) : coreui::TVyxForm(own
   auto* taxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
   taxLookup->SetActiveOnly(true);
   taxLookup->BindEdit(edtTAXACTC);
+  coreui::MakeLookupButton(this, detail, *edtSUPPLIER, *suppLookup, "btnSUPPLIER", "Select a Supplier");
+  coreui::MakeLookupButton(this, detail, *edtFULL_ACCOUNT, *glLookup, "btnFULL_ACCOUNT", "Select a GL Account");
+  coreui::MakeLookupButton(this, detail, *edtTAXACTC, *taxLookup, "btnTAXACTC", "Select a Tax Code");
 
   dxDBGrid1 = MakeClientGrid(this, this, "dxDBGrid1", dsRecurring, memRecurring);
   struct Col {

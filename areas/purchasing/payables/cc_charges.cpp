@@ -93,7 +93,7 @@ TfrmCreditCardCharges::TfrmCreditCardCharges(ui::TComponent* owner)
 
   auto* header = coreui::MakePanel(this, tsDetail, "pnlHeader", ui::TAlign::alTop, 112);
   coreui::MakeLabel(this, header, "lblBankCode", "Credit Card Account", 8, 12, 130);
-  edtCCEH_BANKCODE = Edit(header, "edtCCEH_BANKCODE", 142, 8, 180);
+  edtCCEH_BANKCODE = MakeLookupEdit(header, "edtCCEH_BANKCODE", 142, 8, 180);
   edtCCEH_BANKCODE->SetMaxLength(30);
   coreui::MakeLabel(this, header, "lblReference", "Reference", 8, 42, 130);
   edtCCEH_REFERENCE = Edit(header, "edtCCEH_REFERENCE", 142, 38, 320);
@@ -197,9 +197,13 @@ void TfrmCreditCardCharges::UpdateControls() {
   bbnNew->SetEnabled(browsing && onList);
   btnReverse->SetEnabled(browsing && listed && qryList.FieldByName("CCEH_REVERSED").AsString() != "T");
   for (ui::TButton* b : {btnUpdate, bbnCancel, btnAddLine, btnDeleteLine, btnCancelLine}) b->SetEnabled(isNew);
-  for (ui::TEdit* e : {edtCCEH_BANKCODE, edtCCEH_REFERENCE}) {
+  for (ui::TCustomEdit* e : std::initializer_list<ui::TCustomEdit*>{edtCCEH_BANKCODE, edtCCEH_REFERENCE}) {
     e->SetReadOnly(!isNew);
     e->SetColor(isNew ? ui::clWindow : core::TVyxUtils::ReadOnlyColor);
+  }
+  if (edtCCEH_BANKCODE->Buttons(0).Visible != isNew) {
+    edtCCEH_BANKCODE->Buttons(0).Visible = isNew;
+    edtCCEH_BANKCODE->ButtonsChanged();
   }
   grdCharges->ReadOnly = !isNew;
   grdCharges->SetColor(isNew ? ui::clWindow : core::TVyxUtils::ReadOnlyColor);

@@ -27,7 +27,8 @@ class TfrmCreditCardCharges : public coreui::TVyxForm {
   ui::TPageControl* PageControl1;
   ui::TTabSheet *tsList, *tsDetail;
   ui::TDBGrid *dxDBGrid1, *grdCharges;
-  ui::TEdit *edtCCEH_BANKCODE, *edtCCEH_REFERENCE, *edtStatus, *edtCharges, *edtReversalDate, *edtBalance,
+  ui::TButtonEdit* edtCCEH_BANKCODE;  // drops the credit-card accounts down from its button
+  ui::TEdit *edtCCEH_REFERENCE, *edtStatus, *edtCharges, *edtReversalDate, *edtBalance,
       *edtNewBalance;
   ui::TLabel *lblCharges, *lblReversalDate, *lblBalance, *lblNewBalance;
   ui::TButton *btnAddLine, *btnDeleteLine, *btnCancelLine;

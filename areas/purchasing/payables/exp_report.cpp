@@ -80,10 +80,10 @@ TfrmExpReport::TfrmExpReport(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtDateTo = MakeTextEdit(this, "edtDateTo", 304, 8, 110);
   edtDateTo->SetText(base::ShortDateText(base::Date()));
   coreui::MakeLabel(this, this, "lblGLFrom", "GL Acct From", 8, 44, 90);
-  edtGLFrom = MakeTextEdit(this, "edtGLFrom", 104, 40, 110);
+  edtGLFrom = MakeLookupEdit(this, "edtGLFrom", 104, 40, 110);
   coreui::MakeLabel(this, this, "lblGLTo", "GL Acct To", 240, 44, 60);
-  edtGLTo = MakeTextEdit(this, "edtGLTo", 304, 40, 110);
-  for (ui::TEdit* e : {edtGLFrom, edtGLTo}) {
+  edtGLTo = MakeLookupEdit(this, "edtGLTo", 304, 40, 110);
+  for (ui::TButtonEdit* e : {edtGLFrom, edtGLTo}) {
     auto* lookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
     lookup->SetAccountType("E");
     lookup->BindEdit(e);

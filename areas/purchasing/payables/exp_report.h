@@ -30,7 +30,8 @@ class TfrmExpReport : public coreui::TVyxForm {
 
   static void ShowExpenseReport();
 
-  ui::TEdit *edtDateFrom, *edtDateTo, *edtGLFrom, *edtGLTo;
+  ui::TEdit *edtDateFrom, *edtDateTo;
+  ui::TButtonEdit *edtGLFrom, *edtGLTo;  // each drops the expense accounts down from its button
   ui::TRadioGroup* rgBasis;  // 0 "Invoice Date", 1 "Payment Date"
   ui::TButton *btnOk, *btnCancel;
   db::TQuery qryPaid{"qryPaid"}, qryHead{"qryHead"};

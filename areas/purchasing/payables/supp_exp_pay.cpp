@@ -106,11 +106,12 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   PaymentDate->SetText(base::ShortDateText(base::Date()));
   PaymentDate->OnExit = [this](ui::TComponent*) { PaymentDateChanged(); };
   coreui::MakeLabel(this, top, "lblPaymentType", "Payment Type", 500, 38, 90);
-  PaymentType = MakeTextEdit(top, "PaymentType", 600, 34, 140);
+  PaymentType = MakeLookupEdit(top, "PaymentType", 600, 34, 140);
   PaymentType->SetText(p.PayType);
-  ui::Create<TFrmPopDrpPaymentTypeAPLook>(this)->BindEdit(PaymentType);
+  PaymentTypeLookup = ui::Create<TFrmPopDrpPaymentTypeAPLook>(this);
+  PaymentTypeLookup->BindEdit(PaymentType);
   coreui::MakeLabel(this, top, "lblCashAccount", "Banking Account", 760, 8, 100);
-  CashAccount = MakeTextEdit(top, "CashAccount", 860, 4, 120);
+  CashAccount = MakeLookupEdit(top, "CashAccount", 860, 4, 120);
   CashAccount->SetText(p.BankCode);
   coreui::MakeLabel(this, top, "lblSupp", "Supplier", 760, 38, 100);
   edtSupp = MakeClearableEdit(top, "edtSupp", 860, 34, 120, [this] { SupplierChanged(); });
@@ -121,6 +122,7 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     if (result == 1) SupplierChanged();
   });
   auto* bankLookup = ui::Create<coreui::TFrmPopDrpBankAcctLook>(this);
+  BankLookup = bankLookup;
   bankLookup->SetAllowedAccountTypes("BC");
   bankLookup->SetAccountTypes("BC");
   bankLookup->BindEditDelayed(CashAccount);
@@ -174,6 +176,8 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     }
   };
   dxDBGrid1 = MakeClientGrid(this, this, "dxDBGrid1", dsExpense, memExpense);
+  bbnCancel->SetEnabled(false);
+  dsExpense.OnStateChange = [this](db::TDataSource&) { bbnCancel->SetEnabled(memExpense.IsEditing()); };
   dxDBGrid1->AddBand("Expense Payment");
   struct Col {
     const char* field;
@@ -204,7 +208,10 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   LoadList();
 }
 
-TfrmSuppExpPay::~TfrmSuppExpPay() { dxDBGrid1->SetDataSource(nullptr); }
+TfrmSuppExpPay::~TfrmSuppExpPay() {
+  dsExpense.OnStateChange = nullptr;
+  dxDBGrid1->SetDataSource(nullptr);
+}
 
 void TfrmSuppExpPay::ShowPaymentProcessing() {
   OpenWith({"", 0, core::TSysDefUtils::GetSystemDefString("SUPPBANKACC"),
@@ -619,7 +626,11 @@ bool TfrmSuppExpPay::btnUpDatePayClick() {
     throw;
   }
   memExpense.First();
-  TfrmChequeProduce::ShowPreviewPayments(bankCode, method, payType, SessionNo, PayDate());
+  // The preview names the method of the type exactly as typed, and says so when there is none.
+  auto typed = core::OpenRoutineQuery("select METHOD from PAYTYPES where PTYPE = :PTYPE", {{"PTYPE", payType}});
+  const std::string previewMethod = typed->Eof() ? "No found" : typed->Fields(0).AsString();
+  typed.reset();
+  TfrmChequeProduce::ShowPreviewPayments(bankCode, previewMethod, payType, SessionNo, PayDate());
   Close();
   return true;
 }

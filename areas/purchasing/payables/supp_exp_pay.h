@@ -4,6 +4,7 @@
 // Nothing is posted here. One screen per running program.
 #include <string>
 
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
@@ -23,8 +24,10 @@ class TfrmSuppExpPay : public coreui::TVyxForm {
   ui::TDBGrid* dxDBGrid1;
   ui::TButton *btnUpDatePay, *nfBtn1, *bbnCancel, *bbnOk;
   ui::TRadioGroup* rgSelection;  // 0 "Display All", 1 "Pay Selections Only"
-  ui::TEdit *DueDate, *PaymentDate, *CashAccount, *SelectAmount;
-  ui::TEdit* PaymentType;   // drops down the payment types with their descriptions and methods
+  ui::TEdit *DueDate, *PaymentDate, *SelectAmount;
+  ui::TButtonEdit* PaymentType;  // drops down the payment types with their descriptions and methods
+  ui::TButtonEdit* CashAccount;  // drops down the bank or card accounts
+  coreui::TFrmPopDrpSQLLookup *PaymentTypeLookup = nullptr, *BankLookup = nullptr;
   ui::TButtonEdit* edtSupp;  // lookup button, and a button that clears it
   ui::TCheckBox* ckDiscount;
   db::TMemData memExpense;

@@ -126,14 +126,21 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
     grdList->ColumnByFieldName(money)->DisplayFormat = kMoneyFormat;
 
   auto* head = coreui::MakePanel(this, tbsDetail, "pnlHeader", ui::TAlign::alTop, 180);
-  auto field = [&](ui::TEdit*& e, const std::string& name, const std::string& caption, int left, int top) {
+  auto place = [&](ui::TCustomEdit* e, const std::string& name, const std::string& caption, int left, int top) {
     coreui::MakeLabel(this, head, "lbl" + name, caption, left, top + 4, 90);
-    e = MakeTextEdit(head, name, left + 95, top, 120);
     e->OnExit = [this, e](ui::TComponent*) {
       if (!loading_) HeaderEdited(e);
     };
   };
-  field(edtSupp, "edtSupp", "Supplier", 8, 6);
+  auto field = [&](ui::TEdit*& e, const std::string& name, const std::string& caption, int left, int top) {
+    e = MakeTextEdit(head, name, left + 95, top, 120);
+    place(e, name, caption, left, top);
+  };
+  auto lookupField = [&](ui::TButtonEdit*& e, const std::string& name, const std::string& caption, int left, int top) {
+    e = MakeLookupEdit(head, name, left + 95, top, 120);
+    place(e, name, caption, left, top);
+  };
+  lookupField(edtSupp, "edtSupp", "Supplier", 8, 6);
   field(edtInvNo, "edtInvNo", "Invoice No", 8, 36);
   field(edtRef, "edtRef", "Reference", 8, 66);
   field(edtOrdDate, "edtOrdDate", "Invoice Date", 240, 6);
@@ -141,7 +148,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   field(edtDueDate, "edtDueDate", "Due Date", 240, 66);
   field(dxDBButtonEdit1, "dxDBButtonEdit1", "Terms", 480, 6);
   field(edtTermDays, "edtTermDays", "Term Days", 480, 36);
-  field(edtTaxCode, "edtTaxCode", "Tax Code", 480, 66);
+  lookupField(edtTaxCode, "edtTaxCode", "Tax Code", 480, 66);
   field(edtNett, "edtNett", "Nett", 720, 6);
   field(edtTax, "edtTax", "Tax", 720, 36);
   field(edtTotal, "edtTotal", "Total", 720, 66);
@@ -434,7 +441,7 @@ void TfrmSuppExpense::btnLineCancelClick() {
   UpdateButtons();
 }
 
-void TfrmSuppExpense::HeaderEdited(ui::TEdit* e) {
+void TfrmSuppExpense::HeaderEdited(ui::TCustomEdit* e) {
   if (Entry.Mode == 0) return;
   try {
     const std::string text = e->Text();
@@ -493,8 +500,14 @@ void TfrmSuppExpense::ShowHeader() {
                            "   Approved " + Amount2(h.APPROAMT) + "   Pay Hold " + Amount2(h.PAYHOLDAMT));
   // Mode 1 keeps the invoice's identity and amounts; mode 0 everything.
   const bool all = Entry.Mode == 2, some = Entry.Mode != 0;
-  for (ui::TEdit* e : {edtSupp, edtInvNo, edtRef, edtOrdDate, edtGLPostDate, edtTaxCode, edtNett, edtTax, edtTotal})
+  for (ui::TCustomEdit* e : std::initializer_list<ui::TCustomEdit*>{edtSupp, edtInvNo, edtRef, edtOrdDate, edtGLPostDate,
+                                                                    edtTaxCode, edtNett, edtTax, edtTotal})
     e->SetReadOnly(!all);
+  for (ui::TButtonEdit* e : {edtSupp, edtTaxCode})
+    if (e->Buttons(0).Visible != all) {
+      e->Buttons(0).Visible = all;
+      e->ButtonsChanged();
+    }
   for (ui::TEdit* e : {edtDueDate, dxDBButtonEdit1, edtTermDays}) e->SetReadOnly(!some);
   memNotes->SetText(h.NOTES);
   memNotes->SetReadOnly(!some);

@@ -24,8 +24,9 @@ class TfrmSuppExpense : public coreui::TVyxForm {
   ui::TPageControl* PageControl1;
   ui::TTabSheet *tbsList, *tbsDetail, *tbsPayments;
   ui::TCheckBox *NPC, *PPC, *FPC, *POIC, *ckShowVoid;
-  ui::TEdit *SearchText, *edtSupp, *edtInvNo, *edtRef, *edtOrdDate, *edtGLPostDate, *edtDueDate, *dxDBButtonEdit1,
-      *edtTermDays, *edtTaxCode, *edtNett, *edtTax, *edtTotal;
+  ui::TEdit *SearchText, *edtInvNo, *edtRef, *edtOrdDate, *edtGLPostDate, *edtDueDate, *dxDBButtonEdit1,
+      *edtTermDays, *edtNett, *edtTax, *edtTotal;
+  ui::TButtonEdit *edtSupp, *edtTaxCode;  // each drops its lookup down from its button
   ui::TMemo* memNotes;  // the invoice's notes
   ui::TLabel *lblBegBal, *lblTaxSource, *lblUnmatched;
   ui::TDBGrid *grdList, *dxDBGrid1, *grdPaid;
@@ -62,7 +63,7 @@ class TfrmSuppExpense : public coreui::TVyxForm {
   void btnLineDeleteClick();
   void btnLineCancelClick();
   // Header edits, as typed.
-  void HeaderEdited(ui::TEdit* edit);
+  void HeaderEdited(ui::TCustomEdit* edit);
   void UpdateButtons();
   void ShowHeader();
   void ShowLines();

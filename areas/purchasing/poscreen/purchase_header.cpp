@@ -7,6 +7,7 @@
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/ledger/fx_utils.h"
@@ -21,6 +22,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
@@ -93,6 +95,11 @@ void TfrmPurchase::BuildHeaderPage() {
   edtRaisDate = edit(tsMain, "edtRaisDate", "RAISDATE", "Creation Date", 8, 92, 120);
   edtReqDate = edit(tsMain, "edtReqDate", "REQDATE", "Due Date", 8, 120, 120);
   edtHeaderTax = edit(tsMain, "edtHeaderTax", "TAXBAC", "Tax Code", 8, 148, 120);
+  HeaderTaxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+  HeaderTaxLookup->SetActiveOnly(true);
+  HeaderTaxLookup->SetDropDownOnNoMatch(true);
+  HeaderTaxLookup->BindEdit(edtHeaderTax);
+  btnHeaderTax = coreui::MakeLookupButton(this, tsMain, *edtHeaderTax, *HeaderTaxLookup, "btnHeaderTax", "Select a Tax Code");
   coreui::MakeLabel(this, tsMain, "lblPOType", "PO Type", 8, 180, 90);
   cboPOType = ui::Create<ui::TDBComboBox>(this);
   cboPOType->SetName("cboPOType");
@@ -158,12 +165,13 @@ void TfrmPurchase::BuildHeaderPage() {
   edit(tsContactDetails, "edtFax", "FAX", "Fax", 4, 30, 200);
   edit(tsContactDetails, "edtMobile", "MOBILE", "Mobile", 4, 56, 200);
   edit(tsContactDetails, "edtEmail", "EMAIL", "E-mail", 4, 82, 270);
-  const std::tuple<const char*, const char*, const char*, const char*> picks[] = {
-      {"cboRegion", "REGION", "Region", "SELECT SUPPREGION FROM SUREGION ORDER BY SUPPREGION"},
-      {"cboCode", "CODE", "Supplier Code", "SELECT SUPPCODE FROM SUPPCODE ORDER BY SUPPCODE"},
-      {"cboType", "TYPES", "Type", "SELECT SUPPTYPE FROM SUPPTYPE ORDER BY SUPPTYPE"}};
+  // A double click opens the main window's set-up screen of the list.
+  const std::tuple<const char*, const char*, const char*, const char*, const char*> picks[] = {
+      {"cboRegion", "REGION", "Region", "SELECT SUPPREGION FROM SUREGION ORDER BY SUPPREGION", "SupplierRegion1"},
+      {"cboCode", "CODE", "Supplier Code", "SELECT SUPPCODE FROM SUPPCODE ORDER BY SUPPCODE", "SupplierCode1"},
+      {"cboType", "TYPES", "Type", "SELECT SUPPTYPE FROM SUPPTYPE ORDER BY SUPPTYPE", "SupplierType1"}};
   int pickTop = 108;
-  for (const auto& [name, field, caption, sql] : picks) {
+  for (const auto& [name, field, caption, sql, setupItem] : picks) {
     coreui::MakeLabel(this, tsContactDetails, std::string("lbl") + name, caption, 4, pickTop + 4, 90);
     auto* box = ui::Create<ui::TDBComboBox>(this);
     box->SetName(name);
@@ -172,6 +180,9 @@ void TfrmPurchase::BuildHeaderPage() {
     for (auto rows = core::OpenRoutineQuery(sql); !rows->Eof(); rows->Next()) box->Items().Add(rows->Fields(0).AsString());
     box->SetDataSource(dsPurchase.get());
     box->SetDataField(field);
+    box->OnDblClick = [box, item = std::string(setupItem)](ui::TComponent*) {
+      if (const shell::TMenuCommand* command = shell::FindMenuCommand(item)) (*command)(box);
+    };
     pickTop += 26;
   }
   chkEmailDocs = ui::Create<ui::TDBCheckBox>(this);

@@ -19,6 +19,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
@@ -191,16 +192,24 @@ void TfrmPurchase::BuildButtons() {
   auto link = [this](const std::string& caption, const std::string& name, std::function<void()> action) {
     return pumLinks->Items()->AddItem(caption, [action](ui::TComponent*) { action(); }, name, this);
   };
-  mnuPORec = link("PO Receipts", "mnuPORec",
-                  [this] { TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0); });
-  mnuPOInv = link("PO Invoices", "mnuPOInv", [] { TfrmPOINV::ShowPOInvoices(); });
+  mnuPORec = link("PO Receipts", "mnuPORec", [this] {
+    if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TFrmPOReceipts>())) return;
+    TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0);
+  });
+  mnuPOInv = link("PO Invoices", "mnuPOInv", [] {
+    if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmPOINV>())) return;
+    TfrmPOINV::ShowPOInvoices();
+  });
   mnuStockPrices = link("Purchase Prices - Stock Items", "mnuStockPrices", [this] { LinkStockPrices(); });
   mnuDescPrices = link("Purchase Prices - Descriptors", "mnuDescPrices", [this] { LinkDescriptorPrices(); });
   mnuStock = link("Stock Items", "mnuStock", [this] {
     if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<items::TfrmStockManager>())) return;
     items::ShowStockItemsScreen(qryLines->FieldByName("REFERENCE").AsString(), false);
   });
-  mnuDesc = link("Descriptors", "mnuDesc", [this] { items::ShowDescriptorScreen(qryLines->FieldByName("REFERENCE").AsString()); });
+  mnuDesc = link("Descriptors", "mnuDesc", [this] {
+    if (coreui::WarnIfScreenAlreadyOpen(items::OpenDescriptorScreen())) return;
+    items::ShowDescriptorScreen(qryLines->FieldByName("REFERENCE").AsString());
+  });
   mnuSupp = link("Suppliers", "mnuSupp", [this] {
     if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmSupplier>())) return;
     TfrmSupplier::ShowSupplierModal(qryPurchase->FieldByName("SUPPNAME").AsString(), true);
@@ -294,6 +303,14 @@ void TfrmPurchase::ReloadList(const std::string& poNumber) {
     qryPurchase->Open();
     PurchaseGrid->ShowFooter = !qryPurchase->FetchTo(kFooterRowLimit - 1);
     qryLines->Open();
+    if (!LineTaxLookup) {
+      LineTaxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+      LineTaxLookup->SetActiveOnly(true);
+      LineTaxLookup->SetDropDownOnNoMatch(true);
+      ui::TGridColumn* taxCode = detailGrid->ColumnByFieldName("TAXACTC");
+      taxCode->Buttons.push_back(ui::TEditButton{});
+      LineTaxLookup->BindGridColumn(taxCode);
+    }
     ++ListLoads;
   } catch (...) {
     Loading = false;

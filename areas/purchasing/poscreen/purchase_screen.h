@@ -18,6 +18,7 @@
 
 namespace coreui {
 class TFrmPopDrpSuppActiveOnly;
+class TFrmPopDrpTaxCodeLook;
 class TPopDrpItmDscPODtl;
 }
 
@@ -146,6 +147,10 @@ class TfrmPurchase : public coreui::TVyxForm {
   void PickShipMethod(bool validate);
   coreui::TFrmPopDrpSuppActiveOnly* SupplierLookup = nullptr;
   std::string AppliedSupplier;  // the supplier whose defaults the new order took last
+  // Active tax codes, dropped down when a typed code matches none: the header's, and the lines' from the first list
+  // load on.
+  coreui::TFrmPopDrpTaxCodeLook *HeaderTaxLookup = nullptr, *LineTaxLookup = nullptr;
+  ui::TButton* btnHeaderTax = nullptr;
 
   // ---- details page
   std::string LinesSupplier;  // the supplier the line lookup was last given

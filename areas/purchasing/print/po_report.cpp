@@ -47,7 +47,12 @@ TfrmPOReport::TfrmPOReport(ui::TComponent* owner) : ui::TForm(owner) {
   mtXRef.FieldDefs.Add("PODetlUniID", db::TFieldType::ftFloat);
   core::DefineCharTable(mtChar, false);
   qryPO.SQL = "SELECT * FROM PORDER WHERE PONUM = :p";
-  qryDetail.SQL = "SELECT * FROM PODETL WHERE PONUM = :p ORDER BY UNIQU_";
+  // Templates also print the supplier's own description of the item and the price per supplier unit.
+  qryDetail.SQL =
+      "SELECT D.*, COALESCE(NULLIF(TRIM((SELECT FIRST 1 X.DESCRIPT FROM XITEMCODES X WHERE X.LINKCODE = D.REFERENCE "
+      "AND X.XTYPE = 'Supplier' AND X.CORSNAME = P.SUPPNAME)), ''), D.DESCRIPT) AS PRINTDESCRIPT, "
+      "CASE WHEN COALESCE(D.SUPPQTY, 0) = 0 THEN 0 ELSE D.EXTPRICE / D.SUPPQTY END AS SUPPUNITCOST "
+      "FROM PODETL D JOIN PORDER P ON P.PONUM = D.PONUM WHERE D.PONUM = :p ORDER BY D.UNIQU_";
   qrySetup.SQL = "SELECT * FROM SETUP";
   qrySupplier.SQL = "SELECT * FROM SUPPLIER WHERE SUPPNAME = :s";
   qryExchange.SQL = "SELECT * FROM CURCODES WHERE CURCODE = :c";

@@ -7,12 +7,20 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace purchasing {
 
 bool IsQuoteLikeKey(char32_t key) {
   return key < 128 && core::TVyxUtils::GetQuoteChars().find(static_cast<char>(key)) != std::string::npos;
+}
+
+bool RefuseQuoteLikeKey(char32_t& key) {
+  if (!IsQuoteLikeKey(key)) return false;
+  key = 0;
+  ui::Beep();
+  return true;
 }
 
 TfrmSelectPOType::TfrmSelectPOType(ui::TComponent* owner) : coreui::TVyxForm(owner) {
@@ -41,9 +49,7 @@ TfrmSelectPOType::TfrmSelectPOType(ui::TComponent* owner) : coreui::TVyxForm(own
   edtPONumber->SetParent(this);
   edtPONumber->SetBounds(100, 74, 200, 24);
   edtPONumber->SetMaxLength(10);
-  edtPONumber->OnKeyPress = [](ui::TComponent*, char32_t& key) {
-    if (IsQuoteLikeKey(key)) key = 0;
-  };
+  edtPONumber->OnKeyPress = [](ui::TComponent*, char32_t& key) { RefuseQuoteLikeKey(key); };
   btnOK = coreui::MakeButton(this, this, "btnOK", "&Ok", "", 124, 110);
   btnOK->SetDefault(true);
   btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };

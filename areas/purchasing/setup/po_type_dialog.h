@@ -13,6 +13,8 @@ namespace purchasing {
 
 // The characters a PO number or prefix may not hold: double and single quote, comma, backquote.
 bool IsQuoteLikeKey(char32_t key);
+// A quote-like key is refused with a beep: the key is dropped. True when it was refused.
+bool RefuseQuoteLikeKey(char32_t& key);
 
 struct TMRPPOTypeSelRec {
   bool Cancelled = true;

@@ -237,11 +237,20 @@ TfrmPOTypedef::TfrmPOTypedef(ui::TComponent* owner) : TPurchSetupForm(owner), tb
   tblTypes.Open();
   grid->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     ui::TGridColumn* column = grid->FocusedColumn();
-    if (column && column->FieldName() == "TYPEPREFIX" && IsQuoteLikeKey(key)) key = 0;
+    if (column && column->FieldName() == "TYPEPREFIX") RefuseQuoteLikeKey(key);
   };
   grid->CreateColumn("POTYPE", "PO Type", "colPOTYPE");
   grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
-  grid->CreateColumn("TYPEPREFIX", "Prefix", "colTYPEPREFIX");
+  // Keys typed into the cell's editor do not pass the grid: what reaches the editor is cleaned there.
+  grid->CreateColumn("TYPEPREFIX", "Prefix", "colTYPEPREFIX")->OnEditorChange = [](ui::TGridColumn&,
+                                                                                   ui::TCustomEdit& editor) {
+    std::string kept;
+    for (char c : editor.Text()) {
+      char32_t key = static_cast<unsigned char>(c);
+      if (!RefuseQuoteLikeKey(key)) kept += c;
+    }
+    if (kept != editor.Text()) editor.SetText(kept);
+  };
   ui::TGridColumn* autoNum = grid->CreateColumn("AUTONUM", "Auto Numbering", "colAUTONUM");
   autoNum->Kind = ui::TColumnKind::ckCheck;
   autoNum->ReadOnly = shell::GetStartupMode() == 1;
@@ -375,16 +384,23 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
   pcManu->SetActivePage(tsManufacturers);
   pcManu->OnChanging = [this](ui::TComponent*, bool& allow) { pcManuChanging(allow); };
   pcManu->OnChange = [this](ui::TComponent*) {
-    const bool first = pcManu->ActivePage() == tsManufacturers;
-    btnNew->SetEnabled(first);
-    btnCancel->SetEnabled(first);
-    btnDelete->SetEnabled(first);
-    if (!first) LoadItems();
+    UpdateButtons();
+    if (pcManu->ActivePage() != tsManufacturers) LoadItems();
   };
+  ds.OnStateChange = [this](db::TDataSource&) { UpdateButtons(); };
   FinishFrame({});
+  UpdateButtons();
+}
+
+void TfrmManufacturers::UpdateButtons() {
+  const bool first = pcManu->ActivePage() == tsManufacturers;
+  btnNew->SetEnabled(first);
+  btnCancel->SetEnabled(first && tblManu.IsEditing());
+  btnDelete->SetEnabled(first && tblManu.State() != db::TDataSetState::dsInsert);
 }
 
 TfrmManufacturers::~TfrmManufacturers() {
+  ds.OnStateChange = nullptr;
   grid->SetDataSource(nullptr);
   memNotes->SetDataSource(nullptr);
   grdItems->SetDataSource(nullptr);

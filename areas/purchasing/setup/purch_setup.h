@@ -87,6 +87,8 @@ class TfrmManufacturers : public TPurchSetupForm {
   static bool DeleteManufacturer(const std::string& name);
   void pcManuChanging(bool& allow);
   void LoadItems();
+  // New and Cancel belong to the first page; Cancel while a row is edited, Delete unless a new one is typed.
+  void UpdateButtons();
 
  protected:
   std::string CurrentKey() const override;

@@ -243,7 +243,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   MultiCurrency = core::TFXUtils::IsMultiCurrency();
   HomeCurrency = core::TFXUtils::GetDefaultCurrencyCode();
   TaxGroupsOn = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency, lblCurrency, lblCurrencyDesc})
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency, lblCurrency, lblCurrencyDesc, btnCurrency})
     c->SetVisible(MultiCurrency);
   imgCurrencyInfo->SetVisible(false);
   tsGLAccount->SetTabVisible(core::TableExists({}, "GLSTRUCTURE") &&
@@ -294,6 +294,8 @@ TfrmSupplier::~TfrmSupplier() {
   coreui::FreeLookupEditSources(*this);
   qrySupplierList->AfterScroll = nullptr;
   for (ui::TDBGrid* grid : {grdBrowse, gridSuppDel, gridContacts, gridSuppDocs}) grid->SetDataSource(nullptr);
+  cmbMainContact->SetListSource(nullptr);
+  cmbMainContact->SetDataSource(nullptr);
   dsSuppDocs->SetDataSet(nullptr);
 }
 
@@ -350,7 +352,10 @@ void TfrmSupplier::BuildListTab() {
        [this] {
          if (!ListFields.empty()) RefreshList();
        },
-       [this] { pcMain->UserSelectPage(tsDetail); }});
+       [this] {
+         pcMain->UserSelectPage(tsDetail);
+         if (pcMain->ActivePage() == tsDetail) coreui::SetFocusIfPossible(edtAddress1);
+       }});
   pnlSearch = listPage_.pnlSearch;
   edtSearch = listPage_.edtSearch;
   rbActive = listPage_.rbActive;
@@ -388,7 +393,7 @@ void TfrmSupplier::BuildDetailTab() {
   };
   FieldEdit(main, "TRADINGNAME", "Trading Name", 8, 34, 220);
   FieldEdit(main, "PHONE", "Phone", 8, 60, 160);
-  FieldEdit(main, "SUPPADD1", "Address Details", 8, 86, 220);
+  edtAddress1 = FieldEdit(main, "SUPPADD1", "Address Details", 8, 86, 220);
   FieldEdit(main, "SUPPADD2", "", 8, 112, 220);
   FieldEdit(main, "SUPPADD3", "City", 8, 138, 220);
   FieldEdit(main, "SUPPSTATE", "State", 8, 164, 100);
@@ -401,7 +406,8 @@ void TfrmSupplier::BuildDetailTab() {
   FieldEdit(main, "CREATEDATE", "Creation Date", 356, 112, 120)->SetReadOnly(true);
   FieldLookup(main, "SUPPSTATUS", "Status", 356, 138, 120, {"SUPPSTATUS", "SSTATUS,DESCRIPT", "SSTATUS", ""});
   FieldEdit(main, "XREF_CODE", "X-Ref Code", 356, 164, 120);
-  edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 60);
+  edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 40);
+
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
   lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 538, 193, 120);
   const coreui::THoverNote currencyNote = coreui::MakeHoverNote(
@@ -415,6 +421,8 @@ void TfrmSupplier::BuildDetailTab() {
   CurrencyLookup->BindEditWithOnClose(edtCurrency, [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
     if (result == coreui::prAccepted) CurrencyChosen(lookup);
   });
+  // The currency's button, in the place of the picture that explains a locked currency.
+  btnCurrency = coreui::MakeLookupButton(this, main, *edtCurrency, *CurrencyLookup, "btnCurrency", "Select a Currency");
   edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 356, 216, 160);
   edtTerms->SetReadOnly(true);
   auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 632, 216, 28, 22);
@@ -443,6 +451,7 @@ void TfrmSupplier::BuildDetailTab() {
   auto* taxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
   taxLookup->SetActiveOnly(true);
   taxLookup->BindEdit(edtTaxCode);
+  btnTaxCode = coreui::MakeLookupButton(this, main, *edtTaxCode, *taxLookup, "btnTaxCode", "Select a Tax Code");
   chkTaxGroup = ui::Create<ui::TCheckBox>(this);
   chkTaxGroup->SetName("chkTaxGroup");
   chkTaxGroup->SetCaption("Tax Group");
@@ -454,7 +463,9 @@ void TfrmSupplier::BuildDetailTab() {
   edtTaxGrp->SetBounds(216, 296, 80, 22);
   edtTaxGrp->SetDataSource(dsSupplier.get());
   edtTaxGrp->SetDataField("TAXGRP");
-  ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this)->BindEdit(edtTaxGrp);
+  auto* taxGroupLookup = ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this);
+  taxGroupLookup->BindEdit(edtTaxGrp);
+  btnTaxGrp = coreui::MakeLookupButton(this, main, *edtTaxGrp, *taxGroupLookup, "btnTaxGrp", "Select a Tax Group");
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{rbDefaultTax, rbExceptionTax, chkTaxGroup})
     c->OnClick = [this](ui::TComponent*) { TaxSourceClick(); };
 
@@ -495,10 +506,11 @@ void TfrmSupplier::BuildDetailTab() {
   auto* quoteButton = coreui::MakeButton(this, tsForms, "btnQuoteLayout", "...", "", 366, 34, 28, 22);
   quoteButton->OnClick = [this](ui::TComponent*) { LayoutButtonClick(qrySupplier->FieldByName("PQUOTETEMP")); };
   ui::TDBEdit* account = FieldEdit(tsGLAccount, "FULL_ACCOUNT", "Default GL Account", 8, 8, 160);
-  lblGLDescription = coreui::MakeLabel(this, tsGLAccount, "lblGLDescription", "", 290, 11, 300);
+  lblGLDescription = coreui::MakeLabel(this, tsGLAccount, "lblGLDescription", "", 312, 11, 300);
   auto* glLookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
   glLookup->SetDropDownOnNoMatch(true);
   glLookup->BindEdit(account);
+  coreui::MakeLookupButton(this, tsGLAccount, *account, *glLookup, "btnGLAccount", "Select a GL Account");
 
   gridSuppDel = ui::Create<ui::TDBGrid>(this);
   gridSuppDel->SetName("gridSuppDel");
@@ -516,7 +528,17 @@ void TfrmSupplier::BuildAdditionalTab() {
   gbUserFields->SetAlign(ui::TAlign::alTop);
   gbUserFields->SetHeight(200);
   auto* contactPanel = coreui::MakePanel(this, tsAdditional, "pnlMainContact", ui::TAlign::alTop, 32);
-  FieldEdit(contactPanel, "CONTACT", "Main Contact Name", 8, 5, 200);
+  // The main contact is one of the supplier's own contacts, shown with its description.
+  coreui::MakeLabel(this, contactPanel, "lblCONTACT", "Main Contact Name", 8, 8, 110);
+  cmbMainContact = ui::Create<ui::TDBLookupComboBox>(this);
+  cmbMainContact->SetName("cmbMainContact");
+  cmbMainContact->SetParent(contactPanel);
+  cmbMainContact->SetBounds(122, 5, 260, 22);
+  cmbMainContact->SetDataSource(dsSupplier.get());
+  cmbMainContact->SetDataField("CONTACT");
+  cmbMainContact->KeyField = "CONTNAME";
+  cmbMainContact->ListField = "CONTNAME;DESCRIPT";
+  cmbMainContact->SetListSource(dsContacts.get());
   gridContacts = ui::Create<ui::TDBGrid>(this);
   gridContacts->SetName("gridContacts");
   gridContacts->SetParent(tsAdditional);
@@ -594,14 +616,17 @@ void TfrmSupplier::UpdateControls() {
   bbnAdd->SetEnabled(page == tsList || onPhysical || page == tsAdditional);
   const bool exception = rbExceptionTax->Checked();
   edtTaxCode->SetVisible(exception);
+  btnTaxCode->SetVisible(exception);
   chkTaxGroup->SetVisible(TaxGroupsOn);
   edtTaxGrp->SetVisible(TaxGroupsOn && qrySupplier->Active() && qrySupplier->FieldByName("TAXMATRIX").AsString() == "T");
+  btnTaxGrp->SetVisible(edtTaxGrp->Visible());
   if (MultiCurrency && qrySupplier->Active()) {
     const std::string name = base::Trim(qrySupplier->FieldByName("SUPPNAME").AsString());
     const bool locked = !inserting && !name.empty() && (TSuppUtils::SupplierHasPOs(name) || TSuppUtils::SupplierHasInvoices(name));
     edtCurrency->SetReadOnly(locked);
     edtCurrency->SetColor(locked ? ui::TColor(0xE9ECED) : ui::clWindow);
     imgCurrencyInfo->SetVisible(locked);
+    btnCurrency->SetVisible(!locked);
     if (!locked) pnlCurrencyInfo->SetVisible(false);
   }
 }

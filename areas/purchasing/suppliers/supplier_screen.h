@@ -68,10 +68,13 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TDBGrid *grdBrowse, *gridSuppDel, *gridContacts, *gridSuppDocs;
   ui::TDBMemo* memNotes = nullptr;
   ui::TDBEdit *edtSuppName, *edtTaxCode, *edtTaxGrp, *edtCurrency, *edtTerms, *edtShipMethod, *edtPOLayout,
-      *edtQuoteLayout;
+      *edtQuoteLayout, *edtAddress1;
+  ui::TDBLookupComboBox* cmbMainContact = nullptr;  // one of the supplier's contacts
   ui::TLabel *lblCurrency, *lblCurrencyDesc, *lblGLDescription;
   // Beside a currency that cannot change: the picture, and the note it shows while pointed at.
   ui::TImage* imgCurrencyInfo;
+  ui::TButton* btnCurrency;  // drops the active currencies down while the currency may change
+  ui::TButton *btnTaxCode, *btnTaxGrp;  // drop the exception tax code's and the tax group's lookups down
   ui::TPanel* pnlCurrencyInfo;
   coreui::TFrmPopDrpCurrencyActiveOnly* CurrencyLookup;
   ui::TGroupBox* gbUserFields;

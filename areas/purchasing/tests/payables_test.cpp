@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "areas/purchasing/payables/cc_charges.h"
 #include "areas/purchasing/payables/check_words.h"
 #include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/exp_report.h"
 #include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "areas/purchasing/payables/supp_expense.h"
 #include "areas/purchasing/tests/payables_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -340,6 +343,39 @@ TEST_F(SuppExpenseTest, ATypedNameThatIsNoSupplierIsRefusedAndNeverSaved) {
   EXPECT_EQ(Count("select count(*) from EXPENSEHEAD"), 0);
 }
 
+TEST_F(SuppExpenseTest, LookupFieldsOfThePayablesScreensDropTheirListsFromTheirButtons) {
+  // Each screen in the state in which its fields are typed into, and the fields bound to a lookup.
+  const auto check = [](ui::TComponent& screen, std::initializer_list<ui::TButtonEdit*> edits) {
+    for (ui::TButtonEdit* edit : edits) {
+      SCOPED_TRACE(edit->Name());
+      ASSERT_GE(edit->ButtonCount(), 1);
+      EXPECT_TRUE(edit->Buttons(0).Visible);
+      edit->UserClickButton(0);
+      EXPECT_NE(purch_test::DroppedLookup(screen), nullptr);
+    }
+  };
+  testing_support::TModalScript modal;
+  bool ran = false;
+  modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {
+    ran = true;
+    f.btnAddClick();
+    check(f, {f.edtSupp, f.edtTaxCode});
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Cancel adding this invoice?", ui::mrYes);
+    f.bbnCancel->Click();
+    f.bbnClose->Click();
+  });
+  TfrmSuppExpense::ShowSupplierInvoices(-1);
+  EXPECT_TRUE(ran);
+  auto* charges = coreui::TVyxForm::CreateSingleInstance<TfrmCreditCardCharges>();
+  EXPECT_FALSE(charges->edtCCEH_BANKCODE->Buttons(0).Visible) << "browsing";
+  charges->bbnNewClick();
+  check(*charges, {charges->edtCCEH_BANKCODE});
+  charges->Release();
+  auto* report = coreui::TVyxForm::CreateSingleInstance<TfrmExpReport>();
+  check(*report, {report->edtGLFrom, report->edtGLTo});
+  report->Release();
+}
+
 TEST_F(SuppExpenseTest, TheScreenEntersAnInvoiceThroughItsLines) {
   testing_support::TModalScript modal;
   modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {
@@ -420,6 +456,7 @@ class PaymentProcessingTest : public PayablesTest {
     modal.On<TfrmChequeProduce>([&](TfrmChequeProduce& p) {
       previewedSession_ = p.Run.SessionNo;
       previewedRows_ = p.memPayments.RecordCount();
+      previewedMethod_ = p.edtMethod->Text();
       p.Close();
     });
     (*shell::FindMenuCommand("PaymentProcessing2"))(nullptr);
@@ -428,6 +465,7 @@ class PaymentProcessingTest : public PayablesTest {
   static bool Locate(TfrmSuppExpPay& f, double no) { return f.memExpense.Locate("EXPENSENO", no); }
   double previewedSession_ = -1;
   int previewedRows_ = -1;
+  std::string previewedMethod_;
 };
 
 TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
@@ -452,6 +490,37 @@ TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
     f.memExpense.Post();
     EXPECT_DOUBLE_EQ(f.memExpense.FieldByName("PAYAMOUNT").AsFloat(), 200);
     EXPECT_DOUBLE_EQ(f.NetPayTotal, 200);
+  });
+}
+
+TEST_F(PaymentProcessingTest, CancelServesOnlyARowBeingEditedAndPutsItsAmountBack) {
+  AddInvoice(1, "Acme", 500);
+  WithScreen([&](TfrmSuppExpPay& f) {
+    EXPECT_FALSE(f.bbnCancel->Enabled()) << "nothing edited";
+    ASSERT_TRUE(Locate(f, 1));
+    f.SelectCurrent(true);
+    EXPECT_FALSE(f.bbnCancel->Enabled()) << "the tick is posted";
+    f.memExpense.Edit();
+    f.memExpense.FieldByName("AMOUNT").SetAsFloat(200);
+    EXPECT_TRUE(f.bbnCancel->Enabled()) << "a pay amount being typed";
+    f.bbnCancel->Click();
+    EXPECT_FALSE(f.bbnCancel->Enabled()) << "after Cancel";
+    EXPECT_DOUBLE_EQ(f.memExpense.FieldByName("AMOUNT").AsFloat(), 500);
+    EXPECT_DOUBLE_EQ(f.NetPayTotal, 500);
+  });
+}
+
+TEST_F(PaymentProcessingTest, ThePaymentTypeAndTheBankingAccountDropTheirListsFromTheirButtons) {
+  AddInvoice(1, "Acme", 500);
+  WithScreen([&](TfrmSuppExpPay& f) {
+    for (auto [edit, lookup] : {std::pair{f.PaymentType, f.PaymentTypeLookup}, std::pair{f.CashAccount, f.BankLookup}}) {
+      SCOPED_TRACE(edit->Name());
+      ASSERT_EQ(edit->ButtonCount(), 1);
+      EXPECT_TRUE(edit->Buttons(0).Visible);
+      edit->UserClickButton(0);
+      EXPECT_TRUE(lookup->InHost());
+      lookup->Cancel();
+    }
   });
 }
 
@@ -550,6 +619,23 @@ TEST_F(PaymentProcessingTest, PayReplacesTheUsersRunWithTheTickedInvoices) {
             "115.0000000000000/15.00000000000000/100.0000000000000/CHEQUE/CHQ/PRINT");
   ui::Application().ProcessMessages();
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmSuppExpPay>(), nullptr);
+}
+
+TEST_F(PaymentProcessingTest, ThePreviewNamesTheMethodOfTheTypedPaymentTypeOrSaysThereIsNone) {
+  AddInvoice(1, "Acme", 115);
+  for (auto [type, method] : {std::pair{"CHEQUE", "PRINT"}, std::pair{"NOSUCH", "No found"}}) {
+    SCOPED_TRACE(type);
+    previewedMethod_.clear();
+    WithScreen([&](TfrmSuppExpPay& f) {
+      f.PaymentType->SetText(type);
+      f.CashAccount->SetText("CHQ");
+      ASSERT_TRUE(Locate(f, 1));
+      f.SelectCurrent(true);
+      EXPECT_TRUE(f.btnUpDatePayClick());
+    });
+    EXPECT_EQ(previewedMethod_, method);
+    ui::Application().ProcessMessages();  // the closed screen goes before the next opening
+  }
 }
 
 TEST_F(PaymentProcessingTest, OneInvoiceOpensSelectedWithItsCardTerms) {

@@ -123,6 +123,29 @@ TEST_F(POReportPrint, APreviewedOrderIsPrintedWithItsLinesTotalsAndReferenceRows
   EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
 }
 
+TEST_F(POReportPrint, EachLineOffersTemplatesTheSuppliersDescriptionAndThePricePerSupplierUnit) {
+  Exec("UPDATE PODETL SET EXTPRICE = 3 WHERE UNIQU_ = 1");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, DESCRIPT, QTY, SUPPQTY, EXTPRICE) "
+       "VALUES (2, 'P1', 2, 'Stock', 'NUT', 'Nut', 0, 0, 0)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, DESCRIPT) "
+       "VALUES (1, 'BOLT', 'Supplier', 'Acme', 'AC-B', 'Hex bolt M8')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, DESCRIPT) "
+       "VALUES (2, 'NUT', 'Supplier', 'Other', 'OT-N', 'Their nut')");
+  TfrmPOReport form;
+  ASSERT_TRUE(form.Open("P1"));
+  struct TCase {
+    int line;
+    const char* descript;
+    double perSupplierUnit;
+  };
+  for (const TCase& c : {TCase{1, "Hex bolt M8", 0.125}, TCase{2, "Nut", 0}}) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(form.qryDetail.Locate("LINE", base::Variant(c.line)));
+    EXPECT_EQ(form.qryDetail.FieldByName("PRINTDESCRIPT").AsString(), c.descript);
+    EXPECT_DOUBLE_EQ(form.qryDetail.FieldByName("SUPPUNITCOST").AsFloat(), c.perSupplierUnit);
+  }
+}
+
 TEST_F(POReportPrint, AnOrderInEurosPrintsItsAmountsWithTheEuroSignAndTwoDecimals) {
   Exec("UPDATE CURCODES SET CURSYMBOL = '€' WHERE CURCODE = 'EUR'");
   Exec("UPDATE PORDER SET CURCODE = 'EUR', CURRATE = 0.8 WHERE PONUM = 'P1'");

@@ -12,12 +12,23 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/mrp/mrp_facts.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 namespace purch_test {
+
+// The screen's lookup that a button dropped down, cancelled again; null when none did.
+inline coreui::TFrmPopDrpSQLLookup* DroppedLookup(ui::TComponent& screen) {
+  for (int i = 0; i < screen.ComponentCount(); ++i)
+    if (auto* lookup = dynamic_cast<coreui::TFrmPopDrpSQLLookup*>(screen.Components(i)); lookup && lookup->InHost()) {
+      lookup->Cancel();
+      return lookup;
+    }
+  return nullptr;
+}
 
 class PurchScreenTest : public testing_support::DbTest {
  protected:

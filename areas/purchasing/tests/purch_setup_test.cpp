@@ -55,8 +55,10 @@ TEST_F(PurchSetup, ATypedNumberThatExistsIsRefusedAndTheDialogStaysOpen) {
     dlg.btnOK->Click();
     openAfter.push_back(dlg.ModalResult() == ui::mrNone);
     dlg.edtPONumber->SetText("");
+    const int before = ui::Application().BeepCount();
     dlg.edtPONumber->UserType("7'8,\"`");  // quote-like characters are not taken
     EXPECT_EQ(dlg.edtPONumber->Text(), "78");
+    EXPECT_EQ(ui::Application().BeepCount() - before, 4) << "each refused key sounds";
     dlg.btnOK->Click();
   });
   EXPECT_TRUE(SelectPONumber({}, true));
@@ -247,6 +249,20 @@ TEST_F(PurchSetup, APOTypeInUseIsNotDeletedAndItsCodeCannotChange) {
   t.Cancel();
 }
 
+TEST_F(PurchSetup, QuoteLikeKeysTypedIntoAPrefixAreRefusedWithABeep) {
+  TScreen<TfrmPOTypedef> screen;
+  db::TTable& t = screen->tblTypes;
+  ASSERT_TRUE(t.Locate("POTYPE", std::string("MAN")));
+  screen->grid->SetFocusedColumn(screen->grid->ColumnByFieldName("TYPEPREFIX"));
+  const int before = ui::Application().BeepCount();
+  screen->grid->UserTypeInCell("'Q,\"`");
+  EXPECT_EQ(ui::Application().BeepCount() - before, 4);
+  screen->grid->HideEditor();
+  EXPECT_EQ(t.FieldByName("TYPEPREFIX").AsString().find_first_of("'\",`"), std::string::npos)
+      << t.FieldByName("TYPEPREFIX").AsString();
+  t.Cancel();
+}
+
 TEST_F(PurchSetup, ALayoutOutsideTheReportsFolderIsRefused) {
   TScreen<TfrmPOTypedef> screen;
   ASSERT_TRUE(screen->tblTypes.Locate("POTYPE", std::string("PO")));
@@ -326,6 +342,25 @@ TEST_F(Manufacturers, NamesAreRequiredUniqueInAnyCaseAndFixed) {
   ASSERT_TRUE(t.Locate("MANUNAME", std::string("Bosch")));
   screen->pcManu->UserSelectPage(screen->tsItems);
   EXPECT_EQ(screen->qryItems.RecordCount(), 2);
+}
+
+TEST_F(Manufacturers, DeleteWaitsWhileANewOneIsTypedAndCancelServesOnlyAnEdit) {
+  TScreen<TfrmManufacturers> screen;
+  db::TTable& t = screen->tblManu;
+  const auto buttons = [&] {
+    return std::pair{screen->btnCancel->Enabled(), screen->btnDelete->Enabled()};
+  };
+  EXPECT_EQ(buttons(), std::pair(false, true)) << "browsing";
+  screen->btnNew->Click();
+  EXPECT_EQ(buttons(), std::pair(true, false)) << "a new manufacturer being typed";
+  screen->btnCancel->Click();
+  EXPECT_EQ(buttons(), std::pair(false, true)) << "after Cancel";
+  t.Edit();
+  EXPECT_EQ(buttons(), std::pair(true, true)) << "an existing one edited";
+  t.Cancel();
+  screen->pcManu->UserSelectPage(screen->tsItems);
+  EXPECT_EQ(buttons(), std::pair(false, false)) << "on the Items page";
+  EXPECT_FALSE(screen->btnNew->Enabled());
 }
 
 }  // namespace

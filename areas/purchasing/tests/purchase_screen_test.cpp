@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/items/descriptors/descriptors.h"
+#include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/vyx_utils.h"
@@ -314,6 +317,81 @@ TEST_F(PurchaseScreen, ThePOReceiptsLinkOpensTheReceiptsOfTheCurrentPO) {
   ASSERT_NE(receipts, nullptr);
   EXPECT_EQ(receipts->CurrentPO(), "P002");
   receipts->Free();
+}
+
+TEST_F(PurchaseScreen, ALinkToAScreenAlreadyOpenWarnsAndLeavesThatScreenAsItWas) {
+  Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT) VALUES ('PAINT', 'Paint')");
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT) VALUES ('TAPE', 'Tape')");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE) VALUES (1, 'P002', 1, 'Descriptor', 'TAPE')");
+  struct TCase {
+    const char* caption;
+    std::function<void()> openTarget;
+    std::function<ui::TMenuItem*(TfrmPurchase&)> link;
+    std::function<std::string()> targetShows;  // what the open screen shows
+    std::function<void()> closeTarget;
+  };
+  const TCase cases[] = {
+      {"PO Receipts", [] { TFrmPOReceipts::ShowReceipts("P003", 0); }, [](TfrmPurchase& f) { return f.mnuPORec; },
+       [] { return coreui::TVyxForm::FindInstance<TFrmPOReceipts>()->CurrentPO(); },
+       [] { coreui::TVyxForm::FindInstance<TFrmPOReceipts>()->Free(); }},
+      {"PO Invoices", [] { TfrmPOINV::ShowPOInvoices(); }, [](TfrmPurchase& f) { return f.mnuPOInv; },
+       [] { return std::to_string(coreui::TVyxForm::FindInstance<TfrmPOINV>() != nullptr); },
+       [] { coreui::TVyxForm::FindInstance<TfrmPOINV>()->Free(); }},
+      {"Descriptors", [] { items::ShowDescriptorScreen("PAINT"); }, [](TfrmPurchase& f) { return f.mnuDesc; },
+       [] { return items::OpenDescriptorScreen()->CurrentListId(); },
+       [] { items::OpenDescriptorScreen()->Free(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.caption);
+    c.openTarget();
+    const std::string before = c.targetShows();
+    TfrmPurchase* form = Open();
+    ASSERT_TRUE(form->qryPurchase->Locate("PONUM", base::Variant(std::string("P002"))));
+    if (std::string(c.caption) == "Descriptors") form->pgPurchase->UserSelectPage(form->Detail);
+    {
+      testing_support::TScriptedDialogs dialogs;
+      dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                     std::string("Linking to ") + c.caption + " screen failed.  The screen is already opened", ui::mrOk);
+      c.link(*form)->Click();
+    }
+    EXPECT_EQ(c.targetShows(), before);
+    form->Free();
+    c.closeTarget();
+  }
+}
+
+TEST_F(PurchaseScreen, ADoubleClickOnTheSuppliersTypeRegionOrCodeOpensItsSetUpScreen) {
+  std::vector<std::string> opened;
+  struct TForget {
+    ~TForget() { shell::ClearMenuCommands(); }
+  } forget;
+  for (const char* item : {"SupplierType1", "SupplierRegion1", "SupplierCode1"})
+    shell::RegisterMenuCommand(item, std::function<void()>([&opened, item] { opened.push_back(item); }));
+  TfrmPurchase* form = Open();
+  for (const char* box : {"cboType", "cboRegion", "cboCode"}) {
+    auto* control = dynamic_cast<ui::TControl*>(form->FindComponent(box));
+    ASSERT_NE(control, nullptr) << box;
+    control->UserDblClick();
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"SupplierType1", "SupplierRegion1", "SupplierCode1"}));
+}
+
+TEST_F(PurchaseScreen, TheHeaderAndLineTaxCodesDropTheActiveTaxCodes) {
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY) VALUES (1, 'P002', 1, 'Stock', 'BOLT', 1)");
+  TfrmPurchase* form = Open();
+  ASSERT_TRUE(form->qryPurchase->Locate("PONUM", base::Variant(std::string("P002"))));
+  form->pgPurchase->UserSelectPage(form->Head);
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Head);
+  form->btnHeaderTax->Click();
+  EXPECT_EQ(DroppedLookup(*form), form->HeaderTaxLookup);
+  form->pgPurchase->UserSelectPage(form->Detail);
+  ASSERT_EQ(form->pgPurchase->ActivePage(), form->Detail);
+  ui::TGridColumn* taxCode = form->detailGrid->ColumnByFieldName("TAXACTC");
+  ASSERT_EQ(taxCode->Buttons.size(), 1u);
+  form->detailGrid->SetFocusedColumn(taxCode);
+  form->detailGrid->UserClickCellButton(0);
+  EXPECT_EQ(DroppedLookup(*form), form->LineTaxLookup);
 }
 
 TEST_F(PurchaseScreen, LinksFollowThePageAndTheLineKind) {

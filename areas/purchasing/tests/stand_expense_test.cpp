@@ -32,6 +32,18 @@ class RecurringInvoicesTest : public purch_test::PayablesTest {
   base::TDateTime next_;
 };
 
+TEST_F(RecurringInvoicesTest, TheSupplierGLAccountAndTaxCodeButtonsDropTheirLookups) {
+  TfrmStandExpense* f = Open();
+  for (const char* name : {"btnSUPPLIER", "btnFULL_ACCOUNT", "btnTAXACTC"}) {
+    SCOPED_TRACE(name);
+    auto* button = dynamic_cast<ui::TButton*>(f->FindComponent(name));
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    EXPECT_NE(purch_test::DroppedLookup(*f), nullptr);
+  }
+  f->Release();
+}
+
 TEST_F(RecurringInvoicesTest, OpeningResetsTheMarksAndAnUnmarkedTemplateNeedsNoInvoiceFields) {
   TfrmStandExpense* f = Open();
   EXPECT_EQ(f->Caption(), "Recurring Invoices");

@@ -8,6 +8,7 @@
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/grid/grid_fields.h"
+#include "core/ui/lookups/currency_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/add_field_editors.h"
@@ -312,6 +313,22 @@ TEST_F(SupplierScreen, ContactsAndAddressesTakeTheSupplierAndNewKeys) {
   EXPECT_EQ(Value("SELECT SUPPNAME FROM SUPPDEL WHERE DELNAME = 'Depot'"), "Acme");
 }
 
+TEST_F(SupplierScreen, TheMainContactIsPickedFromTheSuppliersOwnContacts) {
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, DESCRIPT) VALUES (1, 'Acme', 'Al', 'Sales')");
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, DESCRIPT) VALUES (2, 'Acme', 'Bo', 'Accounts')");
+  Exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, DESCRIPT) VALUES (3, 'Bolt Works', 'Cy', 'Owner')");
+  TfrmSupplier* form = Open("Acme");
+  form->pcMain->UserSelectPage(form->tsAdditional);
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsAdditional);
+  std::vector<std::string> offered;
+  for (int i = 0; i < form->cmbMainContact->Items().Count(); ++i) offered.push_back(form->cmbMainContact->Items()[i]);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Al - Sales", "Bo - Accounts"}));
+  form->cmbMainContact->UserSelectText("Bo - Accounts");
+  ASSERT_TRUE(form->qrySupplier->IsEditing());
+  form->qrySupplier->Post();
+  EXPECT_EQ(Value("SELECT CONTACT FROM SUPPLIER WHERE SUPPNAME = 'Acme'"), "Bo");
+}
+
 TEST(ReportLayout, OnlyFilesInsideTheReportsFolderAreStoredByName) {
   struct Case {
     const char* file;
@@ -360,9 +377,14 @@ TEST_F(SupplierScreen, PointingAtTheLockedCurrencyExplainsWhyItCannotChange) {
   Edit(*form, "Euro Parts");  // no orders or invoices: the currency may change
   EXPECT_FALSE(form->edtCurrency->ReadOnly());
   EXPECT_FALSE(form->imgCurrencyInfo->Visible());
+  ASSERT_TRUE(form->btnCurrency->Visible());  // its button drops the active currencies down
+  form->btnCurrency->Click();
+  EXPECT_TRUE(form->CurrencyLookup->InHost());
+  form->CurrencyLookup->Cancel();
   form->qrySupplier->Cancel();
   Edit(*form, "Acme");
   EXPECT_TRUE(form->edtCurrency->ReadOnly());
+  EXPECT_FALSE(form->btnCurrency->Visible());
   ASSERT_TRUE(form->imgCurrencyInfo->Visible());
   EXPECT_FALSE(form->pnlCurrencyInfo->Visible());
   form->imgCurrencyInfo->UserMouseEnter();
@@ -404,6 +426,23 @@ TEST_F(SupplierScreen, TheGLAccountShowsItsDescriptionAndTheCurrencyIsLookedUp) 
   form->edtCurrency->UserType("E");
   EXPECT_EQ(form->qrySupplier->FieldByName("FCURRENCY").AsString(), "EUR");
   EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
+}
+
+TEST_F(SupplierScreen, TheTaxCodeAndGLAccountButtonsDropTheirLookupsWhileTheyMayBeTyped) {
+  Exec("INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES (1, '5000', 'Purchases', 'E')");
+  TfrmSupplier* form = Open();
+  Edit(*form, "Bolt Works");
+  EXPECT_FALSE(form->btnTaxCode->Visible()) << "default tax source";
+  form->rbExceptionTax->UserClick();
+  ASSERT_TRUE(form->btnTaxCode->Visible());
+  auto* glButton = dynamic_cast<ui::TButton*>(form->FindComponent("btnGLAccount"));
+  ASSERT_NE(glButton, nullptr);
+  for (ui::TButton* button : {form->btnTaxCode, glButton}) {
+    SCOPED_TRACE(button->Name());
+    button->Click();
+    EXPECT_NE(purch_test::DroppedLookup(*form), nullptr);
+  }
+  form->qrySupplier->Cancel();
 }
 
 TEST_F(SupplierScreen, EmailDocumentsStandsUnderPrintingOptions) {
@@ -469,6 +508,16 @@ TEST_F(SupplierScreen, TheModalScreenShowsOneSupplierOnItsDetailTab) {
   EXPECT_EQ(shown, "Bolt Works");
 }
 
+TEST_F(SupplierScreen, ADoubleClickOnTheListShowsTheSuppliersDetailAtItsAddress) {
+  TfrmSupplier* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->LocateInList("Bolt Works");
+  form->grdBrowse->UserDblClick();
+  EXPECT_EQ(form->pcMain->ActivePage(), form->tsDetail);
+  EXPECT_EQ(form->qrySupplier->FieldByName("SUPPNAME").AsString(), "Bolt Works");
+  EXPECT_EQ(form->ActiveControl(), form->edtAddress1);
+}
+
 TEST_F(SupplierScreen, PickListFieldsAcceptOnlyTheirChoices) {
   Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFLABEL2, ADDFTYPE2, VALIDATEF1, LISTF1) "
        "VALUES ('Suppliers', 2, 'Grade', 'Audited', 'D', 'T', 'Gold, Silver')");
@@ -526,6 +575,7 @@ TEST_F(SupplierScreen, WithOneActiveCurrencyTheCurrencyEditStaysHidden) {
   EXPECT_FALSE(form->edtCurrency->Visible());
   EXPECT_FALSE(form->lblCurrency->Visible());
   EXPECT_FALSE(form->lblCurrencyDesc->Visible());
+  EXPECT_FALSE(form->btnCurrency->Visible());
 }
 
 TEST_F(SupplierScreen, SuppliersListTabChoosesTheColumnsTheNextSuppliersScreenShows) {

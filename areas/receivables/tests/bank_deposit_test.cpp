@@ -6,6 +6,7 @@
 
 #include "ar_fixture.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/ui/lookups/account_lookups.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/base/strings.h"
@@ -97,9 +98,14 @@ class BankDepositTest : public receivables_tests::ARScreenTest {
 
 TEST_F(BankDepositTest, ANewSlipOffersTheAccountsUndepositedCashAndChequeReceipts) {
   TfrmDeposit* s = Open();
+  EXPECT_FALSE(s->btnBankAccount->Visible());
   s->btnAddClick();
   EXPECT_TRUE(s->NewSlip());
   EXPECT_TRUE(s->POLineMATCH->Visible());
+  ASSERT_TRUE(s->btnBankAccount->Visible());  // its button drops the bank accounts down
+  s->btnBankAccount->Click();
+  EXPECT_TRUE(s->BankLookup->InHost());
+  s->BankLookup->Cancel();
   EXPECT_FALSE(s->btnAdd->Enabled());
   EXPECT_FALSE(s->btnupdate->Enabled());
   Choose(s, "BANK");
@@ -132,6 +138,7 @@ TEST_F(BankDepositTest, ANewSlipOffersTheAccountsUndepositedCashAndChequeReceipt
   s->btnCancelClick();
   EXPECT_FALSE(s->NewSlip());
   EXPECT_EQ(s->pgDeposit->ActivePage(), s->tsList);
+  EXPECT_FALSE(s->btnBankAccount->Visible());
 }
 
 TEST_F(BankDepositTest, UpdateStampsTheSourcesIntoOnePaymentGroupAndDeleteGivesThemBack) {

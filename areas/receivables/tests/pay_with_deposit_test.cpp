@@ -7,6 +7,7 @@
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "ar_fixture.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/ui/lookups/account_lookups.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/ui/controls/menus.h"
 #include "testing/ui/ui_script.h"
@@ -140,6 +141,21 @@ TEST_F(PaymentsTest, TheReadOnlyEditsAreGreyAndSkippedByTab) {
   }
   EXPECT_NE(s.edtPayRef->Color(), core::TVyxUtils::ReadOnlyColor);
   EXPECT_TRUE(s.edtPayRef->TabStop());
+}
+
+TEST_F(PaymentsTest, TheBankAccountsLookupButtonShowsOnlyForANewReceiptAndOpensTheLookup) {
+  AddInvoice(1, 110, 10);
+  TfrmPayWithDeposit& s = Open();
+  EXPECT_FALSE(s.edtBankCode->Buttons(0).Visible) << "browsing the list";
+  s.nfBtnnewClick();
+  ASSERT_EQ(s.pgMain->ActivePage(), s.tsDetails);
+  ASSERT_TRUE(s.edtBankCode->Buttons(0).Visible) << "a new receipt";
+  s.edtBankCode->UserClickButton(0);
+  EXPECT_TRUE(s.BankLookup->InHost()) << "the lookup drops down";
+  s.BankLookup->Cancel();
+  s.bbnCancel->Click();
+  EXPECT_EQ(s.pgMain->ActivePage(), s.tsList);
+  EXPECT_FALSE(s.edtBankCode->Buttons(0).Visible) << "back on the list";
 }
 
 TEST_F(PaymentsTest, ShiftF9AnywhereOpensTheFieldHelpMenu) {

@@ -8,6 +8,7 @@
 #include "areas/receivables/credit_manager.h"
 #include "areas/receivables/cust_deposit.h"
 #include "areas/receivables/cust_statement.h"
+#include "areas/receivables/pay_report.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/job_print_services.h"
@@ -59,6 +60,15 @@ TEST_F(ReceivablesCommands, TheMenuItemsOpenTheirScreens) {
   coreui::JobPrintServices().ShowCustStatement(false);
   EXPECT_EQ(coreui::TVyxForm::FindInstance<receivables::TfrmCustStNew>(), statement);
   coreui::JobPrintServices().ShowCustStatement = nullptr;
+  // The order form's "Payment Report" opens the payments report.
+  modal.On<receivables::TfrmPayReport>([&](receivables::TfrmPayReport& f) {
+    opened.push_back(f.Caption());
+    f.SetModalResult(ui::mrOk);
+  });
+  ASSERT_TRUE(coreui::JobPrintServices().ShowPaymentReport);
+  coreui::JobPrintServices().ShowPaymentReport();
+  coreui::JobPrintServices().ShowPaymentReport = nullptr;
+  EXPECT_EQ(opened.back(), "Payments Report");
   auto* payments = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
   ASSERT_NE(payments, nullptr);
   EXPECT_EQ(payments->Caption(), "Customer Payments Screen");

@@ -170,7 +170,10 @@ void TfrmJobs::BuildCommandControls() {
     else shell::ShowScreenNotice("Warranty Sheet", "TfrmWarSheet");
   });
   for (const char* caption : {"Invoice Report", "Payment Report", "Business Activity Report", "Tax Summary"})
-    report("", caption, {});
+    report("", caption, std::string(caption) != "Payment Report" ? std::function<void()>() : [] {
+      if (auto& show = coreui::JobPrintServices().ShowPaymentReport) show();
+      else shell::ShowScreenNotice("Payment Report", "TfrmPayReport");
+    });
 
   // The link menus: an entry acts for the open job while the main window's item of its screen is shown.
   Popupsale = CommandPopup(this, "Popupsale");

@@ -9,6 +9,7 @@
 #include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/settings/regional_formats.h"
+#include "core/ui/jobs/job_print_services.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/dm_module.h"
 #include "platform/base/date_text.h"
@@ -195,6 +196,19 @@ TEST_F(GarageCommands, ChangeOpensTheReopenScreenForAClosedJobAndTheControlPanel
                  ui::mrOk);
   form->lblChangeStatus->Click();
   coreui::TVyxFormLinker::Hooks().menuItemShown = shown;
+}
+
+TEST_F(GarageCommands, TheReportsMenusPaymentReportOpensThePaymentsReport) {
+  ui::TMenuItem* entry = nullptr;
+  for (int i = 0; i < form->pumReports->Items()->Count(); ++i)
+    if (form->pumReports->Items()->Items(i)->Caption() == "Payment Report") entry = form->pumReports->Items()->Items(i);
+  ASSERT_NE(entry, nullptr);
+  auto saved = coreui::JobPrintServices().ShowPaymentReport;
+  int shown = 0;
+  coreui::JobPrintServices().ShowPaymentReport = [&] { ++shown; };
+  entry->Click();
+  coreui::JobPrintServices().ShowPaymentReport = saved;
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(GarageCommands, TheJobDiscountPricesTheLineOffTheJobTotal) {

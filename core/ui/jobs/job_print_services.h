@@ -46,6 +46,8 @@ struct TJobPrintServices {
   std::function<void(const std::string& jobNo)> PrintJobResourceList;
   // the statement screen (edit false) or its template in the designer (edit true); receivables installs it
   std::function<void(bool edit)> ShowCustStatement;
+  // the customer payments report's screen, while the user may open it; receivables installs it
+  std::function<void()> ShowPaymentReport;
 };
 
 TJobPrintServices& JobPrintServices();

@@ -658,4 +658,22 @@ void TFrmPopDrpSQLLookup::qryBeforeOpen(db::TDataSet& dataSet) {
   if (auto* query = dynamic_cast<db::TQuery*>(&dataSet)) OnSql(*this, query->SQL.Text());
 }
 
+ui::TButton* MakeLookupButton(ui::TComponent* owner, ui::TWinControl* parent, ui::TCustomEdit& edit,
+                              TFrmPopDrpSQLLookup& lookup, const std::string& name, const std::string& hint) {
+  auto* button = ui::Create<ui::TButton>(owner);
+  button->SetName(name);
+  button->SetParent(parent);
+  button->SetCaption("...");
+  button->SetHint(hint);
+  button->ShowHint = true;
+  button->SetBounds(edit.Left() + edit.Width(), edit.Top(), 22, edit.Height());
+  button->OnClick = [&edit, &lookup](ui::TComponent*) {
+    TPopDrpIntfc* binding = lookup.Binding();
+    if (!binding || edit.ReadOnly() || !edit.EnabledChain()) return;
+    if (edit.CanFocus()) edit.SetFocus();
+    binding->EditButtonClick(&edit, binding->DropButton);
+  };
+  return button;
+}
+
 }  // namespace coreui

@@ -10,6 +10,7 @@
 #include "core/ui/lookups/pop_or_drop.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
 namespace coreui {
@@ -174,5 +175,10 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   bool displayDisabled_ = false;
   std::optional<std::string> pendingCountSql_;  // the COUNT of the search shown, still to run
 };
+
+// A "..." button right of an edit without buttons of its own (a data-aware one) that opens the edit's lookup as an
+// edit's drop button does; a read-only or disabled edit opens nothing. The caller shows and hides it.
+ui::TButton* MakeLookupButton(ui::TComponent* owner, ui::TWinControl* parent, ui::TCustomEdit& edit,
+                              TFrmPopDrpSQLLookup& lookup, const std::string& name, const std::string& hint);
 
 }  // namespace coreui
