@@ -32,6 +32,8 @@ bool BillFlag(db::TQuery& q, const char* column) { return BillStr(q, column) == 
   "BD.INVTYPE WHEN 'S' THEN I.DESCRIPT ELSE D.DESCRIPT END DESCRIPTION, CASE BD.INVTYPE WHEN 'S' THEN I.COST ELSE " \
   "D.UNITCOST END UNIT_COST, CASE BD.INVTYPE WHEN 'S' THEN I.SUPPLIER ELSE D.SUPPLIER END SUPPLIER, BD.FORMULA, "   \
   "BD.FORMUNOTZERO, BD.DESCTYPE COST_CLASS, I.ISINTEGER, BD.UOM, BD.NOTES, BD.STAGEID "
+#define HAS_REFERENCES \
+  ", CASE WHEN EXISTS (SELECT 1 FROM BOMREFERENCE R WHERE R.BOMDNO = BD.BOMDNO) THEN 'T' ELSE 'F' END HAS_REFERENCES "
 #define INPUT_JOINS                                                                                                 \
   " JOIN BOMDEL BD ON (BM.BOMMNO = BD.BOMMNO) LEFT JOIN ITEM I ON (BD.CITEMCODE = I.ITEMCODE) LEFT JOIN DESCRIPT D " \
   "ON (BD.CITEMCODE = D.ID) "
@@ -74,8 +76,7 @@ void ReadKeyed(core::TIB_Transaction& transaction, const std::string& sql,
 const char* const kBillOutputsSql = "SELECT " OUTPUT_COLUMNS "FROM ITEM IP" OUTPUT_JOINS(
     ":REVISION") "WHERE IP.ITEMCODE = :ITEMID ORDER BY BD.LINNO";
 const char* const kBillInputsSql =
-    "SELECT " INPUT_COLUMNS ", CASE WHEN EXISTS (SELECT 1 FROM BOMREFERENCE R WHERE R.BOMDNO = BD.BOMDNO) THEN 'T' "
-    "ELSE 'F' END HAS_REFERENCES FROM BOMMASTER BM" INPUT_JOINS
+    "SELECT " INPUT_COLUMNS HAS_REFERENCES "FROM BOMMASTER BM" INPUT_JOINS
     "WHERE BM.PITEMCODE = :ITEMID AND BM.METHOD = :REVISION AND BD.INOUT = 'Input' ORDER BY BD.LINNO";
 const char* const kBillReferencesSql = "SELECT REFERENCEID, QTY FROM BOMREFERENCE WHERE BOMDNO = :BOMDNO";
 const char* const kBillStagesSql =
@@ -182,16 +183,20 @@ void TJobBills::Read(core::TIB_Transaction& transaction, const std::string& keys
   const std::string k = BillKeysOf(keys);
   // The bill of each pair whose item exists, with its outputs.
   auto q = OpenBillRows(transaction,
-                        "SELECT K.ITEMID KEY_ITEMID, K.METHOD KEY_METHOD, " OUTPUT_COLUMNS "FROM " + k +
+                        "SELECT K.ITEMID KEY_ITEMID, K.METHOD KEY_METHOD, CASE WHEN EXISTS (SELECT 1 FROM BOMSTAGES S "
+                        "WHERE S.BOMMNO = BM.BOMMNO) THEN 'T' ELSE 'F' END HAS_STAGES, " OUTPUT_COLUMNS "FROM " + k +
                             " K JOIN ITEM IP ON (IP.ITEMCODE = K.ITEMID)" OUTPUT_JOINS("K.METHOD")
                                 "ORDER BY 1, 2, BD.LINNO",
                         bind);
   std::map<double, TBill*> byMethodId;
+  // The statements of references, stages and tasks are left out when no bill has such rows.
+  bool anyStages = false, anyReferences = false;
   for (; !q->Eof(); q->Next()) {
     auto [at, added] = bills_.try_emplace(std::make_pair(BillStr(*q, "KEY_ITEMID"), BillStr(*q, "KEY_METHOD")));
     TBill* bill = &at->second;
     if (added) {
       ReadBillHead(*q, bill->Head);
+      anyStages = anyStages || BillFlag(*q, "HAS_STAGES");
       if (bill->Head.MethodId != 0) byMethodId[bill->Head.MethodId] = bill;
     }
     TBillOutputRow row;
@@ -200,21 +205,26 @@ void TJobBills::Read(core::TIB_Transaction& transaction, const std::string& keys
   q->Close();
 
   ReadKeyed(transaction,
-            "SELECT BM.BOMMNO KEY_BOMMNO, " INPUT_COLUMNS "FROM " + k + KEYED_MASTER INPUT_JOINS
+            "SELECT BM.BOMMNO KEY_BOMMNO, " INPUT_COLUMNS HAS_REFERENCES "FROM " + k + KEYED_MASTER INPUT_JOINS
                 "WHERE BD.INOUT = 'Input' ORDER BY 1, BD.LINNO",
-            bind, "KEY_BOMMNO", byMethodId,
-            [](db::TQuery& row, TBill& b) { ReadBillInput(row, b.Inputs.emplace_back()); });
-  // Pointers into the lines are taken once every line is read: the vectors no longer move.
-  std::map<double, TBillInputRow*> byLine;
-  for (auto& [method, owner] : byMethodId)
-    for (TBillInputRow& row : owner->Inputs) byLine[row.BomLineId] = &row;
-  ReadKeyed(transaction,
-            "SELECT R.BOMDNO KEY_BOMDNO, R.REFERENCEID, R.QTY FROM " + k + KEYED_MASTER
-                " JOIN BOMDEL BD ON (BD.BOMMNO = BM.BOMMNO AND BD.INOUT = 'Input') JOIN BOMREFERENCE R ON "
-                "(R.BOMDNO = BD.BOMDNO)",
-            bind, "KEY_BOMDNO", byLine,
-            [](db::TQuery& row, TBillInputRow& line) { ReadBillReference(row, line.References.emplace_back()); });
+            bind, "KEY_BOMMNO", byMethodId, [&](db::TQuery& row, TBill& b) {
+              ReadBillInput(row, b.Inputs.emplace_back());
+              anyReferences = anyReferences || BillInputHasReferences(row);
+            });
+  if (anyReferences) {
+    // Pointers into the lines are taken once every line is read: the vectors no longer move.
+    std::map<double, TBillInputRow*> byLine;
+    for (auto& [method, owner] : byMethodId)
+      for (TBillInputRow& row : owner->Inputs) byLine[row.BomLineId] = &row;
+    ReadKeyed(transaction,
+              "SELECT R.BOMDNO KEY_BOMDNO, R.REFERENCEID, R.QTY FROM " + k + KEYED_MASTER
+                  " JOIN BOMDEL BD ON (BD.BOMMNO = BM.BOMMNO AND BD.INOUT = 'Input') JOIN BOMREFERENCE R ON "
+                  "(R.BOMDNO = BD.BOMDNO)",
+              bind, "KEY_BOMDNO", byLine,
+              [](db::TQuery& row, TBillInputRow& line) { ReadBillReference(row, line.References.emplace_back()); });
+  }
 
+  if (!anyStages) return;
   ReadKeyed(transaction,
             "SELECT BS.BOMMNO KEY_BOMMNO, " STAGE_COLUMNS "FROM " + k + KEYED_MASTER
                 " JOIN BOMSTAGES BS ON (BS.BOMMNO = BM.BOMMNO)" STAGE_RATES "ORDER BY 1, BS.STAGE",
@@ -241,6 +251,7 @@ const TBill* TJobBills::Find(const std::string& item, const std::string& method)
 #undef OUTPUT_JOINS
 #undef INPUT_COLUMNS
 #undef INPUT_JOINS
+#undef HAS_REFERENCES
 #undef STAGE_COLUMNS
 #undef STAGE_RATES
 #undef KEYED_MASTER
