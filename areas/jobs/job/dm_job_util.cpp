@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "areas/jobs/job/job_bills.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/sql/routine_sql.h"
@@ -176,50 +177,15 @@ db::TQuery& TDMJobUtil::Statement(std::unique_ptr<db::TQuery>& slot, const std::
   return *slot;
 }
 
-db::TQuery& TDMJobUtil::OutputsQuery() {
-  return Statement(
-      outputs_,
-      "SELECT IP.ITEMCODE PITEMCODE, IP.DESCRIPT PDESCRIPT, IP.CUSTMADE PCUSTMADE, IP.UOM PUOM, IP.PRICE PPRICE, "
-      "BD.BOMDNO, BD.METHOD, BD.USAGE, BD.COSTRATIO, BD.NOTES CNOTES, IC.ITEMCODE CITEMCODE, IC.DESCRIPT CDESCRIPT, "
-      "IC.UOM CUOM, IC.ISINTEGER, COALESCE(BM.COMPBATCH,1) COMPBATCH, BM.BOMMNO, BM.NOTES PNOTES FROM ITEM IP "
-      "LEFT JOIN BOMMASTER BM ON (BM.PITEMCODE = IP.ITEMCODE AND BM.METHOD = :REVISION) LEFT JOIN BOMDEL BD ON "
-      "(BD.BOMMNO = BM.BOMMNO AND BD.INOUT = 'Output') LEFT JOIN ITEM IC ON (BD.CITEMCODE = IC.ITEMCODE) WHERE "
-      "IP.ITEMCODE = :ITEMID ORDER BY BD.LINNO");
-}
+db::TQuery& TDMJobUtil::OutputsQuery() { return Statement(outputs_, kBillOutputsSql); }
 
-db::TQuery& TDMJobUtil::InputsQuery() {
-  return Statement(
-      inputs_,
-      "SELECT BM.PITEMCODE, BM.METHOD, BD.CITEMCODE, BD.BOMDNO, BD.LINNO, BD.INVTYPE, (SELECT QTY FROM "
-      "SP_JOB_INPUT_SCRAP(BD.FIXORVAR, :JOBQTY, BM.COMPBATCH, BD.USAGE, BD.SCRPERCE)) LN_QTY, (SELECT BLL.BOM_TYPE "
-      "FROM BOMLIST BLL WHERE BLL.PITEMCODE = BD.CITEMCODE) BOM_TYPE, CASE BD.INVTYPE WHEN 'S' THEN I.DESCRIPT "
-      "ELSE D.DESCRIPT END DESCRIPTION, CASE BD.INVTYPE WHEN 'S' THEN I.COST ELSE D.UNITCOST END UNIT_COST, CASE "
-      "BD.INVTYPE WHEN 'S' THEN I.SUPPLIER ELSE D.SUPPLIER END SUPPLIER, BD.FORMULA, BD.FORMUNOTZERO, BD.DESCTYPE "
-      "COST_CLASS, I.ISINTEGER, BD.UOM, BD.NOTES, BD.STAGEID, CASE WHEN EXISTS (SELECT 1 FROM BOMREFERENCE R WHERE "
-      "R.BOMDNO = BD.BOMDNO) THEN 'T' ELSE 'F' END HAS_REFERENCES FROM BOMMASTER BM JOIN BOMDEL BD ON (BM.BOMMNO = "
-      "BD.BOMMNO) LEFT JOIN ITEM I ON (BD.CITEMCODE = I.ITEMCODE) LEFT JOIN DESCRIPT D ON (BD.CITEMCODE = D.ID) "
-      "WHERE BM.PITEMCODE = :ITEMID AND BM.METHOD = :REVISION AND BD.INOUT = 'Input' ORDER BY BD.LINNO");
-}
+db::TQuery& TDMJobUtil::InputsQuery() { return Statement(inputs_, kBillInputsSql); }
 
-db::TQuery& TDMJobUtil::InputReferencesQuery() {
-  return Statement(inputRefs_, "SELECT REFERENCEID, QTY FROM BOMREFERENCE WHERE BOMDNO = :BOMDNO");
-}
+db::TQuery& TDMJobUtil::InputReferencesQuery() { return Statement(inputRefs_, kBillReferencesSql); }
 
-db::TQuery& TDMJobUtil::StagesQuery() {
-  return Statement(
-      stages_,
-      "SELECT BS.STAGE, BS.DESCRIPT, BS.RESPONSID, BS.NOTES, BS.PONOTES, BS.DAYSFSTA, BS.WORKCENTERNAME, "
-      "BS.PROCESS_ID, BS.QTYDAYS, BS.SETUPHOURS, BS.PARTSHOUR, BS.UTILIZATION, BS.LEADTIME, BS.SUPPNAME, "
-      "BS.DESCRIPTORS, BS.ISOUTSIDE, BS.MACHINESID, BS.COST, BS.SUPPUOM, BS.BACKFLUSH, "
-      "COALESCE(WR.WC_LABOR_RATE,0) WC_LABOR_RATE, COALESCE(WR.WC_SETUP_RATE,0) WC_SETUP_RATE, "
-      "COALESCE(WR.WC_OH_RATE,0) WC_OH_RATE, BS.STAGEUID, BS.SUPPPRICE, BS.SUPPMULTIPLIER FROM BOMSTAGES BS left "
-      "join SP_WC_RATES(BS.WORKCENTERNAME) WR ON (WR.WORKCENTERNAME = BS.WORKCENTERNAME) WHERE BOMMNO = :BOMMNO "
-      "ORDER BY BS.STAGE");
-}
+db::TQuery& TDMJobUtil::StagesQuery() { return Statement(stages_, kBillStagesSql); }
 
-db::TQuery& TDMJobUtil::StageTasksQuery() {
-  return Statement(stageTasks_, "SELECT TASKTYPE, TASKNO, DESCRIPT, NOTES FROM BOMTASKS WHERE STAGEUID = :STAGEUID");
-}
+db::TQuery& TDMJobUtil::StageTasksQuery() { return Statement(stageTasks_, kBillTasksSql); }
 
 db::TQuery& TDMJobUtil::StageInsert() {
   static const std::string sql =

@@ -17,16 +17,6 @@ namespace jobs {
 
 namespace {
 
-std::string Str(db::TQuery& q, const char* column) {
-  db::TField& f = q.FieldByName(column);
-  return f.IsNull() ? std::string() : f.AsString();
-}
-double Num(db::TQuery& q, const char* column) {
-  db::TField& f = q.FieldByName(column);
-  return f.IsNull() ? 0 : f.AsFloat();
-}
-bool Flag(db::TQuery& q, const char* column) { return Str(q, column) == "T"; }
-
 // A whole number of units: rounded up, without letting a binary rounding error cost a whole unit.
 double WholeUnits(double quantity) { return std::ceil(std::round(quantity * 1e6) / 1e6); }
 
@@ -278,24 +268,39 @@ std::string TMakeJob::JobNameOf(const std::string& description) const {
   return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + description).substr(0, 50);
 }
 
+const TBill* TMakeJob::KnownBill() const {
+  return runDefaults_ && runDefaults_->Bills ? runDefaults_->Bills->Find(info_.ItemCode, info_.Revision) : nullptr;
+}
+
 void TMakeJob::LoadOutputs() {
   outputs_.Clear();
-  db::TQuery& q = DMJobUtil().OutputsQuery();
-  q.Close();
-  q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
-  q.ParamByName("REVISION").SetAsString(info_.Revision);
-  q.Open();
-  if (q.Eof()) {
+  const TBill* known = KnownBill();
+  TBill own;
+  if (!known) {
+    db::TQuery& q = DMJobUtil().OutputsQuery();
     q.Close();
-    throw EMakeJobException("Invalid BOM Item ID " + core::SqlStr(info_.ItemCode) + " and method " +
-                            core::SqlStr(info_.Revision) + " trying to create Job Outputs.");
+    q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
+    q.ParamByName("REVISION").SetAsString(info_.Revision);
+    q.Open();
+    if (q.Eof()) {
+      q.Close();
+      throw EMakeJobException("Invalid BOM Item ID " + core::SqlStr(info_.ItemCode) + " and method " +
+                              core::SqlStr(info_.Revision) + " trying to create Job Outputs.");
+    }
+    ReadBillHead(q, own.Head);
+    for (; !q.Eof(); q.Next()) {
+      TBillOutputRow row;
+      if (ReadBillOutput(q, row)) own.Outputs.push_back(std::move(row));
+    }
+    q.Close();
   }
-  batchSize_ = Num(q, "COMPBATCH");
+  const TBill& bill = known ? *known : own;
+  batchSize_ = bill.Head.Batch;
   if (batchSize_ <= 0) batchSize_ = 1;  // a batch of nothing would divide by 0
-  methodId_ = Num(q, "BOMMNO");
+  methodId_ = bill.Head.MethodId;
   if (ItemComesWithOutputs()) {
-    itemDescription_ = Str(q, "PDESCRIPT");
-    itemCustMade_ = Str(q, "PCUSTMADE");
+    itemDescription_ = bill.Head.Description;
+    itemCustMade_ = bill.Head.CustMade;
     jobName_ = JobNameOf(itemDescription_);
   }
 
@@ -303,130 +308,141 @@ void TMakeJob::LoadOutputs() {
   primary.SetPrimary(true);
   primary.SetCostRatio(100);
   primary.Code = info_.ItemCode;
-  primary.Description = Str(q, "PDESCRIPT");
-  primary.Unit = Str(q, "PUOM");
+  primary.Description = bill.Head.Description;
+  primary.Unit = bill.Head.Unit;
   primary.Method = info_.Revision.empty() ? BomSettings().DefaultMethod() : info_.Revision;
   primary.Quantity = info_.Quantity;
-  primary.UnitPrice = Num(q, "PPRICE");
-  primary.Notes = Str(q, "PNOTES");
+  primary.UnitPrice = bill.Head.Price;
+  primary.Notes = bill.Head.Notes;
 
-  if (!q.FieldByName("BOMDNO").IsNull()) {
-    for (; !q.Eof(); q.Next()) {
-      TJobOutput& output = outputs_.Add();
-      output.SetCostRatio(Num(q, "COSTRATIO"));
-      output.Code = Str(q, "CITEMCODE");
-      output.Description = Str(q, "CDESCRIPT");
-      output.Unit = Str(q, "CUOM");
-      output.Method = Str(q, "METHOD");
-      output.Notes = Str(q, "CNOTES");
-      output.BomLineId = Num(q, "BOMDNO");
-      output.Quantity = Num(q, "USAGE") / batchSize_ * info_.Quantity;
-      if (Flag(q, "ISINTEGER")) output.Quantity = WholeUnits(output.Quantity);
-    }
+  for (const TBillOutputRow& row : bill.Outputs) {
+    TJobOutput& output = outputs_.Add();
+    output.SetCostRatio(row.CostRatio);
+    output.Code = row.Code;
+    output.Description = row.Description;
+    output.Unit = row.Unit;
+    output.Method = row.Method;
+    output.Notes = row.Notes;
+    output.BomLineId = row.BomLineId;
+    output.Quantity = row.Usage / batchSize_ * info_.Quantity;
+    if (row.IsInteger) output.Quantity = WholeUnits(output.Quantity);
   }
-  q.Close();
 }
 
 void TMakeJob::LoadInputs() {
   inputs_.Clear();
-  db::TQuery& q = DMJobUtil().InputsQuery();
-  q.Close();
-  q.ParamByName("JOBQTY").SetAsFloat(info_.Quantity);
-  q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
-  q.ParamByName("REVISION").SetAsString(info_.Revision);
-  q.Open();
+  const TBill* known = KnownBill();
+  std::vector<TBillInputRow> own;
+  if (!known) {
+    db::TQuery& q = DMJobUtil().InputsQuery();
+    q.Close();
+    q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
+    q.ParamByName("REVISION").SetAsString(info_.Revision);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      TBillInputRow& row = own.emplace_back();
+      ReadBillInput(q, row);
+      if (BillInputHasReferences(q)) LoadInputReferences(row);
+    }
+    q.Close();
+  }
   std::vector<TJobInput*> phantoms;
-  for (; !q.Eof(); q.Next()) {
+  for (const TBillInputRow& row : known ? known->Inputs : own) {
     TJobInput& input = inputs_.Add();
-    input.CostClass = Str(q, "COST_CLASS");
-    if (Str(q, "INVTYPE") == "S") {
+    input.CostClass = row.CostClass;
+    if (row.InvType == "S") {
       input.Kind = ikStock;
-      input.Code = Str(q, "CITEMCODE");
+      input.Code = row.Code;
     } else {
       input.Kind = ikDescriptor;
-      input.DescriptorId = Str(q, "CITEMCODE");
+      input.DescriptorId = row.Code;
       input.Code = input.DescriptorId;
-      if (input.CostClass == "MISC" || input.CostClass == "SHIP") input.Supplier = Str(q, "SUPPLIER");
+      if (input.CostClass == "MISC" || input.CostClass == "SHIP") input.Supplier = row.Supplier;
     }
-    input.Description = Str(q, "DESCRIPTION");
-    input.Quantity = Num(q, "LN_QTY");
-    if (Flag(q, "ISINTEGER")) input.Quantity = WholeUnits(input.Quantity);
-    input.Unit = Str(q, "UOM");
-    input.Notes = Str(q, "NOTES");
-    input.StageCode = Str(q, "STAGEID");
-    input.UnitCost = Num(q, "UNIT_COST");
-    input.BomLineId = Num(q, "BOMDNO");
-    input.LineNo = Num(q, "LINNO");
-    input.FormulaNotZero = Flag(q, "FORMUNOTZERO");
-    if (Str(q, "BOM_TYPE") == "P") phantoms.push_back(&input);
-    if (Flag(q, "HAS_REFERENCES")) LoadInputReferences(input);
+    input.Description = row.Description;
+    input.Quantity = row.QuantityFor(info_.Quantity);
+    if (row.IsInteger) input.Quantity = WholeUnits(input.Quantity);
+    input.Unit = row.Unit;
+    input.Notes = row.Notes;
+    input.StageCode = row.StageId;
+    input.UnitCost = row.UnitCost;
+    input.BomLineId = row.BomLineId;
+    input.LineNo = row.LineNo;
+    input.FormulaNotZero = row.FormulaNotZero;
+    if (row.BomType == "P") phantoms.push_back(&input);
+    input.References = row.References;
   }
-  q.Close();
   for (const auto& input : inputs_) {
     if (std::find(phantoms.begin(), phantoms.end(), input.get()) != phantoms.end()) input->ExplodePhantom();
   }
 }
 
-void TMakeJob::LoadInputReferences(TJobInput& input) {
+void TMakeJob::LoadInputReferences(TBillInputRow& row) {
   db::TQuery& q = DMJobUtil().InputReferencesQuery();
   q.Close();
-  q.ParamByName("BOMDNO").SetAsFloat(input.BomLineId);
+  q.ParamByName("BOMDNO").SetAsFloat(row.BomLineId);
   q.Open();
-  for (; !q.Eof(); q.Next()) input.References.push_back({Str(q, "REFERENCEID"), Num(q, "QTY")});
+  for (; !q.Eof(); q.Next()) ReadBillReference(q, row.References.emplace_back());
   q.Close();
 }
 
 void TMakeJob::LoadStages() {
   stages_.Clear();
-  db::TQuery& q = DMJobUtil().StagesQuery();
-  q.Close();
-  q.ParamByName("BOMMNO").SetAsFloat(methodId_);
-  q.Open();
-  for (; !q.Eof(); q.Next()) {
+  const TBill* known = KnownBill();
+  std::vector<TBillStageRow> own;
+  if (!known) {
+    db::TQuery& q = DMJobUtil().StagesQuery();
+    q.Close();
+    q.ParamByName("BOMMNO").SetAsFloat(methodId_);
+    q.Open();
+    for (; !q.Eof(); q.Next()) ReadBillStage(q, own.emplace_back());
+    q.Close();
+    for (TBillStageRow& row : own) LoadStageTasks(row);
+  }
+  for (const TBillStageRow& row : known ? known->Stages : own) {
     TJobStage& stage = stages_.Add();
-    stage.Code = Str(q, "STAGE");
-    stage.Description = Str(q, "DESCRIPT").substr(0, 40);
-    stage.Responsible = Str(q, "RESPONSID");
+    stage.Code = row.Code;
+    stage.Description = row.Description.substr(0, 40);
+    stage.Responsible = row.Responsible;
     stage.Status = "New";
-    stage.Notes = Str(q, "NOTES");
-    stage.PoNotes = Str(q, "PONOTES");
-    stage.DaysFromStart = Num(q, "DAYSFSTA");
-    stage.WorkCentre = Str(q, "WORKCENTERNAME");
-    stage.ProcessId = Str(q, "PROCESS_ID");
-    stage.QtyDays = Num(q, "QTYDAYS");
-    stage.SetupHours = Num(q, "SETUPHOURS");
-    stage.PartsPerHour = Num(q, "PARTSHOUR");
-    stage.Utilization = Num(q, "UTILIZATION");
-    stage.LeadTime = Num(q, "LEADTIME");
-    stage.SupplierName = Str(q, "SUPPNAME");
-    stage.SupplierPrice = Num(q, "SUPPPRICE");
-    stage.SupplierMultiplier = q.FieldByName("SUPPMULTIPLIER").IsNull() ? 1.0 : Num(q, "SUPPMULTIPLIER");
-    stage.SupplierUnit = Str(q, "SUPPUOM");
-    stage.Descriptors = Str(q, "DESCRIPTORS");
-    stage.MachineId = Str(q, "MACHINESID");
-    stage.BomCost = Num(q, "COST");
-    stage.Outside = Flag(q, "ISOUTSIDE");
-    stage.Backflush = Flag(q, "BACKFLUSH");
-    stage.LaborRate = Num(q, "WC_LABOR_RATE");
-    stage.SetupRate = Num(q, "WC_SETUP_RATE");
-    stage.OverheadRate = Num(q, "WC_OH_RATE");
-    stage.StageUid = Num(q, "STAGEUID");
+    stage.Notes = row.Notes;
+    stage.PoNotes = row.PoNotes;
+    stage.DaysFromStart = row.DaysFromStart;
+    stage.WorkCentre = row.WorkCentre;
+    stage.ProcessId = row.ProcessId;
+    stage.QtyDays = row.QtyDays;
+    stage.SetupHours = row.SetupHours;
+    stage.PartsPerHour = row.PartsPerHour;
+    stage.Utilization = row.Utilization;
+    stage.LeadTime = row.LeadTime;
+    stage.SupplierName = row.SupplierName;
+    stage.SupplierPrice = row.SupplierPrice;
+    stage.SupplierMultiplier = row.SupplierMultiplier;
+    stage.SupplierUnit = row.SupplierUnit;
+    stage.Descriptors = row.Descriptors;
+    stage.MachineId = row.MachineId;
+    stage.BomCost = row.BomCost;
+    stage.Outside = row.Outside;
+    stage.Backflush = row.Backflush;
+    stage.LaborRate = row.LaborRate;
+    stage.SetupRate = row.SetupRate;
+    stage.OverheadRate = row.OverheadRate;
+    stage.StageUid = row.StageUid;
     stage.Unit = stage.Outside ? outputs_.GetPrimary().Unit : stage.SupplierUnit;
     stage.CalcCostElements(info_.Quantity);
+    for (const TBillTask& task : row.Tasks)
+      stage.Tasks.push_back({task.TaskType, task.Description, "Open", task.Notes, task.TaskNo});
   }
-  q.Close();
-  for (const auto& stage : stages_) LoadStageTasks(*stage);
   for (const auto& stage : stages_)
     if (stage->Outside) AddSubcontractInput(*stage);
 }
 
-void TMakeJob::LoadStageTasks(TJobStage& stage) {
+void TMakeJob::LoadStageTasks(TBillStageRow& row) {
   db::TQuery& q = DMJobUtil().StageTasksQuery();
   q.Close();
-  q.ParamByName("STAGEUID").SetAsFloat(stage.StageUid);
+  q.ParamByName("STAGEUID").SetAsFloat(row.StageUid);
   q.Open();
-  for (; !q.Eof(); q.Next())
-    stage.Tasks.push_back({Str(q, "TASKTYPE"), Str(q, "DESCRIPT"), "Open", Str(q, "NOTES"), Str(q, "TASKNO")});
+  for (; !q.Eof(); q.Next()) ReadBillTask(q, row.Tasks.emplace_back());
   q.Close();
 }
 

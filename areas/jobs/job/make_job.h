@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "areas/jobs/job/dm_job_util.h"
+#include "areas/jobs/job/job_bills.h"
 #include "core/data/jobs/stage_cost_element.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "platform/base/datetime.h"
@@ -113,10 +114,7 @@ class TJobOutput : public TMakeJobInOut {
 
 enum TJobInputKind { ikStock = 0, ikDescriptor = 1, ikFreeform = 2 };
 
-struct TInputRef {
-  std::string ReferenceId;
-  double Qty = 0;
-};
+using TInputRef = TBillReference;
 
 class TJobInput : public TMakeJobInOut {
  public:
@@ -260,6 +258,8 @@ struct TJobRunDefaults {
   core::TBomSettingsObj* BomSettings = nullptr;
   // The audit writer of the run's jobs, made by the first on the transaction they all share.
   std::shared_ptr<TJobAudit> Audit;
+  // The bills of the run's jobs, read together; a job whose bill is not among them reads its own.
+  std::shared_ptr<const TJobBills> Bills;
 };
 
 // The run's value, read on first use; without a run it is read each time.
@@ -363,8 +363,10 @@ class TMakeJob {
   std::string DefaultJobName();
   std::string JobNameOf(const std::string& description) const;
   void LoadInputs();
-  void LoadInputReferences(TJobInput& input);
-  void LoadStageTasks(TJobStage& stage);
+  void LoadInputReferences(TBillInputRow& row);
+  void LoadStageTasks(TBillStageRow& row);
+  // The run's bill of the job's item and revision, null when the job reads its own.
+  const TBill* KnownBill() const;
   void AddSubcontractInput(TJobStage& stage);
   void SortInputs();
   void NumberStages();

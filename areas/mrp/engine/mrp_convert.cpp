@@ -1,4 +1,5 @@
 // Converting the ticked lines of a level into jobs, all in the session's transaction.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,6 +215,16 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
     int number = 0;
     // The level's jobs are built one after another in one transaction: they read the settings once.
     jobs::TJobRunDefaults defaults;
+    if (std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.qty > 0; })) {
+      // The bills of the level's jobs in one read: converting writes no bill row.
+      auto bills = std::make_shared<jobs::TJobBills>();
+      bills->Read(transaction_,
+                  "select p.mrpplan_itemid itemid, coalesce((select first 1 b.defaultmethod from bomlist b where "
+                  "b.pitemcode = p.mrpplan_itemid), '') method from mrpplan p where p.mrpplan_levelid = :LEVELID and "
+                  "p.mrpplan_converted = 0 and p.mrpplan_convert = 1 and p.mrpplan_actqty > 0",
+                  [&](db::TQuery& keys) { keys.ParamByName("LEVELID").SetAsFloat(levelId); });
+      defaults.Bills = std::move(bills);
+    }
     runDefaults_ = &defaults;
     struct TForget {
       jobs::TJobRunDefaults*& slot;

@@ -506,7 +506,7 @@ int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const T
     if (progress) progress(0, 0, caption, 1);
     const std::string jobType = core::GetSetupString("DEFJOBTYPE");
     const double levelId = CreateLevel(msNetDemand, level, session.Id);
-    const base::TDateTime today = core::GetServerTimestamp("JOBDATA2");
+    const base::TDateTime today = core::GetServerDate("JOBDATA2");
     // Read from the level's items through the item index of the lines: the outer joins keep that order (the
     // conditions below drop the rows they would add), where the engine would otherwise start from the jobs
     // by status and walk every line of every open job at each level. Lines of one item and date come in the
@@ -546,7 +546,7 @@ int TMRPObj::GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent& 
     const TDateMemoScope memo(*this);
     const std::string caption = "Generating POs ...";
     if (progress) progress(0, 0, caption, 1);
-    const base::TDateTime today = core::GetServerTimestamp("JOBDATA2");
+    const base::TDateTime today = core::GetServerDate("JOBDATA2");
     const double levelId = CreateLevel(msPO, -1, session.Id);
     auto rows = NewQuery(
         "select jd.jobdetno as detno, coalesce(jd.actqty, 0) - coalesce(jd.qty, 0) as REMAIN_QTY, jd.refid, "

@@ -169,6 +169,30 @@ TEST_F(MRPNettingTest, WithoutAPlanningPeriodEveryRowIsFuture) {
   EXPECT_EQ(Plan("A"), "0/1/8/5/0 pegs ");
 }
 
+// With no lead, job or cycle days the period ends today. A stock already below its reorder level is short
+// today, within the period: the shortfall is planned and required on the replenish date, today, whatever the
+// time of day the session runs at.
+TEST_F(MRPNettingTest, AShortageOnThePeriodsLastDayIsPlannedWithinIt) {
+  Exec("UPDATE CALENDARS SET BMON = 'T', BTUE = 'T', BWED = 'T', BTHU = 'T', BFRI = 'T', BSAT = 'T', BSUN = 'T'");
+  Exec("DELETE FROM CYCLETIME");
+  Exec("UPDATE MRPSETUP SET MRPSETUP_EXTRADAYS_ON = 0");
+  for (const char* item : {"P", "M"}) {
+    PlanItem(item, item, 5, 0, 1, 0, 2);
+    JobLine(item[0] == 'P' ? 1 : 2, "SO1", item, 1, 3);  // after the period end
+  }
+  TMRPObj obj;
+  EXPECT_EQ(obj.GeneratePO(session_, {}), 1);
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 1);
+  for (const char* item : {"P", "M"}) {
+    EXPECT_EQ(Plan(item), "3/0/1/0/0 pegs S") << item;
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_ITEMID = :P1 AND MRPPLAN_PERIODEND = "
+                     "CAST(CURRENT_DATE AS TIMESTAMP) AND MRPPLAN_REQUIRED = MRPPLAN_PERIODEND",
+                     {item}),
+              1)
+        << item;
+  }
+}
+
 TEST_F(MRPNettingTest, AMadeToOrderLineAfterThePeriodEndIsAFutureLineKeepingItsQuantityAndPeg) {
   PlanItem("CTO", "M", 0, 0, 1, 0, 0, "F", "T");
   JobLine(1, "SO1", "CTO", 4, 2);
