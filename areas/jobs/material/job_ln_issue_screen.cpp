@@ -904,7 +904,7 @@ std::string TFrmJobSOPicking::AllocationStatus() const { return lblAllocationSta
 bool TFrmJobSOPicking::PostEntries() {
   const std::string number = number_;
   const bool posted = TFrmJobLnIssue::PostEntries();
-  if (OfferShipment &&
+  if (posted && OfferShipment &&
       ui::MessageDlg("Would you like to open this Sales Order to make a shipment?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYesNo) == ui::mrYes)
     coreui::TVyxFormLinker::ShowSalesOrders(number);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "areas/items/tests/char_test_support.h"
 #include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -540,6 +542,59 @@ TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistor
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - Order 'SO1' is currently open in another Order Picking form.",
                  ui::mrOk);
   EXPECT_EQ(TFrmJobSOPicking::PickModal("SO1", false), 3);
+}
+
+
+// A posting the database refuses wrote nothing: the modal window stays open with the entries and the failure shown,
+// offers no shipment, and a second Update posts them and closes it with OK.
+TEST_F(OrderPickingTest, AFailedPostingKeepsTheModalWindowOpenWithItsEntries) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(700, 30, "PAINT", "Descriptor", 2, 0, "SO1");
+  struct Case {
+    const char* number;
+    double line;
+    std::function<int()> open;
+  };
+  const Case cases[] = {{"J1", 100, [] { return TFrmJobIssues::IssueModal("J1"); }},
+                        {"SO1", 700, [] { return TFrmJobSOPicking::PickModal("SO1", true); }}};
+  int shipments = 0;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::SalesOrders,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([&](const std::string&) {
+                                    ++shipments;
+                                    return true;
+                                  }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    bool shown = false;
+    TModalScript modals;
+    modals.On<TFrmJobLnIssue>([&](TFrmJobLnIssue& form) {
+      shown = true;
+      ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(c.line)));
+      form.EnterPickedQty(2);
+      Exec("ALTER TABLE DETLENTR ADD CONSTRAINT CK_REFUSE_ALL CHECK (1 = 0)");
+      {
+        TScriptedDialogs dialogs;
+        dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in updateNewIssues:", ui::mrOk);
+        form.btnUpdate->UserClick();
+      }
+      EXPECT_EQ(form.ModalResult(), ui::mrNone);
+      ASSERT_TRUE(form.dxLines.Active());
+      ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(c.line)));
+      EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), 2);
+      EXPECT_TRUE(form.Changed());
+      Exec("ALTER TABLE DETLENTR DROP CONSTRAINT CK_REFUSE_ALL");
+      TScriptedDialogs dialogs;
+      if (std::string(c.number) == "SO1")
+        dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Would you like to open this Sales Order to make a shipment?",
+                       ui::mrYes);
+      form.btnUpdate->UserClick();
+    });
+    EXPECT_EQ(c.open(), static_cast<int>(ui::mrOk));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR WHERE JOBDETNO = " + base::FloatToStr(c.line)), 1);
+  }
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::SalesOrders);
+  EXPECT_EQ(shipments, 1);
 }
 
 
