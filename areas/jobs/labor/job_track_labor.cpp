@@ -1053,8 +1053,19 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
     LoadJobTransactions();
   } catch (const std::exception& e) {
+    if (committed) {
+      // The reload failed after the commit: what the tab still shows is posted, so it goes, lest a second Update
+      // post it again.
+      if (rows.Active()) ClearRows(rows, standardTab);
+      (standardTab ? btnStdUpdate : btnLaborUpdate)->SetEnabled(false);
+      ui::MessageDlg("The labor was posted, but the sequences of Job " + jobNo_ + " could not be reloaded:\n" +
+                         e.what(),
+                     ui::TMsgDlgType::mtError, ui::mbOK);
+      LoadJobTransactions();
+      return true;
+    }
     // Only this posting's own transaction is undone; one that was pending before is not ours to end.
-    if (started && !committed && database.InTransaction()) database.Rollback();
+    if (started && database.InTransaction()) database.Rollback();
     ui::MessageDlg(std::string("An unexpected error caused the update to fail.\r\n") + e.what(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
     LoadJobTransactions();
