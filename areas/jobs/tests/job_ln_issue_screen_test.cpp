@@ -15,6 +15,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace jobs;
@@ -245,6 +246,35 @@ TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
   form.btnDelReceipt->UserClick();
   form.grdLines->UserClickCell(1, refId);
   EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
+}
+
+// The buttons follow the lines: none without a job, Update only once a quantity is entered, Stock Status on a
+// stock line only.
+TEST_F(JobIssuesScreenTest, TheButtonsAreEnabledByTheLinesAndWhatIsEntered) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 20, "GEAR", "Stock", 2);
+  AddStock("GEAR", "A", 5);
+  TFrmJobIssues::ShowIssues("");
+  const auto states = [this] {
+    ui::Application().Idle();
+    std::string s;
+    for (const ui::TButton* b : {Screen().btnPrefill, Screen().btnPickList, Screen().btnUpdate,
+                                 Screen().Find<ui::TButton>("btnStockStatus")})
+      s += b->Enabled() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(states(), "0000");
+  TFrmJobIssues::ShowIssues("J1");
+  ASSERT_TRUE(Locate(100));
+  EXPECT_EQ(states(), "1100");
+  Screen().EnterPickedQty(1);
+  EXPECT_EQ(states(), "1110");
+  ASSERT_TRUE(Locate(200));
+  EXPECT_EQ(states(), "1111");
+  EXPECT_EQ(Screen().btnPickList->Caption(), "Issue &List");
+  EXPECT_EQ(Screen().btnPickList->Hint(), "Print Issue List");
+  ASSERT_TRUE(Screen().PostEntries());
+  EXPECT_EQ(states(), "1101");
 }
 
 // Update with nothing entered on any line writes no batch and tells nobody.
@@ -575,6 +605,7 @@ TEST_F(OrderPickingTest, AFailedPostingKeepsTheModalWindowOpenWithItsEntries) {
       {
         TScriptedDialogs dialogs;
         dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in updateNewIssues:", ui::mrOk);
+        ui::Application().Idle();
         form.btnUpdate->UserClick();
       }
       EXPECT_EQ(form.ModalResult(), ui::mrNone);
@@ -587,6 +618,7 @@ TEST_F(OrderPickingTest, AFailedPostingKeepsTheModalWindowOpenWithItsEntries) {
       if (std::string(c.number) == "SO1")
         dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Would you like to open this Sales Order to make a shipment?",
                        ui::mrYes);
+      ui::Application().Idle();
       form.btnUpdate->UserClick();
     });
     EXPECT_EQ(c.open(), static_cast<int>(ui::mrOk));
@@ -807,6 +839,7 @@ TEST_F(JobIssuesScreenTest, AQuantityTypedIntoAStockLinesCellIsTakenFromItsStock
   EXPECT_TRUE(form.Changed());
   {
     TScriptedDialogs none;
+    ui::Application().Idle();
     form.btnUpdate->UserClick();
   }
   EXPECT_EQ(Count("SELECT CAST(SUM(QTY) AS INTEGER) FROM ITEMH WHERE ITEMCODE = 'GEAR' AND TYPES = 'ISSUE'"), -4);
