@@ -204,6 +204,10 @@ void TFrmJobLnIssue::CreateLineColumns() {
                              "READY"})
     grdLines->CreateColumn(hidden, hidden)->SetVisible(false);
   if (variant_.TypeColumn != "LINETYPE") grdLines->CreateColumn("LINETYPE", "LINETYPE")->SetVisible(false);
+  // Typing a quantity is an entry already: Update is offered before the cell is left (the post recomputes it).
+  grdLines->ColumnByFieldName("PICKED_QTY")->OnEditorChange = [this](ui::TGridColumn&, ui::TCustomEdit&) {
+    changed_ = true;
+  };
   grdLines->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdJobLinesCustomDrawCell(info); };
   grdLines->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     ui::TGridColumn* column = grdLines->FocusedColumn();

@@ -267,7 +267,15 @@ TEST_F(JobIssuesScreenTest, TheButtonsAreEnabledByTheLinesAndWhatIsEntered) {
   TFrmJobIssues::ShowIssues("J1");
   ASSERT_TRUE(Locate(100));
   EXPECT_EQ(states(), "1100");
-  Screen().EnterPickedQty(1);
+  // The quantity being typed offers Update before the cell is left.
+  Screen().Show();
+  ui::TDBGrid& grid = *Screen().grdLines;
+  grid.SetFocusedColumn(grid.ColumnByFieldName("PICKED_QTY"));
+  grid.UserTypeInCell("1");
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  EXPECT_EQ(states(), "1110");
+  grid.InplaceEditor()->UserKey(ui::vk::Return);
+  EXPECT_DOUBLE_EQ(Picked(100), 1);
   EXPECT_EQ(states(), "1110");
   ASSERT_TRUE(Locate(200));
   EXPECT_EQ(states(), "1111");
