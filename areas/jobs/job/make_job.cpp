@@ -11,6 +11,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace jobs {
@@ -275,7 +276,8 @@ std::string TMakeJob::DefaultJobName() {
 }
 
 std::string TMakeJob::JobNameOf(const std::string& description) const {
-  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + description).substr(0, 50);
+  // Cut by characters: a byte cut splits an accented description, and the database refuses the job.
+  return base::Utf8Left(info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + description, 50);
 }
 
 void TMakeJob::LoadOutputs() {
@@ -385,7 +387,7 @@ void TMakeJob::LoadStages() {
   for (; !q.Eof(); q.Next()) {
     TJobStage& stage = stages_.Add();
     stage.Code = Str(q, "STAGE");
-    stage.Description = Str(q, "DESCRIPT").substr(0, 40);
+    stage.Description = base::Utf8Left(Str(q, "DESCRIPT"), 40);
     stage.Responsible = Str(q, "RESPONSID");
     stage.Status = "New";
     stage.Notes = Str(q, "NOTES");
@@ -531,7 +533,7 @@ void TMakeJob::BuildStagesList() {
       if (code.size() >= 3 && std::isdigit(static_cast<unsigned char>(code[0])) &&
           std::isdigit(static_cast<unsigned char>(code[1])) && code[2] == '-')
         code = code.substr(3);
-      stage->Code = coreui::TBomUtils::FormatSequenceStage(++k, code.substr(0, 7));
+      stage->Code = coreui::TBomUtils::FormatSequenceStage(++k, base::Utf8Left(code, 7));
       stagesList_.push_back(stage.get());
     }
     return;
@@ -542,7 +544,7 @@ void TMakeJob::BuildStagesList() {
       const int n = ++stages_.CodeCounts[stage->Code];
       if (n > 1) {
         const std::string suffix = "-" + std::to_string(n);
-        stage->Code = stage->Code.substr(0, 10 > suffix.size() ? 10 - suffix.size() : 0) + suffix;
+        stage->Code = base::Utf8Left(stage->Code, 10 > suffix.size() ? 10 - suffix.size() : 0) + suffix;
       }
     }
     stagesList_.push_back(stage.get());
