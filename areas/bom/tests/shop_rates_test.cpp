@@ -6,6 +6,7 @@
 #include <string>
 
 #include "areas/bom/tests/dm_bom_fixture.h"
+#include "areas/bom/workcentres/wc_where_used.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/error_box.h"
@@ -161,6 +162,33 @@ TEST_F(ShopRatesTest, SavingWritesTheRatesAndTheirHistoryTogetherAndARefusalWrit
                  "IIF(CHANGED = CURRENT_DATE, 'today', 'other') FROM SHOPRATESHIST"),
             "42.50000000000000/21.00000000000000/7/today");
   EXPECT_FALSE(form_->btnSave->Enabled());
+}
+
+// Each drill button of the hours focuses the figure it explains and shows that figure's rows under its caption.
+TEST_F(ShopRatesTest, EachDrillButtonFocusesItsFigureAndShowsItsRows) {
+  form_->Show();
+  struct Case {
+    ui::TButton* button;
+    ui::TCurrencyEdit* figure;
+    const char* caption;
+  } cases[] = {{form_->btnStdHoursDrill, form_->edtStdHours, "Standard Hours"},
+               {form_->btnActHoursDrill, form_->edtActHours, "Actual Hours"},
+               {form_->btnLaborHoursDrill, form_->edtLaborHours, "Total Hours"},
+               {form_->btnFactLaborDrill, form_->edtFactLaborHours, "Factored Labor Hours"},
+               {form_->btnFactOHDrill, form_->edtFactOHHours, "Factored Overhead Hours"}};
+  for (const Case& c : cases) {
+    std::string shown;
+    ui::TControl* focused = nullptr;
+    TModalScript modals;
+    modals.On<TfrmGridLookup>([&](TfrmGridLookup& rows) {
+      shown = rows.Caption();
+      focused = form_->ActiveControl();
+      rows.SetModalResult(ui::mrOk);
+    });
+    c.button->UserClick();
+    EXPECT_EQ(shown, c.caption);
+    EXPECT_EQ(focused, c.figure) << c.caption;
+  }
 }
 
 }  // namespace

@@ -139,6 +139,18 @@ TEST_F(WcScreensTest, TheLastProcessStaysAndTasksAreNumberedInTens) {
   ASSERT_TRUE(screen.SaveChanges());
   EXPECT_EQ(Text("SELECT LIST(TASKNO || TASKTYPE, ',') FROM (SELECT TASKNO, TASKTYPE FROM WC_PRCS_TASK ORDER BY TASKNO)"),
             "010MEASURE,020DEBURR");
+  // The second task given an Order before the first moves up once its edit is posted, and stays the current one.
+  TWrkCentPrcsTskTblObj* tasks = screen.Tasks(false);
+  ASSERT_NE(tasks, nullptr);
+  ASSERT_TRUE(tasks->Locate("TASKTYPE", {base::Variant(std::string("DEBURR"))}));
+  core::EditIfNotEditing(tasks->EditDataSet());
+  tasks->EditDataSet().FieldByName("TASKNO").SetAsString("005");
+  tasks->EditDataSet().Post();
+  EXPECT_EQ(tasks->EditDataSet().FieldByName("TASKTYPE").AsString(), "DEBURR");
+  EXPECT_EQ(Column(*tasks, "TASKTYPE"), (Rows{"DEBURR", "MEASURE"}));
+  ASSERT_TRUE(screen.SaveChanges());
+  EXPECT_EQ(Text("SELECT LIST(TASKNO || TASKTYPE, ',') FROM (SELECT TASKNO, TASKTYPE FROM WC_PRCS_TASK ORDER BY TASKNO)"),
+            "005DEBURR,010MEASURE");
 }
 
 TEST_F(WcScreensTest, AUsedWorkCentreIsNotDeleted) {

@@ -662,6 +662,10 @@ void TFrmShopRatesCalc::Drill(int figure) {
   };
   if (figure < 0 || figure >= static_cast<int>(std::size(drills))) return;
   const TDrill& d = drills[figure];
+  // The figure being explained is the one left focused when its rows close.
+  ui::TCurrencyEdit* const figures[] = {edtLaborCost,  edtOverheadCost,   edtStdHours,   edtActHours,
+                                        edtLaborHours, edtFactLaborHours, edtFactOHHours};
+  if (figures[figure]->CanFocus()) figures[figure]->SetFocus();
   qryDrill.Close();
   qryDrill.SQL.SetText(d.sql);
   SetDateParams(qryDrill);

@@ -592,6 +592,18 @@ void TFrmWorkCenter::PageChanged() {
 void TFrmWorkCenter::BindTaskPanel() {
   TWrkCentPrcsTskTblObj* tasks = pgcMain->ActivePage() == tbsProcess ? Tasks(true) : nullptr;
   dsTask.SetDataSet(tasks ? &tasks->EditDataSet() : nullptr);
+  if (!tasks) return;
+  // A task given another Order moves to its place once its edit is posted.
+  db::TMemData& rows = tasks->EditDataSet();
+  rows.AfterEdit = [this](db::TDataSet& d) { taskOrderBefore_ = d.FieldByName("TASKNO").AsString(); };
+  rows.AfterPost = [this, &rows](db::TDataSet& d) {
+    const std::string order = d.FieldByName("TASKNO").AsString();
+    if (order == taskOrderBefore_) return;
+    taskOrderBefore_ = order;
+    const std::string type = d.FieldByName("TASKTYPE").AsString();
+    rows.SortOn("TASKNO");
+    rows.Locate("TASKNO;TASKTYPE", {base::Variant(order), base::Variant(type)});
+  };
 }
 
 void TFrmWorkCenter::BindSubPage(int index) {

@@ -129,6 +129,7 @@ class TFrmWorkCenter : public TFrmTableObj {
   void WriteFactor(ui::TSpinEdit* edit, const char* field, double value);
   int changing_ = 0;
   bool processGridRegistered_ = false;
+  std::string taskOrderBefore_;  // the Order of the task being edited, as it was
   db::TDataSource dsDetail_;
 };
 

@@ -241,7 +241,6 @@ bool TFrmJobInq::LoadJob(const std::string& jobNo) {
   }
   jobNo_ = base::Trim(qryJob.FieldByName("JOBNO").AsString());
   edtLookupJob->SetText(jobNo_);
-  SetCaption("Job Inquiry - " + jobNo_);
   const std::string status = base::Trim(qryJob.FieldByName("JOBSTATS").AsString());
   tsWipBalance->SetTabVisible(status == "FINISHED" || status == "CLOSED");
   if (pgcCosts->ActivePage() == tsWipBalance && !tsWipBalance->TabVisible()) pgcCosts->SetActivePage(tsSummary);

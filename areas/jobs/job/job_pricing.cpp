@@ -15,6 +15,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/dialogs.h"
@@ -425,8 +426,10 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
     if (ship->Eof()) throw base::Exception("The shipment does not exist.");
     const std::string jobNo = base::Trim(ship->Fields(0).AsString());
     const std::string carrier = GetSupplierFromShipMethod(base::Trim(ship->Fields(1).AsString()));
+    // Sixty characters, not bytes: a byte cut drops the shipment number behind accented words or splits a
+    // character, which the database refuses.
     const std::string descript =
-        (base::Trim(ship->Fields(3).AsString()) + " " + base::Trim(ship->Fields(2).AsString())).substr(0, 60);
+        base::Utf8Left(base::Trim(ship->Fields(3).AsString()) + " " + base::Trim(ship->Fields(2).AsString()), 60);
     ship->Close();
 
     auto job = core::OpenRoutineQuery(

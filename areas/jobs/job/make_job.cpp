@@ -11,6 +11,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace jobs {
@@ -265,7 +266,8 @@ std::string TMakeJob::DefaultJobName() {
 }
 
 std::string TMakeJob::JobNameOf(const std::string& description) const {
-  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + description).substr(0, 50);
+  // Cut by characters: a byte cut splits an accented description, and the database refuses the job.
+  return base::Utf8Left(info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + description, 50);
 }
 
 const TBill* TMakeJob::KnownBill() const {
@@ -402,7 +404,7 @@ void TMakeJob::LoadStages() {
   for (const TBillStageRow& row : known ? known->Stages : own) {
     TJobStage& stage = stages_.Add();
     stage.Code = row.Code;
-    stage.Description = row.Description.substr(0, 40);
+    stage.Description = base::Utf8Left(row.Description, 40);
     stage.Responsible = row.Responsible;
     stage.Status = "New";
     stage.Notes = row.Notes;
@@ -547,7 +549,7 @@ void TMakeJob::BuildStagesList() {
       if (code.size() >= 3 && std::isdigit(static_cast<unsigned char>(code[0])) &&
           std::isdigit(static_cast<unsigned char>(code[1])) && code[2] == '-')
         code = code.substr(3);
-      stage->Code = coreui::TBomUtils::FormatSequenceStage(++k, code.substr(0, 7));
+      stage->Code = coreui::TBomUtils::FormatSequenceStage(++k, base::Utf8Left(code, 7));
       stagesList_.push_back(stage.get());
     }
     return;
@@ -558,7 +560,7 @@ void TMakeJob::BuildStagesList() {
       const int n = ++stages_.CodeCounts[stage->Code];
       if (n > 1) {
         const std::string suffix = "-" + std::to_string(n);
-        stage->Code = stage->Code.substr(0, 10 > suffix.size() ? 10 - suffix.size() : 0) + suffix;
+        stage->Code = base::Utf8Left(stage->Code, 10 > suffix.size() ? 10 - suffix.size() : 0) + suffix;
       }
     }
     stagesList_.push_back(stage.get());

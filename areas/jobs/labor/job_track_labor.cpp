@@ -1033,7 +1033,7 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
   }
   db::TDatabase& database = qryJobList.Database();
   db::TMemData& rows = Rows(standardTab);
-  bool committed = false, started = false;
+  bool started = false;
   try {
     if (database.InTransaction()) throw core::EVyxError("There is currently a pending transaction.");
     database.StartTransaction();
@@ -1044,22 +1044,45 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
     for (rows.First(); !rows.Eof(); rows.Next()) PostRow(rows, standardTab);
     if (!jobNo_.empty()) core::ExecSqlQuery("EXECUTE PROCEDURE CALCJOBSTGSTATUS " + core::SqlStr(jobNo_));
     database.Commit();
-    committed = true;
-    FinishJobIfDone();
-    LoadSequences();
-    ShowTabs();
   } catch (const core::EJobStatusRefused& e) {
-    if (started && !committed && database.InTransaction()) database.Rollback();
+    if (started && database.InTransaction()) database.Rollback();
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtWarning, ui::mbOK);
     LoadJobTransactions();
+    return false;
   } catch (const std::exception& e) {
     // Only this posting's own transaction is undone; one that was pending before is not ours to end.
-    if (started && !committed && database.InTransaction()) database.Rollback();
+    if (started && database.InTransaction()) database.Rollback();
     ui::MessageDlg(std::string("An unexpected error caused the update to fail.\r\n") + e.what(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
     LoadJobTransactions();
+    return false;
   }
-  return committed;
+  FinishJobIfDone();
+  if (!ReloadAfterCommit("labor")) {
+    // What the tab still shows is posted, so it goes, lest a second Update post it again.
+    if (rows.Active()) ClearRows(rows, standardTab);
+    (standardTab ? btnStdUpdate : btnLaborUpdate)->SetEnabled(false);
+  }
+  return true;
+}
+
+// After a commit the sequences are read back; a read that fails says what was posted, not that it failed.
+bool TfrmJobTrackLabor::ReloadAfterCommit(const std::string& posted) {
+  try {
+    LoadSequences();
+    ShowTabs();
+    return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg("The " + posted + " was posted, but the sequences of Job " + jobNo_ + " could not be reloaded:\n" +
+                       e.what(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    try {
+      LoadJobTransactions();
+    } catch (const std::exception&) {
+      // The error above already names the failing read.
+    }
+    return false;
+  }
 }
 
 // The labour is committed by now; the finish is its own change, all of it or none, and a finish that cannot be
@@ -1200,12 +1223,12 @@ bool TfrmJobTrackLabor::btnReverseClick() {
                    ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
-  LoadSequences();
-  ShowTabs();
-  closing_ = true;
-  pgcMain->SetActivePage(tbsTransactions);
-  closing_ = false;
-  LoadJobTransactions();
+  if (ReloadAfterCommit("reversal")) {
+    closing_ = true;
+    pgcMain->SetActivePage(tbsTransactions);
+    closing_ = false;
+    LoadJobTransactions();
+  }
   coreui::GetMessengerSvc().PublishText(coreui::ptLabourPosted, jobNo_);
   return true;
 }

@@ -152,6 +152,7 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   void FillEntry(db::TMemData& rows, bool standardTab, bool post);
   void PostRow(db::TMemData& rows, bool standardTab);
   void FinishJobIfDone();
+  bool ReloadAfterCommit(const std::string& posted);  // "labor" or "reversal"
   void RefreshIndicators();
   void UpdateButtons(bool standardTab);
   void LoadBreaksForCalc();

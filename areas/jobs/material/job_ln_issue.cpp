@@ -636,7 +636,8 @@ bool TFrmJobLnIssue::PostEntries() {
   const bool posted = PostNewIssues();
   if (statusRefused_) return false;
   coreui::GetMessengerSvc().PublishText(coreui::ptJobMaterialIssued, number_);
-  if (Modal) {
+  // A posting that wrote nothing leaves the modal window open with the entries as typed, for another Update.
+  if (Modal && posted) {
     dxLines.Close();
     SetModalResult(ui::mrOk);
     return posted;

@@ -20,6 +20,7 @@
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/model/actions.h"
 #include "platform/ui/grids/grid.h"
 
 namespace jobs {
@@ -140,6 +141,9 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   ui::TGroupBox* gbxAllocationStatus = nullptr;
   ui::TLabel* lblAllocationStatus = nullptr;
   ui::TButton *btnAllocationStatus = nullptr, *btnPrefill = nullptr, *btnUpdate = nullptr, *btnPickList = nullptr;
+  ui::TActionList* ActionList1 = nullptr;
+  ui::TAction *actPrefillAll = nullptr, *actUpdate = nullptr, *actPrintPickList = nullptr, *actStockStatus = nullptr;
+  virtual void EnableActions(bool lines);
   // Rows of a receipt-mode module (a negative line) are added and deleted by hand.
   ui::TPanel* pnlReceiptBott = nullptr;
   ui::TButton *btnAddReceipt = nullptr, *btnDelReceipt = nullptr;

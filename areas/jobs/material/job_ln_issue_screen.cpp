@@ -92,17 +92,36 @@ void TFrmJobLnIssue::BuildScreen() {
 
   auto* bar = coreui::MakePanel(this, pnlLines, "pnlLinesBar", ui::TAlign::alTop, 34);
   coreui::MakeLabel(this, bar, "lblJobLines", variant_.DocWord + " Lines", 8, 10, 100);
-  btnPrefill = coreui::MakeButton(this, bar, "btnPrefill", "Pre-&Fill", "Pre-Fill Picked  Qty of all applicable lines",
-                                  120, 4);
-  btnPrefill->OnClick = [this](ui::TComponent*) { Prefill(); };
-  btnUpdate = coreui::MakeButton(this, bar, "btnUpdate", "&Update", "", 210, 4);
-  btnUpdate->OnClick = [this](ui::TComponent*) { PostEntries(); };
-  btnPickList = coreui::MakeButton(this, bar, "btnPickList", variant_.ActionWord + " &List",
-                                   "Print " + variant_.ActionWord + " List", 780, 4);
-  btnPickList->OnClick = [this](ui::TComponent*) { PrintPickList(); };
+  ActionList1 = ui::Create<ui::TActionList>(this);
+  ActionList1->OnUpdate = [this](ui::TAction*, bool& handled) {
+    EnableActions(dxLines.Active() && !dxLines.IsEmpty());
+    handled = true;
+  };
+  const auto action = [this](const char* name, const std::string& caption, const std::string& hint,
+                             std::function<void()> run) {
+    auto* a = ui::Create<ui::TAction>(this);
+    a->SetName(name);
+    a->SetCaption(caption);
+    a->SetHint(hint);
+    a->SetActionList(ActionList1);
+    a->OnExecute = [run](ui::TComponent*) { run(); };
+    return a;
+  };
+  actPrefillAll =
+      action("actPrefillAll", "Pre-&Fill", "Pre-Fill Picked  Qty of all applicable lines", [this] { Prefill(); });
+  actUpdate = action("actUpdate", "&Update", "", [this] { PostEntries(); });
+  actPrintPickList = action("actPrintPickList", variant_.ActionWord + " &List", "Print " + variant_.ActionWord + " List",
+                            [this] { PrintPickList(); });
+  actStockStatus = action("actStockStatus", "Stock Status", "View Stock Status", [this] { ShowLineStockStatus(); });
+  btnPrefill = coreui::MakeButton(this, bar, "btnPrefill", "", "", 120, 4);
+  btnPrefill->SetAction(actPrefillAll);
+  btnUpdate = coreui::MakeButton(this, bar, "btnUpdate", "", "", 210, 4);
+  btnUpdate->SetAction(actUpdate);
+  btnPickList = coreui::MakeButton(this, bar, "btnPickList", "", "", 780, 4);
+  btnPickList->SetAction(actPrintPickList);
   auto* availTop = coreui::MakePanel(this, tbsAvail, "pnlAvailTop", ui::TAlign::alTop, 32);
-  auto* stockStatus = coreui::MakeButton(this, availTop, "btnStockStatus", "Stock Status", "View Stock Status", 4, 4, 90);
-  stockStatus->OnClick = [this](ui::TComponent*) { ShowLineStockStatus(); };
+  auto* stockStatus = coreui::MakeButton(this, availTop, "btnStockStatus", "", "", 4, 4, 90);
+  stockStatus->SetAction(actStockStatus);
   coreui::MakeLabel(this, availTop, "lblAvailLineNo", "Line No:", 100, 8, 50);
   edtAvailLineNo = edit(availTop, "edtAvailLineNo", 152, 5, 50);
   coreui::MakeLabel(this, availTop, "lblAvailRefId", "Ref ID:", 210, 8, 45);
@@ -185,6 +204,10 @@ void TFrmJobLnIssue::CreateLineColumns() {
                              "READY"})
     grdLines->CreateColumn(hidden, hidden)->SetVisible(false);
   if (variant_.TypeColumn != "LINETYPE") grdLines->CreateColumn("LINETYPE", "LINETYPE")->SetVisible(false);
+  // Typing a quantity is an entry already: Update is offered before the cell is left (the post recomputes it).
+  grdLines->ColumnByFieldName("PICKED_QTY")->OnEditorChange = [this](ui::TGridColumn&, ui::TCustomEdit&) {
+    changed_ = true;
+  };
   grdLines->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdJobLinesCustomDrawCell(info); };
   grdLines->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     ui::TGridColumn* column = grdLines->FocusedColumn();
@@ -311,6 +334,14 @@ int TFrmJobLnIssue::ShowScreenModal(const std::string& number) {
   if (Number() != number) return 3;
   BindHeader();
   return static_cast<int>(ShowModal());
+}
+
+// Refreshed while the screen is idle: Update only once something is entered, Stock Status on a stock line.
+void TFrmJobLnIssue::EnableActions(bool lines) {
+  actPrefillAll->SetEnabled(lines);
+  actPrintPickList->SetEnabled(lines);
+  actUpdate->SetEnabled(lines && changed_);
+  actStockStatus->SetEnabled(lines && LineText(variant_.TypeColumn) == "Stock");
 }
 
 bool TFrmJobLnIssue::OpenTypedNumber(const std::string& typed) {
@@ -783,8 +814,8 @@ TFrmJobSOPicking::TFrmJobSOPicking(ui::TComponent* owner) : TFrmJobLnIssue(owner
       "SELECT J.JOBNO, J.SCUSTNAME CUSTNAME, J.JOBNAME, J.JOBSTATS, J.LOCATION, C.TRADINGNAME, 0.0 QTY FROM JOBS J "
       "JOIN SP_JOB_TYPE_SALES ST ON (J.JOBTYPE = ST.JOBTYPE) LEFT JOIN CUST C ON (J.SCUSTNAME = C.CUSTNAME) WHERE "
       "J.JOBSTATS IN ('ORDERED', 'INVOICED') AND J.JOBNO = :JOBNO ORDER BY J.JOBNO";
-  btnPickList->SetCaption("Pick &List");
-  btnPickList->SetHint("Print Pick List");
+  actPrintPickList->SetCaption("Pick &List");
+  actPrintPickList->SetHint("Print Pick List");
 }
 
 TFrmJobSOPicking& TFrmJobSOPicking::Instance() { return EnsureSharedScreen<TFrmJobSOPicking>(); }
@@ -904,7 +935,7 @@ std::string TFrmJobSOPicking::AllocationStatus() const { return lblAllocationSta
 bool TFrmJobSOPicking::PostEntries() {
   const std::string number = number_;
   const bool posted = TFrmJobLnIssue::PostEntries();
-  if (OfferShipment &&
+  if (posted && OfferShipment &&
       ui::MessageDlg("Would you like to open this Sales Order to make a shipment?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYesNo) == ui::mrYes)
     coreui::TVyxFormLinker::ShowSalesOrders(number);

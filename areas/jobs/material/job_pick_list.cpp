@@ -85,7 +85,6 @@ TFrmJobLnPickList::TFrmJobLnPickList(ui::TComponent* owner, bool orderVariant)
   }
   FraColDef1->AddColumnWithSort("SORTNO", "Line No", true, false, 1, true);
   FraColDef1->AddColumnWithSort("STOCKQTY", "Stock Qtys", false, true, 0, false);
-  FraColDef1->AddColumnWithSort("PRINTNOTES", "Notes", false, true, 0, false);
   FraColDef1->OnExclude = [this](coreui::TFraColDef&) { ApplyOptionRules(); };
   rgOrientation = ui::Create<ui::TRadioGroup>(this);
   rgOrientation->SetName("rgOrientation");
@@ -174,6 +173,8 @@ bool TFrmJobLnPickList::Load(const std::string& number) {
   HasSerialChars = rows > 1 || serial;
   if (HasChars) FraColDef1->AddColumnWithSort("PRINTCHARS", "Characteristics", false, true, 0, false);
   if (HasSerialChars) FraColDef1->AddColumnWithSort("SERIALCHAR", "Serialized Characteristics", false, true, 0, false);
+  // Notes come last, after the characteristic options the job's items call for.
+  FraColDef1->AddColumnWithSort("PRINTNOTES", "Notes", false, true, 0, false);
   FraColDef1->LoadSettings(ClassName());
   ApplyOptionRules();
   return true;

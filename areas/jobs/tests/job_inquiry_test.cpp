@@ -51,6 +51,7 @@ TEST_F(JobInquiryTest, AJobOpensOnStatusRoutingAndWipBalanceShowsOnlyWhenFinishe
   TFrmJobInq& inq = Inquiry();
   EXPECT_TRUE(inq.Visible());
   EXPECT_EQ(inq.edtJobName->Text(), "Job J1");
+  EXPECT_EQ(inq.Caption(), "Job Inquiry") << "the job is shown in its edit, not in the caption";
   EXPECT_EQ(inq.edtLookupJob->ButtonCount(), 1);
   EXPECT_EQ(inq.pgcStatusCosts->ActivePage(), inq.tsStatus);
   EXPECT_EQ(inq.pgcStatus->ActivePage(), inq.tsRouting);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "areas/items/tests/char_test_support.h"
 #include "areas/jobs/tests/typed_job_number.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -13,6 +15,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace jobs;
@@ -243,6 +246,43 @@ TEST_F(JobIssuesScreenTest, AnIncompleteReturnRowKeepsTheCursorOnItsLine) {
   form.btnDelReceipt->UserClick();
   form.grdLines->UserClickCell(1, refId);
   EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
+}
+
+// The buttons follow the lines: none without a job, Update only once a quantity is entered, Stock Status on a
+// stock line only.
+TEST_F(JobIssuesScreenTest, TheButtonsAreEnabledByTheLinesAndWhatIsEntered) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 20, "GEAR", "Stock", 2);
+  AddStock("GEAR", "A", 5);
+  TFrmJobIssues::ShowIssues("");
+  const auto states = [this] {
+    ui::Application().Idle();
+    std::string s;
+    for (const ui::TButton* b : {Screen().btnPrefill, Screen().btnPickList, Screen().btnUpdate,
+                                 Screen().Find<ui::TButton>("btnStockStatus")})
+      s += b->Enabled() ? '1' : '0';
+    return s;
+  };
+  EXPECT_EQ(states(), "0000");
+  TFrmJobIssues::ShowIssues("J1");
+  ASSERT_TRUE(Locate(100));
+  EXPECT_EQ(states(), "1100");
+  // The quantity being typed offers Update before the cell is left.
+  Screen().Show();
+  ui::TDBGrid& grid = *Screen().grdLines;
+  grid.SetFocusedColumn(grid.ColumnByFieldName("PICKED_QTY"));
+  grid.UserTypeInCell("1");
+  ASSERT_NE(grid.InplaceEditor(), nullptr);
+  EXPECT_EQ(states(), "1110");
+  grid.InplaceEditor()->UserKey(ui::vk::Return);
+  EXPECT_DOUBLE_EQ(Picked(100), 1);
+  EXPECT_EQ(states(), "1110");
+  ASSERT_TRUE(Locate(200));
+  EXPECT_EQ(states(), "1111");
+  EXPECT_EQ(Screen().btnPickList->Caption(), "Issue &List");
+  EXPECT_EQ(Screen().btnPickList->Hint(), "Print Issue List");
+  ASSERT_TRUE(Screen().PostEntries());
+  EXPECT_EQ(states(), "1101");
 }
 
 // Update with nothing entered on any line writes no batch and tells nobody.
@@ -543,6 +583,61 @@ TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistor
 }
 
 
+// A posting the database refuses wrote nothing: the modal window stays open with the entries and the failure shown,
+// offers no shipment, and a second Update posts them and closes it with OK.
+TEST_F(OrderPickingTest, AFailedPostingKeepsTheModalWindowOpenWithItsEntries) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(700, 30, "PAINT", "Descriptor", 2, 0, "SO1");
+  struct Case {
+    const char* number;
+    double line;
+    std::function<int()> open;
+  };
+  const Case cases[] = {{"J1", 100, [] { return TFrmJobIssues::IssueModal("J1"); }},
+                        {"SO1", 700, [] { return TFrmJobSOPicking::PickModal("SO1", true); }}};
+  int shipments = 0;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::SalesOrders,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([&](const std::string&) {
+                                    ++shipments;
+                                    return true;
+                                  }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    bool shown = false;
+    TModalScript modals;
+    modals.On<TFrmJobLnIssue>([&](TFrmJobLnIssue& form) {
+      shown = true;
+      ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(c.line)));
+      form.EnterPickedQty(2);
+      Exec("ALTER TABLE DETLENTR ADD CONSTRAINT CK_REFUSE_ALL CHECK (1 = 0)");
+      {
+        TScriptedDialogs dialogs;
+        dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in updateNewIssues:", ui::mrOk);
+        ui::Application().Idle();
+        form.btnUpdate->UserClick();
+      }
+      EXPECT_EQ(form.ModalResult(), ui::mrNone);
+      ASSERT_TRUE(form.dxLines.Active());
+      ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(c.line)));
+      EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), 2);
+      EXPECT_TRUE(form.Changed());
+      Exec("ALTER TABLE DETLENTR DROP CONSTRAINT CK_REFUSE_ALL");
+      TScriptedDialogs dialogs;
+      if (std::string(c.number) == "SO1")
+        dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Would you like to open this Sales Order to make a shipment?",
+                       ui::mrYes);
+      ui::Application().Idle();
+      form.btnUpdate->UserClick();
+    });
+    EXPECT_EQ(c.open(), static_cast<int>(ui::mrOk));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR WHERE JOBDETNO = " + base::FloatToStr(c.line)), 1);
+  }
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::SalesOrders);
+  EXPECT_EQ(shipments, 1);
+}
+
+
 // A quantity typed into the pick detail beyond what is left of the order line is refused with the warning alone:
 // the row goes back to nothing and no second box follows.
 TEST_F(OrderPickingTest, APickDetailBeyondTheRemainingQtyIsWarnedAboutOnceAndCleared) {
@@ -752,6 +847,7 @@ TEST_F(JobIssuesScreenTest, AQuantityTypedIntoAStockLinesCellIsTakenFromItsStock
   EXPECT_TRUE(form.Changed());
   {
     TScriptedDialogs none;
+    ui::Application().Idle();
     form.btnUpdate->UserClick();
   }
   EXPECT_EQ(Count("SELECT CAST(SUM(QTY) AS INTEGER) FROM ITEMH WHERE ITEMCODE = 'GEAR' AND TYPES = 'ISSUE'"), -4);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "areas/items/tests/char_test_support.h"
 #include "platform/report/report.h"
@@ -164,6 +165,10 @@ TEST_F(PickListTest, CharacteristicsPrintPerStockRowWithoutCharQtyWhenNoneHasAQu
   AddStock("GEAR", "B", 5, {{"SHADE", "'BLUE'"}});
   const std::string text = Print([](TFrmJobPickList& form) {
     EXPECT_TRUE(form.HasChars);
+    std::vector<std::string> options;
+    for (int i = 0; i < form.FraColDef1->RowCount(); ++i) options.push_back(form.FraColDef1->Row(i).Name);
+    EXPECT_EQ(options, (std::vector<std::string>{"REM_QTY", "UNIT", "REFID", "DESCRIPT", "LOCATION", "STAGEID",
+                                                 "WORKCENTERNAME", "SORTNO", "STOCKQTY", "PRINTCHARS", "PRINTNOTES"}));
     const int chars = OptionRow(form, "PRINTCHARS");
     ASSERT_GE(chars, 0);
     EXPECT_FALSE(form.FraColDef1->Row(chars).Active);  // only with stock quantities

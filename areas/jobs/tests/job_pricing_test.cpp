@@ -248,6 +248,30 @@ TEST_F(ShippingLineTest, AShippingChargeAddsOneLineAtTheNextSortNumber) {
   EXPECT_DOUBLE_EQ(Number("SELECT FXUNITPRCE FROM JOBDETL WHERE SHIPUNIID = 70"), 40);
 }
 
+// The description is cut at sixty characters: accented wording and shipment numbers come through whole.
+TEST_F(ShippingLineTest, TheDescriptionIsCutAtSixtyCharactersNotBytes) {
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, SUPPNAME) VALUES (1, 'TRUCK', 'HAULERS')");
+  Exec("INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES) VALUES (300, 'S1', 1)");
+  std::string accents, umlauts, sixty;
+  for (int i = 0; i < 30; ++i) accents += "\xC3\xA9";  // 30 characters, 60 bytes
+  for (int i = 0; i < 16; ++i) umlauts += "\xC3\x96";
+  for (int i = 0; i < 30; ++i) sixty += "W";
+  struct Case {
+    std::string wording, number, shown;
+  } cases[] = {{accents, "SH-9", accents + " SH-9"},
+               {std::string(28, 'x'), umlauts, std::string(28, 'x') + " " + umlauts},
+               {sixty, sixty, sixty + " " + sixty.substr(0, 29)}};
+  double uniid = 70;
+  for (const Case& c : cases) {
+    Exec("UPDATE SETUP SET SHIPAME = ?", {c.wording});
+    Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPMETHOD, SHIPNOKEY) VALUES (?, 'S1', 'TRUCK', ?)", {uniid, c.number});
+    TJobUtils::CreateJobDetlShipRecord(5, uniid);
+    EXPECT_EQ(Text("SELECT DESCRIPT FROM JOBDETL WHERE SHIPUNIID = " + std::to_string(static_cast<int>(uniid))),
+              c.shown);
+    ++uniid;
+  }
+}
+
 TEST_F(ShippingLineTest, AFailingShippingChargeIsShownAndWritesNothing) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "An error occured while adding the detail line for shipping charges",

@@ -298,6 +298,30 @@ TEST_F(JobTrackLaborTest, AFinishThatCannotBeMadeLeavesTheJobReleasedAndThePoste
   EXPECT_FALSE(form.btnStdUpdate->Enabled());
 }
 
+// The sequences cannot be read back after the labour was committed: the screen says it was posted and the entries
+// leave the tab, so a second Update cannot post them again.
+TEST_F(JobTrackLaborTest, AReloadThatFailsAfterThePostingSaysTheLabourWasPostedAndClearsTheEntries) {
+  Exec("CREATE EXCEPTION NO_RELOAD 'Sequences unreadable'");
+  Exec("ALTER PROCEDURE SP_JOB_STAGE_QTY_REMAINING (A_REFNO DOUBLE PRECISION) RETURNS (STAGE_QTY_REMAINING DOUBLE "
+       "PRECISION) AS BEGIN IF (EXISTS (SELECT 1 FROM LABORENTRY)) THEN EXCEPTION NO_RELOAD; "
+       "STAGE_QTY_REMAINING = 10; SUSPEND; END");
+  TfrmJobTrackLabor& form = Open();
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  Timed(form, "10", T(8, 0), T(10, 0));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "The labor was posted, but the sequences of Job J1 could not be reloaded",
+                   ui::mrOk);
+    form.btnLaborUpdateClick();
+  }
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM LABORENTRY"), "1");
+  EXPECT_FALSE(form.btnLaborUpdate->Enabled());
+  ASSERT_TRUE(form.dxActual.Active());
+  ASSERT_TRUE(form.dxActual.Locate("STAGE", {base::Variant("10")}));
+  EXPECT_EQ(form.dxActual.FieldByName("NEW_HOURS").AsFloat(), 0);
+  EXPECT_EQ(form.dxActual.FieldByName("NEW_STARTTIME").AsFloat(), 0);
+}
+
 // The job's labour entries are listed under captions a person reads: keys the list holds for reversals stay
 // out of sight.
 TEST_F(JobTrackLaborTest, TheJobTransactionsListTheEntriesUnderCaptionsWithoutTheirKeys) {

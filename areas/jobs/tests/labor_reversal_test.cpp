@@ -120,6 +120,27 @@ TEST_F(LaborReversalTest, ADayTheLedgerClosedKeepsTheDialogOpen) {
   EXPECT_NE(form.ModalResult(), ui::mrOk);
 }
 
+// The sequences cannot be read back after the reversal was committed: the screen says the reversal was posted.
+TEST_F(LaborReversalTest, AReloadThatFailsAfterTheReversalSaysItWasPosted) {
+  Exec("CREATE EXCEPTION NO_RELOAD 'Sequences unreadable'");
+  Exec("ALTER PROCEDURE SP_JOB_STAGE_QTY_REMAINING (A_REFNO DOUBLE PRECISION) RETURNS (STAGE_QTY_REMAINING DOUBLE "
+       "PRECISION) AS BEGIN IF (EXISTS (SELECT 1 FROM LABORENTRY WHERE REVERSED_UNIID IS NOT NULL)) THEN EXCEPTION "
+       "NO_RELOAD; STAGE_QTY_REMAINING = 0; SUSPEND; END");
+  TfrmJobTrackLabor::ShowLabor("J1", false, "");
+  TfrmJobTrackLabor& screen = *TfrmJobTrackLabor::Instance();
+  screen.pgcMain->UserSelectPage(screen.tbsTransactions);
+  TModalScript modal;
+  modal.On<TfrmReverseLabEntry>([this](TfrmReverseLabEntry& form) {
+    form.dtpReversalDate->SetDate(day_ + 1.0);
+    form.btnReverse->Click();
+  });
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "The reversal was posted, but the sequences of Job J1 could not be reloaded",
+                 ui::mrOk);
+  EXPECT_TRUE(screen.btnReverseClick());
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM LABORENTRY WHERE REVERSED_UNIID = 100"), "1");
+}
+
 TEST_F(LaborReversalTest, TheJobTransactionsTabReversesTheCurrentEntry) {
   TfrmJobTrackLabor::ShowLabor("J1", false, "");
   TfrmJobTrackLabor& screen = *TfrmJobTrackLabor::Instance();

@@ -62,6 +62,21 @@ TEST_F(MakeJobTest, TheHeaderTakesTheDefaultsOfTheItemAndTheCompany) {
   EXPECT_EQ(job.OutputsList()[0]->Notes, "Method notes");
 }
 
+// The job name (50) and a stage's description (40) are cut by characters: an accented description is never split.
+TEST_F(MakeJobTest, TheJobNameAndStageDescriptionsAreCutByCharacters) {
+  std::string accents;
+  for (int i = 0; i < 45; ++i) accents += "\xC3\xA9";
+  Item("GEAR", accents);
+  const double master = Bill("GEAR");
+  Stage(master, "10-CUT", "WELD");
+  Exec("UPDATE BOMSTAGES SET DESCRIPT = ? WHERE BOMMNO = ?", {accents, master});
+  TMakeJob job;
+  job.BuildFromJobInfo(Request("GEAR", 1));
+  EXPECT_EQ(job.JobName(), "GEAR - 1 - " + accents.substr(0, 39 * 2));  // 11 + 39 characters
+  ASSERT_EQ(job.StagesList().size(), 1u);
+  EXPECT_EQ(job.StagesList()[0]->Description, accents.substr(0, 40 * 2));
+}
+
 TEST_F(MakeJobTest, SecondaryOutputsTakeTheirRatioFromThePrimary) {
   struct Case {
     std::vector<double> ratios;
