@@ -103,11 +103,17 @@ std::string PeriodRangeText(base::TDateTime start, base::TDateTime end) {
   return "For the period " + base::ShortDateText(start) + " - " + base::ShortDateText(end);
 }
 
+namespace {
+std::string HomeSymbol() { return core::TFXUtils::GetCurSymbol(core::TFXUtils::GetDefaultCurrencyCode()); }
+}  // namespace
+
 void ApplyHomeMoneyFormat(rpt::TppReport& report, const std::vector<std::string>& components) {
-  const std::string symbol = core::TFXUtils::GetCurSymbol(core::TFXUtils::GetDefaultCurrencyCode());
+  const std::string symbol = HomeSymbol();
   for (const std::string& name : components)
     if (rpt::TppComponent* c = report.FindComponent(name)) core::SetCurrencyDisplayFormat(c, 2, true, symbol);
 }
+
+std::string HomeMoneyText(double amount) { return core::FormatAmount(2, true, HomeSymbol(), amount); }
 
 void SetReportLabel(rpt::TppReport& report, const std::string& name, const std::string& caption) {
   if (auto* l = dynamic_cast<rpt::TppLabel*>(report.FindComponent(name))) l->Caption = caption;

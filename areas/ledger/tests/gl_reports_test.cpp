@@ -232,8 +232,45 @@ TEST_F(GLReports, TheIncomeStatementGivesGrossProfitAndNetIncome) {
   EXPECT_DOUBLE_EQ(f->GrossProfit, 400);
   EXPECT_DOUBLE_EQ(f->NetIncome, 100);
   const std::string text = testing_support::PdfText(pdf);
-  for (const char* expected : {"GROSS PROFIT", "$400.00", "NET INCOME", "$100.00", "1,000.00", "600.00", "300.00"})
+  for (const char* expected : {"GROSS PROFIT", "400.00", "NET INCOME", "100.00", "1,000.00", "600.00", "300.00"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// The totals worked out in code print in the home currency like the amounts summed by the report.
+TEST_F(GLReports, TheStatementsTotalsTakeTheHomeCurrencysSymbol) {
+  Exec("insert into CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) values ('ZAR', 'Y', 'R', 'T')");
+  Gl("4000", 0, 1000, EncodeDate(2008, 3, 5));
+  Gl("5000", 600, 0, EncodeDate(2008, 3, 5));
+  Gl("2000", 0, 250, EncodeDate(2008, 3, 5));
+  Gl("1000", 650, 0, EncodeDate(2008, 3, 5));
+  const auto printed = [this](ui::TForm* f, std::function<void(rpt::TppReport&)>& printing, auto run,
+                              const std::string& file) {
+    const std::string pdf = folder_.Path(file);
+    printing = [&pdf](rpt::TppReport& r) {
+      r.DeviceType = "PDFFile";
+      r.SetTextFileName(pdf);
+    };
+    run();
+    f->Free();
+    return testing_support::PdfText(pdf);
+  };
+  auto* profit = ui::Create<TfrmGLProfitRpt>(&ui::Application());
+  profit->edtPeriodFrom->SetText("200803");
+  profit->edtPeriodTo->SetText("200803");
+  auto* balance = ui::Create<TfrmBalance>(&ui::Application());
+  balance->EndofDate->SetDate(EncodeDate(2008, 3, 31));
+  const struct {
+    std::string Text;
+    std::vector<std::string> Totals;
+  } cases[] = {
+      {printed(profit, profit->OnPrinting, [profit] { profit->btnOkClick(); }, "profit.pdf"), {"R400.00"}},
+      // Liabilities 250 and the year's profit 400 in current earnings.
+      {printed(balance, balance->OnPrinting, [balance] { balance->RunReport(); }, "balance.pdf"), {"R650.00"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& total : c.Totals) EXPECT_NE(c.Text.find(total), std::string::npos) << total << "\n" << c.Text;
+    EXPECT_EQ(c.Text.find('$'), std::string::npos) << c.Text;
+  }
 }
 
 // ---- absorbed costs
