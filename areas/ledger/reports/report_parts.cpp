@@ -86,14 +86,13 @@ TPeriodRangeControls MakePeriodRangeControls(ui::TForm& form, bool withInclZero)
 }
 
 bool CheckChosenPeriod(ui::TComboBox* chooser, bool starting, TGLPeriod& period) {
-  const std::string word = starting ? "starting" : "ending";
   if (base::Trim(chooser->Text()).empty()) {
-    InformBox("Please enter the " + word + " Period.");
+    InformBox(starting ? "Please enter the starting Period." : "Please enter the ending Period.");
     return false;
   }
   period = ReadGLPeriod(chooser->Text());
   if (!period.Found) {
-    InformBox("The " + word + " Period is not valid.");
+    InformBox(starting ? "The starting Period is not valid." : "The ending Period is not valid.");
     return false;
   }
   return true;

@@ -142,6 +142,39 @@ TEST_F(GLReports, TheListingLeavesOutZeroRowsUnlessAskedAndTakesWholeDays) {
   EXPECT_TRUE(ledger_tests::HasText(texts, "Totals for"));
 }
 
+// Every report chosen by a period range refuses a missing or unknown first or last period and stays open.
+TEST_F(GLReports, ThePeriodReportsNameTheMissingOrUnknownPeriod) {
+  struct TScreen {
+    ui::TForm* Form;  // the first message ends the run: nothing else is asked or printed
+    ui::TComboBox *From, *To;
+    std::function<void()> Ok;
+  };
+  auto* listing = ui::Create<TfrmGLRptSelect>(&ui::Application());
+  auto* trial = ui::Create<TfrmGLRptTrial>(&ui::Application());
+  auto* income = ui::Create<TfrmGLProfitRpt>(&ui::Application());
+  auto* absorbed = ui::Create<TfrmGLRptAbsorbedMfgCosts>(&ui::Application());
+  const std::vector<TScreen> screens = {
+      {listing, listing->edtPeriodFrom, listing->edtPeriodTo, [listing] { listing->btnOkClick(); }},
+      {trial, trial->edtPeriodFrom, trial->edtPeriodTo, [trial] { trial->btnOkClick(); }},
+      {income, income->edtPeriodFrom, income->edtPeriodTo, [income] { income->btnOkClick(); }},
+      {absorbed, absorbed->edtPeriodFrom, absorbed->edtPeriodTo, [absorbed] { absorbed->btnOkClick(); }}};
+  const struct {
+    const char *From, *To, *Message;
+  } cases[] = {{"", "200803", "Please enter the starting Period."},
+               {"209901", "200803", "The starting Period is not valid."},
+               {"200803", "", "Please enter the ending Period."},
+               {"200803", "209912", "The ending Period is not valid."}};
+  for (const TScreen& s : screens)
+    for (const auto& c : cases) {
+      s.From->SetText(c.From);
+      s.To->SetText(c.To);
+      const size_t before = dialogs_.Shown().size();
+      dialogs_.Expect(TMsgDlgType::mtInformation, c.Message, ui::mrOk);
+      s.Ok();
+      EXPECT_EQ(dialogs_.Shown().size(), before + 1) << s.Form->Caption() << ": " << c.Message;
+    }
+}
+
 // ---- trial balance
 
 TEST_F(GLReports, TheTrialBalanceStaysInOneYearAndCarriesLastYearsResultToRetainedEarnings) {
