@@ -17,6 +17,7 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/ledger/tax/tax_codes.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -360,6 +361,32 @@ TEST_F(LedgerQt, TheGLSpreadsheetsFooterSummaryIsPickedByARightClick) {
   Click(analysis->bbnReports);
   EXPECT_TRUE(shown);
   analysis->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A click in a code's "Non-Taxable" box switches that code, whichever row was current before the click: the
+// sample's taxable GST asks first and loses its rates; EXEMPT, the non-tax ship code, stays non-taxable.
+TEST_F(LedgerQt, AClickInTheNonTaxableBoxSwitchesTheCodeOfThatRow) {
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  const int gst = RowShowing(codes->gridList, "TaxCode", "GST"), exempt = RowShowing(codes->gridList, "TaxCode", "EXEMPT");
+  ASSERT_GE(gst, 0);
+  ASSERT_GE(exempt, 0);
+  ClickCell(codes->gridList, exempt, codes->colDescript);
+  ASSERT_EQ(base::Trim(codes->memList.FieldByName("TaxCode").AsString()), "EXEMPT");
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Setting this Tax Code to Non-Taxable", ui::mrYes);
+  ClickCell(codes->gridList, gst, codes->colNonTax);
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'GST'"), "T");
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'EXEMPT'"), "T");
+  EXPECT_EQ(Text("select cast(sum(TAXRATE) as integer) from TAXDETAIL where TAXACTC = 'GST'"), "0");
+  ClickCell(codes->gridList, gst, codes->colDescript);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "This Tax Code is assigned as the Non-Tax Ship Code.", ui::mrOk);
+  ClickCell(codes->gridList, exempt, codes->colNonTax);
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'EXEMPT'"), "T");
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'GST'"), "T");
+  codes->Close();
   Settle();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }

@@ -426,6 +426,11 @@ void TfrmTaxCodes::gridListMouseDown(int x, int y) {
   const ui::TGridHitInfo hit = gridList->HitTest(x, y);
   if (hit.Kind != ui::TGridHitKind::htCell || hit.Column != colNonTax) return;
   if (memList.IsEmpty() && memList.State() != db::TDataSetState::dsInsert) return;
+  // The press comes before the grid moves to the row clicked: the box switched is that row's, not the current one's.
+  if (hit.Row != gridList->FocusedRow()) {
+    gridList->SetFocusedRow(hit.Row);
+    if (gridList->FocusedRow() != hit.Row) return;
+  }
   ToggleNonTaxable();
 }
 
