@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
@@ -387,6 +389,88 @@ TEST_F(LedgerQt, AClickInTheNonTaxableBoxSwitchesTheCodeOfThatRow) {
   EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'EXEMPT'"), "T");
   EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'GST'"), "T");
   codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Ticking an item of a new merchant transfer by a click in its "Select" box adds that item to the totals, and a
+// ticked item's fee takes no typing.
+TEST_F(LedgerQt, ClickedSelectBoxesOfAMerchantTransferMakeItsTotals) {
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, GLACCOUNT) values ('B9', "
+                  "'B9 bank', 'B', 'T', '1000')");
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, GLACCOUNT, "
+                  "BACC_MERCH_TSFR_TO_BANKCODE, BACC_MERCHFEE_PCT) values ('M9', 'M9 cards', 'M', 'T', '1000', 'B9', 2)");
+  for (auto [no, amount] : {std::pair{9001, 100}, {9002, 50}})
+    Exec(Company(),
+         "insert into PAYMASTER (PAYMASTNO, CUSTOMER, PAYREF, PAYDATE, AMOUNT, PTYPE, BANKCODE) values (?, "
+         "'Harbour Marine Ltd', ?, current_date - 1, ?, 'Visa', 'M9')",
+         {no, "Card " + std::to_string(no), amount});
+  ledger::ShowMerchantAcctTsfr();
+  ledger::TfrmMerchantAcctTsfr* f = nullptr;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (auto* m = dynamic_cast<ledger::TfrmMerchantAcctTsfr*>(ui::Application().Forms(i))) f = m;
+  ASSERT_NE(f, nullptr);
+  Settle();
+  Click(f->bbnAdd);
+  f->edtMTRH_FROM_MERCHBANKCODE->SetText("M9");
+  f->MerchantAccountChosen();
+  Settle();
+  const int second = RowShowing(f->dxDBGridDetail, "PAYREF", "Card 9002");
+  ASSERT_GE(second, 0);
+  ClickCell(f->dxDBGridDetail, second, f->colSelected);
+  EXPECT_DOUBLE_EQ(f->edtGROSS_AMOUNT->Value(), 50);
+  EXPECT_DOUBLE_EQ(f->edtFEES_AMOUNT->Value(), 1);
+  EXPECT_DOUBLE_EQ(f->edtTOTAL_AMOUNT->Value(), 49);
+  ClickCell(f->dxDBGridDetail, second, f->colFees);
+  QTest::keyClicks(View(f->dxDBGridDetail), "5");
+  Settle();
+  EXPECT_EQ(f->dxDBGridDetail->InplaceEditor(), nullptr) << "a ticked item's fee opened an editor";
+  EXPECT_DOUBLE_EQ(f->edtFEES_AMOUNT->Value(), 1);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Exit without saving changes?", ui::mrYes);
+  f->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The merchant transfers' date range reloads the list on every change, so its dates come from the calendar: keys
+// type nothing into them, while a new transfer's own date still takes a typed date.
+TEST_F(LedgerQt, TheMerchantTransfersDateRangeIsPickedFromTheCalendarOnly) {
+  ledger::ShowMerchantAcctTsfr();
+  ledger::TfrmMerchantAcctTsfr* f = nullptr;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (auto* m = dynamic_cast<ledger::TfrmMerchantAcctTsfr*>(ui::Application().Forms(i))) f = m;
+  ASSERT_NE(f, nullptr);
+  Settle();
+  const QString typed = QString::fromStdString(base::ShortDateText(base::EncodeDate(2020, 1, 2)));
+  for (ui::TDateTimePicker* range : {f->edtDateFrom, f->edtDateThru}) {
+    SCOPED_TRACE(range->Name());
+    const base::TDateTime before = range->Date();
+    auto* edit = qobject_cast<QDateTimeEdit*>(Widget(range));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    Settle();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(range->Date(), before) << edit->text().toStdString();
+    // The calendar's choice is taken.
+    edit->setDate(QDate(2020, 1, 2));
+    Settle();
+    EXPECT_EQ(range->Date(), base::EncodeDate(2020, 1, 2));
+  }
+  Click(f->bbnAdd);
+  auto* own = qobject_cast<QDateTimeEdit*>(Widget(f->edtMTRH_TSFR_DATE));
+  ASSERT_NE(own, nullptr);
+  own->setFocus();
+  own->selectAll();
+  Settle();
+  QTest::keyClicks(own, typed);
+  QTest::keyClick(own, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(f->edtMTRH_TSFR_DATE->Date(), base::EncodeDate(2020, 1, 2));
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Exit without saving changes?", ui::mrYes);
+  f->Close();
   Settle();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
