@@ -39,6 +39,14 @@ class LedgerQt : public TSampleQtTest {
  protected:
   std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
   testing_support::TScriptedDialogs dialogs;
+  // The menu's single merchant transfer screen, shown.
+  static ledger::TfrmMerchantAcctTsfr* OpenMerchantTransfers() {
+    ledger::ShowMerchantAcctTsfr();
+    Settle();
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* m = dynamic_cast<ledger::TfrmMerchantAcctTsfr*>(ui::Application().Forms(i))) return m;
+    return nullptr;
+  }
 };
 
 // The sample keeps its own receivables, payables and bank: the main window's menu bar offers AR, AP and Bank
@@ -405,12 +413,8 @@ TEST_F(LedgerQt, ClickedSelectBoxesOfAMerchantTransferMakeItsTotals) {
          "insert into PAYMASTER (PAYMASTNO, CUSTOMER, PAYREF, PAYDATE, AMOUNT, PTYPE, BANKCODE) values (?, "
          "'Harbour Marine Ltd', ?, current_date - 1, ?, 'Visa', 'M9')",
          {no, "Card " + std::to_string(no), amount});
-  ledger::ShowMerchantAcctTsfr();
-  ledger::TfrmMerchantAcctTsfr* f = nullptr;
-  for (int i = 0; i < ui::Application().FormCount(); ++i)
-    if (auto* m = dynamic_cast<ledger::TfrmMerchantAcctTsfr*>(ui::Application().Forms(i))) f = m;
+  ledger::TfrmMerchantAcctTsfr* f = OpenMerchantTransfers();
   ASSERT_NE(f, nullptr);
-  Settle();
   Click(f->bbnAdd);
   f->edtMTRH_FROM_MERCHBANKCODE->SetText("M9");
   f->MerchantAccountChosen();
@@ -435,12 +439,8 @@ TEST_F(LedgerQt, ClickedSelectBoxesOfAMerchantTransferMakeItsTotals) {
 // The merchant transfers' date range reloads the list on every change, so its dates come from the calendar: keys
 // type nothing into them, while a new transfer's own date still takes a typed date.
 TEST_F(LedgerQt, TheMerchantTransfersDateRangeIsPickedFromTheCalendarOnly) {
-  ledger::ShowMerchantAcctTsfr();
-  ledger::TfrmMerchantAcctTsfr* f = nullptr;
-  for (int i = 0; i < ui::Application().FormCount(); ++i)
-    if (auto* m = dynamic_cast<ledger::TfrmMerchantAcctTsfr*>(ui::Application().Forms(i))) f = m;
+  ledger::TfrmMerchantAcctTsfr* f = OpenMerchantTransfers();
   ASSERT_NE(f, nullptr);
-  Settle();
   const QString typed = QString::fromStdString(base::ShortDateText(base::EncodeDate(2020, 1, 2)));
   for (ui::TDateTimePicker* range : {f->edtDateFrom, f->edtDateThru}) {
     SCOPED_TRACE(range->Name());
