@@ -16,9 +16,11 @@
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/ledger/banking/merch_tsfr.h"
+#include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/ledger/tax/tax_auth.h"
 #include "areas/ledger/tax/tax_codes.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
@@ -472,6 +474,69 @@ TEST_F(LedgerQt, TheMerchantTransfersDateRangeIsPickedFromTheCalendarOnly) {
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Exit without saving changes?", ui::mrYes);
   f->Close();
   Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A new tax authority is typed into its grid row and stored with backquotes for quotes; an existing one's name
+// takes no typing.
+TEST_F(LedgerQt, ANewTaxAuthorityIsTypedIntoItsRowAndKeepsItsNameAfterwards) {
+  bool shown = false;
+  Modals["TfrmTaxAu"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& f = dynamic_cast<ledger::TfrmTaxAu&>(screen);
+    Click(f.nfBtn1);
+    const int row = InsertViewRow(f.dbgActivity);
+    ASSERT_GE(row, 0);
+    EnterInCell(f.dbgActivity, row, "TAXAUTH", "O'Neil County");
+    // "&New" stores the row typed and starts another, which "&Cancel" takes back.
+    Click(f.nfBtn1);
+    Click(f.btnCancel);
+    EXPECT_EQ(Text("select TAXAUTH from TAXAUTHRT where TAXAUTH starting with 'O'"), "O`Neil County");
+    const int stored = RowShowing(f.dbgActivity, "TAXAUTH", "O`Neil County");
+    ASSERT_GE(stored, 0);
+    ClickCell(f.dbgActivity, stored, f.colTaxAuth);
+    QTest::keyClicks(View(f.dbgActivity), "X");
+    Settle();
+    EXPECT_EQ(f.dbgActivity->InplaceEditor(), nullptr) << "an existing authority's name opened an editor";
+    Click(f.bbnOk);
+  };
+  ledger::ShowTaxAuthorities();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Text("select count(*) from TAXAUTHRT where TAXAUTH starting with 'O'"), "1");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A person reconciles the sample's cheque account: a click in a line's Match box and the statement balance typed
+// and left bring the cash book into balance, which enables "&Update".
+TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
+  Exec(Company(), "insert into BANKTRANSFER (TRANSFERNO, TYPES, TRANSDATE, AMOUNT, TRANSREF, BANKCODE, UNIID, "
+                  "ISDEPOSIT) values (9100, 'Transfer', current_date - 1, 250, 'Tsfr in', 'CHEQUE', 9101, 'T')");
+  bool reconciled = false;
+  Modals["TfrmBankCdSel"] = [&](ui::TForm& screen) {
+    auto& choice = dynamic_cast<ledger::TfrmBankCdSel&>(screen);
+    const int row = RowShowing(choice.dbgAccounts, "BANKCODE", "CHEQUE");
+    ASSERT_GE(row, 0);
+    ClickCell(choice.dbgAccounts, row, choice.dbgAccounts->ColumnByFieldName("BANKCODE"));
+    Click(choice.btnReconcile);
+    Click(choice.btnClose);
+  };
+  Modals["TfrmBusCash"] = [&](ui::TForm& screen) {
+    reconciled = true;
+    auto& cash = dynamic_cast<ledger::TfrmBusCash&>(screen);
+    const int line = RowShowing(cash.dxDBGrid3, "PayRef", "Tsfr in");
+    ASSERT_GE(line, 0);
+    ClickCell(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("Match"));
+    EXPECT_DOUBLE_EQ(cash.edpayment->Value(), 250);
+    EXPECT_FALSE(cash.btnUpdate->Enabled());  // 250 matched against no change of balance
+    TypeInto(cash.EdNewBalance, "250");
+    Key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(cash.edThisBalance->Value(), 0);
+    EXPECT_TRUE(cash.btnUpdate->Enabled());
+    EXPECT_EQ(cash.lblMatchedInfo->Caption().rfind("You are in balance", 0), 0u) << cash.lblMatchedInfo->Caption();
+    Click(cash.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(reconciled);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
