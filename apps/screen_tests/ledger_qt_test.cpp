@@ -386,6 +386,10 @@ TEST_F(LedgerQt, AClickInTheNonTaxableBoxSwitchesTheCodeOfThatRow) {
   const int gst = RowShowing(codes->gridList, "TaxCode", "GST"), exempt = RowShowing(codes->gridList, "TaxCode", "EXEMPT");
   ASSERT_GE(gst, 0);
   ASSERT_GE(exempt, 0);
+  // The boxes that depend on the code follow the row clicked too: EXEMPT's "Tax Shipping" stays off.
+  ClickCell(codes->gridList, gst, codes->colDescript);
+  ClickCell(codes->gridList, exempt, codes->colTaxShip);
+  EXPECT_EQ(Text("select TAXSHIP from TAXACT where TAXACTC = 'EXEMPT'"), "F");
   ClickCell(codes->gridList, exempt, codes->colDescript);
   ASSERT_EQ(base::Trim(codes->memList.FieldByName("TaxCode").AsString()), "EXEMPT");
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Setting this Tax Code to Non-Taxable", ui::mrYes);
