@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/ledger/banking/bank_trans.h"
 #include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/journal/gl_journal.h"
@@ -41,13 +42,18 @@ class LedgerQt : public TSampleQtTest {
  protected:
   std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
   testing_support::TScriptedDialogs dialogs;
+  // The open screen of the class, or none.
+  template <class T>
+  static T* OpenScreen() {
+    Settle();
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<T*>(ui::Application().Forms(i))) return form;
+    return nullptr;
+  }
   // The menu's single merchant transfer screen, shown.
   static ledger::TfrmMerchantAcctTsfr* OpenMerchantTransfers() {
     ledger::ShowMerchantAcctTsfr();
-    Settle();
-    for (int i = 0; i < ui::Application().FormCount(); ++i)
-      if (auto* m = dynamic_cast<ledger::TfrmMerchantAcctTsfr*>(ui::Application().Forms(i))) return m;
-    return nullptr;
+    return OpenScreen<ledger::TfrmMerchantAcctTsfr>();
   }
 };
 
@@ -541,6 +547,31 @@ TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
   };
   ledger::ShowAccountReconciliation();
   EXPECT_TRUE(reconciled);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A bank transfer typed into its dialog: both accounts, the amount and "Journal Entry", then "&OK", write the two
+// sides and the ledger row, and the dialog goes.
+TEST_F(LedgerQt, ABankTransferTypedIntoItsDialogIsPosted) {
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, GLACCOUNT) values ('SAVE', "
+                  "'Savings', 'B', 'T', '1000')");
+  ledger::ShowBankTransfer();
+  ledger::TfrmBankTrans* f = OpenScreen<ledger::TfrmBankTrans>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->edtPayRef->Text(), "Account Transfer");
+  TypeInto(f->edtFromAcct, "CHEQUE");
+  TypeInto(f->edtToAcct, "SAVE");
+  TypeInto(f->dxCurrencyEdit1, "125.5");
+  Click(f->rbJE);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "The transfer was successfully posted.", ui::mrOk);
+  Click(f->BtnAdd);
+  EXPECT_EQ(Text("select list(trim(BANKCODE) || ':' || ISDEPOSIT || ':' || cast(AMOUNT as numeric(9,2)), ' ') from "
+                 "(select * from BANKTRANSFER where TYPES = 'Transfer' order by ISDEPOSIT)"),
+            "CHEQUE:F:125.50 SAVE:T:125.50");
+  EXPECT_EQ(Text("select trim(BANKCODE) || '<' || trim(BANKCODE_FROM) from LEDGERTRANS where TRANSTYPE = "
+                 "'BankTransfer'"),
+            "SAVE<CHEQUE");
+  EXPECT_EQ(OpenScreen<ledger::TfrmBankTrans>(), nullptr);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
