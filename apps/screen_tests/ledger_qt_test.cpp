@@ -23,6 +23,7 @@
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/tax/tax_auth.h"
 #include "areas/ledger/tax/tax_codes.h"
+#include "areas/ledger/tax/tax_defaults.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -572,6 +573,26 @@ TEST_F(LedgerQt, ABankTransferTypedIntoItsDialogIsPosted) {
                  "'BankTransfer'"),
             "SAVE<CHEQUE");
   EXPECT_EQ(OpenScreen<ledger::TfrmBankTrans>(), nullptr);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Typing a new tax name enables "&Save"; closing the window then asks, and No leaves the settings as they were.
+TEST_F(LedgerQt, ATaxNameTypedIntoTheTaxDefaultsAsksBeforeTheWindowCloses) {
+  const std::string before = Text("select coalesce(TAXNAME, '') from SETUP");
+  bool shown = false;
+  Modals["TfrmTaxDefaults"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& f = dynamic_cast<ledger::TfrmTaxDefaults&>(screen);
+    EXPECT_FALSE(f.btnSave->Enabled());
+    TypeInto(f.edtTaxName, "X");
+    EXPECT_TRUE(f.btnSave->Enabled());
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Tax Defaults settings have changed.", ui::mrNo);
+    Renderer().WindowOf(f)->close();
+    Settle();
+  };
+  ledger::ShowTaxDefaults();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Text("select coalesce(TAXNAME, '') from SETUP"), before);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
