@@ -539,10 +539,16 @@ TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
     ClickCell(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("Match"));
     EXPECT_DOUBLE_EQ(cash.edpayment->Value(), 250);
     EXPECT_FALSE(cash.btnUpdate->Enabled());  // 250 matched against no change of balance
+    // The difference field says so by its frame, red until the cash book balances and then lime.
+    auto* difference = qobject_cast<QLineEdit*>(Widget(cash.edThisBalance));
+    ASSERT_NE(difference, nullptr);
+    EXPECT_NE(difference->styleSheet().indexOf("#ff0000"), -1) << difference->styleSheet().toStdString();
+    EXPECT_NE(cash.edThisBalance->Color(), ui::clRed);  // the figure itself stays readable on its usual ground
     TypeInto(cash.EdNewBalance, "250");
     Key(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(cash.edThisBalance->Value(), 0);
     EXPECT_TRUE(cash.btnUpdate->Enabled());
+    EXPECT_NE(difference->styleSheet().indexOf("#00ff00"), -1) << difference->styleSheet().toStdString();
     EXPECT_EQ(cash.lblMatchedInfo->Caption().rfind("You are in balance", 0), 0u) << cash.lblMatchedInfo->Caption();
     Click(cash.btnClose);
   };

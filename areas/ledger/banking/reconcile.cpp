@@ -627,7 +627,7 @@ void TfrmBusCash::ShowOverview() {
   if (Mode != "NEW") return;
   const bool balanced = std::fabs(difference) <= 0.01 + 1e-9;
   btnUpdate->SetEnabled(balanced);
-  edThisBalance->SetColor(balanced ? ui::clLime : ui::clRed);
+  edThisBalance->SetBorderColor(balanced ? ui::clLime : ui::clRed);
   lblMatchedInfo->SetCaption(
       balanced ? "You are in balance with your new Statement Amount - To post this please click on the Update Button"
                : "You need to match more " + (difference >= 0 ? Words.Income : Words.Expense) +
