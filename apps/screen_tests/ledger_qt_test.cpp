@@ -602,4 +602,37 @@ TEST_F(LedgerQt, ATaxNameTypedIntoTheTaxDefaultsAsksBeforeTheWindowCloses) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// A new tax code is typed along its row: Tab goes from the code to the description, and from the last column on
+// to the next control; the saved code is trimmed.
+TEST_F(LedgerQt, ANewTaxCodeIsTypedAlongItsRowWithTab) {
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  Click(codes->btnNew);
+  Settle();
+  ASSERT_EQ(codes->gridList->FocusedColumn(), codes->colTaxCode);
+  // Key by key into whatever has the focus, as a person types: the first key opens the cell's editor.
+  const auto typeKeys = [](const std::string& text) {
+    for (char c : text) Type(std::string(1, c));
+  };
+  typeKeys(" ZR ");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(codes->gridList->FocusedColumn(), codes->colDescript);
+  typeKeys("Zero rated");
+  Key(Qt::Key_Tab);
+  Click(codes->btnSave);
+  EXPECT_EQ(Text("select DESCRIPT from TAXACT where TAXACTC = 'ZR'"), "Zero rated");
+  // From the last column Tab leaves the grid; Shift+Tab from the first goes back out too.
+  const int zr = RowShowing(codes->gridList, "TaxCode", "ZR");
+  ClickCell(codes->gridList, zr, codes->colActive);
+  Key(Qt::Key_Tab);
+  EXPECT_FALSE(codes->gridList->Focused());
+  ClickCell(codes->gridList, zr, codes->colTaxCode);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_FALSE(codes->gridList->Focused());
+  codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
