@@ -635,4 +635,30 @@ TEST_F(LedgerQt, ANewTaxCodeIsTypedAlongItsRowWithTab) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// "&New" on the Authorities page puts the focus on the new line's Tax Authority cell, so the name is typed at
+// once; saved with the rate typed into its cell, the line counts in the code's rate on the list.
+TEST_F(LedgerQt, ANewAuthorityLineTakesTheTypingAtOnce) {
+  Exec(Company(), "insert into TAXAUTHRT (TAXAUTH, DESCRIPT, POD, UID) values ('CITY', 'City levy', 'F', 9301)");
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  ClickCell(codes->gridList, RowShowing(codes->gridList, "TaxCode", "GST"), codes->colDescript);
+  ClickTab(codes->pcMain, codes->tsAuth);
+  Click(codes->btnNew);
+  ASSERT_TRUE(codes->gridAuth->Focused());
+  ASSERT_EQ(codes->gridAuth->FocusedColumn(), codes->colAuthTaxAuth);
+  for (char c : std::string("CITY")) Type(std::string(1, c));  // key by key, as a person types
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the name typed is an authority: no list drops down
+  ClickCell(codes->gridAuth, InsertViewRow(codes->gridAuth), codes->colAuthTaxRateR);
+  Type("2");
+  Key(Qt::Key_Return);
+  Click(codes->btnSave);
+  EXPECT_EQ(Text("select cast(TAXRATER as integer) from TAXDETAIL where TAXACTC = 'GST' and TAXAUTH = 'CITY'"), "2");
+  ClickTab(codes->pcMain, codes->tsList);
+  EXPECT_EQ(Shown(codes->gridList, RowShowing(codes->gridList, "TaxCode", "GST"), codes->colTaxRate).rfind("17", 0), 0u);
+  codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
