@@ -24,6 +24,7 @@
 #include "areas/ledger/tax/tax_auth.h"
 #include "areas/ledger/tax/tax_codes.h"
 #include "areas/ledger/tax/tax_defaults.h"
+#include "areas/ledger/tax/tax_matrix.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -658,6 +659,45 @@ TEST_F(LedgerQt, ANewAuthorityLineTakesTheTypingAtOnce) {
   EXPECT_EQ(Shown(codes->gridList, RowShowing(codes->gridList, "TaxCode", "GST"), codes->colTaxRate).rfind("17", 0), 0u);
   codes->Close();
   Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Each cell of a matrix row drops down its list, the tax groups or the tax codes (with a blank, since a row may
+// name no code); a row picked from the lists is stored with the code's rate.
+TEST_F(LedgerQt, TheTaxMatrixCellsPickTheirGroupsAndCodeFromLists) {
+  ledger::ShowTaxMatrix();
+  ledger::TfrmTaxMatrix* matrix = OpenScreen<ledger::TfrmTaxMatrix>();
+  ASSERT_NE(matrix, nullptr);
+  Click(matrix->BtnAdd);
+  const struct {
+    ui::TGridColumn* Column;
+    QStringList Items;
+    QString Chosen;
+  } cells[] = {{matrix->colCompGrp, {"STD", "ZERO"}, "STD"},
+               {matrix->colItemGrp, {"STD", "ZERO"}, "ZERO"},
+               {matrix->colActCode, {"", "EXEMPT", "GST"}, "GST"}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.Column->Name());
+    const int row = InsertViewRow(matrix->dxDBGrid1);
+    ASSERT_GE(row, 0);
+    ClickCell(matrix->dxDBGrid1, row, c.Column);
+    QTableView* view = View(matrix->dxDBGrid1);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(model->index(row, model->ColumnSection(c.Column))));
+    ASSERT_NE(box, nullptr) << "the cell opened no list";
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, c.Items);
+    box->setCurrentText(c.Chosen);
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+  }
+  Click(matrix->btnClose);
+  EXPECT_EQ(Text("select trim(COMPGRP) || '/' || trim(ITEMGRP) || '/' || trim(ACTCODE) || '/' || cast(TAXRATE as "
+                 "integer) from TAXTABLE"),
+            "STD/ZERO/GST/15");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
