@@ -12,7 +12,6 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/date_text.h"
-#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"

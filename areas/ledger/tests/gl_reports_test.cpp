@@ -142,10 +142,11 @@ TEST_F(GLReports, TheListingLeavesOutZeroRowsUnlessAskedAndTakesWholeDays) {
   EXPECT_TRUE(ledger_tests::HasText(texts, "Totals for"));
 }
 
-// Every report chosen by a period range refuses a missing or unknown first or last period and stays open.
+// Every report chosen by a period range refuses a missing or unknown first or last period with its one message
+// and goes no further: nothing else is asked or printed.
 TEST_F(GLReports, ThePeriodReportsNameTheMissingOrUnknownPeriod) {
   struct TScreen {
-    ui::TForm* Form;  // the first message ends the run: nothing else is asked or printed
+    ui::TForm* Form;
     ui::TComboBox *From, *To;
     std::function<void()> Ok;
   };
