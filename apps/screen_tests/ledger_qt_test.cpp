@@ -18,6 +18,7 @@
 #include "areas/ledger/banking/bank_trans.h"
 #include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/banking/reconcile.h"
+#include "areas/ledger/banking/reconcile_history.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
@@ -51,6 +52,17 @@ class LedgerQt : public TSampleQtTest {
     for (int i = 0; i < ui::Application().FormCount(); ++i)
       if (auto* form = dynamic_cast<T*>(ui::Application().Forms(i))) return form;
     return nullptr;
+  }
+  // The account choice of "Account Reconciliation" picks the account, opens its cash book and closes.
+  void ReconcileFromTheChoice(const std::string& code) {
+    Modals["TfrmBankCdSel"] = [code](ui::TForm& screen) {
+      auto& choice = dynamic_cast<ledger::TfrmBankCdSel&>(screen);
+      const int row = RowShowing(choice.dbgAccounts, "BANKCODE", code);
+      ASSERT_GE(row, 0) << code;
+      ClickCell(choice.dbgAccounts, row, choice.dbgAccounts->ColumnByFieldName("BANKCODE"));
+      Click(choice.btnReconcile);
+      Click(choice.btnClose);
+    };
   }
   // The menu's single merchant transfer screen, shown.
   static ledger::TfrmMerchantAcctTsfr* OpenMerchantTransfers() {
@@ -524,14 +536,7 @@ TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
   Exec(Company(), "insert into BANKTRANSFER (TRANSFERNO, TYPES, TRANSDATE, AMOUNT, TRANSREF, BANKCODE, UNIID, "
                   "ISDEPOSIT) values (9100, 'Transfer', current_date - 1, 250, 'Tsfr in', 'CHEQUE', 9101, 'T')");
   bool reconciled = false;
-  Modals["TfrmBankCdSel"] = [&](ui::TForm& screen) {
-    auto& choice = dynamic_cast<ledger::TfrmBankCdSel&>(screen);
-    const int row = RowShowing(choice.dbgAccounts, "BANKCODE", "CHEQUE");
-    ASSERT_GE(row, 0);
-    ClickCell(choice.dbgAccounts, row, choice.dbgAccounts->ColumnByFieldName("BANKCODE"));
-    Click(choice.btnReconcile);
-    Click(choice.btnClose);
-  };
+  ReconcileFromTheChoice("CHEQUE");
   Modals["TfrmBusCash"] = [&](ui::TForm& screen) {
     reconciled = true;
     auto& cash = dynamic_cast<ledger::TfrmBusCash&>(screen);
@@ -698,6 +703,38 @@ TEST_F(LedgerQt, TheTaxMatrixCellsPickTheirGroupsAndCodeFromLists) {
   EXPECT_EQ(Text("select trim(COMPGRP) || '/' || trim(ITEMGRP) || '/' || trim(ACTCODE) || '/' || cast(TAXRATE as "
                  "integer) from TAXTABLE"),
             "STD/ZERO/GST/15");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// "Bank Charges" in the cash book opens the reconciliation journal; the amount typed and "Update" post it, and
+// the charge comes back into the cash book as an expense line already matched.
+TEST_F(LedgerQt, BankChargesTypedInTheCashBookArriveMatched) {
+  bool journal = false;
+  ReconcileFromTheChoice("CHEQUE");
+  Modals["TfrmBankReconJE"] = [&](ui::TForm& screen) {
+    journal = true;
+    auto& je = dynamic_cast<ledger::TfrmBankReconJE&>(screen);
+    EXPECT_EQ(je.Caption(), "Bank Charges");
+    EXPECT_EQ(je.edDescription->Text(), "Bank Charges (Bank Reconciliation)");
+    TypeInto(je.edAmount, "12.5");
+    Click(je.btnUpdate);
+  };
+  Modals["TfrmBusCash"] = [&](ui::TForm& screen) {
+    auto& cash = dynamic_cast<ledger::TfrmBusCash&>(screen);
+    ASSERT_TRUE(cash.btnFees->Visible());
+    EXPECT_EQ(cash.btnFees->Caption(), "Bank Charges");
+    Click(cash.btnFees);
+    const int line = RowShowing(cash.dxDBGrid3, "PayType", "Journal");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(Shown(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("Types")), "Expense");
+    EXPECT_DOUBLE_EQ(cash.edexpense->Value(), 12.5);  // matched, so counted
+    Click(cash.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(journal);
+  EXPECT_EQ(Text("select MATCH || ':' || ISDEPOSIT || ':' || cast(AMOUNT as numeric(9,2)) from BANKTRANSFER where "
+                 "TYPES = 'Journal' and BANKCODE = 'CHEQUE'"),
+            "T:F:12.50");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
