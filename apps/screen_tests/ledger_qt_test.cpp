@@ -556,6 +556,9 @@ TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
     EXPECT_TRUE(cash.btnUpdate->Enabled());
     EXPECT_NE(difference->styleSheet().indexOf("#00ff00"), -1) << difference->styleSheet().toStdString();
     EXPECT_EQ(cash.lblMatchedInfo->Caption().rfind("You are in balance", 0), 0u) << cash.lblMatchedInfo->Caption();
+    // The Pay Type cell's button asks for the line's details, which only deposits and merchant transfers have.
+    dialogs.ExpectAny("Details can only be shown for Deposits and Merchant Account Transfers.", ui::mrOk);
+    ClickCellButton(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("PayType"), "...");
     Click(cash.btnClose);
   };
   ledger::ShowAccountReconciliation();

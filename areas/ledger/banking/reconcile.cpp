@@ -190,6 +190,8 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   column("Types", "Type", 60);
   column("PayDate", "Pay Date", 80);
   ui::TGridColumn* payType = column("PayType", "Pay Type", 90);
+  // The cell's button shows the details of a deposit or merchant transfer, as "Display Details" does.
+  payType->Kind = ui::TColumnKind::ckButton;
   payType->Buttons.push_back(ui::TEditButton{});
   payType->OnButtonClick = [this](ui::TGridColumn&, int) { DisplayDetails(); };
   payType->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
