@@ -442,6 +442,12 @@ TEST_F(LedgerQt, ClickedSelectBoxesOfAMerchantTransferMakeItsTotals) {
   ledger::TfrmMerchantAcctTsfr* f = OpenMerchantTransfers();
   ASSERT_NE(f, nullptr);
   Click(f->bbnAdd);
+  // The new transfer's own fields are open to typing and look it; the bank account stays read-only and grey.
+  const auto ground = [](const ui::TControl* c) { return Widget(c)->palette().color(QPalette::Base); };
+  const QColor desktop = QApplication::palette(Widget(f->edtMTRH_REFERENCE)).color(QPalette::Base);
+  EXPECT_EQ(ground(f->edtMTRH_FROM_MERCHBANKCODE), desktop);
+  EXPECT_EQ(ground(f->edtMTRH_REFERENCE), desktop);
+  EXPECT_NE(ground(f->edtMTRH_TO_BANKCODE), desktop);
   f->edtMTRH_FROM_MERCHBANKCODE->SetText("M9");
   f->MerchantAccountChosen();
   Settle();
