@@ -747,4 +747,35 @@ TEST_F(LedgerQt, BankChargesTypedInTheCashBookArriveMatched) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// "S&ales" under "Set as Default" first lists the customers whose own code becomes the default; after "&Yes" the
+// code is the default sales code and those customers carry none of their own.
+TEST_F(LedgerQt, MakingACodeTheSalesDefaultListsAndClearsTheCustomersThatNamedIt) {
+  Exec(Company(), "update CUST set TAXCODE = 'EXEMPT' where CUSTNAME = 'Harbour Marine Ltd'");
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  bool asked = false;
+  Modals["TfrmTaxDefaultChange"] = [&](ui::TForm& screen) {
+    asked = true;
+    auto& change = dynamic_cast<ledger::TfrmTaxDefaultChange&>(screen);
+    EXPECT_EQ(change.Caption(), "Changing Default Sales Tax Code");
+    EXPECT_EQ(change.lblFromCode->Caption(), "GST");
+    EXPECT_EQ(change.lblToCode->Caption(), "EXEMPT");
+    Click(change.btnDetails);
+    EXPECT_EQ(change.btnDetails->Caption(), "Hide Details <<");
+    EXPECT_TRUE(change.gridDetails->Visible());
+    EXPECT_EQ(Shown(change.gridDetails, 0, change.gridDetails->ColumnByFieldName("RecordID")), "Harbour Marine Ltd");
+    Click(change.btnYes);
+  };
+  ClickCell(codes->gridList, RowShowing(codes->gridList, "TaxCode", "EXEMPT"), codes->colDescript);
+  Click(codes->btnDefaultSales);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Text("select DEFJTAC from SETUP"), "EXEMPT");
+  EXPECT_EQ(Text("select coalesce(TAXCODE, '(none)') from CUST where CUSTNAME = 'Harbour Marine Ltd'"), "(none)");
+  EXPECT_EQ(codes->lblDefaultSales->Caption(), "EXEMPT");
+  codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 }  // namespace
