@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -16,12 +17,20 @@
 #include <filesystem>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/ledger/banking/bank_trans.h"
+#include "areas/ledger/banking/merch_tsfr.h"
+#include "areas/ledger/banking/reconcile.h"
+#include "areas/ledger/banking/reconcile_history.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/setup/gl_mass_change.h"
 #include "areas/ledger/transfer/wizard.h"
+#include "areas/ledger/tax/tax_auth.h"
+#include "areas/ledger/tax/tax_codes.h"
+#include "areas/ledger/tax/tax_defaults.h"
+#include "areas/ledger/tax/tax_matrix.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -41,6 +50,30 @@ class LedgerQt : public TSampleQtTest {
  protected:
   std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
   testing_support::TScriptedDialogs dialogs;
+  // The open screen of the class, or none.
+  template <class T>
+  static T* OpenScreen() {
+    Settle();
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* form = dynamic_cast<T*>(ui::Application().Forms(i))) return form;
+    return nullptr;
+  }
+  // The account choice of "Account Reconciliation" picks the account, opens its cash book and closes.
+  void ReconcileFromTheChoice(const std::string& code) {
+    Modals["TfrmBankCdSel"] = [code](ui::TForm& screen) {
+      auto& choice = dynamic_cast<ledger::TfrmBankCdSel&>(screen);
+      const int row = RowShowing(choice.dbgAccounts, "BANKCODE", code);
+      ASSERT_GE(row, 0) << code;
+      ClickCell(choice.dbgAccounts, row, choice.dbgAccounts->ColumnByFieldName("BANKCODE"));
+      Click(choice.btnReconcile);
+      Click(choice.btnClose);
+    };
+  }
+  // The menu's single merchant transfer screen, shown.
+  static ledger::TfrmMerchantAcctTsfr* OpenMerchantTransfers() {
+    ledger::ShowMerchantAcctTsfr();
+    return OpenScreen<ledger::TfrmMerchantAcctTsfr>();
+  }
 };
 
 // The sample keeps its own receivables, payables and bank: the main window's menu bar offers AR, AP and Bank
@@ -431,6 +464,387 @@ TEST_F(LedgerQt, AnAccountRowsFromButtonOpensAPickListThatHoldsItsSearchAndButto
   EXPECT_EQ(base::Trim(analysis->tblSel.FieldByName("CODEFROM").AsString()), bank);
   analysis->tblSel.Cancel();
   analysis->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A click in a code's "Non-Taxable" box switches that code, whichever row was current before the click: the
+// sample's taxable GST asks first and loses its rates; EXEMPT, the non-tax ship code, stays non-taxable.
+TEST_F(LedgerQt, AClickInTheNonTaxableBoxSwitchesTheCodeOfThatRow) {
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  const int gst = RowShowing(codes->gridList, "TaxCode", "GST"), exempt = RowShowing(codes->gridList, "TaxCode", "EXEMPT");
+  ASSERT_GE(gst, 0);
+  ASSERT_GE(exempt, 0);
+  // The boxes that depend on the code follow the row clicked too: EXEMPT's "Tax Shipping" stays off.
+  ClickCell(codes->gridList, gst, codes->colDescript);
+  ClickCell(codes->gridList, exempt, codes->colTaxShip);
+  EXPECT_EQ(Text("select TAXSHIP from TAXACT where TAXACTC = 'EXEMPT'"), "F");
+  ClickCell(codes->gridList, exempt, codes->colDescript);
+  ASSERT_EQ(base::Trim(codes->memList.FieldByName("TaxCode").AsString()), "EXEMPT");
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Setting this Tax Code to Non-Taxable", ui::mrYes);
+  ClickCell(codes->gridList, gst, codes->colNonTax);
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'GST'"), "T");
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'EXEMPT'"), "T");
+  EXPECT_EQ(Text("select cast(sum(TAXRATE) as integer) from TAXDETAIL where TAXACTC = 'GST'"), "0");
+  ClickCell(codes->gridList, gst, codes->colDescript);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "This Tax Code is assigned as the Non-Tax Ship Code.", ui::mrOk);
+  ClickCell(codes->gridList, exempt, codes->colNonTax);
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'EXEMPT'"), "T");
+  EXPECT_EQ(Text("select NONTAX from TAXACT where TAXACTC = 'GST'"), "T");
+  codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Ticking an item of a new merchant transfer by a click in its "Select" box adds that item to the totals, and a
+// ticked item's fee takes no typing.
+TEST_F(LedgerQt, ClickedSelectBoxesOfAMerchantTransferMakeItsTotals) {
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, GLACCOUNT) values ('B9', "
+                  "'B9 bank', 'B', 'T', '1000')");
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, GLACCOUNT, "
+                  "BACC_MERCH_TSFR_TO_BANKCODE, BACC_MERCHFEE_PCT) values ('M9', 'M9 cards', 'M', 'T', '1000', 'B9', 2)");
+  for (auto [no, amount] : {std::pair{9001, 100}, {9002, 50}})
+    Exec(Company(),
+         "insert into PAYMASTER (PAYMASTNO, CUSTOMER, PAYREF, PAYDATE, AMOUNT, PTYPE, BANKCODE) values (?, "
+         "'Harbour Marine Ltd', ?, current_date - 1, ?, 'Visa', 'M9')",
+         {no, "Card " + std::to_string(no), amount});
+  ledger::TfrmMerchantAcctTsfr* f = OpenMerchantTransfers();
+  ASSERT_NE(f, nullptr);
+  Click(f->bbnAdd);
+  // The new transfer's own fields are open to typing and look it; the bank account stays read-only and grey.
+  const auto ground = [](const ui::TControl* c) { return Widget(c)->palette().color(QPalette::Base); };
+  const QColor desktop = QApplication::palette(Widget(f->edtMTRH_REFERENCE)).color(QPalette::Base);
+  EXPECT_EQ(ground(f->edtMTRH_FROM_MERCHBANKCODE), desktop);
+  EXPECT_EQ(ground(f->edtMTRH_REFERENCE), desktop);
+  EXPECT_NE(ground(f->edtMTRH_TO_BANKCODE), desktop);
+  f->edtMTRH_FROM_MERCHBANKCODE->SetText("M9");
+  f->MerchantAccountChosen();
+  Settle();
+  const int second = RowShowing(f->dxDBGridDetail, "PAYREF", "Card 9002");
+  ASSERT_GE(second, 0);
+  ClickCell(f->dxDBGridDetail, second, f->colSelected);
+  EXPECT_DOUBLE_EQ(f->edtGROSS_AMOUNT->Value(), 50);
+  EXPECT_DOUBLE_EQ(f->edtFEES_AMOUNT->Value(), 1);
+  EXPECT_DOUBLE_EQ(f->edtTOTAL_AMOUNT->Value(), 49);
+  ClickCell(f->dxDBGridDetail, second, f->colFees);
+  QTest::keyClicks(View(f->dxDBGridDetail), "5");
+  Settle();
+  EXPECT_EQ(f->dxDBGridDetail->InplaceEditor(), nullptr) << "a ticked item's fee opened an editor";
+  EXPECT_DOUBLE_EQ(f->edtFEES_AMOUNT->Value(), 1);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Exit without saving changes?", ui::mrYes);
+  f->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The merchant transfers' date range reloads the list on every change, so its dates come from the calendar: keys
+// type nothing into them, while a new transfer's own date still takes a typed date.
+TEST_F(LedgerQt, TheMerchantTransfersDateRangeIsPickedFromTheCalendarOnly) {
+  ledger::TfrmMerchantAcctTsfr* f = OpenMerchantTransfers();
+  ASSERT_NE(f, nullptr);
+  const QString typed = QString::fromStdString(base::ShortDateText(base::EncodeDate(2020, 1, 2)));
+  for (ui::TDateTimePicker* range : {f->edtDateFrom, f->edtDateThru}) {
+    SCOPED_TRACE(range->Name());
+    const base::TDateTime before = range->Date();
+    auto* edit = qobject_cast<QDateTimeEdit*>(Widget(range));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    Settle();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(range->Date(), before) << edit->text().toStdString();
+    // The calendar's choice is taken.
+    edit->setDate(QDate(2020, 1, 2));
+    Settle();
+    EXPECT_EQ(range->Date(), base::EncodeDate(2020, 1, 2));
+  }
+  Click(f->bbnAdd);
+  auto* own = qobject_cast<QDateTimeEdit*>(Widget(f->edtMTRH_TSFR_DATE));
+  ASSERT_NE(own, nullptr);
+  own->setFocus();
+  own->selectAll();
+  Settle();
+  QTest::keyClicks(own, typed);
+  QTest::keyClick(own, Qt::Key_Tab);
+  Settle();
+  EXPECT_EQ(f->edtMTRH_TSFR_DATE->Date(), base::EncodeDate(2020, 1, 2));
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Exit without saving changes?", ui::mrYes);
+  f->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A new tax authority is typed into its grid row and stored with backquotes for quotes; an existing one's name
+// takes no typing.
+TEST_F(LedgerQt, ANewTaxAuthorityIsTypedIntoItsRowAndKeepsItsNameAfterwards) {
+  bool shown = false;
+  Modals["TfrmTaxAu"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& f = dynamic_cast<ledger::TfrmTaxAu&>(screen);
+    Click(f.nfBtn1);
+    const int row = InsertViewRow(f.dbgActivity);
+    ASSERT_GE(row, 0);
+    EnterInCell(f.dbgActivity, row, "TAXAUTH", "O'Neil County");
+    // "&New" stores the row typed and starts another, which "&Cancel" takes back.
+    Click(f.nfBtn1);
+    Click(f.btnCancel);
+    EXPECT_EQ(Text("select TAXAUTH from TAXAUTHRT where TAXAUTH starting with 'O'"), "O`Neil County");
+    const int stored = RowShowing(f.dbgActivity, "TAXAUTH", "O`Neil County");
+    ASSERT_GE(stored, 0);
+    ClickCell(f.dbgActivity, stored, f.colTaxAuth);
+    QTest::keyClicks(View(f.dbgActivity), "X");
+    Settle();
+    EXPECT_EQ(f.dbgActivity->InplaceEditor(), nullptr) << "an existing authority's name opened an editor";
+    Click(f.bbnOk);
+  };
+  ledger::ShowTaxAuthorities();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Text("select count(*) from TAXAUTHRT where TAXAUTH starting with 'O'"), "1");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A person reconciles the sample's cheque account: a click in a line's Match box and the statement balance typed
+// and left bring the cash book into balance, which enables "&Update".
+TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
+  Exec(Company(), "insert into BANKTRANSFER (TRANSFERNO, TYPES, TRANSDATE, AMOUNT, TRANSREF, BANKCODE, UNIID, "
+                  "ISDEPOSIT) values (9100, 'Transfer', current_date - 1, 250, 'Tsfr in', 'CHEQUE', 9101, 'T')");
+  bool reconciled = false;
+  ReconcileFromTheChoice("CHEQUE");
+  Modals["TfrmBusCash"] = [&](ui::TForm& screen) {
+    reconciled = true;
+    auto& cash = dynamic_cast<ledger::TfrmBusCash&>(screen);
+    const int line = RowShowing(cash.dxDBGrid3, "PayRef", "Tsfr in");
+    ASSERT_GE(line, 0);
+    ClickCell(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("Match"));
+    EXPECT_DOUBLE_EQ(cash.edpayment->Value(), 250);
+    EXPECT_FALSE(cash.btnUpdate->Enabled());  // 250 matched against no change of balance
+    // The difference field says so by its frame, red until the cash book balances and then lime.
+    auto* difference = qobject_cast<QLineEdit*>(Widget(cash.edThisBalance));
+    ASSERT_NE(difference, nullptr);
+    EXPECT_NE(difference->styleSheet().indexOf("#ff0000"), -1) << difference->styleSheet().toStdString();
+    EXPECT_NE(cash.edThisBalance->Color(), ui::clRed);  // the figure itself stays readable on its usual ground
+    TypeInto(cash.EdNewBalance, "250");
+    Key(Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(cash.edThisBalance->Value(), 0);
+    EXPECT_TRUE(cash.btnUpdate->Enabled());
+    EXPECT_NE(difference->styleSheet().indexOf("#00ff00"), -1) << difference->styleSheet().toStdString();
+    EXPECT_EQ(cash.lblMatchedInfo->Caption().rfind("You are in balance", 0), 0u) << cash.lblMatchedInfo->Caption();
+    // The Pay Type cell's button asks for the line's details, which only deposits and merchant transfers have.
+    dialogs.ExpectAny("Details can only be shown for Deposits and Merchant Account Transfers.", ui::mrOk);
+    ClickCellButton(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("PayType"), "...");
+    Click(cash.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(reconciled);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A bank transfer typed into its dialog: both accounts, the amount and "Journal Entry", then "&OK", write the two
+// sides and the ledger row, and the dialog goes.
+TEST_F(LedgerQt, ABankTransferTypedIntoItsDialogIsPosted) {
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, GLACCOUNT) values ('SAVE', "
+                  "'Savings', 'B', 'T', '1000')");
+  ledger::ShowBankTransfer();
+  ledger::TfrmBankTrans* f = OpenScreen<ledger::TfrmBankTrans>();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->edtPayRef->Text(), "Account Transfer");
+  TypeInto(f->edtFromAcct, "CHEQUE");
+  TypeInto(f->edtToAcct, "SAVE");
+  TypeInto(f->dxCurrencyEdit1, "125.5");
+  Click(f->rbJE);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "The transfer was successfully posted.", ui::mrOk);
+  Click(f->BtnAdd);
+  EXPECT_EQ(Text("select list(trim(BANKCODE) || ':' || ISDEPOSIT || ':' || cast(AMOUNT as numeric(9,2)), ' ') from "
+                 "(select * from BANKTRANSFER where TYPES = 'Transfer' order by ISDEPOSIT)"),
+            "CHEQUE:F:125.50 SAVE:T:125.50");
+  EXPECT_EQ(Text("select trim(BANKCODE) || '<' || trim(BANKCODE_FROM) from LEDGERTRANS where TRANSTYPE = "
+                 "'BankTransfer'"),
+            "SAVE<CHEQUE");
+  EXPECT_EQ(OpenScreen<ledger::TfrmBankTrans>(), nullptr);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Typing a new tax name enables "&Save"; closing the window then asks, and No leaves the settings as they were.
+TEST_F(LedgerQt, ATaxNameTypedIntoTheTaxDefaultsAsksBeforeTheWindowCloses) {
+  const std::string before = Text("select coalesce(TAXNAME, '') from SETUP");
+  bool shown = false;
+  Modals["TfrmTaxDefaults"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& f = dynamic_cast<ledger::TfrmTaxDefaults&>(screen);
+    EXPECT_FALSE(f.btnSave->Enabled());
+    TypeInto(f.edtTaxName, "X");
+    EXPECT_TRUE(f.btnSave->Enabled());
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Tax Defaults settings have changed.", ui::mrNo);
+    Renderer().WindowOf(f)->close();
+    Settle();
+  };
+  ledger::ShowTaxDefaults();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Text("select coalesce(TAXNAME, '') from SETUP"), before);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A new tax code is typed along its row: Tab goes from the code to the description, and from the last column on
+// to the next control; the saved code is trimmed.
+TEST_F(LedgerQt, ANewTaxCodeIsTypedAlongItsRowWithTab) {
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  Click(codes->btnNew);
+  Settle();
+  ASSERT_EQ(codes->gridList->FocusedColumn(), codes->colTaxCode);
+  // Key by key into whatever has the focus, as a person types: the first key opens the cell's editor.
+  const auto typeKeys = [](const std::string& text) {
+    for (char c : text) Type(std::string(1, c));
+  };
+  typeKeys(" ZR ");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(codes->gridList->FocusedColumn(), codes->colDescript);
+  typeKeys("Zero rated");
+  Key(Qt::Key_Tab);
+  Click(codes->btnSave);
+  EXPECT_EQ(Text("select DESCRIPT from TAXACT where TAXACTC = 'ZR'"), "Zero rated");
+  // From the last column Tab leaves the grid; Shift+Tab from the first goes back out too.
+  const int zr = RowShowing(codes->gridList, "TaxCode", "ZR");
+  ClickCell(codes->gridList, zr, codes->colActive);
+  Key(Qt::Key_Tab);
+  EXPECT_FALSE(codes->gridList->Focused());
+  ClickCell(codes->gridList, zr, codes->colTaxCode);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_FALSE(codes->gridList->Focused());
+  codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// "&New" on the Authorities page puts the focus on the new line's Tax Authority cell, so the name is typed at
+// once; saved with the rate typed into its cell, the line counts in the code's rate on the list.
+TEST_F(LedgerQt, ANewAuthorityLineTakesTheTypingAtOnce) {
+  Exec(Company(), "insert into TAXAUTHRT (TAXAUTH, DESCRIPT, POD, UID) values ('CITY', 'City levy', 'F', 9301)");
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  ClickCell(codes->gridList, RowShowing(codes->gridList, "TaxCode", "GST"), codes->colDescript);
+  ClickTab(codes->pcMain, codes->tsAuth);
+  Click(codes->btnNew);
+  ASSERT_TRUE(codes->gridAuth->Focused());
+  ASSERT_EQ(codes->gridAuth->FocusedColumn(), codes->colAuthTaxAuth);
+  for (char c : std::string("CITY")) Type(std::string(1, c));  // key by key, as a person types
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);  // the name typed is an authority: no list drops down
+  ClickCell(codes->gridAuth, InsertViewRow(codes->gridAuth), codes->colAuthTaxRateR);
+  Type("2");
+  Key(Qt::Key_Return);
+  Click(codes->btnSave);
+  EXPECT_EQ(Text("select cast(TAXRATER as integer) from TAXDETAIL where TAXACTC = 'GST' and TAXAUTH = 'CITY'"), "2");
+  ClickTab(codes->pcMain, codes->tsList);
+  EXPECT_EQ(Shown(codes->gridList, RowShowing(codes->gridList, "TaxCode", "GST"), codes->colTaxRate).rfind("17", 0), 0u);
+  codes->Close();
+  Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// Each cell of a matrix row drops down its list, the tax groups or the tax codes (with a blank, since a row may
+// name no code); a row picked from the lists is stored with the code's rate.
+TEST_F(LedgerQt, TheTaxMatrixCellsPickTheirGroupsAndCodeFromLists) {
+  ledger::ShowTaxMatrix();
+  ledger::TfrmTaxMatrix* matrix = OpenScreen<ledger::TfrmTaxMatrix>();
+  ASSERT_NE(matrix, nullptr);
+  Click(matrix->BtnAdd);
+  const struct {
+    ui::TGridColumn* Column;
+    QStringList Items;
+    QString Chosen;
+  } cells[] = {{matrix->colCompGrp, {"STD", "ZERO"}, "STD"},
+               {matrix->colItemGrp, {"STD", "ZERO"}, "ZERO"},
+               {matrix->colActCode, {"", "EXEMPT", "GST"}, "GST"}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(c.Column->Name());
+    const int row = InsertViewRow(matrix->dxDBGrid1);
+    ASSERT_GE(row, 0);
+    ClickCell(matrix->dxDBGrid1, row, c.Column);
+    QTableView* view = View(matrix->dxDBGrid1);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(model->index(row, model->ColumnSection(c.Column))));
+    ASSERT_NE(box, nullptr) << "the cell opened no list";
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, c.Items);
+    box->setCurrentText(c.Chosen);
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+  }
+  Click(matrix->btnClose);
+  EXPECT_EQ(Text("select trim(COMPGRP) || '/' || trim(ITEMGRP) || '/' || trim(ACTCODE) || '/' || cast(TAXRATE as "
+                 "integer) from TAXTABLE"),
+            "STD/ZERO/GST/15");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// "Bank Charges" in the cash book opens the reconciliation journal; the amount typed and "Update" post it, and
+// the charge comes back into the cash book as an expense line already matched.
+TEST_F(LedgerQt, BankChargesTypedInTheCashBookArriveMatched) {
+  bool journal = false;
+  ReconcileFromTheChoice("CHEQUE");
+  Modals["TfrmBankReconJE"] = [&](ui::TForm& screen) {
+    journal = true;
+    auto& je = dynamic_cast<ledger::TfrmBankReconJE&>(screen);
+    EXPECT_EQ(je.Caption(), "Bank Charges");
+    EXPECT_EQ(je.edDescription->Text(), "Bank Charges (Bank Reconciliation)");
+    TypeInto(je.edAmount, "12.5");
+    Click(je.btnUpdate);
+  };
+  Modals["TfrmBusCash"] = [&](ui::TForm& screen) {
+    auto& cash = dynamic_cast<ledger::TfrmBusCash&>(screen);
+    ASSERT_TRUE(cash.btnFees->Visible());
+    EXPECT_EQ(cash.btnFees->Caption(), "Bank Charges");
+    Click(cash.btnFees);
+    const int line = RowShowing(cash.dxDBGrid3, "PayType", "Journal");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(Shown(cash.dxDBGrid3, line, cash.dxDBGrid3->ColumnByFieldName("Types")), "Expense");
+    EXPECT_DOUBLE_EQ(cash.edexpense->Value(), 12.5);  // matched, so counted
+    Click(cash.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(journal);
+  EXPECT_EQ(Text("select MATCH || ':' || ISDEPOSIT || ':' || cast(AMOUNT as numeric(9,2)) from BANKTRANSFER where "
+                 "TYPES = 'Journal' and BANKCODE = 'CHEQUE'"),
+            "T:F:12.50");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// "S&ales" under "Set as Default" first lists the customers whose own code becomes the default; after "&Yes" the
+// code is the default sales code and those customers carry none of their own.
+TEST_F(LedgerQt, MakingACodeTheSalesDefaultListsAndClearsTheCustomersThatNamedIt) {
+  Exec(Company(), "update CUST set TAXCODE = 'EXEMPT' where CUSTNAME = 'Harbour Marine Ltd'");
+  ledger::TfrmTaxCodes* codes = ledger::TfrmTaxCodes::ShowTaxCodes(false);
+  ASSERT_NE(codes, nullptr);
+  Settle();
+  bool asked = false;
+  Modals["TfrmTaxDefaultChange"] = [&](ui::TForm& screen) {
+    asked = true;
+    auto& change = dynamic_cast<ledger::TfrmTaxDefaultChange&>(screen);
+    EXPECT_EQ(change.Caption(), "Changing Default Sales Tax Code");
+    EXPECT_EQ(change.lblFromCode->Caption(), "GST");
+    EXPECT_EQ(change.lblToCode->Caption(), "EXEMPT");
+    Click(change.btnDetails);
+    EXPECT_EQ(change.btnDetails->Caption(), "Hide Details <<");
+    EXPECT_TRUE(change.gridDetails->Visible());
+    EXPECT_EQ(Shown(change.gridDetails, 0, change.gridDetails->ColumnByFieldName("RecordID")), "Harbour Marine Ltd");
+    Click(change.btnYes);
+  };
+  ClickCell(codes->gridList, RowShowing(codes->gridList, "TaxCode", "EXEMPT"), codes->colDescript);
+  Click(codes->btnDefaultSales);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Text("select DEFJTAC from SETUP"), "EXEMPT");
+  EXPECT_EQ(Text("select coalesce(TAXCODE, '(none)') from CUST where CUSTNAME = 'Harbour Marine Ltd'"), "(none)");
+  EXPECT_EQ(codes->lblDefaultSales->Caption(), "EXEMPT");
+  codes->Close();
   Settle();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }

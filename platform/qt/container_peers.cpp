@@ -664,6 +664,10 @@ bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
   // of the edit are not typed into one by one, where a digit that does not fit its section changes another.
   ui::TDateTimePicker& picker = Picker();
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  // Typed characters go nowhere in a picker of calendar dates; the sections are not typed into either.
+  if (picker.CalendarOnly && plain &&
+      ((!event->text().isEmpty() && event->text()[0].isPrint()) || event->key() == Qt::Key_Backspace))
+    return true;
   if (picker.TakesTypedDates() && !picker.ReadOnly() && plain && picker.EnabledChain()) {
     const QString text = event->text();
     const bool dateChar = text.size() == 1 && (text[0].isDigit() || text[0] == '/' || text[0] == '-' ||

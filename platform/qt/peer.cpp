@@ -231,6 +231,16 @@ void TPeer::ApplyAll() {
     p.setColor(QPalette::Base, ToQColor(c.Color()));
     widget_->setPalette(p);
     widget_->setAutoFillBackground(true);
+    ownGround_ = true;
+  } else if (ownGround_) {
+    // Back to a colour of the desktop's (a box no longer read-only, say): the desktop's ground again.
+    const QPalette desktop = QApplication::palette(widget_);
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Window, desktop.color(QPalette::Window));
+    p.setColor(QPalette::Base, desktop.color(QPalette::Base));
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(false);
+    ownGround_ = false;
   }
   const ui::TFont& f = c.Font();
   widget_->setFont(ToQFont(f));

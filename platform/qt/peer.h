@@ -98,6 +98,7 @@ class TPeer : public QObject {
   QPointer<QWidget> widget_;
   std::vector<QPointer<QWidget>> watched_;
   bool resending_ = false;
+  bool ownGround_ = false;  // the widget shows the control's own background colour
   QPoint lastMove_{-1, -1};  // where the model last heard the pointer, in the widget
 };
 

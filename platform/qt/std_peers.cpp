@@ -87,15 +87,17 @@ void TEditPeer::ApplyAll() {
   if (QLineEdit* line = Line()) {
     line->setReadOnly(Edit().ReadOnly());
     line->setAlignment(ToQAlign(Edit().Alignment));
-    ApplyBottomBorder(line, Edit().BottomBorderOnly);
+    ApplyBottomBorder(line, Edit().BottomBorderOnly, Edit().BorderColor());
   }
   ApplyText();
 }
 
-// A line along the bottom edge in place of the frame.
-void ApplyBottomBorder(QWidget* widget, bool bottomOnly) {
+// A line along the bottom edge in place of the frame, or a frame of the box's own colour.
+void ApplyBottomBorder(QWidget* widget, bool bottomOnly, ui::TColor borderColor) {
   static const QString kBottomLine = "border: none; border-bottom: 1px solid palette(dark);";
-  const QString sheet = bottomOnly ? kBottomLine : QString();
+  QString sheet = bottomOnly ? kBottomLine : QString();
+  if (borderColor != ui::clNone && !bottomOnly)
+    sheet = QString("border: 2px solid %1;").arg(ToQColor(borderColor).name());
   if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 

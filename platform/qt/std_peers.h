@@ -18,7 +18,7 @@
 namespace qtui {
 
 // Looks the edit peers share: a bottom line for a frame; a memo's misspelt words underlined.
-void ApplyBottomBorder(QWidget* widget, bool bottomOnly);
+void ApplyBottomBorder(QWidget* widget, bool bottomOnly, ui::TColor borderColor = ui::clNone);
 // A memo's positions: the model's lines end in CR LF, the widget's in one character.
 int MemoToWidgetPos(const std::string& modelText, int pos);
 int MemoToModelPos(const std::string& modelText, int widgetPos);

@@ -158,6 +158,8 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   coreui::MakeLabel(this, filters, "lblThrough", "Through", 206, 12, 50);
   edtDateThru = picker(filters, "edtDateThru", 258, 8);
   edtDateThru->SetDate(today);
+  // Every change reloads the list: the range is picked from the calendar, never typed.
+  for (ui::TDateTimePicker* d : {edtDateFrom, edtDateThru}) d->CalendarOnly = true;
   chkIncludeReversed = new ui::TCheckBox(this);
   chkIncludeReversed->SetName("chkIncludeReversed");
   chkIncludeReversed->SetParent(filters);

@@ -190,6 +190,8 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   column("Types", "Type", 60);
   column("PayDate", "Pay Date", 80);
   ui::TGridColumn* payType = column("PayType", "Pay Type", 90);
+  // The cell's button shows the details of a deposit or merchant transfer, as "Display Details" does.
+  payType->Kind = ui::TColumnKind::ckButton;
   payType->Buttons.push_back(ui::TEditButton{});
   payType->OnButtonClick = [this](ui::TGridColumn&, int) { DisplayDetails(); };
   payType->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
@@ -627,7 +629,7 @@ void TfrmBusCash::ShowOverview() {
   if (Mode != "NEW") return;
   const bool balanced = std::fabs(difference) <= 0.01 + 1e-9;
   btnUpdate->SetEnabled(balanced);
-  edThisBalance->SetColor(balanced ? ui::clLime : ui::clRed);
+  edThisBalance->SetBorderColor(balanced ? ui::clLime : ui::clRed);
   lblMatchedInfo->SetCaption(
       balanced ? "You are in balance with your new Statement Amount - To post this please click on the Update Button"
                : "You need to match more " + (difference >= 0 ? Words.Income : Words.Expense) +

@@ -12,7 +12,6 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/date_text.h"
-#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
@@ -378,7 +377,7 @@ void TfrmBalance::RunReport() {
     SetReportLabel(rptBalanceSheet, "ppLabelCompany", shell::TLoginUtils::GetCompany());
     SetReportLabel(rptBalanceSheet, "ppLabelRange", "As of " + base::ShortDateText(asOf));
     SetReportLabel(rptBalanceSheet, "ppLblTotLiabEquity", "TOTAL " + liabilities + " AND " + equity);
-    SetReportLabel(rptBalanceSheet, "ppTotLiabEquity", base::FormatFloat(coreui::layout::kMoneyFormat, closing));
+    SetReportLabel(rptBalanceSheet, "ppTotLiabEquity", HomeMoneyText(closing));
     ApplyHomeMoneyFormat(rptBalanceSheet, {"ppAmount", "ppGroupTotal", "ppClassTotal", "ppTypeTotal"});
     if (OnPrinting) OnPrinting(rptBalanceSheet);
     rptBalanceSheet.Print();
@@ -474,8 +473,8 @@ void TfrmGLProfitRpt::btnOkClick() {
   coreui::PrepareReport(rptProfitLoss, "");
   SetReportLabel(rptProfitLoss, "ppLabelCompany", shell::TLoginUtils::GetCompany());
   SetReportLabel(rptProfitLoss, "ppLabelRange", PeriodRangeText(first.Start, last.End));
-  SetReportLabel(rptProfitLoss, "ppVariableGrossProfit1", base::FormatFloat(coreui::layout::kMoneyFormat, GrossProfit));
-  SetReportLabel(rptProfitLoss, "ppTotLiabEquity", base::FormatFloat(coreui::layout::kMoneyFormat, NetIncome));
+  SetReportLabel(rptProfitLoss, "ppVariableGrossProfit1", HomeMoneyText(GrossProfit));
+  SetReportLabel(rptProfitLoss, "ppTotLiabEquity", HomeMoneyText(NetIncome));
   ApplyHomeMoneyFormat(rptProfitLoss, {"ppAmount", "ppGroupTotal", "ppClassTotal", "ppTypeTotal"});
   if (OnPrinting) OnPrinting(rptProfitLoss);
   rptProfitLoss.Print();

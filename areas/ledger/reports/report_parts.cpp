@@ -86,14 +86,13 @@ TPeriodRangeControls MakePeriodRangeControls(ui::TForm& form, bool withInclZero)
 }
 
 bool CheckChosenPeriod(ui::TComboBox* chooser, bool starting, TGLPeriod& period) {
-  const std::string word = starting ? "starting" : "ending";
   if (base::Trim(chooser->Text()).empty()) {
-    InformBox("Please enter the " + word + " Period.");
+    InformBox(starting ? "Please enter the starting Period." : "Please enter the ending Period.");
     return false;
   }
   period = ReadGLPeriod(chooser->Text());
   if (!period.Found) {
-    InformBox("The " + word + " Period is not valid.");
+    InformBox(starting ? "The starting Period is not valid." : "The ending Period is not valid.");
     return false;
   }
   return true;
@@ -103,11 +102,17 @@ std::string PeriodRangeText(base::TDateTime start, base::TDateTime end) {
   return "For the period " + base::ShortDateText(start) + " - " + base::ShortDateText(end);
 }
 
+namespace {
+std::string HomeSymbol() { return core::TFXUtils::GetCurSymbol(core::TFXUtils::GetDefaultCurrencyCode()); }
+}  // namespace
+
 void ApplyHomeMoneyFormat(rpt::TppReport& report, const std::vector<std::string>& components) {
-  const std::string symbol = core::TFXUtils::GetCurSymbol(core::TFXUtils::GetDefaultCurrencyCode());
+  const std::string symbol = HomeSymbol();
   for (const std::string& name : components)
     if (rpt::TppComponent* c = report.FindComponent(name)) core::SetCurrencyDisplayFormat(c, 2, true, symbol);
 }
+
+std::string HomeMoneyText(double amount) { return core::FormatAmount(2, true, HomeSymbol(), amount); }
 
 void SetReportLabel(rpt::TppReport& report, const std::string& name, const std::string& caption) {
   if (auto* l = dynamic_cast<rpt::TppLabel*>(report.FindComponent(name))) l->Caption = caption;

@@ -45,6 +45,8 @@ std::string PeriodRangeText(base::TDateTime start, base::TDateTime end);
 
 // Every amount component named in the list gets the home currency's money format with 2 decimals.
 void ApplyHomeMoneyFormat(rpt::TppReport& report, const std::vector<std::string>& components);
+// An amount worked out in code (a statement's gross profit or closing total) in that same format.
+std::string HomeMoneyText(double amount);
 
 // A label of the report, when the layout has it.
 void SetReportLabel(rpt::TppReport& report, const std::string& name, const std::string& caption);

@@ -196,6 +196,8 @@ void TfrmSalesTaxDVBase::AddViewColumns(coreui::TDVSQL& sql) {
       " end taxcodetype";
   const std::string authority = OrNotSpecified("T.taxauth") + " taxauth";
   const std::vector<std::string> invoice = {"I.jobno", "I.invunino", "I.invdate", "I.custname", "C.tradingname"};
+  const std::string totalSales = "Sum(D.extprice) TotalSales";
+  const std::string authorityTax = "Sum(coalesce(T.taxauthtax, 0)) TAXAUTHTAX";
   std::vector<std::string> columns;
   switch (View()) {
     case TView::Detail:
@@ -209,15 +211,14 @@ void TfrmSalesTaxDVBase::AddViewColumns(coreui::TDVSQL& sql) {
       break;
     case TView::Summary:
       columns = invoice;
-      columns.insert(columns.end(), {headerTax, taxCode, codeType, "sum(D.extprice) totalsales", "sum(D.tax) salestax"});
+      columns.insert(columns.end(), {headerTax, taxCode, codeType, totalSales, "Sum(D.tax) SalesTax"});
       break;
     case TView::AuthInv:
       columns = invoice;
-      columns.insert(columns.end(), {taxCode, authority, codeType, "sum(D.extprice) totalsales",
-                                     "sum(coalesce(T.taxauthtax, 0)) taxauthtax"});
+      columns.insert(columns.end(), {taxCode, authority, codeType, totalSales, authorityTax});
       break;
     case TView::AuthSum:
-      columns = {taxCode, authority, codeType, "sum(D.extprice) totalsales", "sum(coalesce(T.taxauthtax, 0)) taxauthtax"};
+      columns = {taxCode, authority, codeType, totalSales, authorityTax};
       break;
   }
   for (const std::string& c : columns) sql.AddColumn(c);

@@ -6,6 +6,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/dialogs.h"
@@ -220,6 +221,8 @@ TfrmTaxCodes::TfrmTaxCodes(ui::TComponent* owner) : TEmbeddable(owner) {
     if (button == ui::TMouseButton::mbLeft) gridListMouseDown(x, y);
   };
   gridList->OnEnter = [this](ui::TComponent*) { gridList->SetFocusedColumn(colTaxCode); };
+  // A new code is typed along its row; Tab leaves the grid only from the last column (Shift+Tab from the first).
+  gridList->TabMovesColumns = true;
   chkActive->OnClick = [this](ui::TComponent*) {
     if (!loading_) chkActiveClick();
   };
@@ -376,6 +379,8 @@ void TfrmTaxCodes::btnNewClick() {
     memList.FieldByName("TaxShip").SetAsString("F");
     memList.FieldByName("NonTax").SetAsString("F");
     memList.FieldByName("Active").SetAsString("T");
+    // The new row is typed at once: the grid takes the focus from the button, on the Tax Code cell.
+    coreui::SetFocusIfPossible(gridList);
     gridList->SetFocusedColumn(colTaxCode);
   } else if (Auth()) {
     const std::string code = CurrentCode();
@@ -385,6 +390,7 @@ void TfrmTaxCodes::btnNewClick() {
     memAuth.FieldByName("TaxOnTax").SetAsString("F");
     memAuth.FieldByName("TaxRateR").SetAsFloat(0);
     memAuth.FieldByName("TaxRate").SetAsFloat(0);
+    coreui::SetFocusIfPossible(gridAuth);
     gridAuth->SetFocusedColumn(colAuthTaxAuth);
   }
   UpdateStates();
@@ -426,6 +432,11 @@ void TfrmTaxCodes::gridListMouseDown(int x, int y) {
   const ui::TGridHitInfo hit = gridList->HitTest(x, y);
   if (hit.Kind != ui::TGridHitKind::htCell || hit.Column != colNonTax) return;
   if (memList.IsEmpty() && memList.State() != db::TDataSetState::dsInsert) return;
+  // The press comes before the grid moves to the row clicked: the box switched is that row's, not the current one's.
+  if (hit.Row != gridList->FocusedRow()) {
+    gridList->SetFocusedRow(hit.Row);
+    if (gridList->FocusedRow() != hit.Row) return;
+  }
   ToggleNonTaxable();
 }
 

@@ -3,6 +3,7 @@
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "platform/base/exception.h"
+#include "platform/base/strings.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/form_placement.h"
@@ -58,6 +59,14 @@ TfrmTaxMatrix::TfrmTaxMatrix(ui::TComponent* owner) : ui::TForm(owner) {
     c->SetWidth(160);
     return c;
   };
+  // Each cell drops its list down: the groups, and the codes with a blank first, since a row may name no code.
+  const auto dropDown = [](ui::TGridColumn* c, db::TQuery& list, const std::string& key, bool blankFirst) {
+    c->PickList.clear();
+    if (blankFirst) c->PickList.push_back("");
+    for (list.First(); !list.Eof(); list.Next()) c->PickList.push_back(base::Trim(list.FieldByName(key).AsString()));
+    list.First();
+    c->PickListOnly = true;
+  };
   colCompGrp = lookup("COMPGRP", "Customer/Supplier Tax Group", "colCompGrp", qryCompGrps, "GRPCODE");
   colItemGrp = lookup("ITEMGRP", "Item/Descriptor Tax Group", "colItemGrp", qryCompGrps, "GRPCODE");
   colActCode = lookup("ACTCODE", "Tax Code", "colActCode", qryTaxCodes, "TAXACTC");
@@ -80,6 +89,9 @@ TfrmTaxMatrix::TfrmTaxMatrix(ui::TComponent* owner) : ui::TForm(owner) {
   qryTaxTable.Open();
   qryCompGrps.Open();
   qryTaxCodes.Open();
+  dropDown(colCompGrp, qryCompGrps, "GRPCODE", false);
+  dropDown(colItemGrp, qryCompGrps, "GRPCODE", false);
+  dropDown(colActCode, qryTaxCodes, "TAXACTC", true);
   TaxMatrixInstance() = this;
 }
 

@@ -113,7 +113,7 @@ void TfrmExpRange::BuildReport() {
   Label(h, "ppLblPrintTime", "Time:", 130, 5, 22);
   Put<rpt::TppSystemVariable>(h, "ppPrintTime", 153, 5, 40).VarType = static_cast<int>(rpt::TppVarType::vtTime);
   Label(h, "ppLblPage", "Page:", 130, 10, 22);
-  Put<rpt::TppSystemVariable>(h, "ppPageNo", 153, 10, 40).VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  Put<rpt::TppSystemVariable>(h, "ppPageNo", 153, 10, 40).VarType = static_cast<int>(rpt::TppVarType::vtPageSet);
   Label(h, "ppIncomeGroup", "Customer Invoices", 40, 18, 60);
   Label(h, "ppExpenseGroup", "Supplier Invoices", 110, 18, 60);
   const int lefts[] = {40, 72, 110, 142};

@@ -142,6 +142,40 @@ TEST_F(GLReports, TheListingLeavesOutZeroRowsUnlessAskedAndTakesWholeDays) {
   EXPECT_TRUE(ledger_tests::HasText(texts, "Totals for"));
 }
 
+// Every report chosen by a period range refuses a missing or unknown first or last period with its one message
+// and goes no further: nothing else is asked or printed.
+TEST_F(GLReports, ThePeriodReportsNameTheMissingOrUnknownPeriod) {
+  struct TScreen {
+    ui::TForm* Form;
+    ui::TComboBox *From, *To;
+    std::function<void()> Ok;
+  };
+  auto* listing = ui::Create<TfrmGLRptSelect>(&ui::Application());
+  auto* trial = ui::Create<TfrmGLRptTrial>(&ui::Application());
+  auto* income = ui::Create<TfrmGLProfitRpt>(&ui::Application());
+  auto* absorbed = ui::Create<TfrmGLRptAbsorbedMfgCosts>(&ui::Application());
+  const std::vector<TScreen> screens = {
+      {listing, listing->edtPeriodFrom, listing->edtPeriodTo, [listing] { listing->btnOkClick(); }},
+      {trial, trial->edtPeriodFrom, trial->edtPeriodTo, [trial] { trial->btnOkClick(); }},
+      {income, income->edtPeriodFrom, income->edtPeriodTo, [income] { income->btnOkClick(); }},
+      {absorbed, absorbed->edtPeriodFrom, absorbed->edtPeriodTo, [absorbed] { absorbed->btnOkClick(); }}};
+  const struct {
+    const char *From, *To, *Message;
+  } cases[] = {{"", "200803", "Please enter the starting Period."},
+               {"209901", "200803", "The starting Period is not valid."},
+               {"200803", "", "Please enter the ending Period."},
+               {"200803", "209912", "The ending Period is not valid."}};
+  for (const TScreen& s : screens)
+    for (const auto& c : cases) {
+      s.From->SetText(c.From);
+      s.To->SetText(c.To);
+      const size_t before = dialogs_.Shown().size();
+      dialogs_.Expect(TMsgDlgType::mtInformation, c.Message, ui::mrOk);
+      s.Ok();
+      EXPECT_EQ(dialogs_.Shown().size(), before + 1) << s.Form->Caption() << ": " << c.Message;
+    }
+}
+
 // ---- trial balance
 
 TEST_F(GLReports, TheTrialBalanceStaysInOneYearAndCarriesLastYearsResultToRetainedEarnings) {
@@ -232,8 +266,45 @@ TEST_F(GLReports, TheIncomeStatementGivesGrossProfitAndNetIncome) {
   EXPECT_DOUBLE_EQ(f->GrossProfit, 400);
   EXPECT_DOUBLE_EQ(f->NetIncome, 100);
   const std::string text = testing_support::PdfText(pdf);
-  for (const char* expected : {"GROSS PROFIT", "$400.00", "NET INCOME", "$100.00", "1,000.00", "600.00", "300.00"})
+  for (const char* expected : {"GROSS PROFIT", "400.00", "NET INCOME", "100.00", "1,000.00", "600.00", "300.00"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
+// The totals worked out in code print in the home currency like the amounts summed by the report.
+TEST_F(GLReports, TheStatementsTotalsTakeTheHomeCurrencysSymbol) {
+  Exec("insert into CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) values ('ZAR', 'Y', 'R', 'T')");
+  Gl("4000", 0, 1000, EncodeDate(2008, 3, 5));
+  Gl("5000", 600, 0, EncodeDate(2008, 3, 5));
+  Gl("2000", 0, 250, EncodeDate(2008, 3, 5));
+  Gl("1000", 650, 0, EncodeDate(2008, 3, 5));
+  const auto printed = [this](ui::TForm* f, std::function<void(rpt::TppReport&)>& printing, auto run,
+                              const std::string& file) {
+    const std::string pdf = folder_.Path(file);
+    printing = [&pdf](rpt::TppReport& r) {
+      r.DeviceType = "PDFFile";
+      r.SetTextFileName(pdf);
+    };
+    run();
+    f->Free();
+    return testing_support::PdfText(pdf);
+  };
+  auto* profit = ui::Create<TfrmGLProfitRpt>(&ui::Application());
+  profit->edtPeriodFrom->SetText("200803");
+  profit->edtPeriodTo->SetText("200803");
+  auto* balance = ui::Create<TfrmBalance>(&ui::Application());
+  balance->EndofDate->SetDate(EncodeDate(2008, 3, 31));
+  const struct {
+    std::string Text;
+    std::vector<std::string> Totals;
+  } cases[] = {
+      {printed(profit, profit->OnPrinting, [profit] { profit->btnOkClick(); }, "profit.pdf"), {"R400.00"}},
+      // Liabilities 250 and the year's profit 400 in current earnings.
+      {printed(balance, balance->OnPrinting, [balance] { balance->RunReport(); }, "balance.pdf"), {"R650.00"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& total : c.Totals) EXPECT_NE(c.Text.find(total), std::string::npos) << total << "\n" << c.Text;
+    EXPECT_EQ(c.Text.find('$'), std::string::npos) << c.Text;
+  }
 }
 
 // ---- absorbed costs

@@ -316,8 +316,9 @@ TEST_F(TaxReports, TheTaxSummaryPrintsTheDaysAndTheirTotals) {
   f->btnOkClick();
   const std::vector<std::string> texts = ledger_tests::ReportTexts(f->ppReport1);
   for (const char* expected : {"Tax Summary", "Invoice Date", "Customer Invoices", "Supplier Invoices", "VAT",
-                               "Cumulative Total:", "$100.00", "$15.00", "10/03/2026"})
+                               "Cumulative Total:", "$100.00", "$15.00", "10/03/2026", "Page:", "1 of 1"})
     EXPECT_TRUE(ledger_tests::HasText(texts, expected)) << expected;
+  EXPECT_FALSE(ledger_tests::HasText(texts, "Page 1 of 1"));  // the "Page:" label says it once
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ void TDateTimePicker::UserSetDateTime(base::TDateTime v) {
 bool TDateTimePicker::UserTypeDate(const std::string& text) {
   bool taken = false;
   Application().RunUserAction(this, [&] {
-    if (!EnabledChain() || readOnly_) return;
+    if (!EnabledChain() || readOnly_ || CalendarOnly) return;
     FocusForUser();
     const std::string typed = base::Trim(text);
     if (typed.empty() && AllowNull) {

@@ -117,6 +117,8 @@ class TDateTimePicker : public TWinControl {
   bool Checked() const { return checked_; }
   void SetChecked(bool v);
   base::TDateTime MinDate{0.0}, MaxDate{0.0};  // 0: no limit
+  // Dates are picked from the calendar only: keys type no date (the arrows still step it).
+  bool CalendarOnly = false;
   // A read-only picker shows its date and refuses the user's changes.
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);
@@ -129,7 +131,7 @@ class TDateTimePicker : public TWinControl {
   // picker's date, its time kept; text that is no date (2/30/2026) is refused with a message and changes nothing.
   // False when refused.
   bool UserTypeDate(const std::string& text);
-  bool TakesTypedDates() const { return Kind == TDateTimeKind::dtkDate && Format.empty(); }
+  bool TakesTypedDates() const { return Kind == TDateTimeKind::dtkDate && Format.empty() && !CalendarOnly; }
   void UserCheck(bool checked);
   // Opens the calendar as a click on the drop-down arrow would (the renderer's; nothing without one). The renderer
   // takes the request once; a Popup change without one is the control's pop-up menu.

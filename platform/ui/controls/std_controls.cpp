@@ -129,6 +129,12 @@ void TCustomEdit::SetReadOnly(bool v) {
   Changed(TProp::ReadOnly);
 }
 
+void TCustomEdit::SetBorderColor(TColor color) {
+  if (color == borderColor_) return;
+  borderColor_ = color;
+  Changed(TProp::Other);
+}
+
 void TCustomEdit::SetPasswordChar(char32_t c) {
   if (c == passwordChar_) return;
   passwordChar_ = c;

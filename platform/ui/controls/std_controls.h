@@ -52,6 +52,9 @@ class TCustomEdit : public TWinControl {
   // Drawn looks: a single line along the bottom edge in place of the sunken frame, and buttons (of a button
   // or date editor) shown only while the editor has the focus.
   bool BottomBorderOnly = false, HideButtonsWhileInactive = false;
+  // A frame of its own colour around the box, a signal beside the text (clNone: the desktop's frame).
+  TColor BorderColor() const { return borderColor_; }
+  void SetBorderColor(TColor color);
 
   // Caret and selection in characters.
   int SelStart() const { return selStart_; }
@@ -91,6 +94,7 @@ class TCustomEdit : public TWinControl {
  private:
   int maxLength_ = 0;
   bool readOnly_ = false;
+  TColor borderColor_ = clNone;
   char32_t passwordChar_ = 0;
   TEditCharCase charCase_ = TEditCharCase::ecNormal;
   bool canUndo_ = false;
