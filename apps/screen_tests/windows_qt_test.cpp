@@ -33,6 +33,7 @@
 #include "areas/admin/queries/cmd_runner.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/analysis/operations/inventory_list_dv.h"
+#include "areas/analysis/operations/inventory_trxns_dv.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
@@ -516,6 +517,39 @@ TEST_F(WindowsQt, AnExportChosenInTheTreeIsPreviewedAndWrittenToTheFile) {
   std::filesystem::remove(file);
 }
 
+// The export tree by the arrow keys: a group row is stepped over, up onto the last export of the group above it and
+// down onto its own first export, and the highlighted row is the export the screen holds.
+TEST_F(WindowsQt, TheArrowKeysStepOverTheExportTreesGroupRows) {
+  ui::TOwned<admin::TfrmExport> form(ui::Create<admin::TfrmExport>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto* tree = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(form->tvExportList));
+  ASSERT_NE(tree, nullptr);
+  const QList<QTreeWidgetItem*> suppliers = tree->findItems("Suppliers", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(suppliers.size(), 2) << "the group and its first export";
+  QTreeWidgetItem* entry = suppliers[0]->parent() ? suppliers[0] : suppliers[1];
+  tree->scrollToItem(entry);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+  qtui::TQtApplication::Flush();
+  ASSERT_NE(form->CurrentNode(), nullptr);
+  ASSERT_EQ(form->CurrentNode()->Text(), "Suppliers");
+  const struct {
+    Qt::Key key;
+    const char* current;
+  } steps[] = {{Qt::Key_Up, "Delivery Addresses"}, {Qt::Key_Down, "Suppliers"}, {Qt::Key_Down, "Supplier Contacts"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.current);
+    QTest::keyClick(tree, step.key);
+    qtui::TQtApplication::Flush();
+    ASSERT_NE(form->CurrentNode(), nullptr);
+    EXPECT_EQ(form->CurrentNode()->Text(), step.current);
+    EXPECT_NE(form->CurrentNode()->Parent(), nullptr) << "a group row stayed current";
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), step.current);
+    EXPECT_NE(tree->currentItem()->parent(), nullptr) << "a group row stayed highlighted";
+  }
+}
+
 // "Set Filter" of the ID change history: a search value typed in small letters shows and is taken in capitals,
 // "Co&ntains" clicked, and Enter in the edit confirms as "&OK" does.
 TEST_F(WindowsQt, AFilterValueTypedAndConfirmedByEnterIsTakenInCapitals) {
@@ -593,6 +627,18 @@ TEST_F(WindowsQt, ACommandFileTypedIntoItsBoxRunsEveryStatementOnRun) {
   std::filesystem::remove(file);
 }
 
+// Ticks an entry of a shown check list by a click on its check box.
+void TickByItsBox(ui::TCheckListBox* box, const char* entry) {
+  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(box));
+  ASSERT_TRUE(list && list->isVisible()) << "the list did not show";
+  const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << entry;
+  const QRect row = list->visualItemRect(found[0]);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(box->Checked(box->Items().IndexOf(entry))) << "the click ticked nothing";
+}
+
 // A data view's criteria as a person sets them: "Some" categories, one entry ticked in the list by its check
 // box, "&View"; the grid screen lists the items of that category only.
 TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
@@ -608,14 +654,7 @@ TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
   qtui::TQtApplication::Flush();
   QTest::mouseClick(Renderer().WidgetOf(form->Cat.rbSome), Qt::LeftButton);
   qtui::TQtApplication::Flush();
-  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(form->Cat.chkList));
-  ASSERT_TRUE(list && list->isVisible()) << "the Some list did not show";
-  const QList<QListWidgetItem*> nuts = list->findItems("NUTS", Qt::MatchExactly);
-  ASSERT_EQ(nuts.size(), 1);
-  const QRect row = list->visualItemRect(nuts[0]);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
-  qtui::TQtApplication::Flush();
-  ASSERT_TRUE(form->Cat.chkList->Checked(form->Cat.chkList->Items().IndexOf("NUTS"))) << "the click ticked nothing";
+  ASSERT_NO_FATAL_FAILURE(TickByItsBox(form->Cat.chkList, "NUTS"));
   std::vector<std::string> listed;
   QTimer::singleShot(0, [&] {
     qtui::TQtApplication::Flush();
@@ -630,6 +669,41 @@ TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
   QTest::mouseClick(Renderer().WidgetOf(form->Buttons.btnView), Qt::LeftButton);
   qtui::TQtApplication::Flush();
   EXPECT_EQ(listed, (std::vector<std::string>{"N1"}));
+}
+
+// Leaving a group of the transactions view by a click into the next one offers, in the next group's list, only
+// what moved in the choices above it: "One" date (a day without movements), then a click into the locations.
+TEST_F(WindowsQt, ALocationListFollowsTheDatesLeftByAClickIntoTheLocations) {
+  for (const char* location : {"QL1", "QL2"})
+    Company().Execute("INSERT INTO LOCATIONS (LOCID, DESCRIPT) VALUES (?, ?)",
+                      {std::string(location), std::string(location)});
+  Company().Execute("INSERT INTO ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, MORP, ITEMSTATUS, UOM) VALUES "
+                    "('QG', 'QG', 'Gear', 'P', 'Active', 'EA')");
+  // Yesterday lies in the proposed range whatever its From date; four hundred days back lies in none.
+  Company().ExecuteImmediate("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES "
+                             "(900001, 'QG', 'QL1', 'POREC', current_date - 1, 1, 1)");
+  Company().ExecuteImmediate("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES "
+                             "(900002, 'QG', 'QL2', 'POREC', current_date - 400, 1, 1)");
+  ui::TOwned<analysis::TfrmInventoryTrxnsDV> form(ui::Create<analysis::TfrmInventoryTrxnsDV>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto offered = [&] { return form->Loc.chkList->Items().IndexOf("QL1") >= 0; };
+  QTest::mouseClick(Renderer().WidgetOf(form->Loc.rbSome), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(form->Loc.rbSome->Checked());
+  ASSERT_TRUE(offered()) << "the range's movement at QL1 is not offered";
+  // Ticked, so that the locations pass their check when the dates are left.
+  ASSERT_NO_FATAL_FAILURE(TickByItsBox(form->Loc.chkList, "QL1"));
+  QTest::mouseClick(Renderer().WidgetOf(form->Date.rbOne), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(form->Date.rbOne->Checked());
+  QTest::mouseClick(Renderer().WidgetOf(form->Loc.rbInclude), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(offered()) << "the From day alone has no movement at QL1";
+  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(form->Loc.chkList));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->findItems("QL1", Qt::MatchExactly).isEmpty()) << "the list shows what the model no longer holds";
+  form->Close();
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {
