@@ -22,6 +22,7 @@
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/admin/import/import_item_categories.h"
+#include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
@@ -495,6 +496,50 @@ TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline)
       EXPECT_EQ(image.pixelColor(edge), grey) << panel->Name() << " at " << edge.x() << "," << edge.y();
   }
   EXPECT_GE(panels, 2);
+}
+
+// Purchasing's "PO Invoices" view: the invoice look-up opens on its number edit and, a moment after the typing
+// into its supplier edit stops, lists the invoices of the suppliers whose name holds the letters typed.
+TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops) {
+  Company().Execute("INSERT INTO SUPPINV (UNO, INVNO, SUPPNAME, INVDATE, AMOUNT) VALUES "
+                    "(910001, 'QA-1', 'Acme Bearings', CURRENT_DATE, 10)");
+  Company().Execute("INSERT INTO SUPPINV (UNO, INVNO, SUPPNAME, INVDATE, AMOUNT) VALUES "
+                    "(910002, 'QS-1', 'Steelworks Supply', CURRENT_DATE, 20)");
+  ui::TOwned<analysis::TfrmPOInvoicesDV> form(ui::Create<analysis::TfrmPOInvoicesDV>(nullptr));
+  form->Show();
+  Activate(*form);
+  Click(form->POInvoice.rbOne);
+  ClickEditButton(form->POInvoice.edt);
+  auto* lookup = form->POInvoiceLookup;
+  ASSERT_TRUE(lookup->InHost()) << "the look-up did not drop down";
+  auto listed = [&] {
+    std::vector<std::string> numbers;
+    db::TDataSet* rows = lookup->grdList->DataSet();
+    if (!rows || !rows->Active()) return numbers;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+      const std::string number = base::Trim(rows->FieldByName("INVNO").AsString());
+      if (number.rfind("Q", 0) == 0) numbers.push_back(number);
+    }
+    return numbers;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"QA-1", "QS-1"}));
+  QWidget* number = Widget(lookup->edtPOInvoiceNum);
+  ASSERT_NE(number, nullptr);
+  EXPECT_TRUE(QApplication::focusWidget() == number || number->isAncestorOf(QApplication::focusWidget()))
+      << "the number edit does not have the focus";
+  auto* supplier = Widget(lookup->edtSuppName);
+  ASSERT_NE(supplier, nullptr);
+  QWidget* line = supplier->findChild<QLineEdit*>() ? supplier->findChild<QLineEdit*>() : supplier;
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClicks(line, "steel");
+  Settle();
+  EXPECT_EQ(lookup->edtSuppName->Text(), "steel");
+  QTest::qWait(450);
+  Settle();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"QS-1"}));
+  EXPECT_TRUE(lookup->InHost()) << "the search closed the look-up";
+  Key(Qt::Key_Escape);
+  form->Close();
 }
 
 // An import's "Map Fields" page: the file's columns, named by their headings, are chosen in the "Your Data"
