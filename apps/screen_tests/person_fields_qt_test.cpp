@@ -22,6 +22,7 @@
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/admin/import/import_item_categories.h"
+#include "areas/admin/rename/rename_screens.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
@@ -539,6 +540,38 @@ TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops)
   EXPECT_EQ(listed(), (std::vector<std::string>{"QS-1"}));
   EXPECT_TRUE(lookup->InHost()) << "the search closed the look-up";
   Key(Qt::Key_Escape);
+  form->Close();
+}
+
+// Utilities > ID Changes > customer: the old name typed into its look-up edit, the new one typed with a quote, the
+// trading-name box ticked and "Change" clicked; the customer carries the new name with a backquote, and its change
+// is the newest row of the history shown.
+TEST_F(PersonFieldsQt, ACustomerNameChangedByItsScreenIsRenamedAndShownInTheHistory) {
+  ui::TOwned<admin::TfrmRenameCustomer> form(admin::TfrmRenameGUI::Create<admin::TfrmRenameCustomer>());
+  form->Show();
+  Activate(*form);
+  TypeInto(form->edtOldId, "Northfield Foods");
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(form->edtOldId->Text(), "Northfield Foods");
+  TypeInto(form->edtNewId, "Northfield's Foods");
+  Click(form->chkTradingName);
+  ASSERT_TRUE(form->chkTradingName->Checked());
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Customer Name change is complete.", ui::mrOk);
+    Click(form->btnChange);
+  }
+  EXPECT_EQ(Text("select count(*) from CUST where CUSTNAME = 'Northfield Foods'"), "0");
+  EXPECT_EQ(Text("select TRADINGNAME from CUST where CUSTNAME = 'Northfield`s Foods'"), "Northfield`s Foods");
+  EXPECT_EQ(form->edtOldId->Text(), "");
+  EXPECT_EQ(form->edtNewId->Text(), "");
+  QTableView* view = View(form->grdHistory);
+  ASSERT_NE(view, nullptr);
+  ASSERT_GE(view->model()->rowCount(), 1);
+  std::vector<std::string> first;
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    first.push_back(view->model()->index(0, c).data().toString().toStdString());
+  EXPECT_NE(std::find(first.begin(), first.end(), "Northfield`s Foods"), first.end()) << "the history's first row";
   form->Close();
 }
 
