@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -441,6 +442,47 @@ TEST_F(WindowsQt, EveryParameterValueTypedIntoThePromptReachesTheQuery) {
 
 // The SQL builder's "&Query List": a double click on a saved query in the pick list takes it, and its text
 // replaces the memo's.
+// The SQL builder through the widgets: a table clicked in "Tables" and added into the empty memo, then a field
+// clicked and added, then a click at the memo's end and an operator: each piece lands where the last one left the
+// place to insert, whatever the focus did to the memo's caret in between.
+TEST_F(WindowsQt, PiecesAddedByTheBuildersButtonsLandWhereTheLastOneLeftThePlace) {
+  ui::TOwned<admin::TfrmExportQueryBuilder> builder(ui::Create<admin::TfrmExportQueryBuilder>(nullptr));
+  builder->Show();
+  qtui::TQtApplication::Flush();
+  auto pick = [&](ui::TListBox* box, const char* entry) {
+    auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(box));
+    ASSERT_NE(list, nullptr);
+    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry;
+    list->scrollToItem(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    qtui::TQtApplication::Flush();
+    ASSERT_EQ(box->ItemIndex(), box->Items().IndexOf(entry)) << entry << " was not selected";
+  };
+  auto click = [&](ui::TControl* button) {
+    QTest::mouseClick(Renderer().WidgetOf(button), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  };
+  auto* memo = qobject_cast<QPlainTextEdit*>(Renderer().WidgetOf(builder->memSQL));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_NO_FATAL_FAILURE(pick(builder->ListTables, "ITEM"));
+  click(builder->btnAddTable);
+  EXPECT_EQ(builder->memSQL->Text(), "Select  from ITEM");
+  EXPECT_EQ(memo->textCursor().position(), 7) << "the caret stands between the two blanks";
+  ASSERT_NO_FATAL_FAILURE(pick(builder->ListFields, "ITEMCODE"));
+  click(builder->btnAddField);
+  EXPECT_EQ(builder->memSQL->Text(), "Select ITEMCODE from ITEM");
+  EXPECT_EQ(memo->toPlainText().toStdString(), "Select ITEMCODE from ITEM");
+  QTextCursor end(memo->document());
+  end.movePosition(QTextCursor::End);
+  QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(end).center() + QPoint(2, 0));
+  qtui::TQtApplication::Flush();
+  ASSERT_NO_FATAL_FAILURE(pick(builder->ListFields, "DESCRIPT"));
+  click(builder->btnAddField);
+  EXPECT_EQ(builder->memSQL->Text(), "Select ITEMCODE from ITEMDESCRIPT");
+  builder->Close();
+}
+
 TEST_F(WindowsQt, ASavedQueryDoubleClickedInTheQueryListReplacesTheSql) {
   for (const char* name : {"Items", "Suppliers"})
     Company().Execute("INSERT INTO QUERIES (QUERYNAME, QUERYTEXT) VALUES (?, ?)",
