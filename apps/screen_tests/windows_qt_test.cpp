@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/admin/cleanup/clean_file_action.h"
 #include "areas/admin/export/export_screen.h"
 #include "areas/admin/queries/cmd_runner.h"
 #include "areas/admin/queries/export_query_builder.h"
@@ -557,6 +558,44 @@ TEST_F(WindowsQt, AnExportChosenInTheTreeIsPreviewedAndWrittenToTheFile) {
   EXPECT_NE(written.str().find("BOLTS"), std::string::npos) << written.str();
   os::SetDocumentOpener({});
   std::filesystem::remove(file);
+}
+
+// "Select File for Move" of the attachment clean-up through the widgets: a double click on the location edit and
+// Enter in it each open the file picker, whose file goes into the edit; "Move" then refuses a file that is gone
+// and keeps the window.
+TEST_F(WindowsQt, TheFileMovesPickerOpensByDoubleClickAndByEnterAndMoveRefusesAMissingFile) {
+  const std::string gone =
+      (std::filesystem::temp_directory_path() / ("moved-" + std::to_string(getpid()) + ".pdf")).string();
+  ui::TOwned<admin::TfrmCleanFileAction> form(
+      ui::Create<admin::TfrmCleanFileAction>(&ui::Application(), "/old/place/drawing.pdf", false));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  QWidget* edit = Renderer().WidgetOf(form->edtLocation);
+  ASSERT_NE(edit, nullptr);
+  QWidget* line = qobject_cast<QLineEdit*>(edit) ? edit : edit->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({gone + ".1"});
+    QTest::mouseDClick(line, Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_EQ(form->edtLocation->Text(), gone + ".1");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({gone});
+    QTest::keyClick(line, Qt::Key_Return);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_EQ(form->edtLocation->Text(), gone);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "File does not exist", ui::mrOk);
+    QTest::mouseClick(Renderer().WidgetOf(form->btnMove), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->AcceptedPath, "");
 }
 
 // The export tree by the arrow keys: a group row is stepped over, up onto the last export of the group above it and
