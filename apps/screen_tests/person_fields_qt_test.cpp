@@ -24,6 +24,7 @@
 #include "areas/admin/import/import_item_categories.h"
 #include "areas/admin/rename/rename_screens.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
+#include "areas/analysis/operations/po_reports.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
@@ -540,6 +541,34 @@ TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops)
   EXPECT_EQ(listed(), (std::vector<std::string>{"QS-1"}));
   EXPECT_TRUE(lookup->InHost()) << "the search closed the look-up";
   Key(Qt::Key_Escape);
+  form->Close();
+}
+
+// Purchasing's "PO Listing": a From supplier picked from its list alone brings the To supplier along, and a To
+// supplier picked before the From one is put back to it; a To picked after it stays.
+TEST_F(PersonFieldsQt, TheListingsToSupplierFollowsAFromSupplierPickedAfterIt) {
+  ui::TOwned<analysis::TfrmPOList> form(ui::Create<analysis::TfrmPOList>(nullptr));
+  form->Show();
+  Activate(*form);
+  ASSERT_NO_FATAL_FAILURE(Pick(form->fromSupplier, "Acme Bearings"));
+  EXPECT_EQ(form->ToSupplier->Text(), "Acme Bearings");
+  ASSERT_NO_FATAL_FAILURE(Pick(form->ToSupplier, "Steelworks Supply"));
+  EXPECT_EQ(form->ToSupplier->Text(), "Steelworks Supply");
+  ASSERT_NO_FATAL_FAILURE(Pick(form->fromSupplier, "Steelworks Supply"));
+  // The To box's list, Up to the supplier before the From one and Return.
+  auto* to = qobject_cast<QComboBox*>(Widget(form->ToSupplier));
+  ASSERT_NE(to, nullptr);
+  QTest::mouseClick(to, Qt::LeftButton, Qt::NoModifier, QPoint(to->width() - 4, to->height() / 2));
+  QAbstractItemView* list = to->view();
+  ASSERT_TRUE(list && list->isVisible());
+  const int acme = to->findText("Acme Bearings");
+  ASSERT_GE(acme, 0);
+  for (int i = 0; i <= to->count() && list->currentIndex().row() > acme; ++i) QTest::keyClick(list, Qt::Key_Up);
+  ASSERT_EQ(list->currentIndex().row(), acme);
+  QTest::keyClick(list, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(form->ToSupplier->Text(), "Steelworks Supply") << "a To before the From is put back to it";
+  EXPECT_EQ(to->currentText().toStdString(), "Steelworks Supply") << "the box shows what the screen holds";
   form->Close();
 }
 
