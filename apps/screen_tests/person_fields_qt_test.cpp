@@ -501,7 +501,8 @@ TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline)
 }
 
 // Purchasing's "PO Invoices" view: the invoice look-up opens on its number edit and, a moment after the typing
-// into its supplier edit stops, lists the invoices of the suppliers whose name holds the letters typed.
+// into its supplier edit stops, lists the invoices of the suppliers whose name holds the letters typed; Enter in the
+// edit takes the invoice listed.
 TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops) {
   Company().Execute("INSERT INTO SUPPINV (UNO, INVNO, SUPPNAME, INVDATE, AMOUNT) VALUES "
                     "(910001, 'QA-1', 'Acme Bearings', CURRENT_DATE, 10)");
@@ -540,7 +541,11 @@ TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops)
   Settle();
   EXPECT_EQ(listed(), (std::vector<std::string>{"QS-1"}));
   EXPECT_TRUE(lookup->InHost()) << "the search closed the look-up";
-  Key(Qt::Key_Escape);
+  // Enter in the edit takes the row the list stands on.
+  QTest::keyClick(line, Qt::Key_Return);
+  Settle();
+  EXPECT_FALSE(lookup->InHost());
+  EXPECT_EQ(form->POInvoice.edt->Text(), "QS-1");
   form->Close();
 }
 
