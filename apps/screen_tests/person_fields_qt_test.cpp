@@ -23,6 +23,7 @@
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/admin/import/import_item_categories.h"
 #include "areas/admin/rename/rename_screens.h"
+#include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/operations/po_reports.h"
 #include "areas/bom/usage/bom_comp_swap.h"
@@ -547,6 +548,36 @@ TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops)
   EXPECT_FALSE(lookup->InHost());
   EXPECT_EQ(form->POInvoice.edt->Text(), "QS-1");
   form->Close();
+}
+
+// Inventory > Data Views > "Item Sources" opens beside the main window, which stays usable; chosen again while it
+// is minimised, the one window comes back to the front rather than a second one.
+TEST_F(PersonFieldsQt, TheItemSourcesViewOpensOnceModelessAndComesBackWhenChosenAgain) {
+  auto count = [] {
+    int windows = 0;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      windows += dynamic_cast<analysis::TfrmItemSourcesDV*>(ui::Application().Forms(i)) != nullptr;
+    return windows;
+  };
+  ui::TForm& main = ShowMainWindow();
+  ChooseMenu(main, {"&Inventory", "Data Views", "Item Sources"});
+  auto* view = OpenForm<analysis::TfrmItemSourcesDV>();
+  ASSERT_NE(view, nullptr) << "the menu command opened no view";
+  EXPECT_TRUE(view->Visible());
+  EXPECT_FALSE(view->IsModal());
+  view->SetWindowState(ui::TWindowState::wsMinimized);
+  Settle();
+  // The pointer leaves the menu's place, so that the submenu opens again under it.
+  QTest::mouseMove(Renderer().WindowOf(main), QPoint(4, 4));
+  ChooseMenu(main, {"&Inventory", "Data Views", "Item Sources"});
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(OpenForm<analysis::TfrmItemSourcesDV>(), view);
+  EXPECT_EQ(view->WindowState(), ui::TWindowState::wsNormal);
+  QWidget* window = Renderer().WindowOf(*view);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isMinimized());
+  view->Close();
+  Settle();
 }
 
 // Purchasing's "PO Listing": a From supplier picked from its list alone brings the To supplier along, and a To
