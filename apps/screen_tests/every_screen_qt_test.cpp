@@ -4,16 +4,26 @@
 // can choose, no box stands without a caption beside it, no column is titled with its raw
 // field name or shows T/F, no window lies over the main window's menu bar or tool bar or is wider or taller than
 // its work area, and none is titled by the program's name. The screens come from the registry the areas install
-// into, so a new screen is checked as soon as it is registered.
+// into, so a new screen is checked as soon as it is registered. Beside them, the report program's BOM import is
+// mapped through the drop-down of its field grid.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/rpt_program.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/screen_tests/screen_fixture.h"
@@ -26,6 +36,7 @@
 #include "areas/shell/setup/sys_default.h"
 #include "core/data/tests/company_rows.h"
 #include "core/ui/lookups/form_linker.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
@@ -231,6 +242,53 @@ TEST_F(EveryScreenQt, EveryWindowOfTheReportProgramDrawsItsCaptionsWhole) {
   EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << Lines(Cuts);
   EXPECT_TRUE(Uncaptioned.empty()) << Uncaptioned.size() << " without a caption:" << Lines(Uncaptioned);
   EXPECT_TRUE(Failures.empty()) << Lines(Failures);
+}
+
+// The report program's BOM import: a column of the file picked in a field's "Your Data" drop-down through Qt is the
+// field's mapping, which the import reads, and not only the text the cell shows.
+TEST_F(EveryScreenQt, AColumnPickedInTheBomImportsYourDataIsTheFieldsMapping) {
+  core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, DEFAULT_PROCESS) "
+                                      "values (1, 'A', 'DEFAULT')");
+  core_test::ExecCommitted(Company(), "update SETUP set DEFAULTWKC = 'WC1'");
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("bomimp-" + std::to_string(getpid()) + ".csv")).string();
+  std::ofstream(file, std::ios::binary) << "Note,Parent,Child\r\nx,P1,C1\r\n";
+  brulrpt::RunArgs() = {"", Dbs().CompanyPath(), "BOMIMP", ""};
+  ui::TComponent owner(nullptr);
+  auto* window = ui::Create<brulrpt::TfrmMainBOMIMP>(&owner, "BOMIMP");
+  ASSERT_TRUE(window->Start());
+  window->Show();
+  qtui::TQtApplication::Flush();
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Successfully test-opened", ui::mrOk);
+    ASSERT_TRUE(window->OpenImportFile(file));
+  }
+  qtui::TQtApplication::Flush();
+  const int row = window->FieldRow("PITEMCODE");
+  ASSERT_GE(row, 0);
+  auto* peer = dynamic_cast<qtui::TGridPeer*>(qtui::TQtApplication::Instance()->Renderer().PeerOf(window->grdFields));
+  ASSERT_NE(peer, nullptr);
+  QTableView* view = peer->View();
+  auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+  ASSERT_NE(model, nullptr);
+  const QModelIndex cell = model->index(row, model->ColumnSection(window->colYourData));
+  view->scrollTo(cell);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+  QTest::keyClick(view, Qt::Key_F2);
+  qtui::TQtApplication::Flush();
+  auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+  ASSERT_NE(box, nullptr) << "no drop-down opened in the cell";
+  const int wanted = box->findText("2 - Parent");
+  ASSERT_GT(wanted, 0);
+  while (box->currentIndex() < wanted) QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_Return);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(window->Fields()[static_cast<size_t>(row)].YourData, "2 - Parent");
+  window->Close();
+  qtui::TQtApplication::Flush();
+  brulrpt::RunArgs() = {};
+  std::filesystem::remove(file);
 }
 
 }  // namespace

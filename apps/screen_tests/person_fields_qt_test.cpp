@@ -23,6 +23,10 @@
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/admin/import/import_item_categories.h"
 #include "areas/analysis/sales/sale_ranked_forms.h"
+#include "areas/admin/rename/rename_screens.h"
+#include "areas/analysis/operations/item_sources_dv.h"
+#include "areas/analysis/operations/po_invoices_dv.h"
+#include "areas/analysis/operations/po_reports.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
@@ -523,6 +527,145 @@ TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline)
       EXPECT_EQ(image.pixelColor(edge), grey) << panel->Name() << " at " << edge.x() << "," << edge.y();
   }
   EXPECT_GE(panels, 2);
+}
+
+// Purchasing's "PO Invoices" view: the invoice look-up opens on its number edit and, a moment after the typing
+// into its supplier edit stops, lists the invoices of the suppliers whose name holds the letters typed; Enter in the
+// edit takes the invoice listed.
+TEST_F(PersonFieldsQt, TheInvoiceLookupListsTheSuppliersTypedOnceTheTypingStops) {
+  Company().Execute("INSERT INTO SUPPINV (UNO, INVNO, SUPPNAME, INVDATE, AMOUNT) VALUES "
+                    "(910001, 'QA-1', 'Acme Bearings', CURRENT_DATE, 10)");
+  Company().Execute("INSERT INTO SUPPINV (UNO, INVNO, SUPPNAME, INVDATE, AMOUNT) VALUES "
+                    "(910002, 'QS-1', 'Steelworks Supply', CURRENT_DATE, 20)");
+  ui::TOwned<analysis::TfrmPOInvoicesDV> form(ui::Create<analysis::TfrmPOInvoicesDV>(nullptr));
+  form->Show();
+  Activate(*form);
+  Click(form->POInvoice.rbOne);
+  ClickEditButton(form->POInvoice.edt);
+  auto* lookup = form->POInvoiceLookup;
+  ASSERT_TRUE(lookup->InHost()) << "the look-up did not drop down";
+  auto listed = [&] {
+    std::vector<std::string> numbers;
+    db::TDataSet* rows = lookup->grdList->DataSet();
+    if (!rows || !rows->Active()) return numbers;
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+      const std::string number = base::Trim(rows->FieldByName("INVNO").AsString());
+      if (number.rfind("Q", 0) == 0) numbers.push_back(number);
+    }
+    return numbers;
+  };
+  EXPECT_EQ(listed(), (std::vector<std::string>{"QA-1", "QS-1"}));
+  QWidget* number = Widget(lookup->edtPOInvoiceNum);
+  ASSERT_NE(number, nullptr);
+  EXPECT_TRUE(QApplication::focusWidget() == number || number->isAncestorOf(QApplication::focusWidget()))
+      << "the number edit does not have the focus";
+  auto* supplier = Widget(lookup->edtSuppName);
+  ASSERT_NE(supplier, nullptr);
+  QWidget* line = supplier->findChild<QLineEdit*>() ? supplier->findChild<QLineEdit*>() : supplier;
+  QTest::mouseClick(line, Qt::LeftButton);
+  QTest::keyClicks(line, "steel");
+  Settle();
+  EXPECT_EQ(lookup->edtSuppName->Text(), "steel");
+  QTest::qWait(450);
+  Settle();
+  EXPECT_EQ(listed(), (std::vector<std::string>{"QS-1"}));
+  EXPECT_TRUE(lookup->InHost()) << "the search closed the look-up";
+  // Enter in the edit takes the row the list stands on.
+  QTest::keyClick(line, Qt::Key_Return);
+  Settle();
+  EXPECT_FALSE(lookup->InHost());
+  EXPECT_EQ(form->POInvoice.edt->Text(), "QS-1");
+  form->Close();
+}
+
+// Inventory > Data Views > "Item Sources" opens beside the main window, which stays usable; chosen again while it
+// is minimised, the one window comes back to the front rather than a second one.
+TEST_F(PersonFieldsQt, TheItemSourcesViewOpensOnceModelessAndComesBackWhenChosenAgain) {
+  auto count = [] {
+    int windows = 0;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      windows += dynamic_cast<analysis::TfrmItemSourcesDV*>(ui::Application().Forms(i)) != nullptr;
+    return windows;
+  };
+  ui::TForm& main = ShowMainWindow();
+  ChooseMenu(main, {"&Inventory", "Data Views", "Item Sources"});
+  auto* view = OpenForm<analysis::TfrmItemSourcesDV>();
+  ASSERT_NE(view, nullptr) << "the menu command opened no view";
+  EXPECT_TRUE(view->Visible());
+  EXPECT_FALSE(view->IsModal());
+  view->SetWindowState(ui::TWindowState::wsMinimized);
+  Settle();
+  // The pointer leaves the menu's place, so that the submenu opens again under it.
+  QTest::mouseMove(Renderer().WindowOf(main), QPoint(4, 4));
+  ChooseMenu(main, {"&Inventory", "Data Views", "Item Sources"});
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(OpenForm<analysis::TfrmItemSourcesDV>(), view);
+  EXPECT_EQ(view->WindowState(), ui::TWindowState::wsNormal);
+  QWidget* window = Renderer().WindowOf(*view);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isMinimized());
+  view->Close();
+  Settle();
+}
+
+// Purchasing's "PO Listing": a From supplier picked from its list alone brings the To supplier along, and a To
+// supplier picked before the From one is put back to it; a To picked after it stays.
+TEST_F(PersonFieldsQt, TheListingsToSupplierFollowsAFromSupplierPickedAfterIt) {
+  ui::TOwned<analysis::TfrmPOList> form(ui::Create<analysis::TfrmPOList>(nullptr));
+  form->Show();
+  Activate(*form);
+  ASSERT_NO_FATAL_FAILURE(Pick(form->fromSupplier, "Acme Bearings"));
+  EXPECT_EQ(form->ToSupplier->Text(), "Acme Bearings");
+  ASSERT_NO_FATAL_FAILURE(Pick(form->ToSupplier, "Steelworks Supply"));
+  EXPECT_EQ(form->ToSupplier->Text(), "Steelworks Supply");
+  ASSERT_NO_FATAL_FAILURE(Pick(form->fromSupplier, "Steelworks Supply"));
+  // The To box's list, Up to the supplier before the From one and Return.
+  auto* to = qobject_cast<QComboBox*>(Widget(form->ToSupplier));
+  ASSERT_NE(to, nullptr);
+  QTest::mouseClick(to, Qt::LeftButton, Qt::NoModifier, QPoint(to->width() - 4, to->height() / 2));
+  QAbstractItemView* list = to->view();
+  ASSERT_TRUE(list && list->isVisible());
+  const int acme = to->findText("Acme Bearings");
+  ASSERT_GE(acme, 0);
+  for (int i = 0; i <= to->count() && list->currentIndex().row() > acme; ++i) QTest::keyClick(list, Qt::Key_Up);
+  ASSERT_EQ(list->currentIndex().row(), acme);
+  QTest::keyClick(list, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(form->ToSupplier->Text(), "Steelworks Supply") << "a To before the From is put back to it";
+  EXPECT_EQ(to->currentText().toStdString(), "Steelworks Supply") << "the box shows what the screen holds";
+  form->Close();
+}
+
+// Utilities > ID Changes > customer: the old name typed into its look-up edit, the new one typed with a quote, the
+// trading-name box ticked and "Change" clicked; the customer carries the new name with a backquote, and its change
+// is the newest row of the history shown.
+TEST_F(PersonFieldsQt, ACustomerNameChangedByItsScreenIsRenamedAndShownInTheHistory) {
+  ui::TOwned<admin::TfrmRenameCustomer> form(admin::TfrmRenameGUI::Create<admin::TfrmRenameCustomer>());
+  form->Show();
+  Activate(*form);
+  TypeInto(form->edtOldId, "Northfield Foods");
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(form->edtOldId->Text(), "Northfield Foods");
+  TypeInto(form->edtNewId, "Northfield's Foods");
+  Click(form->chkTradingName);
+  ASSERT_TRUE(form->chkTradingName->Checked());
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Customer Name change is complete.", ui::mrOk);
+    Click(form->btnChange);
+  }
+  EXPECT_EQ(Text("select count(*) from CUST where CUSTNAME = 'Northfield Foods'"), "0");
+  EXPECT_EQ(Text("select TRADINGNAME from CUST where CUSTNAME = 'Northfield`s Foods'"), "Northfield`s Foods");
+  EXPECT_EQ(form->edtOldId->Text(), "");
+  EXPECT_EQ(form->edtNewId->Text(), "");
+  QTableView* view = View(form->grdHistory);
+  ASSERT_NE(view, nullptr);
+  ASSERT_GE(view->model()->rowCount(), 1);
+  std::vector<std::string> first;
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    first.push_back(view->model()->index(0, c).data().toString().toStdString());
+  EXPECT_NE(std::find(first.begin(), first.end(), "Northfield`s Foods"), first.end()) << "the history's first row";
+  form->Close();
 }
 
 // An import's "Map Fields" page: the file's columns, named by their headings, are chosen in the "Your Data"

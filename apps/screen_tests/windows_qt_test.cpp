@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -29,10 +30,12 @@
 #include <vector>
 
 #include "apps/screen_tests/screen_fixture.h"
+#include "areas/admin/cleanup/clean_file_action.h"
 #include "areas/admin/export/export_screen.h"
 #include "areas/admin/queries/cmd_runner.h"
 #include "areas/admin/queries/export_query_builder.h"
 #include "areas/analysis/operations/inventory_list_dv.h"
+#include "areas/analysis/operations/inventory_trxns_dv.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/ledger/currency/fx_lists.h"
 #include "areas/receivables/ar_pick_dialogs.h"
@@ -440,6 +443,47 @@ TEST_F(WindowsQt, EveryParameterValueTypedIntoThePromptReachesTheQuery) {
 
 // The SQL builder's "&Query List": a double click on a saved query in the pick list takes it, and its text
 // replaces the memo's.
+// The SQL builder through the widgets: a table clicked in "Tables" and added into the empty memo, then a field
+// clicked and added, then a click at the memo's end and an operator: each piece lands where the last one left the
+// place to insert, whatever the focus did to the memo's caret in between.
+TEST_F(WindowsQt, PiecesAddedByTheBuildersButtonsLandWhereTheLastOneLeftThePlace) {
+  ui::TOwned<admin::TfrmExportQueryBuilder> builder(ui::Create<admin::TfrmExportQueryBuilder>(nullptr));
+  builder->Show();
+  qtui::TQtApplication::Flush();
+  auto pick = [&](ui::TListBox* box, const char* entry) {
+    auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(box));
+    ASSERT_NE(list, nullptr);
+    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry;
+    list->scrollToItem(found[0]);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found[0]).center());
+    qtui::TQtApplication::Flush();
+    ASSERT_EQ(box->ItemIndex(), box->Items().IndexOf(entry)) << entry << " was not selected";
+  };
+  auto click = [&](ui::TControl* button) {
+    QTest::mouseClick(Renderer().WidgetOf(button), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  };
+  auto* memo = qobject_cast<QPlainTextEdit*>(Renderer().WidgetOf(builder->memSQL));
+  ASSERT_NE(memo, nullptr);
+  ASSERT_NO_FATAL_FAILURE(pick(builder->ListTables, "ITEM"));
+  click(builder->btnAddTable);
+  EXPECT_EQ(builder->memSQL->Text(), "Select  from ITEM");
+  EXPECT_EQ(memo->textCursor().position(), 7) << "the caret stands between the two blanks";
+  ASSERT_NO_FATAL_FAILURE(pick(builder->ListFields, "ITEMCODE"));
+  click(builder->btnAddField);
+  EXPECT_EQ(builder->memSQL->Text(), "Select ITEMCODE from ITEM");
+  EXPECT_EQ(memo->toPlainText().toStdString(), "Select ITEMCODE from ITEM");
+  QTextCursor end(memo->document());
+  end.movePosition(QTextCursor::End);
+  QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, memo->cursorRect(end).center() + QPoint(2, 0));
+  qtui::TQtApplication::Flush();
+  ASSERT_NO_FATAL_FAILURE(pick(builder->ListFields, "DESCRIPT"));
+  click(builder->btnAddField);
+  EXPECT_EQ(builder->memSQL->Text(), "Select ITEMCODE from ITEMDESCRIPT");
+  builder->Close();
+}
+
 TEST_F(WindowsQt, ASavedQueryDoubleClickedInTheQueryListReplacesTheSql) {
   for (const char* name : {"Items", "Suppliers"})
     Company().Execute("INSERT INTO QUERIES (QUERYNAME, QUERYTEXT) VALUES (?, ?)",
@@ -514,6 +558,77 @@ TEST_F(WindowsQt, AnExportChosenInTheTreeIsPreviewedAndWrittenToTheFile) {
   EXPECT_NE(written.str().find("BOLTS"), std::string::npos) << written.str();
   os::SetDocumentOpener({});
   std::filesystem::remove(file);
+}
+
+// "Select File for Move" of the attachment clean-up through the widgets: a double click on the location edit and
+// Enter in it each open the file picker, whose file goes into the edit; "Move" then refuses a file that is gone
+// and keeps the window.
+TEST_F(WindowsQt, TheFileMovesPickerOpensByDoubleClickAndByEnterAndMoveRefusesAMissingFile) {
+  const std::string gone =
+      (std::filesystem::temp_directory_path() / ("moved-" + std::to_string(getpid()) + ".pdf")).string();
+  ui::TOwned<admin::TfrmCleanFileAction> form(
+      ui::Create<admin::TfrmCleanFileAction>(&ui::Application(), "/old/place/drawing.pdf", false));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  QWidget* edit = Renderer().WidgetOf(form->edtLocation);
+  ASSERT_NE(edit, nullptr);
+  QWidget* line = qobject_cast<QLineEdit*>(edit) ? edit : edit->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({gone + ".1"});
+    QTest::mouseDClick(line, Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_EQ(form->edtLocation->Text(), gone + ".1");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({gone});
+    QTest::keyClick(line, Qt::Key_Return);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_EQ(form->edtLocation->Text(), gone);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "File does not exist", ui::mrOk);
+    QTest::mouseClick(Renderer().WidgetOf(form->btnMove), Qt::LeftButton);
+    qtui::TQtApplication::Flush();
+  }
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->AcceptedPath, "");
+}
+
+// The export tree by the arrow keys: a group row is stepped over, up onto the last export of the group above it and
+// down onto its own first export, and the highlighted row is the export the screen holds.
+TEST_F(WindowsQt, TheArrowKeysStepOverTheExportTreesGroupRows) {
+  ui::TOwned<admin::TfrmExport> form(ui::Create<admin::TfrmExport>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto* tree = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(form->tvExportList));
+  ASSERT_NE(tree, nullptr);
+  const QList<QTreeWidgetItem*> suppliers = tree->findItems("Suppliers", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(suppliers.size(), 2) << "the group and its first export";
+  QTreeWidgetItem* entry = suppliers[0]->parent() ? suppliers[0] : suppliers[1];
+  tree->scrollToItem(entry);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+  qtui::TQtApplication::Flush();
+  ASSERT_NE(form->CurrentNode(), nullptr);
+  ASSERT_EQ(form->CurrentNode()->Text(), "Suppliers");
+  const struct {
+    Qt::Key key;
+    const char* current;
+  } steps[] = {{Qt::Key_Up, "Delivery Addresses"}, {Qt::Key_Down, "Suppliers"}, {Qt::Key_Down, "Supplier Contacts"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.current);
+    QTest::keyClick(tree, step.key);
+    qtui::TQtApplication::Flush();
+    ASSERT_NE(form->CurrentNode(), nullptr);
+    EXPECT_EQ(form->CurrentNode()->Text(), step.current);
+    EXPECT_NE(form->CurrentNode()->Parent(), nullptr) << "a group row stayed current";
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0).toStdString(), step.current);
+    EXPECT_NE(tree->currentItem()->parent(), nullptr) << "a group row stayed highlighted";
+  }
 }
 
 // "Set Filter" of the ID change history: a search value typed in small letters shows and is taken in capitals,
@@ -593,6 +708,18 @@ TEST_F(WindowsQt, ACommandFileTypedIntoItsBoxRunsEveryStatementOnRun) {
   std::filesystem::remove(file);
 }
 
+// Ticks an entry of a shown check list by a click on its check box.
+void TickByItsBox(ui::TCheckListBox* box, const char* entry) {
+  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(box));
+  ASSERT_TRUE(list && list->isVisible()) << "the list did not show";
+  const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << entry;
+  const QRect row = list->visualItemRect(found[0]);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(box->Checked(box->Items().IndexOf(entry))) << "the click ticked nothing";
+}
+
 // A data view's criteria as a person sets them: "Some" categories, one entry ticked in the list by its check
 // box, "&View"; the grid screen lists the items of that category only.
 TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
@@ -608,14 +735,7 @@ TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
   qtui::TQtApplication::Flush();
   QTest::mouseClick(Renderer().WidgetOf(form->Cat.rbSome), Qt::LeftButton);
   qtui::TQtApplication::Flush();
-  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(form->Cat.chkList));
-  ASSERT_TRUE(list && list->isVisible()) << "the Some list did not show";
-  const QList<QListWidgetItem*> nuts = list->findItems("NUTS", Qt::MatchExactly);
-  ASSERT_EQ(nuts.size(), 1);
-  const QRect row = list->visualItemRect(nuts[0]);
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + row.height() / 2 + 2, row.center().y()));
-  qtui::TQtApplication::Flush();
-  ASSERT_TRUE(form->Cat.chkList->Checked(form->Cat.chkList->Items().IndexOf("NUTS"))) << "the click ticked nothing";
+  ASSERT_NO_FATAL_FAILURE(TickByItsBox(form->Cat.chkList, "NUTS"));
   std::vector<std::string> listed;
   QTimer::singleShot(0, [&] {
     qtui::TQtApplication::Flush();
@@ -630,6 +750,41 @@ TEST_F(WindowsQt, TheCategoryTickedUnderSomeIsTheOnlyOneTheDataViewLists) {
   QTest::mouseClick(Renderer().WidgetOf(form->Buttons.btnView), Qt::LeftButton);
   qtui::TQtApplication::Flush();
   EXPECT_EQ(listed, (std::vector<std::string>{"N1"}));
+}
+
+// Leaving a group of the transactions view by a click into the next one offers, in the next group's list, only
+// what moved in the choices above it: "One" date (a day without movements), then a click into the locations.
+TEST_F(WindowsQt, ALocationListFollowsTheDatesLeftByAClickIntoTheLocations) {
+  for (const char* location : {"QL1", "QL2"})
+    Company().Execute("INSERT INTO LOCATIONS (LOCID, DESCRIPT) VALUES (?, ?)",
+                      {std::string(location), std::string(location)});
+  Company().Execute("INSERT INTO ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, MORP, ITEMSTATUS, UOM) VALUES "
+                    "('QG', 'QG', 'Gear', 'P', 'Active', 'EA')");
+  // Yesterday lies in the proposed range whatever its From date; four hundred days back lies in none.
+  Company().ExecuteImmediate("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES "
+                             "(900001, 'QG', 'QL1', 'POREC', current_date - 1, 1, 1)");
+  Company().ExecuteImmediate("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES "
+                             "(900002, 'QG', 'QL2', 'POREC', current_date - 400, 1, 1)");
+  ui::TOwned<analysis::TfrmInventoryTrxnsDV> form(ui::Create<analysis::TfrmInventoryTrxnsDV>(nullptr));
+  form->Show();
+  qtui::TQtApplication::Flush();
+  auto offered = [&] { return form->Loc.chkList->Items().IndexOf("QL1") >= 0; };
+  QTest::mouseClick(Renderer().WidgetOf(form->Loc.rbSome), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(form->Loc.rbSome->Checked());
+  ASSERT_TRUE(offered()) << "the range's movement at QL1 is not offered";
+  // Ticked, so that the locations pass their check when the dates are left.
+  ASSERT_NO_FATAL_FAILURE(TickByItsBox(form->Loc.chkList, "QL1"));
+  QTest::mouseClick(Renderer().WidgetOf(form->Date.rbOne), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ASSERT_TRUE(form->Date.rbOne->Checked());
+  QTest::mouseClick(Renderer().WidgetOf(form->Loc.rbInclude), Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(offered()) << "the From day alone has no movement at QL1";
+  auto* list = qobject_cast<QListWidget*>(Renderer().WidgetOf(form->Loc.chkList));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->findItems("QL1", Qt::MatchExactly).isEmpty()) << "the list shows what the model no longer holds";
+  form->Close();
 }
 
 TEST_F(WindowsQt, AFigureTypedIntoAOneValueDialogIsWhatItGives) {

@@ -909,15 +909,22 @@ int TGridPeer::PressRow(const QModelIndex& index) {
 
 void TGridPeer::EditorDone(const QString& text) {
   std::string value = FromQ(text);
+  auto commit = [this, value] {
+    ui::TDBGrid& g = Grid();
+    const ui::TGridColumn* c = g.FocusedColumn();
+    // The drop-down is this cell's editor: its pick reaches the column's change handler as typing does.
+    if (c && !c->PickList.empty()) User([&] { g.UserPickInCell(value); });
+    else User([&] { g.UserEditCell(value); });
+  };
   if (Mirroring()) {
     // The editor lost its focus to a change the model made: what the person typed still counts, once the
     // model is done.
-    QTimer::singleShot(0, this, [this, value] {
-      if (Widget()) User([&] { Grid().UserEditCell(value); });
+    QTimer::singleShot(0, this, [this, commit] {
+      if (Widget()) commit();
     });
     return;
   }
-  User([&] { Grid().UserEditCell(value); });
+  commit();
 }
 
 bool TGridPeer::HandleKey(QKeyEvent* event) {

@@ -181,6 +181,8 @@ QWidget* TMemoPeer::CreateWidget(QWidget* parent) {
   };
   QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, this, follow);
   QObject::connect(text, &QPlainTextEdit::selectionChanged, this, follow);
+  // Clicks land on the viewport, not on the edit: the memo's click and mouse events come from there.
+  WatchInput(text->viewport());
   return text;
 }
 

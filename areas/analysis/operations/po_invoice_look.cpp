@@ -149,6 +149,11 @@ void TFrmPopDrpPOInvoiceLook::InitForm() {
 
 void TFrmPopDrpPOInvoiceLook::DoShow() {
   TFrmPopDrpSQLLookup::DoShow();
+  FocusDroppedDown();
+}
+
+// The search edit is hidden: what is typed at once goes into the invoice number.
+void TFrmPopDrpPOInvoiceLook::FocusDroppedDown() {
   if (edtPOInvoiceNum->CanFocus()) edtPOInvoiceNum->SetFocus();
 }
 

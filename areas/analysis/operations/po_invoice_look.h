@@ -59,6 +59,7 @@ class TFrmPopDrpPOInvoiceLook : public coreui::TFrmPopDrpSQLLookup {
 
  protected:
   void DoShow() override;
+  void FocusDroppedDown() override;
 
  private:
   bool settingControls_ = false;

@@ -360,9 +360,19 @@ void TVyxUtils::SetButtonEditEnabled(ui::TControl* editor, bool enabled) { SetCo
 
 void TVyxUtils::SetEnterClicksButton(ui::TButtonEdit* editor) {
   if (!editor) return;
-  editor->OnKeyPress = [editor](ui::TComponent*, char32_t& key) {
-    if (key != 13) return;
+  const auto click = [editor] {
     if (editor->OnButtonClick && editor->ButtonCount() > 0) editor->OnButtonClick(editor, 0);
+  };
+  // Taken as it goes down, before the form's default button would take it.
+  editor->WantReturn = true;
+  editor->OnKeyDown = [click](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (key != ui::vk::Return || (shift & (ui::ssCtrl | ui::ssAlt))) return;
+    click();
+    key = 0;
+  };
+  editor->OnKeyPress = [click](ui::TComponent*, char32_t& key) {
+    if (key != 13) return;
+    click();
     key = 0;
   };
 }

@@ -365,7 +365,7 @@ int TFrmPopDrpSQLLookup::DropDownSearchAt(const ui::TRect& anchor, const std::st
   binding_->OnClose = std::move(onClose);
   const int count = SearchContains(text);
   DropDown(anchor);
-  if (grdList->CanFocus()) grdList->SetFocus();
+  FocusDroppedDown();
   return count;
 }
 
@@ -388,7 +388,7 @@ void TFrmPopDrpSQLLookup::DropDownForText(const std::string& text, const ui::TRe
   if (RunSearch() > 0 && !text.empty())
     qryList.Locate(KeyFieldName(), text, AdjustLocateOptions(db::loPartialKey));
   DropDown(anchor);
-  if (grdList->CanFocus()) grdList->SetFocus();
+  FocusDroppedDown();
 }
 
 void TFrmPopDrpSQLLookup::SetUpDatabase() { SetDatabaseName("JOBDATA2"); }

@@ -67,6 +67,10 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   virtual bool CanTypeAhead() { return true; }
   virtual void SetUpDatabase();
   virtual int DropDownSearchAt(const ui::TRect& anchor, const std::string& text, TPopDrpCloseEvent onClose);
+  // Where the focus goes once the list has dropped down: the list, unless the look-up searches by edits of its own.
+  virtual void FocusDroppedDown() {
+    if (grdList->CanFocus()) grdList->SetFocus();
+  }
 
   int DropDownSearch(const ui::TControl& control, const std::string& text, TPopDrpCloseEvent onClose);
   int SearchContains(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
@@ -220,6 +221,36 @@ TEST_F(QtCellEditorTest, F2OpensTheGridsEditorOverTheCellAndItsChangesReachTheCo
   EXPECT_EQ(form_->qryCust.FieldByName("NAME").AsString(), "Bolts");
   EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Bolts");
   EXPECT_EQ(QApplication::focusWidget(), view) << "the focus goes back to the grid";
+}
+
+// A value picked from a cell's drop-down is heard by the column, as a typed one is, before it is written: screens
+// map the pick to their own state there.
+TEST_F(QtCellEditorTest, APickFromTheCellsDropDownReachesTheColumnAndTheField) {
+  testing_support::CreateSampleCustomers(Company());
+  form_.reset(ui::Create<testing_support::TfrmSampleCustomer>(nullptr, log_));
+  form_->Show();
+  form_->pcMain->SetActivePage(form_->tsList);
+  TQtApplication::Flush();
+  ui::TDBGrid* grid = form_->grdCust;
+  ui::TGridColumn* name = grid->ColumnByFieldName("NAME");
+  name->Kind = ui::TColumnKind::ckPickList;
+  name->PickList = {"Bolt", "Nuts", "Washers"};
+  name->PropertiesChanged();
+  std::vector<std::string> heard;
+  name->OnEditorChange = [&](ui::TGridColumn&, ui::TCustomEdit& e) { heard.push_back(e.Text()); };
+  QTableView* view = ViewOf(grid);
+  ASSERT_TRUE(view);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellRect(view, 1, 1).center());
+  QTest::keyClick(view, Qt::Key_F2);
+  TQtApplication::Flush();
+  auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+  ASSERT_NE(box, nullptr) << "no drop-down opened in the cell";
+  while (box->currentText() != "Washers" && box->currentIndex() < box->count() - 1) QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_Return);
+  TQtApplication::Flush();
+  EXPECT_EQ(heard, (std::vector<std::string>{"Washers"}));
+  EXPECT_EQ(form_->qryCust.FieldByName("NAME").AsString(), "Washers");
+  EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Washers");
 }
 
 // A form that draws on its canvas, a tool bar with pictures and a grid column of pictures.

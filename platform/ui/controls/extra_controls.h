@@ -200,6 +200,10 @@ class TButtonEdit : public TCustomEdit {
   void ButtonsChanged() { Changed(TProp::Buttons); }
   std::function<void(TComponent* sender, int buttonIndex)> OnButtonClick;
   void UserClickButton(int index);
+  bool WantReturn = false;  // Enter is the edit's own, not the form's default button's
+  bool WantsKey(int key, TShiftState shift) const override {
+    return (WantReturn && key == vk::Return) || TCustomEdit::WantsKey(key, shift);
+  }
 
  protected:
   void KeyDown(int& key, TShiftState shift) override;

@@ -1738,6 +1738,16 @@ void TDBGrid::UserTypeInCell(const std::string& text) {
   });
 }
 
+// A pick changes the cell's editor as typing does, so the column hears it before the value is written.
+void TDBGrid::UserPickInCell(const std::string& text) {
+  Application().RunUserAction(this, [&] {
+    if (!InplaceEditor() && !ShowEditor()) return;
+    editor_->SetText(text);
+    CloseEditor(true);
+    PostEditedRow(false);
+  });
+}
+
 void TDBGrid::UserToggleCheck() {
   Application().RunUserAction(this, [&] {
     TGridColumn* column = FocusedColumn();

@@ -2,14 +2,13 @@
 // under the program's folder counts as the shared folder; a temporary folder stands for a local disk.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "areas/admin/cleanup/clean_file_action.h"
 #include "areas/admin/cleanup/clean_file_attachments.h"
@@ -231,6 +230,29 @@ TEST_F(CleanAttachmentsTest, TheEditsButtonADoubleClickOrEnterOpenThePicker) {
       EXPECT_EQ(shown.Kind, testing_support::TDialogKind::OpenFile);
     }
   }
+}
+
+// The location edit's button, a double click on it and Enter in it each open the picker and put its file in the
+// edit; Enter is the edit's, not the "Move" button's, so nothing is refused or accepted by it.
+TEST_F(CleanAttachmentsTest, TheButtonADoubleClickAndEnterEachOpenTheFilePicker) {
+  const std::pair<const char*, std::function<void(ui::TButtonEdit&)>> ways[] = {
+      {"button", [](ui::TButtonEdit& e) { e.UserClickButton(0); }},
+      {"double click", [](ui::TButtonEdit& e) { e.UserDblClick(); }},
+      {"Enter", [](ui::TButtonEdit& e) { e.UserKey(ui::vk::Return, 0); }}};
+  onAction = [&](TfrmCleanFileAction& action) {
+    action.SetActiveControl(action.edtLocation);
+    for (const auto& [way, open] : ways) {
+      SCOPED_TRACE(way);
+      const std::string file = share + way + ".pdf";
+      dialogs.ExpectOpenFile({file});
+      open(*action.edtLocation);
+      EXPECT_EQ(action.edtLocation->Text(), file);
+      EXPECT_EQ(action.ModalResult(), ui::mrNone);
+    }
+    EXPECT_EQ(dialogs.Shown().size(), 3u) << "only the three pickers showed";
+    action.btnCancel->Click();
+  };
+  EXPECT_EQ(TfrmCleanFileAction::Execute(local + "x.pdf", false), "");
 }
 
 TEST_F(CleanAttachmentsTest, BatchFixLinkSkipsFilesMissingInTheNewFolder) {

@@ -41,6 +41,7 @@ TEST_F(POInvoiceLookTest, OpensOnEveryInvoiceOnceByNumber) {
   EXPECT_EQ(Column(*lookup, "INVNO"), (Names{"INV-1", "INV-2", "X-3"}));
   EXPECT_EQ(Column(*lookup, "TRADINGNAME"), (Names{"Road Runner Supplies", "Bolts", "Road Runner Supplies"}));
   EXPECT_EQ(lookup->Criteria().RecordCount, 3);
+  EXPECT_TRUE(lookup->edtPOInvoiceNum->Focused()) << "what is typed at once must go into the invoice number";
 }
 
 TEST_F(POInvoiceLookTest, KeystrokesInQuickSuccessionRunOneSearchForTheWholeText) {
