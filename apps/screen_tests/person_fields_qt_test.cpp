@@ -309,6 +309,31 @@ TEST_F(PersonFieldsQt, TheCustomersDetailPageKeepsItsNotesOrderingAndFinancialFi
             "harbour.example|FTT|Deliveries before noon|B7|TX-4411|Quay Bank|12-3456-7");
 }
 
+// Sales > Customers on the sample customer, whose e-mail and purchase-order flags were never set: their boxes
+// show clear, not half-set, and one click ticks Email Documents.
+TEST_F(PersonFieldsQt, FlagsNeverSetShowClearOnTheCustomersDetailPage) {
+  ASSERT_EQ(Text("select coalesce(ISMAIL, 'null') || coalesce(PONEEDED, 'null') from CUST where CUSTNAME = 'Harbour "
+                 "Marine Ltd'"),
+            "nullnull");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Customers"});
+  auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+  ASSERT_NE(form, nullptr);
+  ClickTab(form->tnCatalog, form->tsDetail);
+  ASSERT_EQ(form->qryCust->FieldByName("CUSTNAME").AsString(), "Harbour Marine Ltd");
+  const auto shown = [form, this](const char* name) {
+    auto* box = qobject_cast<QCheckBox*>(Widget(dynamic_cast<ui::TControl*>(form->FindComponent(name))));
+    EXPECT_NE(box, nullptr) << name;
+    return box ? box->checkState() : Qt::PartiallyChecked;
+  };
+  EXPECT_EQ(shown("chkISMAIL"), Qt::Unchecked);
+  EXPECT_EQ(shown("chkPONEEDED"), Qt::Unchecked);
+  Click(dynamic_cast<ui::TControl*>(form->FindComponent("chkISMAIL")));
+  EXPECT_EQ(shown("chkISMAIL"), Qt::Checked);
+  EXPECT_EQ(form->qryCust->FieldByName("ISMAIL").AsString(), "T");
+  form->qryCust->Cancel();
+}
+
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
 // the right current password is typed over the wrong one and OK changes the password.
 TEST_F(PersonFieldsQt, ARefusedPasswordChangeKeepsTheDialogOpenForTheCorrection) {
