@@ -28,6 +28,7 @@
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/customers/cust_screen.h"
+#include "areas/sales/prices/cust_prices.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -332,6 +333,42 @@ TEST_F(PersonFieldsQt, FlagsNeverSetShowClearOnTheCustomersDetailPage) {
   EXPECT_EQ(shown("chkISMAIL"), Qt::Checked);
   EXPECT_EQ(form->qryCust->FieldByName("ISMAIL").AsString(), "T");
   form->qryCust->Cancel();
+}
+
+// Sales > Contract Pricing > Pricing - Customer / Item: New opens the entry panel, where the customer, the item and
+// a fixed price are typed; Save stores the price and closes the panel onto the list, which shows it and goes to
+// the output window by Output.
+TEST_F(PersonFieldsQt, ACustomerItemPriceTypedIntoTheEntryPanelIsSavedAndListed) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Contract Pricing", "Pricing - Customer / Item "});
+  auto* screen = coreui::TVyxForm::FindInstance<sales::TfrmCustItem>();
+  ASSERT_NE(screen, nullptr);
+  Activate(*screen);
+  Click(screen->btnNew);
+  ASSERT_EQ(screen->lblTitle->Caption(), "Create");
+  TypeInto(screen->edtFirstKey, "Harbour Marine Ltd");
+  Key(Qt::Key_Tab);
+  TypeInto(screen->edtSecondKey, "BELT-50");
+  Key(Qt::Key_Tab);
+  TypeInto(screen->edtFixedPrice, "12.5");
+  Key(Qt::Key_Tab);
+  Click(screen->btnSave);
+  EXPECT_EQ(ModalsShown, std::vector<std::string>{});
+  EXPECT_EQ(Text("select ACUST || '|' || AITEM || '|' || cast(FIXPRICE as numeric(9, 2)) || '|' || USEFORMULA from "
+                 "CUSTITEM where AITEM = 'BELT-50'"),
+            "Harbour Marine Ltd|BELT-50|12.50|F");
+  EXPECT_TRUE(screen->btnNew->Enabled()) << "the screen went back to its list";
+  EXPECT_EQ(RowShowing(screen->gridList, "ITEMID", "BELT-50"), 0);
+  // Output opens the output window on the list under the screen's title.
+  std::string title;
+  Modals["TFrmGridOutput"] = [&title](ui::TForm& output) {
+    title = dynamic_cast<coreui::TFrmGridOutput&>(output).ReportTitle();
+    output.SetModalResult(ui::mrCancel);
+  };
+  Click(screen->btnOutput);
+  EXPECT_EQ(ModalsShown, std::vector<std::string>{"TFrmGridOutput"});
+  EXPECT_EQ(title, "Cust Item Prices");
+  Click(screen->btnClose);
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
