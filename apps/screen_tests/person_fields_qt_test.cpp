@@ -29,6 +29,7 @@
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/prices/cust_prices.h"
+#include "areas/sales/prices/value_discount.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -369,6 +370,49 @@ TEST_F(PersonFieldsQt, ACustomerItemPriceTypedIntoTheEntryPanelIsSavedAndListed)
   EXPECT_EQ(ModalsShown, std::vector<std::string>{"TFrmGridOutput"});
   EXPECT_EQ(title, "Cust Item Prices");
   Click(screen->btnClose);
+}
+
+// The order form's Order Value Discounts: a period added for a customer picked in its grid's drop-down by Enter
+// (the drop-down's Enter, not the dialog's OK), then a break of 5 % from 1,000 typed into the breaks grid beside
+// it, stored by OK.
+TEST_F(PersonFieldsQt, AnOrderValueDiscountIsEnteredInItsTwoGridsAndStoredByOk) {
+  TScriptedDialogs dialogs;  // a message the road does not expect fails the test
+  bool worked = false;
+  Modals["TfrmCustValueDiscount"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<sales::TfrmCustValueDiscount&>(form);
+    Click(d.btnAdd);
+    const int period = InsertViewRow(d.dbgMaster);
+    ASSERT_GE(period, 0) << "Add made no period";
+    ClickCell(d.dbgMaster, period, d.dbgMaster->ColumnByFieldName("CUSTNAME"));
+    QTableView* view = View(d.dbgMaster);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down opened in the Customer cell";
+    const int wanted = box->findText("Northfield Foods");
+    ASSERT_GE(wanted, 0);
+    while (box->currentIndex() < wanted) QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EnterInCell(d.dbgMaster, period, "DESCRPT", "Volume");
+    ClickCell(d.dbgDetail, 0, d.dbgDetail->ColumnByFieldName("UPTOVALUE"));
+    Click(d.btnAdd);
+    const int row = InsertViewRow(d.dbgDetail);
+    ASSERT_GE(row, 0) << "Add made no break";
+    EnterInCell(d.dbgDetail, row, "UPTOVALUE", "1000");
+    EnterInCell(d.dbgDetail, row, "DISC", "5");
+    Click(d.btnOK);
+    worked = true;
+  };
+  sales::ShowCustValueDiscounts();
+  ASSERT_TRUE(worked);
+  EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Shown().front().Text;
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Text("select M.CUSTNAME || '|' || M.DESCRPT || '|' || iif(M.FROMDATE = CURRENT_DATE, 'today', 'other') || "
+                 "'|' || cast(D.UPTOVALUE as integer) || '|' || cast(D.DISC as integer) from CUSTDISCMASTER M join "
+                 "CUSTDISCDETAIL D on D.MID = M.MID where M.DESCRPT = 'Volume'"),
+            "Northfield Foods|Volume|today|1000|5");
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
