@@ -13,6 +13,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTableView>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,9 @@
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/prices/cust_prices.h"
 #include "areas/sales/prices/value_discount.h"
+#include "areas/sales/setup/so_types.h"
+#include "core/ui/jobs/jobs_form_base.h"
+#include "core/ui/sales/jt_scr_config.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -413,6 +420,53 @@ TEST_F(PersonFieldsQt, AnOrderValueDiscountIsEnteredInItsTwoGridsAndStoredByOk) 
                  "'|' || cast(D.UPTOVALUE as integer) || '|' || cast(D.DISC as integer) from CUSTDISCMASTER M join "
                  "CUSTDISCDETAIL D on D.MID = M.MID where M.DESCRPT = 'Volume'"),
             "Northfield Foods|Volume|today|1000|5");
+}
+
+// Sales > Sales Setup > SO Types, Screen Config of the sample's type SO, which has no configuration of its own: the
+// estimated cost column shows ticked as the order form shows it, is unticked by a click on its box and saved so
+// with the type.
+TEST_F(PersonFieldsQt, ATickBoxClickedInTheJobTypeScreenConfigurationIsSavedWithTheType) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Orders"});  // the order form whose screen the configuration is of
+  ASSERT_NE(coreui::JobsForm(), nullptr);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Screen Configuration saved", ui::mrOk);
+  bool configured = false;
+  Modals["TfrmJTScrConfig"] = [&](ui::TForm& form) {
+    auto& dlg = dynamic_cast<coreui::TfrmJTScrConfig&>(form);
+    auto* view = qobject_cast<QTreeWidget*>(Widget(dlg.inspector));
+    ASSERT_NE(view, nullptr);
+    QTreeWidgetItem* cost = nullptr;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+      if (view->topLevelItem(i)->text(0) == "Est Cost") cost = view->topLevelItem(i);
+    ASSERT_NE(cost, nullptr) << "the estimated cost column is not offered";
+    ASSERT_EQ(cost->checkState(1), Qt::Checked);
+    view->scrollToItem(cost);
+    Settle();
+    // A click on the tick box drawn in the value column of the row.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(view->model()->index(view->indexOfTopLevelItem(cost), 1));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    Settle();
+    Click(dlg.btnSave);
+    configured = true;
+  };
+  Modals["TfrmJobTypeSales"] = [&](ui::TForm& form) {
+    auto& types = dynamic_cast<sales::TfrmJobTypeSales&>(form);
+    const int row = RowShowing(types.grdTypes, "JOBTYPE", "SO");
+    ASSERT_GE(row, 0);
+    ClickCell(types.grdTypes, row, types.grdTypes->ColumnByFieldName("JOBTYPE"));
+    Click(types.btnScreenConfig);
+    Click(types.btnOk);
+  };
+  ChooseMenu(main, {"Sales", "Sales Setup", "SO Types"});
+  ASSERT_TRUE(configured);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_NE(Text("select CTLFIL from JOBTYPE where JOBTYPE = 'SO'").find("dbJobDetlUNITCOST;False;\r"), std::string::npos);
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
