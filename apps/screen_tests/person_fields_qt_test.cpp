@@ -33,6 +33,7 @@
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/prices/cust_prices.h"
+#include "areas/sales/orderform/one_off_item.h"
 #include "areas/sales/prices/value_discount.h"
 #include "areas/sales/setup/so_types.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -467,6 +468,39 @@ TEST_F(PersonFieldsQt, ATickBoxClickedInTheJobTypeScreenConfigurationIsSavedWith
   ASSERT_TRUE(configured);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
   EXPECT_NE(Text("select CTLFIL from JOBTYPE where JOBTYPE = 'SO'").find("dbJobDetlUNITCOST;False;\r"), std::string::npos);
+}
+
+// The one-off item generator of an order line, from scratch: Scratch hides the bill and asks for the lead days,
+// and what is typed makes the item.
+TEST_F(PersonFieldsQt, AOneOffItemTypedFromScratchIsGenerated) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Orders"});  // the order form, whose start makes the one-off items' category
+  TScriptedDialogs dialogs;
+  std::string id;
+  Modals["TfrmCreateCustomerItem"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<sales::TfrmCreateCustomerItem&>(form);
+    QWidget* lead = Widget(d.seLeadDays);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_FALSE(lead->isVisible()) << "lead days are asked for a bill copy";
+    Click(d.rbScratch);
+    EXPECT_TRUE(lead->isVisible());
+    EXPECT_FALSE(Widget(d.edtBom)->isVisible());
+    TypeInto(d.edtDescription, "Bracket for the fish hall");
+    TypeInto(d.edtUM, "EA");
+    TypeInto(d.seLeadDays, "3");
+    TypeInto(d.edtJobDays, "2");
+    TypeInto(d.edtOrderQty, "4");
+    id = d.edtItemId->Text();
+    Click(d.btnGenerate);
+  };
+  sales::TOneOffItemResult result;
+  ASSERT_TRUE(sales::TfrmCreateCustomerItem::Execute("Harbour Marine Ltd", result));
+  EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Shown().front().Text;
+  EXPECT_EQ(result.itemId, id);
+  EXPECT_EQ(result.orderQty, 4);
+  EXPECT_EQ(Text("select DESCRIPT || '|' || UOM || '|' || cast(LEADTIME as integer) || '|' || CUSTMADE from ITEM "
+                 "where ITEMCODE = '" + id + "'"),
+            "Bracket for the fish hall|EA|3|T");
 }
 
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
