@@ -668,6 +668,27 @@ TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) 
   EXPECT_TRUE(looked);
 }
 
+// Sales > Picking Manager: a status box clicked waits for Refresh with the reminder in the status bar; Refresh with
+// every status ticked lists the sample order, and a search that matches nothing leaves it out once the typing has
+// stopped.
+TEST_F(PersonFieldsQt, ThePickingManagersBoxesWaitForRefreshAndItsSearchNarrowsTheList) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Picking Manager"});
+  auto* picking = OpenForm<sales::TfrmPickingManager>();
+  ASSERT_NE(picking, nullptr);
+  const auto listed = [&] { return RowShowing(picking->gridMast_, "JOBNO", "SO1001") >= 0; };
+  for (ui::TCheckBox* box : {picking->chkAll, picking->chkPartial, picking->chkNone})
+    if (!box->Checked()) Click(box);
+  EXPECT_EQ(picking->StatusBar1->SimpleText(), "Click Refresh to update the screen using the current filters");
+  Click(picking->btnRefresh);
+  EXPECT_EQ(picking->StatusBar1->SimpleText(), "");
+  EXPECT_TRUE(listed()) << "the sample order is not listed";
+  TypeInto(picking->edtSearch, "nobody");
+  EXPECT_TRUE(listed()) << "the list went before the typing stopped";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(); }, 3000)) << "the search did not narrow the list";
+  Click(picking->btnClose);
+}
+
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
 // Inactive, ...) each show their grey outline, the neighbours sharing one edge.
 TEST_F(PersonFieldsQt, TheCriteriaCheckPanelsOfTheStockListShowTheirGreyOutline) {
