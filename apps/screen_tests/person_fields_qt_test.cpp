@@ -38,6 +38,7 @@
 #include "areas/sales/setup/so_types.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/sales/jt_scr_config.h"
+#include "areas/service/service_defaults.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -687,6 +688,31 @@ TEST_F(PersonFieldsQt, ThePickingManagersBoxesWaitForRefreshAndItsSearchNarrowsT
   EXPECT_TRUE(listed()) << "the list went before the typing stopped";
   EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(); }, 3000)) << "the search did not narrow the list";
   Click(picking->btnClose);
+}
+
+// Service > Service Setup > Service Defaults on the sample company, which has none: a header and a footer typed
+// into their memos make the one row on Save & Close; a header typed and left by Close changes nothing.
+TEST_F(PersonFieldsQt, TheServiceDefaultsTypedAreSavedAndClosedWithoutSavingAreNot) {
+  ASSERT_EQ(Text("select count(*) from REMINDER"), "0");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  int shown = 0;
+  Modals["Tfrmreminder"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<service::Tfrmreminder&>(form);
+    if (++shown == 1) {
+      TypeInto(d.memHeader, "Dear customer,");
+      TypeInto(d.memFooter, "Yours faithfully");
+      Click(d.btnSaveClose);
+      return;
+    }
+    TypeInto(d.memHeader, "Changed");
+    Click(d.btnClose);
+  };
+  ChooseMenu(main, {"Service", "Service Setup", "Service Defaults"});
+  QTest::mouseMove(Renderer().WindowOf(main), QPoint(5, 5));  // the mouse leaves the menu's place, as a hand does
+  ChooseMenu(main, {"Service", "Service Setup", "Service Defaults"});
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(Text("select count(*) || '|' || list(HEADER || '|' || FOOT) from REMINDER"),
+            "1|Dear customer,|Yours faithfully");
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
