@@ -38,6 +38,7 @@
 #include "areas/sales/setup/so_types.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/sales/jt_scr_config.h"
+#include "areas/service/notes_screen.h"
 #include "areas/service/service_defaults.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
@@ -713,6 +714,41 @@ TEST_F(PersonFieldsQt, TheServiceDefaultsTypedAreSavedAndClosedWithoutSavingAreN
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(Text("select count(*) || '|' || list(HEADER || '|' || FOOT) from REMINDER"),
             "1|Dear customer,|Yours faithfully");
+}
+
+// Notes > Activity Notes: New, its source and status typed into their cells' drop-downs and taken by Enter, the
+// description typed in its cell and the extended notes in the memo beside the grid; Close stores the note.
+TEST_F(PersonFieldsQt, AnActivityNoteEnteredInTheNotesGridIsStoredOnClose) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"No&tes", "Activity Notes"});
+  auto* notes = OpenForm<service::TfrmNotesGaneral>();
+  ASSERT_NE(notes, nullptr);
+  const auto pick = [&](int row, const char* field, const char* text) {
+    ClickCell(notes->grdNotes, row, notes->grdNotes->ColumnByFieldName(field));
+    QTableView* view = View(notes->grdNotes);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down in " << field;
+    ASSERT_GE(box->findText(text), 0) << text;
+    QTest::keyClicks(box, text);  // typed into the drop-down, which offers the entry, and taken by Enter
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Shown(notes->grdNotes, row, notes->grdNotes->ColumnByFieldName(field)), text);
+  };
+  Click(notes->btnNew);
+  const int row = InsertViewRow(notes->grdNotes);
+  ASSERT_GE(row, 0) << "New made no note";
+  pick(row, "SOURCE", "Customer");
+  EnterInCell(notes->grdNotes, row, "DESCRIP", "Call about the conveyors");
+  pick(row, "STATUS", "Open");
+  TypeInto(notes->memNotes, "Ask for the hall's drawings");
+  Click(notes->btnClose);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Text("select SOURCE || '|' || STATUS || '|' || NOTES from JOBNOTES where DESCRIP = 'Call about the "
+                 "conveyors'"),
+            "Customer|Open|Ask for the hall's drawings");
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
