@@ -33,6 +33,8 @@
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/prices/cust_prices.h"
+#include "areas/sales/inquiry/so_inquiry.h"
+#include "areas/sales/inquiry/so_inquiry_tabs.h"
 #include "areas/sales/orderform/one_off_item.h"
 #include "areas/sales/prices/value_discount.h"
 #include "areas/sales/setup/so_types.h"
@@ -749,6 +751,26 @@ TEST_F(PersonFieldsQt, AnActivityNoteEnteredInTheNotesGridIsStoredOnClose) {
   EXPECT_EQ(Text("select SOURCE || '|' || STATUS || '|' || NOTES from JOBNOTES where DESCRIP = 'Call about the "
                  "conveyors'"),
             "Customer|Open|Ask for the hall's drawings");
+}
+
+// Sales > Sales Order Inquiry: the sample order's number typed in small letters into the number edit and loaded by
+// Load shows its header and its lines on the Status page.
+TEST_F(PersonFieldsQt, ASalesOrderTypedIntoTheInquiryIsLoadedWithItsLines) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Order Inquiry"});
+  sales::TfrmSalesOrderInquiry* inquiry = sales::TfrmSalesOrderInquiry::Instance();
+  ASSERT_NE(inquiry, nullptr);
+  Activate(*inquiry);
+  EXPECT_FALSE(Widget(inquiry->edtCustomer)->isVisible()) << "a header shows before an order is loaded";
+  TypeInto(inquiry->edtOrderNo, "so1001");
+  EXPECT_EQ(inquiry->edtOrderNo->Text(), "SO1001") << "the number is not taken in capitals";
+  Click(inquiry->btnLoad);
+  EXPECT_EQ(ModalsShown, std::vector<std::string>{});
+  ASSERT_TRUE(Widget(inquiry->edtCustomer)->isVisible()) << "the order was not loaded";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Widget(inquiry->edtCustomer))->text().toStdString(), "Harbour Marine Ltd");
+  ASSERT_NE(inquiry->StatusTab, nullptr);
+  EXPECT_EQ(RowShowing(inquiry->StatusTab->dxDBGrid1, "ItemID", "CONV-1M"), 0);
+  Click(inquiry->nfBtn1);
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
