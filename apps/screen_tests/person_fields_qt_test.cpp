@@ -36,6 +36,7 @@
 #include "areas/sales/inquiry/so_inquiry.h"
 #include "areas/sales/inquiry/so_inquiry_tabs.h"
 #include "areas/sales/orderform/one_off_item.h"
+#include "areas/sales/prices/type_group_prices.h"
 #include "areas/sales/prices/value_discount.h"
 #include "areas/sales/setup/so_types.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -771,6 +772,42 @@ TEST_F(PersonFieldsQt, ASalesOrderTypedIntoTheInquiryIsLoadedWithItsLines) {
   ASSERT_NE(inquiry->StatusTab, nullptr);
   EXPECT_EQ(RowShowing(inquiry->StatusTab->dxDBGrid1, "ItemID", "CONV-1M"), 0);
   Click(inquiry->nfBtn1);
+}
+
+// Sales > Contract Pricing > Pricing - Customer Type / Item Category: New appends a row in the grid, whose customer
+// type and category are typed into their drop-downs and taken by Enter and whose fixed price is typed; OK stores
+// the row and closes the screen.
+TEST_F(PersonFieldsQt, ACategoryPriceOfACustomerTypeTypedIntoItsGridIsStoredByOk) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Contract Pricing", "Pricing - Customer Type / Item Category"});
+  sales::TfrmcusttypeitemCa* screen = sales::CustTypeItemCatScreen();
+  ASSERT_NE(screen, nullptr);
+  Activate(*screen);
+  const auto pick = [&](int row, const char* field, const char* text) {
+    ClickCell(screen->grid, row, screen->grid->ColumnByFieldName(field));
+    QTableView* view = View(screen->grid);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down in " << field;
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Shown(screen->grid, row, screen->grid->ColumnByFieldName(field)), text);
+  };
+  Click(screen->BtnAdd);
+  const int row = InsertViewRow(screen->grid);
+  ASSERT_GE(row, 0) << "New made no row";
+  pick(row, "ACUST", "TRADE");
+  pick(row, "AITEM", "PARTS");
+  EnterInCell(screen->grid, row, "FIXPRICE", "7.5");
+  Click(screen->btnClose);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(sales::CustTypeItemCatScreen(), nullptr) << "OK left the screen open";
+  EXPECT_EQ(Text("select ACUST || '|' || AITEM || '|' || cast(FIXPRICE as numeric(9, 2)) || '|' || "
+                 "iif(FROMDATE = CURRENT_DATE, 'today', 'other') from CUSTTICA where ACUST = 'TRADE'"),
+            "TRADE|PARTS|7.50|today");
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
