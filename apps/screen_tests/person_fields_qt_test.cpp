@@ -64,6 +64,21 @@ using testing_support::TScriptedDialogs;
 class PersonFieldsQt : public TSampleQtTest {
  protected:
   std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
+  // F2 on the cell opens its drop-down, the text is typed into it and Enter takes it into the cell.
+  static void TypeIntoCellDropDown(ui::TDBGrid* grid, int row, const char* field, const std::string& text) {
+    ClickCell(grid, row, grid->ColumnByFieldName(field));
+    QTableView* view = View(grid);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down in " << field;
+    ASSERT_GE(box->findText(QString::fromStdString(text)), 0) << text << " is not offered in " << field;
+    QTest::keyClicks(box, QString::fromStdString(text));
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Shown(grid, row, grid->ColumnByFieldName(field)), text);
+  }
   // The captions of the buttons the edit shows, left to right.
   static std::vector<std::string> ButtonsShown(const ui::TControl* edit) {
     std::vector<std::pair<int, std::string>> shown;
@@ -396,18 +411,7 @@ TEST_F(PersonFieldsQt, AnOrderValueDiscountIsEnteredInItsTwoGridsAndStoredByOk) 
     Click(d.btnAdd);
     const int period = InsertViewRow(d.dbgMaster);
     ASSERT_GE(period, 0) << "Add made no period";
-    ClickCell(d.dbgMaster, period, d.dbgMaster->ColumnByFieldName("CUSTNAME"));
-    QTableView* view = View(d.dbgMaster);
-    ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_F2);
-    Settle();
-    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
-    ASSERT_NE(box, nullptr) << "no drop-down opened in the Customer cell";
-    const int wanted = box->findText("Northfield Foods");
-    ASSERT_GE(wanted, 0);
-    while (box->currentIndex() < wanted) QTest::keyClick(box, Qt::Key_Down);
-    QTest::keyClick(box, Qt::Key_Return);
-    Settle();
+    TypeIntoCellDropDown(d.dbgMaster, period, "CUSTNAME", "Northfield Foods");
     EnterInCell(d.dbgMaster, period, "DESCRPT", "Volume");
     ClickCell(d.dbgDetail, 0, d.dbgDetail->ColumnByFieldName("UPTOVALUE"));
     Click(d.btnAdd);
@@ -726,26 +730,13 @@ TEST_F(PersonFieldsQt, AnActivityNoteEnteredInTheNotesGridIsStoredOnClose) {
   ChooseMenu(main, {"No&tes", "Activity Notes"});
   auto* notes = OpenForm<service::TfrmNotesGaneral>();
   ASSERT_NE(notes, nullptr);
-  const auto pick = [&](int row, const char* field, const char* text) {
-    ClickCell(notes->grdNotes, row, notes->grdNotes->ColumnByFieldName(field));
-    QTableView* view = View(notes->grdNotes);
-    ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_F2);
-    Settle();
-    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
-    ASSERT_NE(box, nullptr) << "no drop-down in " << field;
-    ASSERT_GE(box->findText(text), 0) << text;
-    QTest::keyClicks(box, text);  // typed into the drop-down, which offers the entry, and taken by Enter
-    QTest::keyClick(box, Qt::Key_Return);
-    Settle();
-    EXPECT_EQ(Shown(notes->grdNotes, row, notes->grdNotes->ColumnByFieldName(field)), text);
-  };
+
   Click(notes->btnNew);
   const int row = InsertViewRow(notes->grdNotes);
   ASSERT_GE(row, 0) << "New made no note";
-  pick(row, "SOURCE", "Customer");
+  TypeIntoCellDropDown(notes->grdNotes, row, "SOURCE", "Customer");
   EnterInCell(notes->grdNotes, row, "DESCRIP", "Call about the conveyors");
-  pick(row, "STATUS", "Open");
+  TypeIntoCellDropDown(notes->grdNotes, row, "STATUS", "Open");
   TypeInto(notes->memNotes, "Ask for the hall's drawings");
   Click(notes->btnClose);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
@@ -783,24 +774,12 @@ TEST_F(PersonFieldsQt, ACategoryPriceOfACustomerTypeTypedIntoItsGridIsStoredByOk
   sales::TfrmcusttypeitemCa* screen = sales::CustTypeItemCatScreen();
   ASSERT_NE(screen, nullptr);
   Activate(*screen);
-  const auto pick = [&](int row, const char* field, const char* text) {
-    ClickCell(screen->grid, row, screen->grid->ColumnByFieldName(field));
-    QTableView* view = View(screen->grid);
-    ASSERT_NE(view, nullptr);
-    QTest::keyClick(view, Qt::Key_F2);
-    Settle();
-    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
-    ASSERT_NE(box, nullptr) << "no drop-down in " << field;
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-    Settle();
-    EXPECT_EQ(Shown(screen->grid, row, screen->grid->ColumnByFieldName(field)), text);
-  };
+
   Click(screen->BtnAdd);
   const int row = InsertViewRow(screen->grid);
   ASSERT_GE(row, 0) << "New made no row";
-  pick(row, "ACUST", "TRADE");
-  pick(row, "AITEM", "PARTS");
+  TypeIntoCellDropDown(screen->grid, row, "ACUST", "TRADE");
+  TypeIntoCellDropDown(screen->grid, row, "AITEM", "PARTS");
   EnterInCell(screen->grid, row, "FIXPRICE", "7.5");
   Click(screen->btnClose);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
