@@ -43,6 +43,7 @@
 #include "core/ui/sales/jt_scr_config.h"
 #include "areas/service/notes_screen.h"
 #include "areas/service/service_defaults.h"
+#include "areas/service/service_history_report.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -787,6 +788,31 @@ TEST_F(PersonFieldsQt, ACategoryPriceOfACustomerTypeTypedIntoItsGridIsStoredByOk
   EXPECT_EQ(Text("select ACUST || '|' || AITEM || '|' || cast(FIXPRICE as numeric(9, 2)) || '|' || "
                  "iif(FROMDATE = CURRENT_DATE, 'today', 'other') from CUSTTICA where ACUST = 'TRADE'"),
             "TRADE|PARTS|7.50|today");
+}
+
+// Service > Service History with three service assets: "To" picked by keys before "From" warns once and disables
+// Ok, and picked after it again enables Ok.
+TEST_F(PersonFieldsQt, TheServiceHistoryRangePickedBackwardsWarnsAndDisablesOk) {
+  for (const char* id : {"A1", "B2", "C3"})
+    Exec(Company(), "insert into ASSET (ASSETID, DESCRIPT, CUSTOMER) values (?, ?, 'Harbour Marine Ltd')",
+         {std::string(id), std::string("Asset ") + id});
+  shell::TfrmAppMain& main = ShowMainWindow();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "The To Service ID must be greater than From Service ID", ui::mrOk);
+  bool worked = false;
+  Modals["TfrmAssHistory"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<service::TfrmAssHistory&>(form);
+    Pick(d.cmbFrom, "B2");
+    EXPECT_TRUE(Widget(d.btnOk)->isEnabled());
+    Pick(d.cmbTo, "A1");
+    EXPECT_FALSE(Widget(d.btnOk)->isEnabled()) << "Ok stays for a range picked backwards";
+    Pick(d.cmbTo, "C3");
+    EXPECT_TRUE(Widget(d.btnOk)->isEnabled());
+    Click(d.btnCancel);
+    worked = true;
+  };
+  ChooseMenu(main, {"Service", "Service History"});
+  EXPECT_TRUE(worked);
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
