@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTableView>
@@ -813,6 +814,51 @@ TEST_F(PersonFieldsQt, TheServiceHistoryRangePickedBackwardsWarnsAndDisablesOk) 
   };
   ChooseMenu(main, {"Service", "Service History"});
   EXPECT_TRUE(worked);
+}
+
+// Notes > Action Report over the sample's notes, one of them closed yesterday: "Closed" chosen and every source
+// unticked through the widgets, Ok previews the notes action report with the closed note alone.
+TEST_F(PersonFieldsQt, TheActionReportChosenByItsWidgetsPreviewsTheClosedNotes) {
+  Exec(Company(),
+       "insert into JOBNOTES (JOBNOTSID, SOURCE, REFERENCE, CDATE, NDATE, DESCRIP, STATUS) values (9001, 'Customer', "
+       "'Harbour Marine Ltd', CURRENT_DATE - 1, CURRENT_DATE - 1, 'Closed call', 'Closed')");
+  Exec(Company(),
+       "insert into JOBNOTES (JOBNOTSID, SOURCE, REFERENCE, CDATE, NDATE, DESCRIP, STATUS) values (9002, 'General', "
+       "'', CURRENT_DATE - 1, CURRENT_DATE - 1, 'Open call', 'Open')");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  std::vector<std::string> texts;
+  bool worked = false;
+  Modals["TfrmNotesRptSelect"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<service::TfrmNotesRptSelect&>(form);
+    for (ui::TCheckBox* box : d.SourceBoxes) {
+      EXPECT_EQ(qobject_cast<QCheckBox*>(Widget(box))->checkState(), Qt::Checked) << box->Caption();
+      Click(box);
+    }
+    QList<QRadioButton*> choices = Widget(d.rgStatus)->findChildren<QRadioButton*>();
+    QRadioButton* closed = nullptr;
+    for (QRadioButton* r : choices)
+      if (r->text() == "Closed") closed = r;
+    ASSERT_NE(closed, nullptr);
+    QTest::mouseClick(closed, Qt::LeftButton, {}, QPoint(8, closed->height() / 2));  // on its circle
+    Settle();
+    ASSERT_EQ(d.rgStatus->ItemIndex(), 2);
+    OnPreview([&](qtui::TPreviewWindow& window) {
+      rpt::TppPreview& preview = window.Preview();
+      preview.MakeAllPages();
+      for (const rpt::TppPage& p : preview.Pages())
+        for (const std::string& t : p.Texts()) texts.push_back(t);
+    });
+    Click(d.btnOk);
+    worked = true;
+  };
+  ChooseMenu(main, {"No&tes", "Action Report"});
+  ASSERT_TRUE(worked);
+  EXPECT_EQ(Previews, 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  const auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  EXPECT_TRUE(has("Notes Action Report")) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(has("Closed call")) << ::testing::PrintToString(texts);
+  EXPECT_FALSE(has("Open call"));
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and
