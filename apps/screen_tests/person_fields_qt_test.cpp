@@ -10,9 +10,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QTableView>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +38,18 @@
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/customers/cust_screen.h"
+#include "areas/sales/prices/cust_prices.h"
+#include "areas/sales/inquiry/so_inquiry.h"
+#include "areas/sales/inquiry/so_inquiry_tabs.h"
+#include "areas/sales/orderform/one_off_item.h"
+#include "areas/sales/prices/type_group_prices.h"
+#include "areas/sales/prices/value_discount.h"
+#include "areas/sales/setup/so_types.h"
+#include "core/ui/jobs/jobs_form_base.h"
+#include "core/ui/sales/jt_scr_config.h"
+#include "areas/service/notes_screen.h"
+#include "areas/service/service_defaults.h"
+#include "areas/service/service_history_report.h"
 #include "areas/shell/setup/main_setup.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -54,6 +71,21 @@ using testing_support::TScriptedDialogs;
 class PersonFieldsQt : public TSampleQtTest {
  protected:
   std::string Text(const std::string& sql) { return ShellDbTest::Text(Company(), sql); }
+  // F2 on the cell opens its drop-down, the text is typed into it and Enter takes it into the cell.
+  static void TypeIntoCellDropDown(ui::TDBGrid* grid, int row, const char* field, const std::string& text) {
+    ClickCell(grid, row, grid->ColumnByFieldName(field));
+    QTableView* view = View(grid);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down in " << field;
+    ASSERT_GE(box->findText(QString::fromStdString(text)), 0) << text << " is not offered in " << field;
+    QTest::keyClicks(box, QString::fromStdString(text));
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(Shown(grid, row, grid->ColumnByFieldName(field)), text);
+  }
   // The captions of the buttons the edit shows, left to right.
   static std::vector<std::string> ButtonsShown(const ui::TControl* edit) {
     std::vector<std::pair<int, std::string>> shown;
@@ -341,6 +373,179 @@ TEST_F(PersonFieldsQt, TheCustomersDetailPageKeepsItsNotesOrderingAndFinancialFi
             "harbour.example|FTT|Deliveries before noon|B7|TX-4411|Quay Bank|12-3456-7");
 }
 
+// Sales > Customers on the sample customer, whose e-mail and purchase-order flags were never set: their boxes
+// show clear, not half-set, and one click ticks Email Documents.
+TEST_F(PersonFieldsQt, FlagsNeverSetShowClearOnTheCustomersDetailPage) {
+  ASSERT_EQ(Text("select coalesce(ISMAIL, 'null') || coalesce(PONEEDED, 'null') from CUST where CUSTNAME = 'Harbour "
+                 "Marine Ltd'"),
+            "nullnull");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Customers"});
+  auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+  ASSERT_NE(form, nullptr);
+  ClickTab(form->tnCatalog, form->tsDetail);
+  ASSERT_EQ(form->qryCust->FieldByName("CUSTNAME").AsString(), "Harbour Marine Ltd");
+  const auto shown = [form, this](const char* name) {
+    auto* box = qobject_cast<QCheckBox*>(Widget(dynamic_cast<ui::TControl*>(form->FindComponent(name))));
+    EXPECT_NE(box, nullptr) << name;
+    return box ? box->checkState() : Qt::PartiallyChecked;
+  };
+  EXPECT_EQ(shown("chkISMAIL"), Qt::Unchecked);
+  EXPECT_EQ(shown("chkPONEEDED"), Qt::Unchecked);
+  Click(dynamic_cast<ui::TControl*>(form->FindComponent("chkISMAIL")));
+  EXPECT_EQ(shown("chkISMAIL"), Qt::Checked);
+  EXPECT_EQ(form->qryCust->FieldByName("ISMAIL").AsString(), "T");
+  form->qryCust->Cancel();
+}
+
+// Sales > Contract Pricing > Pricing - Customer / Item: New opens the entry panel, where the customer, the item and
+// a fixed price are typed; Save stores the price and closes the panel onto the list, which shows it and goes to
+// the output window by Output.
+TEST_F(PersonFieldsQt, ACustomerItemPriceTypedIntoTheEntryPanelIsSavedAndListed) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Contract Pricing", "Pricing - Customer / Item "});
+  auto* screen = coreui::TVyxForm::FindInstance<sales::TfrmCustItem>();
+  ASSERT_NE(screen, nullptr);
+  Activate(*screen);
+  Click(screen->btnNew);
+  ASSERT_EQ(screen->lblTitle->Caption(), "Create");
+  TypeInto(screen->edtFirstKey, "Harbour Marine Ltd");
+  Key(Qt::Key_Tab);
+  TypeInto(screen->edtSecondKey, "BELT-50");
+  Key(Qt::Key_Tab);
+  TypeInto(screen->edtFixedPrice, "12.5");
+  Key(Qt::Key_Tab);
+  Click(screen->btnSave);
+  EXPECT_EQ(ModalsShown, std::vector<std::string>{});
+  EXPECT_EQ(Text("select ACUST || '|' || AITEM || '|' || cast(FIXPRICE as numeric(9, 2)) || '|' || USEFORMULA from "
+                 "CUSTITEM where AITEM = 'BELT-50'"),
+            "Harbour Marine Ltd|BELT-50|12.50|F");
+  EXPECT_TRUE(screen->btnNew->Enabled()) << "the screen went back to its list";
+  EXPECT_EQ(RowShowing(screen->gridList, "ITEMID", "BELT-50"), 0);
+  // Output opens the output window on the list under the screen's title.
+  std::string title;
+  Modals["TFrmGridOutput"] = [&title](ui::TForm& output) {
+    title = dynamic_cast<coreui::TFrmGridOutput&>(output).ReportTitle();
+    output.SetModalResult(ui::mrCancel);
+  };
+  Click(screen->btnOutput);
+  EXPECT_EQ(ModalsShown, std::vector<std::string>{"TFrmGridOutput"});
+  EXPECT_EQ(title, "Cust Item Prices");
+  Click(screen->btnClose);
+}
+
+// The order form's Order Value Discounts: a period added for a customer picked in its grid's drop-down by Enter
+// (the drop-down's Enter, not the dialog's OK), then a break of 5 % from 1,000 typed into the breaks grid beside
+// it, stored by OK.
+TEST_F(PersonFieldsQt, AnOrderValueDiscountIsEnteredInItsTwoGridsAndStoredByOk) {
+  TScriptedDialogs dialogs;  // a message the road does not expect fails the test
+  bool worked = false;
+  Modals["TfrmCustValueDiscount"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<sales::TfrmCustValueDiscount&>(form);
+    Click(d.btnAdd);
+    const int period = InsertViewRow(d.dbgMaster);
+    ASSERT_GE(period, 0) << "Add made no period";
+    TypeIntoCellDropDown(d.dbgMaster, period, "CUSTNAME", "Northfield Foods");
+    EnterInCell(d.dbgMaster, period, "DESCRPT", "Volume");
+    ClickCell(d.dbgDetail, 0, d.dbgDetail->ColumnByFieldName("UPTOVALUE"));
+    Click(d.btnAdd);
+    const int row = InsertViewRow(d.dbgDetail);
+    ASSERT_GE(row, 0) << "Add made no break";
+    EnterInCell(d.dbgDetail, row, "UPTOVALUE", "1000");
+    EnterInCell(d.dbgDetail, row, "DISC", "5");
+    Click(d.btnOK);
+    worked = true;
+  };
+  sales::ShowCustValueDiscounts();
+  ASSERT_TRUE(worked);
+  EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Shown().front().Text;
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Text("select M.CUSTNAME || '|' || M.DESCRPT || '|' || iif(M.FROMDATE = CURRENT_DATE, 'today', 'other') || "
+                 "'|' || cast(D.UPTOVALUE as integer) || '|' || cast(D.DISC as integer) from CUSTDISCMASTER M join "
+                 "CUSTDISCDETAIL D on D.MID = M.MID where M.DESCRPT = 'Volume'"),
+            "Northfield Foods|Volume|today|1000|5");
+}
+
+// Sales > Sales Setup > SO Types, Screen Config of the sample's type SO, which has no configuration of its own: the
+// estimated cost column shows ticked as the order form shows it, is unticked by a click on its box and saved so
+// with the type.
+TEST_F(PersonFieldsQt, ATickBoxClickedInTheJobTypeScreenConfigurationIsSavedWithTheType) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Orders"});  // the order form whose screen the configuration is of
+  ASSERT_NE(coreui::JobsForm(), nullptr);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Screen Configuration saved", ui::mrOk);
+  bool configured = false;
+  Modals["TfrmJTScrConfig"] = [&](ui::TForm& form) {
+    auto& dlg = dynamic_cast<coreui::TfrmJTScrConfig&>(form);
+    auto* view = qobject_cast<QTreeWidget*>(Widget(dlg.inspector));
+    ASSERT_NE(view, nullptr);
+    QTreeWidgetItem* cost = nullptr;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+      if (view->topLevelItem(i)->text(0) == "Est Cost") cost = view->topLevelItem(i);
+    ASSERT_NE(cost, nullptr) << "the estimated cost column is not offered";
+    ASSERT_EQ(cost->checkState(1), Qt::Checked);
+    view->scrollToItem(cost);
+    Settle();
+    // A click on the tick box drawn in the value column of the row.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(view->model()->index(view->indexOfTopLevelItem(cost), 1));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.widget = view;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    Settle();
+    Click(dlg.btnSave);
+    configured = true;
+  };
+  Modals["TfrmJobTypeSales"] = [&](ui::TForm& form) {
+    auto& types = dynamic_cast<sales::TfrmJobTypeSales&>(form);
+    const int row = RowShowing(types.grdTypes, "JOBTYPE", "SO");
+    ASSERT_GE(row, 0);
+    ClickCell(types.grdTypes, row, types.grdTypes->ColumnByFieldName("JOBTYPE"));
+    Click(types.btnScreenConfig);
+    Click(types.btnOk);
+  };
+  ChooseMenu(main, {"Sales", "Sales Setup", "SO Types"});
+  ASSERT_TRUE(configured);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_NE(Text("select CTLFIL from JOBTYPE where JOBTYPE = 'SO'").find("dbJobDetlUNITCOST;False;\r"), std::string::npos);
+}
+
+// The one-off item generator of an order line, from scratch: Scratch hides the bill and asks for the lead days,
+// and what is typed makes the item.
+TEST_F(PersonFieldsQt, AOneOffItemTypedFromScratchIsGenerated) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Orders"});  // the order form, whose start makes the one-off items' category
+  TScriptedDialogs dialogs;
+  std::string id;
+  Modals["TfrmCreateCustomerItem"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<sales::TfrmCreateCustomerItem&>(form);
+    QWidget* lead = Widget(d.seLeadDays);
+    ASSERT_NE(lead, nullptr);
+    EXPECT_FALSE(lead->isVisible()) << "lead days are asked for a bill copy";
+    Click(d.rbScratch);
+    EXPECT_TRUE(lead->isVisible());
+    EXPECT_FALSE(Widget(d.edtBom)->isVisible());
+    TypeInto(d.edtDescription, "Bracket for the fish hall");
+    TypeInto(d.edtUM, "EA");
+    TypeInto(d.seLeadDays, "3");
+    TypeInto(d.edtJobDays, "2");
+    TypeInto(d.edtOrderQty, "4");
+    id = d.edtItemId->Text();
+    Click(d.btnGenerate);
+  };
+  sales::TOneOffItemResult result;
+  ASSERT_TRUE(sales::TfrmCreateCustomerItem::Execute("Harbour Marine Ltd", result));
+  EXPECT_TRUE(dialogs.Shown().empty()) << dialogs.Shown().front().Text;
+  EXPECT_EQ(result.itemId, id);
+  EXPECT_EQ(result.orderQty, 4);
+  EXPECT_EQ(Text("select DESCRIPT || '|' || UOM || '|' || cast(LEADTIME as integer) || '|' || CUSTMADE from ITEM "
+                 "where ITEMCODE = '" + id + "'"),
+            "Bracket for the fish hall|EA|3|T");
+}
+
 // File > Change Password with a wrong current password: the error, then the same dialog with what was typed, where
 // the right current password is typed over the wrong one and OK changes the password.
 TEST_F(PersonFieldsQt, ARefusedPasswordChangeKeepsTheDialogOpenForTheCorrection) {
@@ -504,6 +709,188 @@ TEST_F(PersonFieldsQt, TheOutputGridsToolBarLinesUpItsButtonsWithTheirPictures) 
   };
   Click(picking->btnOutput);
   EXPECT_TRUE(looked);
+}
+
+// Sales > Picking Manager: a status box clicked waits for Refresh with the reminder in the status bar; Refresh with
+// every status ticked lists the sample order, and a search that matches nothing leaves it out once the typing has
+// stopped.
+TEST_F(PersonFieldsQt, ThePickingManagersBoxesWaitForRefreshAndItsSearchNarrowsTheList) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Picking Manager"});
+  auto* picking = OpenForm<sales::TfrmPickingManager>();
+  ASSERT_NE(picking, nullptr);
+  const auto listed = [&] { return RowShowing(picking->gridMast_, "JOBNO", "SO1001") >= 0; };
+  for (ui::TCheckBox* box : {picking->chkAll, picking->chkPartial, picking->chkNone})
+    if (!box->Checked()) Click(box);
+  EXPECT_EQ(picking->StatusBar1->SimpleText(), "Click Refresh to update the screen using the current filters");
+  Click(picking->btnRefresh);
+  EXPECT_EQ(picking->StatusBar1->SimpleText(), "");
+  EXPECT_TRUE(listed()) << "the sample order is not listed";
+  TypeInto(picking->edtSearch, "nobody");
+  EXPECT_TRUE(listed()) << "the list went before the typing stopped";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !listed(); }, 3000)) << "the search did not narrow the list";
+  Click(picking->btnClose);
+}
+
+// Service > Service Setup > Service Defaults on the sample company, which has none: a header and a footer typed
+// into their memos make the one row on Save & Close; a header typed and left by Close changes nothing.
+TEST_F(PersonFieldsQt, TheServiceDefaultsTypedAreSavedAndClosedWithoutSavingAreNot) {
+  ASSERT_EQ(Text("select count(*) from REMINDER"), "0");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  int shown = 0;
+  Modals["Tfrmreminder"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<service::Tfrmreminder&>(form);
+    if (++shown == 1) {
+      TypeInto(d.memHeader, "Dear customer,");
+      TypeInto(d.memFooter, "Yours faithfully");
+      Click(d.btnSaveClose);
+      return;
+    }
+    TypeInto(d.memHeader, "Changed");
+    Click(d.btnClose);
+  };
+  ChooseMenu(main, {"Service", "Service Setup", "Service Defaults"});
+  QTest::mouseMove(Renderer().WindowOf(main), QPoint(5, 5));  // the mouse leaves the menu's place, as a hand does
+  ChooseMenu(main, {"Service", "Service Setup", "Service Defaults"});
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(Text("select count(*) || '|' || list(HEADER || '|' || FOOT) from REMINDER"),
+            "1|Dear customer,|Yours faithfully");
+}
+
+// Notes > Activity Notes: New, its source and status typed into their cells' drop-downs and taken by Enter, the
+// description typed in its cell and the extended notes in the memo beside the grid; Close stores the note.
+TEST_F(PersonFieldsQt, AnActivityNoteEnteredInTheNotesGridIsStoredOnClose) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"No&tes", "Activity Notes"});
+  auto* notes = OpenForm<service::TfrmNotesGaneral>();
+  ASSERT_NE(notes, nullptr);
+
+  Click(notes->btnNew);
+  const int row = InsertViewRow(notes->grdNotes);
+  ASSERT_GE(row, 0) << "New made no note";
+  TypeIntoCellDropDown(notes->grdNotes, row, "SOURCE", "Customer");
+  EnterInCell(notes->grdNotes, row, "DESCRIP", "Call about the conveyors");
+  TypeIntoCellDropDown(notes->grdNotes, row, "STATUS", "Open");
+  TypeInto(notes->memNotes, "Ask for the hall's drawings");
+  Click(notes->btnClose);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(Text("select SOURCE || '|' || STATUS || '|' || NOTES from JOBNOTES where DESCRIP = 'Call about the "
+                 "conveyors'"),
+            "Customer|Open|Ask for the hall's drawings");
+}
+
+// Sales > Sales Order Inquiry: the sample order's number typed in small letters into the number edit and loaded by
+// Load shows its header and its lines on the Status page.
+TEST_F(PersonFieldsQt, ASalesOrderTypedIntoTheInquiryIsLoadedWithItsLines) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Sales Order Inquiry"});
+  sales::TfrmSalesOrderInquiry* inquiry = sales::TfrmSalesOrderInquiry::Instance();
+  ASSERT_NE(inquiry, nullptr);
+  Activate(*inquiry);
+  EXPECT_FALSE(Widget(inquiry->edtCustomer)->isVisible()) << "a header shows before an order is loaded";
+  TypeInto(inquiry->edtOrderNo, "so1001");
+  EXPECT_EQ(inquiry->edtOrderNo->Text(), "SO1001") << "the number is not taken in capitals";
+  Click(inquiry->btnLoad);
+  EXPECT_EQ(ModalsShown, std::vector<std::string>{});
+  ASSERT_TRUE(Widget(inquiry->edtCustomer)->isVisible()) << "the order was not loaded";
+  EXPECT_EQ(qobject_cast<QLineEdit*>(Widget(inquiry->edtCustomer))->text().toStdString(), "Harbour Marine Ltd");
+  ASSERT_NE(inquiry->StatusTab, nullptr);
+  EXPECT_EQ(RowShowing(inquiry->StatusTab->dxDBGrid1, "ItemID", "CONV-1M"), 0);
+  Click(inquiry->nfBtn1);
+}
+
+// Sales > Contract Pricing > Pricing - Customer Type / Item Category: New appends a row in the grid, whose customer
+// type and category are typed into their drop-downs and taken by Enter and whose fixed price is typed; OK stores
+// the row and closes the screen.
+TEST_F(PersonFieldsQt, ACategoryPriceOfACustomerTypeTypedIntoItsGridIsStoredByOk) {
+  shell::TfrmAppMain& main = ShowMainWindow();
+  ChooseMenu(main, {"Sales", "Contract Pricing", "Pricing - Customer Type / Item Category"});
+  sales::TfrmcusttypeitemCa* screen = sales::CustTypeItemCatScreen();
+  ASSERT_NE(screen, nullptr);
+  Activate(*screen);
+
+  Click(screen->BtnAdd);
+  const int row = InsertViewRow(screen->grid);
+  ASSERT_GE(row, 0) << "New made no row";
+  TypeIntoCellDropDown(screen->grid, row, "ACUST", "TRADE");
+  TypeIntoCellDropDown(screen->grid, row, "AITEM", "PARTS");
+  EnterInCell(screen->grid, row, "FIXPRICE", "7.5");
+  Click(screen->btnClose);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  EXPECT_EQ(sales::CustTypeItemCatScreen(), nullptr) << "OK left the screen open";
+  EXPECT_EQ(Text("select ACUST || '|' || AITEM || '|' || cast(FIXPRICE as numeric(9, 2)) || '|' || "
+                 "iif(FROMDATE = CURRENT_DATE, 'today', 'other') from CUSTTICA where ACUST = 'TRADE'"),
+            "TRADE|PARTS|7.50|today");
+}
+
+// Service > Service History with three service assets: "To" picked by keys before "From" warns once and disables
+// Ok, and picked after it again enables Ok.
+TEST_F(PersonFieldsQt, TheServiceHistoryRangePickedBackwardsWarnsAndDisablesOk) {
+  for (const char* id : {"A1", "B2", "C3"})
+    Exec(Company(), "insert into ASSET (ASSETID, DESCRIPT, CUSTOMER) values (?, ?, 'Harbour Marine Ltd')",
+         {std::string(id), std::string("Asset ") + id});
+  shell::TfrmAppMain& main = ShowMainWindow();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "The To Service ID must be greater than From Service ID", ui::mrOk);
+  bool worked = false;
+  Modals["TfrmAssHistory"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<service::TfrmAssHistory&>(form);
+    Pick(d.cmbFrom, "B2");
+    EXPECT_TRUE(Widget(d.btnOk)->isEnabled());
+    Pick(d.cmbTo, "A1");
+    EXPECT_FALSE(Widget(d.btnOk)->isEnabled()) << "Ok stays for a range picked backwards";
+    Pick(d.cmbTo, "C3");
+    EXPECT_TRUE(Widget(d.btnOk)->isEnabled());
+    Click(d.btnCancel);
+    worked = true;
+  };
+  ChooseMenu(main, {"Service", "Service History"});
+  EXPECT_TRUE(worked);
+}
+
+// Notes > Action Report over the sample's notes, one of them closed yesterday: "Closed" chosen and every source
+// unticked through the widgets, Ok previews the notes action report with the closed note alone.
+TEST_F(PersonFieldsQt, TheActionReportChosenByItsWidgetsPreviewsTheClosedNotes) {
+  Exec(Company(),
+       "insert into JOBNOTES (JOBNOTSID, SOURCE, REFERENCE, CDATE, NDATE, DESCRIP, STATUS) values (9001, 'Customer', "
+       "'Harbour Marine Ltd', CURRENT_DATE - 1, CURRENT_DATE - 1, 'Closed call', 'Closed')");
+  Exec(Company(),
+       "insert into JOBNOTES (JOBNOTSID, SOURCE, REFERENCE, CDATE, NDATE, DESCRIP, STATUS) values (9002, 'General', "
+       "'', CURRENT_DATE - 1, CURRENT_DATE - 1, 'Open call', 'Open')");
+  shell::TfrmAppMain& main = ShowMainWindow();
+  std::vector<std::string> texts;
+  bool worked = false;
+  Modals["TfrmNotesRptSelect"] = [&](ui::TForm& form) {
+    auto& d = dynamic_cast<service::TfrmNotesRptSelect&>(form);
+    for (ui::TCheckBox* box : d.SourceBoxes) {
+      EXPECT_EQ(qobject_cast<QCheckBox*>(Widget(box))->checkState(), Qt::Checked) << box->Caption();
+      Click(box);
+    }
+    QList<QRadioButton*> choices = Widget(d.rgStatus)->findChildren<QRadioButton*>();
+    QRadioButton* closed = nullptr;
+    for (QRadioButton* r : choices)
+      if (r->text() == "Closed") closed = r;
+    ASSERT_NE(closed, nullptr);
+    QTest::mouseClick(closed, Qt::LeftButton, {}, QPoint(8, closed->height() / 2));  // on its circle
+    Settle();
+    ASSERT_EQ(d.rgStatus->ItemIndex(), 2);
+    OnPreview([&](qtui::TPreviewWindow& window) {
+      rpt::TppPreview& preview = window.Preview();
+      preview.MakeAllPages();
+      for (const rpt::TppPage& p : preview.Pages())
+        for (const std::string& t : p.Texts()) texts.push_back(t);
+    });
+    Click(d.btnOk);
+    worked = true;
+  };
+  ChooseMenu(main, {"No&tes", "Action Report"});
+  ASSERT_TRUE(worked);
+  EXPECT_EQ(Previews, 1);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  const auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  EXPECT_TRUE(has("Notes Action Report")) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(has("Closed call")) << ::testing::PrintToString(texts);
+  EXPECT_FALSE(has("Open call"));
 }
 
 // Inventory > Stock Items: the criteria's check-box panels on the list's strip (Mfg and Purch, Active and

@@ -931,6 +931,10 @@ bool TGridPeer::HandleKey(QKeyEvent* event) {
   ui::TDBGrid& g = Grid();
   QModelIndex current = view_->currentIndex();
   bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  // Enter in a cell's open drop-down is the drop-down's: the view takes its choice into the cell. Passed on to
+  // the form, it would be the Enter of a dialog and press its OK.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && view_->indexWidget(current))
+    return true;
   if (event->key() == Qt::Key_F2 && Editable(current)) {
     OpenEditor(current, {});
     return true;

@@ -175,10 +175,20 @@ bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
   if (event->spontaneous() && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::Close))
     ui::Application().NotePersonInput();
   switch (event->type()) {
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
+      // The override Qt sends once more for a key being handed on as hooked was had already, before the key
+      // press: a second one would work the key twice (Enter in a drop-down's list chose its entry twice).
+      // Taken as the widget's own, it lets the key press through and matches no shortcut again.
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (auto* hooked = static_cast<QKeyEvent*>(hookedKey_);
+          hooked && event != hookedKey_ && key->key() == hooked->key() && key->modifiers() == hooked->modifiers()) {
+        event->accept();
+        return true;
+      }
       // Qt's own widgets and actions take shortcuts at this step, before any key press: the hooks come first.
-      if (event != hookedKey_ && HookShortcutOverride(static_cast<QKeyEvent*>(event))) return true;
+      if (event != hookedKey_ && HookShortcutOverride(key)) return true;
       break;
+    }
     case QEvent::KeyPress:
       if (event != hookedKey_) return HookKey(watched, static_cast<QKeyEvent*>(event));
       break;

@@ -202,6 +202,11 @@ bool TTreeBasePeer::eventFilter(QObject* watched, QEvent* event) {
         // The expander and the check box are Qt's to click; the model hears of them through the signals.
         int checkWidth = (item->flags() & Qt::ItemIsUserCheckable) ? r.height() + 4 : 0;
         if (p.x() < r.left() + checkWidth) return false;
+        // A check box of a later column (an inspector's value) stands at the left of its cell.
+        const int column = View()->columnAt(p.x());
+        if (checkWidth && column > 0 && item->data(column, Qt::CheckStateRole).isValid() &&
+            p.x() < View()->header()->sectionViewportPosition(column) + checkWidth)
+          return false;
         pressed_ = item;
         pressedAt_ = p;
         View()->setFocus(Qt::MouseFocusReason);

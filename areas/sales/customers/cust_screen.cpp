@@ -421,6 +421,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     c->SetBounds(left, top, width, 20);
     c->SetDataSource(dsCust.get());
     c->SetDataField(field);
+    c->NullUnchecked = true;  // a flag never set is not set: no half-set box
     return c;
   };
 

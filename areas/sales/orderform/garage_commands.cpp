@@ -518,8 +518,9 @@ void TfrmJobs::CalculateJobDiscount1Click() {
   const double jobTotal = InvoiceBasis() == "Actual Qty" ? CalcUninvoicedTotals() : LoadJobTotals();
   const core::TRegionalFormats& formats = core::RegionalFormats();
   std::string entry;
+  // A total under one keeps its leading 0 ("0.00", not ".00").
   if (!ui::InputQuery("Calculate Discount on Job Total (" + formats.CurrencyString +
-                          base::FormatFloat("####,###.00", jobTotal) + ")",
+                          base::FormatFloat("#,##0.00", jobTotal) + ")",
                       "Please enter a discount percentage", entry))
     return;
   double percent = 0;

@@ -72,8 +72,11 @@ TfrmCreateCustomerItem::TfrmCreateCustomerItem(ui::TComponent* owner) : coreui::
   btnGenerate->OnClick = [this](ui::TComponent*) { btnGenerateClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
   rbScratch->OnClick = [this](ui::TComponent*) { rbScratchClick(); };
-  rbBomCopy->OnClick = [this](ui::TComponent*) { edtBom->SetVisible(true); };
+  rbBomCopy->OnClick = [this](ui::TComponent*) { ShowGenerateFrom(); };
   rbBomCopy->SetChecked(true);
+  OnShow = [this](ui::TComponent*) {
+    if (rbBomCopy->Checked() && edtBom->CanFocus()) edtBom->SetFocus();
+  };
 
   auto categories = core::OpenRoutineQuery("select CATEGORY, DESCRIPT from ICATEG order by CATEGORY");
   for (; !categories->Eof(); categories->Next())
@@ -140,9 +143,18 @@ void TfrmCreateCustomerItem::BomChosen() {
   edtCustPartNo->SetText(card.Found ? card.CustPartNo : "");
 }
 
+// A copied bill brings its own lead days, so they are typed only for an item from scratch.
+void TfrmCreateCustomerItem::ShowGenerateFrom() {
+  const bool bomCopy = rbBomCopy->Checked();
+  for (ui::TControl* c : {static_cast<ui::TControl*>(edtBom), Find<ui::TControl>("edtBomLabel")})
+    if (c) c->SetVisible(bomCopy);
+  for (ui::TControl* c : {static_cast<ui::TControl*>(seLeadDays), Find<ui::TControl>("seLeadDaysLabel")})
+    if (c) c->SetVisible(!bomCopy);
+}
+
 void TfrmCreateCustomerItem::rbScratchClick() {
   edtBom->SetText("");
-  edtBom->SetVisible(false);
+  ShowGenerateFrom();
   ChosenMethodKey = 0;
   ShowDefaults();
 }

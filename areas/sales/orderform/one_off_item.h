@@ -28,6 +28,7 @@ class TfrmCreateCustomerItem : public coreui::TVyxForm {
   void ShowDefaults();
   void BomChosen();  // the lookup's row into the edits
   void rbScratchClick();
+  void ShowGenerateFrom();  // the BOM edit for BOM Copy, the lead days for Scratch
   void btnGenerateClick();
 
   std::string ShipToCustomer;

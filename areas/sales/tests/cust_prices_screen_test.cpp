@@ -9,9 +9,12 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/data/tests/regi_login_fixture.h"
+#include "core/ui/grid/grid_output.h"
 #include "platform/base/datetime.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -22,16 +25,17 @@ using coreui::TPricingScheme;
 struct TScreenCase {
   const char *Name;
   std::function<TfrmCustPrice *()> Open;
-  const char *Caption, *FilterType, *FilterLabel, *FirstKey, *SecondKey;
+  const char *Caption, *FilterType, *FilterLabel, *FirstKey, *SecondKey, *OutputTitle;
 };
 
 const TScreenCase kScreens[] = {
     {"CustItem", [] { return ui::Create<sales::TfrmCustItem>(&ui::Application()); }, "Pricing - Customer / Item",
-     "By Cust / Item", "By Customer Name", "ACME", "BOLT"},
+     "By Cust / Item", "By Customer Name", "ACME", "BOLT", "Cust Item Prices"},
     {"CustDesc", [] { return ui::Create<sales::TfrmCustDescp>(&ui::Application()); },
-     "Pricing - Customer / Descriptor", "By Cust / Desc", "By Customer Name", "ACME", "BOLT"},
+     "Pricing - Customer / Descriptor", "By Cust / Desc", "By Customer Name", "ACME", "BOLT", "Cust Desc Prices"},
     {"CustTypeDesc", [] { return ui::Create<sales::TfrmCustTypeDesc>(&ui::Application()); },
-     "Pricing - Customer Type / Descriptor", "By Cust Type / Descriptor", "By Customer Type", "TRADE", "BOLT"},
+     "Pricing - Customer Type / Descriptor", "By Cust Type / Descriptor", "By Customer Type", "TRADE", "BOLT",
+     "Cust Desc Prices"},
 };
 
 class CustPriceScreens : public testing_support::DbTest, public testing::WithParamInterface<TScreenCase> {
@@ -102,6 +106,25 @@ TEST_P(CustPriceScreens, PagesOfThirty) {
   EXPECT_EQ(s.ViewModel.List.GetDataSet().RecordCount(), 1);
   EXPECT_TRUE(s.btnPrev->Enabled());
   EXPECT_FALSE(s.btnNext->Enabled());
+}
+
+TEST_P(CustPriceScreens, OutputOpensTheOutputWindowOnTheListUnderTheScreensTitle) {
+  // The output window keeps its layouts in the registry of the system database.
+  core_test::TConnectedSysDB sys(Dbs());
+  ASSERT_TRUE(sys.Connected);
+  TfrmCustPrice &s = Open();
+  AddPrices(1);
+  s.ReloadFirstPage();
+  ASSERT_TRUE(s.btnOutput->Enabled());
+  std::vector<std::string> seen;
+  coreui::TFrmGridOutput::OnPrepared() = [&seen](coreui::TFrmGridOutput &output) {
+    seen.push_back(output.ReportTitle());
+  };
+  testing_support::TModalScript modal;
+  modal.On<coreui::TFrmGridOutput>([](coreui::TFrmGridOutput &output) { output.SetModalResult(ui::mrCancel); });
+  s.btnOutput->UserClick();
+  coreui::TFrmGridOutput::OnPrepared() = nullptr;
+  EXPECT_EQ(seen, std::vector<std::string>{GetParam().OutputTitle});
 }
 
 TEST_P(CustPriceScreens, NewTakesTheFiltersAndSaveShowsTheMissingPriceOnce) {

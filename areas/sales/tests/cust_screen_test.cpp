@@ -654,3 +654,31 @@ TEST_F(CustScreen, TheListComesBackAsAUserWhoKeepsGridLayoutsLeftIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, AFlagNeverSetShowsUntickedAndASetOneAsStored) {
+  Exec("UPDATE CUST SET ISMAIL = NULL, PONEEDED = NULL, RSTATE = 'T', EOM = 'F' WHERE CUSTNAME = 'Acme'");
+  TfrmCust* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  struct Case {
+    const char* box;
+    ui::TCheckBoxState state;
+  };
+  for (const Case& c : {Case{"chkISMAIL", ui::TCheckBoxState::cbUnchecked},
+                        Case{"chkPONEEDED", ui::TCheckBoxState::cbUnchecked},
+                        Case{"chkRSTATE", ui::TCheckBoxState::cbChecked}, Case{"chkEOM", ui::TCheckBoxState::cbUnchecked}}) {
+    SCOPED_TRACE(c.box);
+    auto* box = form->Find<ui::TDBCheckBox>(c.box);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->State(), c.state);
+  }
+  // Ticked by a person, the never-set flag is stored as set.
+  auto* mail = form->Find<ui::TDBCheckBox>("chkISMAIL");
+  mail->UserClick();
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select ISMAIL from CUST where CUSTNAME = 'Acme'"), "T");
+}
+
+}  // namespace

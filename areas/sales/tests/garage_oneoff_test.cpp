@@ -244,6 +244,27 @@ TEST_F(OneOffItemTest, AFailingBillCopyLeavesNeitherItemNorCrossReference) {
   EXPECT_EQ(Count("select count(*) from XITEMCODES where LINKCODE = '" + id + "'"), 0);
 }
 
+TEST_F(OneOffItemTest, BomCopyOpensOnTheBomEditAndOnlyScratchAsksForLeadDays) {
+  testing_support::TModalScript modal;
+  std::vector<std::string> seen;
+  const auto look = [&seen](TfrmCreateCustomerItem& d) {
+    seen.push_back(std::string(d.ActiveControl() == d.edtBom ? "focus " : "") + (d.edtBom->Visible() ? "BOM" : "") +
+                   (d.seLeadDays->Visible() ? "lead days" : "") +
+                   (d.Find<ui::TControl>("seLeadDaysLabel")->Visible() ? " captioned" : ""));
+  };
+  modal.On<TfrmCreateCustomerItem>([&look](TfrmCreateCustomerItem& d) {
+    look(d);
+    d.rbScratch->UserClick();
+    look(d);
+    d.rbBomCopy->UserClick();
+    look(d);
+    d.btnCancel->UserClick();
+  });
+  TOneOffItemResult result;
+  EXPECT_FALSE(TfrmCreateCustomerItem::Execute("ACME", result));
+  EXPECT_EQ(seen, (Names{"focus BOM", "lead days captioned", "BOM"}));
+}
+
 TEST_F(OneOffItemTest, GenerateRefusesIncompleteEntriesInTheirOrder) {
   const struct {
     bool bomCopy;

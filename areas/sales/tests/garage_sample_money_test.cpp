@@ -8,6 +8,7 @@
 #include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "areas/sales/tests/garage_sample_fixture.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/settings/decimal_settings.h"
 
 namespace {
@@ -57,6 +58,19 @@ TEST_F(GarageSampleMoney, ANewOrderTakesLinesByNewLineAndBySpeedEntry) {
   form->nfbSpeed->UserClick();
   EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
   EXPECT_EQ(Lines("SO1002"), "CONV-1M 2, NUT-M8 10");
+}
+
+TEST_F(GarageSampleMoney, TheDiscountPromptShowsTheSampleOrdersTotalToInvoiceAsMoney) {
+  // The sample order invoices by actual quantity: nothing is picked at first, then its two conveyors.
+  const std::string symbol = core::RegionalFormats().CurrencyString;
+  for (const auto& [picked, total] : {std::pair{false, "0.00"}, std::pair{true, "2,760.00"}}) {
+    SCOPED_TRACE(total);
+    if (picked) PickSampleOrder();
+    dialogs.ExpectInput("Please enter a discount percentage", "", false);
+    form->CalculateJobDiscount1->Click();
+    ASSERT_FALSE(dialogs.Shown().empty());
+    EXPECT_EQ(dialogs.Shown().back().Caption, "Calculate Discount on Job Total (" + symbol + total + ")");
+  }
 }
 
 TEST_F(GarageSampleMoney, TheShippedSampleOrderIsInvoicedListedAndPrintableByTheSampleUser) {

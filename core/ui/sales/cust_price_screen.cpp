@@ -5,6 +5,7 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/grid/edit_page_size.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/sort_config_dlg.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -537,7 +538,7 @@ void TfrmCustPrice::btnDeleteClick() {
 }
 
 void TfrmCustPrice::btnOutputClick() {
-  ShowGridOutputMenu(def_.OutputTitle, gridList, btnOutput);
+  TFrmGridOutput::Execute(gridList, def_.OutputTitle, nullptr);
 }
 
 void TfrmCustPrice::cbxFilterTypeChange() {
