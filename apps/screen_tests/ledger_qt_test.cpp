@@ -21,6 +21,7 @@
 #include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/banking/reconcile_history.h"
+#include "areas/ledger/currency/fx_currency.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/reports/gl_analysis.h"
@@ -958,6 +959,33 @@ TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJou
                                "Select a Saved Journal", "", "", "BATCH", 0, [] {});
   EXPECT_TRUE(shown);
   EXPECT_EQ(chosen, "");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A click on a currency's action cell updates the currency of that row, whichever row was current before it.
+TEST_F(LedgerQt, TheActionCellOfACurrencyUpdatesTheCurrencyOfThatRow) {
+  Exec(Company(), "update or insert into CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE, "
+                  "CURCODES_GROUP) values ('EUR', 'Euro', gen_id(NEXTUNIID, 1), 'N', 'E', 'T', 0) matching (CURCODE)");
+  std::vector<std::string> updated;
+  Modals["TfrmFXCurrencyEditPopup"] = [&updated](ui::TForm& screen) {
+    auto& popup = dynamic_cast<ledger::TfrmFXCurrencyEditPopup&>(screen);
+    updated.push_back(popup.lblCurrency->Caption());
+    Click(popup.btnCancel);
+  };
+  Modals["TfrmFXCurrency"] = [](ui::TForm& screen) {
+    auto& table = dynamic_cast<ledger::TfrmFXCurrency&>(screen);
+    ui::TDBGrid* grid = table.gridMast_;
+    const int usd = RowShowing(grid, "CURCODE", "USD"), eur = RowShowing(grid, "CURCODE", "EUR");
+    ASSERT_GE(usd, 0);
+    ASSERT_GE(eur, 0);
+    ClickCell(grid, usd, table.colDescript);
+    ClickCell(grid, eur, table.colAction);
+    ClickCell(grid, usd, table.colAction);
+    Click(table.btnClose);
+  };
+  ledger::TfrmFXCurrency::ShowCurrencyTable();
+  Settle();
+  EXPECT_EQ(updated, (std::vector<std::string>{"EUR Euro", "USD US Dollar"}));
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
