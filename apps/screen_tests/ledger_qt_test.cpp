@@ -21,6 +21,7 @@
 #include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/banking/reconcile_history.h"
+#include "areas/ledger/currency/fx_currency.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/reports/gl_analysis.h"
@@ -31,6 +32,7 @@
 #include "areas/ledger/tax/tax_codes.h"
 #include "areas/ledger/tax/tax_defaults.h"
 #include "areas/ledger/tax/tax_matrix.h"
+#include "areas/service/notes_screen.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -958,6 +960,91 @@ TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJou
                                "Select a Saved Journal", "", "", "BATCH", 0, [] {});
   EXPECT_TRUE(shown);
   EXPECT_EQ(chosen, "");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A click on a currency's action cell updates the currency of that row, whichever row was current before it.
+TEST_F(LedgerQt, TheActionCellOfACurrencyUpdatesTheCurrencyOfThatRow) {
+  Exec(Company(), "update or insert into CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE, "
+                  "CURCODES_GROUP) values ('EUR', 'Euro', gen_id(NEXTUNIID, 1), 'N', 'E', 'T', 0) matching (CURCODE)");
+  std::vector<std::string> updated;
+  Modals["TfrmFXCurrencyEditPopup"] = [&updated](ui::TForm& screen) {
+    auto& popup = dynamic_cast<ledger::TfrmFXCurrencyEditPopup&>(screen);
+    updated.push_back(popup.lblCurrency->Caption());
+    Click(popup.btnCancel);
+  };
+  Modals["TfrmFXCurrency"] = [](ui::TForm& screen) {
+    auto& table = dynamic_cast<ledger::TfrmFXCurrency&>(screen);
+    ui::TDBGrid* grid = table.gridMast_;
+    const int usd = RowShowing(grid, "CURCODE", "USD"), eur = RowShowing(grid, "CURCODE", "EUR");
+    ASSERT_GE(usd, 0);
+    ASSERT_GE(eur, 0);
+    ClickCell(grid, usd, table.colDescript);
+    ClickCell(grid, eur, table.colAction);
+    ClickCell(grid, usd, table.colAction);
+    Click(table.btnClose);
+  };
+  ledger::TfrmFXCurrency::ShowCurrencyTable();
+  Settle();
+  EXPECT_EQ(updated, (std::vector<std::string>{"EUR Euro", "USD US Dollar"}));
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A lookup cell drops down the shown values of its list on F2, the cell's own value chosen; the value picked
+// stores its key: the spreadsheet column's year and period codes, and a note's responsible user by the user's
+// number under the user's name.
+TEST_F(LedgerQt, ALookupCellDropsDownItsListAndStoresTheKeyOfTheValuePicked) {
+  Exec(Company(), "insert into GLANALYSIS (ANALYSISID, NONZERO) values ('LOOK', 'F')");
+  Exec(Company(),
+       "insert into GLANALCOLS (ANALYSISID, UID, ACOLNAME, ACOLTYPE, ACOLYEAR, ACOLPERIOD, ACOLPERIOD2) values "
+       "('LOOK', 1, 'Sales', 'Actual', 'C', 'C', 'C')");
+  const std::string admin = Text("select UNAM_UNIQNO from UNAMES where USERNAME = 'ADMIN'");
+  ASSERT_FALSE(admin.empty());
+  ledger::ShowGLAnalysis();
+  ledger::TfrmGLAnalysis* analysis = ledger::TfrmGLAnalysis::Instance();
+  ASSERT_NE(analysis, nullptr);
+  ASSERT_TRUE(analysis->tblAnalysis.Locate("ANALYSISID", base::Variant("LOOK")));
+  ClickTab(analysis->pcMain, analysis->tsColumns);
+  auto* notes = coreui::TVyxForm::CreateSingleInstance<service::TfrmNotesGaneral>();
+  notes->Show();
+  Activate(*notes);
+  Click(notes->btnNew);
+  const struct {
+    ui::TForm* Form;
+    ui::TGridColumn* Column;
+    QString Before, Chosen;
+    db::TDataSet* Data;
+    std::string Key;
+  } cells[] = {{analysis, analysis->dxDBGrid2->FindColumn("colColYear"), "C", "P", &analysis->tblCols, "P"},
+               {analysis, analysis->dxDBGrid2->FindColumn("colColPeriod2"), "C", "N", &analysis->tblCols, "N"},
+               {notes, notes->grdNotes->FindColumn("colResponsibility"), "", "ADMIN", &notes->qryNotes, admin}};
+  for (const auto& c : cells) {
+    ASSERT_NE(c.Column, nullptr);
+    SCOPED_TRACE(c.Column->Name());
+    ui::TDBGrid* grid = c.Column->Grid();
+    Activate(*c.Form);
+    const int row = InsertViewRow(grid) >= 0 ? InsertViewRow(grid) : grid->FocusedRow();
+    ASSERT_GE(row, 0);
+    ClickCell(grid, row, c.Column);
+    QTableView* view = View(grid);
+    QTest::keyClick(view, Qt::Key_F2);
+    Settle();
+    auto* model = dynamic_cast<qtui::TGridTableModel*>(view->model());
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(model->index(row, model->ColumnSection(c.Column))));
+    ASSERT_NE(box, nullptr) << "the cell opened no list";
+    EXPECT_EQ(box->currentText(), c.Before);
+    ASSERT_GE(box->findText(c.Chosen), 0);
+    box->setCurrentIndex(box->findText(c.Chosen));
+    QTest::keyClick(box, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(base::Trim(c.Data->FieldByName(c.Column->FieldName()).AsString()), c.Key);
+    EXPECT_EQ(Shown(grid, row, c.Column), c.Chosen.toStdString());
+  }
+  notes->qryNotes.Cancel();
+  notes->Close();
+  analysis->tblCols.Cancel();
+  analysis->Close();
+  Settle();
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

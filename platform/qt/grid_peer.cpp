@@ -317,11 +317,42 @@ void PaintCellButtons(QPainter* painter, const QStyleOptionViewItem& option, con
 // ---- the in-place editor
 
 namespace {
+// A lookup column drops down the shown values of its list (unless it has a pick list of its own); the cell
+// stores the key of the value picked.
+bool IsLookupList(const ui::TGridColumn* column) {
+  return column && column->Kind == ui::TColumnKind::ckLookup && column->LookupDataSet && column->PickList.empty();
+}
+
+bool DropsList(const ui::TGridColumn* column) { return column && (!column->PickList.empty() || IsLookupList(column)); }
+
+QComboBox* NewLookupBox(const ui::TGridColumn& column, QWidget* parent) {
+  auto* box = new QComboBox(parent);
+  db::TDataSet* list = column.LookupDataSet;
+  db::TField* key = list->FindField(column.LookupKeyField);
+  db::TField* shown = list->FindField(column.LookupListField);
+  if (key && shown)
+    for (int r = 0; list->FetchTo(r); ++r)
+      box->addItem(ToQ(list->ValueAt(r, *shown).AsString()), ToQ(list->ValueAt(r, *key).AsString()));
+  return box;
+}
+
+// The cell's key picks its value; a typed character, the first value it begins. Without either the cell keeps
+// its key, even one the list no longer holds.
+void ChooseLookupItem(QComboBox& box, const QString& key, const QString& typed) {
+  box.setProperty("key", key);
+  box.setCurrentIndex(typed.isEmpty() ? box.findData(key) : box.findText(typed, Qt::MatchStartsWith));
+}
+
+QString LookupKey(const QComboBox& box) {
+  return box.currentIndex() < 0 ? box.property("key").toString() : box.currentData().toString();
+}
+
 class TGridDelegate : public QStyledItemDelegate {
  public:
   TGridDelegate(TGridPeer& peer, QObject* parent) : QStyledItemDelegate(parent), peer_(peer) {}
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
     ui::TGridColumn* column = peer_.Model()->Column(index.column());
+    if (IsLookupList(column)) return NewLookupBox(*column, parent);
     if (column && !column->PickList.empty()) {
       auto* box = new QComboBox(parent);
       box->setEditable(!column->PickListOnly);
@@ -334,14 +365,22 @@ class TGridDelegate : public QStyledItemDelegate {
     // The view fills an open editor again whenever the rows repaint; what the person typed stays.
     if (editor->property("filled").toBool()) return;
     editor->setProperty("filled", true);
+    const QString typed = initial_;
     QString text = initial_.isNull() ? index.data(Qt::EditRole).toString() : initial_;
     initial_ = QString();
+    if (ui::TGridColumn* column = peer_.Model()->Column(index.column()); IsLookupList(column)) {
+      db::TField* field = column->Field();
+      if (auto* box = qobject_cast<QComboBox*>(editor))
+        ChooseLookupItem(*box, field ? ToQ(field->AsString()) : QString(), typed);
+      return;
+    }
     if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(text);
     else if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(text);
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
     QString text;
-    if (auto* box = qobject_cast<QComboBox*>(editor)) text = box->currentText();
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+      text = box->property("key").isValid() ? LookupKey(*box) : box->currentText();
     else if (auto* line = qobject_cast<QLineEdit*>(editor)) text = line->text();
     peer_.EditorDone(text);
   }
@@ -881,7 +920,7 @@ bool TGridPeer::Editable(const QModelIndex& index) const {
 void TGridPeer::OpenEditor(const QModelIndex& index, const QString& typed) {
   ui::TDBGrid& g = Grid();
   ui::TGridColumn* c = model_->Column(index.column());
-  if (c && !c->PickList.empty()) {
+  if (DropsList(c)) {
     static_cast<TGridDelegate*>(view_->itemDelegate())->initial_ = typed;
     view_->edit(index);
     // The view selects an editor's text; the typed character is the start of the new value.

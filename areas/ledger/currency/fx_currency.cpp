@@ -10,6 +10,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/lookups/currency_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/dm_module.h"
@@ -151,8 +152,7 @@ TfrmFXCurrency::TfrmFXCurrency(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   gridMast_->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { gridMast_KeyDown(key, shift); };
   gridMast_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton mouseButton, ui::TShiftState, int x, int y) {
     if (mouseButton != ui::TMouseButton::mbLeft) return;
-    const ui::TGridHitInfo hit = gridMast_->HitTest(x, y);
-    if (hit.Kind == ui::TGridHitKind::htCell && hit.Column == colAction) gridMast_ActionClick();
+    if (coreui::TDxGridUtil::FocusPressedCell(*gridMast_, x, y) == colAction) gridMast_ActionClick();
   };
   gridMast_->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
     int row = -1;

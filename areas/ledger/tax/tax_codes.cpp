@@ -5,6 +5,7 @@
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
@@ -432,11 +433,7 @@ void TfrmTaxCodes::gridListMouseDown(int x, int y) {
   const ui::TGridHitInfo hit = gridList->HitTest(x, y);
   if (hit.Kind != ui::TGridHitKind::htCell || hit.Column != colNonTax) return;
   if (memList.IsEmpty() && memList.State() != db::TDataSetState::dsInsert) return;
-  // The press comes before the grid moves to the row clicked: the box switched is that row's, not the current one's.
-  if (hit.Row != gridList->FocusedRow()) {
-    gridList->SetFocusedRow(hit.Row);
-    if (gridList->FocusedRow() != hit.Row) return;
-  }
+  if (coreui::TDxGridUtil::FocusPressedCell(*gridList, x, y) != colNonTax) return;
   ToggleNonTaxable();
 }
 

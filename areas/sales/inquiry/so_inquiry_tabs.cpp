@@ -12,6 +12,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/grid/sql_grid.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
@@ -246,9 +247,8 @@ void TfrmStatusSOLines::TableStatusAfterScroll() {
 }
 
 void TfrmStatusSOLines::dxDBGrid1MouseDown(int x, int y) {
-  int row = -1;
-  ui::TGridColumn* column = nullptr;
-  if (!dxDBGrid1->CellAt(x, y, row, column) || !column || column->FieldName() != "STOCKSTATUS_IDX") return;
+  ui::TGridColumn* column = coreui::TDxGridUtil::FocusPressedCell(*dxDBGrid1, x, y);
+  if (!column || column->FieldName() != "STOCKSTATUS_IDX") return;
   if (TableStatus.IsEmpty() || TableStatus.FieldByName("LineType").AsString() != "Stock") return;
   coreui::TVyxFormLinker::ShowStockStatus(TableStatus.FieldByName("ItemID").AsString(), 2, 0,
                                           TableStatus.FieldByName("JOBDETNO").AsFloat());

@@ -12,6 +12,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/jobs/picking_services.h"
 #include "core/ui/lookups/form_linker.h"
@@ -215,9 +216,7 @@ TfrmPickingManager::TfrmPickingManager(ui::TComponent* owner)
   };
   gridMast_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton mouse, ui::TShiftState, int x, int y) {
     if (mouse != ui::TMouseButton::mbLeft) return;
-    int row = -1;
-    ui::TGridColumn* column = nullptr;
-    if (gridMast_->CellAt(x, y, row, column) && column) CellClick(column->FieldName());
+    if (ui::TGridColumn* column = coreui::TDxGridUtil::FocusPressedCell(*gridMast_, x, y)) CellClick(column->FieldName());
   };
   gridMast_->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) { GridMouseMove(x, y); };
 

@@ -176,6 +176,14 @@ bool TDxGridUtil::GetCellAtPoint(ui::TDBGrid& grid, const std::string& fieldName
   return false;
 }
 
+ui::TGridColumn* TDxGridUtil::FocusPressedCell(ui::TDBGrid& grid, int x, int y) {
+  int row = -1;
+  ui::TGridColumn* column = nullptr;
+  if (!grid.CellAt(x, y, row, column) || !column) return nullptr;
+  if (row != grid.FocusedRow()) grid.SetFocusedRow(row);
+  return grid.FocusedRow() == row ? column : nullptr;
+}
+
 int RecreateGridColumns(ui::TDBGrid& grid) {
   db::TDataSet* data = grid.DataSet();
   if (!data) return 0;

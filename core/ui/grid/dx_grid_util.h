@@ -44,6 +44,10 @@ class TDxGridUtil {
   // of fieldName is set; both outputs are cleared first.
   static bool GetCellAtPoint(ui::TDBGrid& grid, const std::string& fieldName, int& row, ui::TGridColumn*& column,
                              bool skip, int x, int y);
+  // The column of the cell pressed at (x, y), the focus moved to the cell's row first: OnMouseDown comes
+  // before the grid moves to the row pressed, and a cell that acts at the press acts on its own row. Null off
+  // the cells, and when the focused row could not be left.
+  static ui::TGridColumn* FocusPressedCell(ui::TDBGrid& grid, int x, int y);
 };
 
 // The grid's columns made again from its dataset's fields (the grid's default columns), with the dataset's
