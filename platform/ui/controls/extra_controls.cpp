@@ -191,7 +191,7 @@ void TDateTimePicker::UserSetDateTime(base::TDateTime v) {
 bool TDateTimePicker::UserTypeDate(const std::string& text) {
   bool taken = false;
   Application().RunUserAction(this, [&] {
-    if (!EnabledChain() || readOnly_) return;
+    if (!EnabledChain() || readOnly_ || !Typing) return;
     FocusForUser();
     const std::string typed = base::Trim(text);
     if (typed.empty() && AllowNull) {
@@ -227,7 +227,7 @@ void TDateTimePicker::UserCheck(bool checked) {
 }
 
 void TDateTimePicker::KeyDown(int& key, TShiftState shift) {
-  if (IsNull() || readOnly_) return;
+  if (IsNull() || readOnly_ || !Typing) return;
   if (key == vk::Up) SetDateTime(value_ + 1.0);
   else if (key == vk::Down) SetDateTime(value_ - 1.0);
   else if (key == vk::Delete && AllowNull) SetDateTime(NullDate);

@@ -129,7 +129,10 @@ class TDateTimePicker : public TWinControl {
   // picker's date, its time kept; text that is no date (2/30/2026) is refused with a message and changes nothing.
   // False when refused.
   bool UserTypeDate(const std::string& text);
-  bool TakesTypedDates() const { return Kind == TDateTimeKind::dtkDate && Format.empty(); }
+  bool TakesTypedDates() const { return Typing && Kind == TDateTimeKind::dtkDate && Format.empty(); }
+  // Without typing the date is chosen from the calendar drop-down only: keys typed or stepping the date change
+  // nothing.
+  bool Typing = true;
   void UserCheck(bool checked);
   // Opens the calendar as a click on the drop-down arrow would (the renderer's; nothing without one). The renderer
   // takes the request once; a Popup change without one is the control's pop-up menu.
