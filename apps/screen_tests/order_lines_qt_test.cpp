@@ -6,9 +6,11 @@
 #include <vector>
 
 #include <QTableView>
+#include <QTest>
 
 #include "areas/sales/tests/garage_sample_fixture.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
 
 namespace {
@@ -70,6 +72,32 @@ TEST_F(OrderLinesQt, ALineBeingEnteredOrChangedShowsItsPricesAsASavedLine) {
   EXPECT_NE(changed.find("1,400"), std::string::npos) << changed;
   EXPECT_EQ(changed.size(), saved[0].size()) << changed << " beside " << saved[0];
   form->tblJobdet.Cancel();
+}
+
+// A digit typed into the actual quantity of a stock line whose item has characteristics goes no further than
+// the screen's refusal: the cell keeps its quantity and the line is left, as the order form has it.
+TEST_F(OrderLinesQt, ADigitTypedIntoTheActualQuantityOfAnItemWithCharacteristicsIsRefused) {
+  ui::TDBGrid& grid = *form->dbJobDetl;
+  form->tblJobdet.First();
+  ASSERT_EQ(form->tblJobdet.FieldByName("TYPES").AsString(), "Stock");
+  const std::string item = form->tblJobdet.FieldByName("REFID").AsString();
+  Exec(Company(), "insert into ITEMCHAR (CHARNAME, FIXED) values ('LOT', 'F')");
+  Exec(Company(), "insert into ITEMUDF (ITEMCODE, UDFNAME) values ('" + item + "', 'LOT')");
+  const double before = form->tblJobdet.FieldByName("ACTQTY").AsFloat();
+  dialogs.Expect(ui::TMsgDlgType::mtInformation,
+                 "Sorry - This Item has Characteristics, please use the Issues && Receipts entry screen", ui::mrOk);
+  const QModelIndex cell = model->index(0, model->ColumnSection(form->dbJobDetlACTQTY));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cell).center());
+  qtui::TQtApplication::Flush();
+  ASSERT_EQ(grid.FocusedColumn(), form->dbJobDetlACTQTY);
+  QTest::keyClicks(view, "5");
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_NE(grid.FocusedColumn(), form->dbJobDetlACTQTY);
+  if (ui::TCustomEdit* editor = grid.InplaceEditor()) EXPECT_EQ(editor->Text().find('5'), std::string::npos);
+  grid.HideEditor();
+  EXPECT_EQ(form->tblJobdet.FieldByName("ACTQTY").AsFloat(), before);
+  EXPECT_FALSE(form->tblJobdet.Modified());
 }
 
 }  // namespace

@@ -34,7 +34,10 @@
 #include "areas/analysis/operations/po_reports.h"
 #include "areas/bom/usage/bom_comp_swap.h"
 #include "areas/inventory/entry/stock_transfer.h"
+#include "areas/jobs/labor/labor_times.h"
+#include "areas/jobs/labor/shifts.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/purchasing/setup/purch_setup.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/customers/cust_screen.h"
@@ -1091,6 +1094,55 @@ TEST_F(PersonFieldsQt, AColumnChosenInTheYourDataDropDownIsTheOneImported) {
   Click(form->btnNext);
   EXPECT_EQ(Text("select DESCRIPT from ICATEG where CATEGORY = 'WIDGETS'"), "Widgets and gadgets");
   std::filesystem::remove(file);
+}
+
+// Characters typed into a grid's cell meet the screen's key handler before the cell's editor: those it refuses go
+// no further than its beep or its message, and the rest are typed.
+TEST_F(PersonFieldsQt, KeysAScreenRefusesInAGridCellNeverReachTheCell) {
+  struct Case {
+    const char* screen;
+    std::function<std::pair<ui::TForm*, ui::TDBGrid*>()> open;
+    const char* keyField;  // the row: the one showing keyText in this column
+    const char* keyText;
+    const char* field;  // the cell typed into
+    const char* typed;
+    const char* kept;
+    int beeps;
+    const char* message;  // the warning each refused key brings, if any
+  };
+  const Case cases[] = {
+      {"PO Types", [] {
+         auto* f = ui::Create<purchasing::TfrmPOTypedef>();
+         return std::pair<ui::TForm*, ui::TDBGrid*>(f, f->grid);
+       }, "POTYPE", "PO", "TYPEPREFIX", "A,B\"C'`",
+       "ABC", 4, nullptr},
+      {"Shifts", [] {
+         auto* f = ui::Create<jobs::TfrmShifts>();
+         return std::pair<ui::TForm*, ui::TDBGrid*>(f, f->grdShifts);
+       }, "WMSHIFT_CODE", "DAY", "WMSHIFT_CODE", "N/T", "NT", 0,
+       jobs::kShiftIdKeyWarning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    auto [form, grid] = c.open();
+    form->Show();
+    Activate(*form);
+    const int row = RowShowing(grid, c.keyField, c.keyText);
+    ASSERT_GE(row, 0);
+    ClickCell(grid, row, grid->ColumnByFieldName(c.field));
+    TScriptedDialogs dialogs;
+    if (c.message) dialogs.Expect(ui::TMsgDlgType::mtWarning, c.message, ui::mrOk);
+    const int before = ui::Application().BeepCount();
+    for (QChar ch : QString::fromUtf8(c.typed)) Type(QString(ch).toStdString());
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(grid->InplaceEditor()->Text(), c.kept);
+    EXPECT_EQ(ui::Application().BeepCount() - before, c.beeps);
+    EXPECT_EQ(dialogs.Shown().size(), c.message ? 1u : 0u);
+    Key(Qt::Key_Escape);
+    form->Free();
+    Settle();
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
 }  // namespace

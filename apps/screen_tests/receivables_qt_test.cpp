@@ -4,12 +4,19 @@
 
 #include <cstdlib>
 
+#include <QDateTimeEdit>
+#include <QTest>
+#include <QWheelEvent>
+#include <QApplication>
+
 #include "areas/receivables/pay_with_deposit.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -54,6 +61,34 @@ TEST_F(ReceivablesQt, AReceiptPartlyMatchedDraws) {
   ASSERT_FALSE(image.isNull());
   if (const char* path = std::getenv("BRUL_AR_PAYMENTS_SHOT")) {
     EXPECT_TRUE(image.save(QString::fromUtf8(path), "PNG"));
+  }
+  form->Free();
+}
+
+// Keys a person types into the list's From and Through dates, digits, the arrows and the wheel, change neither
+// date: they are chosen from the calendar.
+TEST_F(ReceivablesQt, TheListDatesTakeNoTyping) {
+  testing_support::TScriptedDialogs dialogs;  // none is expected: a refused date's message would be a fault
+  receivables::TfrmPayWithDeposit::ShowCustomerPayments();
+  auto* form = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+  ASSERT_NE(form, nullptr);
+  qtui::TQtApplication::Flush();
+  for (ui::TDateEdit* edit : {form->edtDateFrom, form->edtDateThru}) {
+    SCOPED_TRACE(edit->Name());
+    auto* widget = qobject_cast<QDateTimeEdit*>(qtui::TQtApplication::Instance()->Renderer().WidgetOf(edit));
+    ASSERT_NE(widget, nullptr);
+    const base::TDateTime shown = edit->Date();
+    const QDate drawn = widget->date();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+    QTest::keyClicks(widget, QString::fromStdString(base::ShortDateText(base::Date() - 90.0)));
+    for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_Backspace, Qt::Key_Tab})
+      QTest::keyClick(widget, key);
+    QWheelEvent wheel(QPointF(8, 8), widget->mapToGlobal(QPointF(8, 8)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    qtui::TQtApplication::Flush();
+    EXPECT_EQ(edit->Date().value, shown.value);
+    EXPECT_EQ(widget->date(), drawn);
   }
   form->Free();
 }

@@ -112,8 +112,10 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   pnlListFilter = coreui::MakePanel(this, tsList, "pnlListFilter", ui::TAlign::alTop, 36);
   coreui::MakeLabel(this, pnlListFilter, "lblDateFrom", "From", 8, 10, 36);
   edtDateFrom = MakeDate(this, pnlListFilter, "edtDateFrom", 44, 6);
+  edtDateFrom->CalendarOnly = true;
   coreui::MakeLabel(this, pnlListFilter, "lblDateThru", "Through", 162, 10, 50);
   edtDateThru = MakeDate(this, pnlListFilter, "edtDateThru", 214, 6);
+  edtDateThru->CalendarOnly = true;
   chkShowReversals = ui::Create<ui::TCheckBox>(this);
   chkShowReversals->SetName("chkShowReversals");
   chkShowReversals->SetParent(pnlListFilter);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -516,8 +517,13 @@ class TPickerEdit : public QDateTimeEdit {
   // Before the edit's own handling of the focus going: a date being typed is taken first.
   std::function<void()> FocusLeaving;
   QLineEdit* Line() const { return lineEdit(); }
+  std::function<bool()> Steps;  // whether the wheel steps the date
 
  protected:
+  void wheelEvent(QWheelEvent* event) override {
+    if (Steps && !Steps()) event->ignore();
+    else QDateTimeEdit::wheelEvent(event);
+  }
   void focusInEvent(QFocusEvent* event) override {
     QDateTimeEdit::focusInEvent(event);
     if (FocusChanged) FocusChanged();
@@ -546,6 +552,7 @@ QWidget* TDatePickerPeer::CreateWidget(QWidget* parent) {
   edit->FocusChanged = [this, alive = QPointer<TDatePickerPeer>(this)] {
     if (alive && Attached()) ApplyButton();
   };
+  edit->Steps = [this, alive = QPointer<TDatePickerPeer>(this)] { return !alive || !Attached() || !Picker().CalendarOnly; };
   edit->FocusLeaving = [this, alive = QPointer<TDatePickerPeer>(this)] {
     if (alive && Attached() && typing_) CommitTyped();
   };
@@ -664,10 +671,6 @@ bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
   // of the edit are not typed into one by one, where a digit that does not fit its section changes another.
   ui::TDateTimePicker& picker = Picker();
   const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-  // Typed characters go nowhere in a picker of calendar dates; the sections are not typed into either.
-  if (picker.CalendarOnly && plain &&
-      ((!event->text().isEmpty() && event->text()[0].isPrint()) || event->key() == Qt::Key_Backspace))
-    return true;
   if (picker.TakesTypedDates() && !picker.ReadOnly() && plain && picker.EnabledChain()) {
     const QString text = event->text();
     const bool dateChar = text.size() == 1 && (text[0].isDigit() || text[0] == '/' || text[0] == '-' ||
@@ -695,6 +698,16 @@ bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
       if (!self || !Attached()) return true;
     }
   }
+  int key = VirtualKey(event->key(), event->modifiers());
+  const bool passed = key == ui::vk::Tab || key == ui::vk::Return || key == ui::vk::Escape || key == ui::vk::Delete ||
+                      (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) ||
+                      (key >= ui::vk::F1 && key <= ui::vk::F12);
+  if (picker.CalendarOnly) {
+    // A picker chosen from its calendar only: the edit's sections take no key; moving along them changes nothing.
+    if (passed) return TPeer::HandleKey(event);
+    const int k = event->key();
+    return !(k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Home || k == Qt::Key_End);
+  }
   // Stepping the sections is the date edit's own; the model hears every change.
   // An empty edit shows no sections to type into: the first digit starts from today, its day selected.
   if (Picker().IsNull() && !event->text().isEmpty() && event->text()[0].isDigit()) {
@@ -703,10 +716,7 @@ bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
     edit->setCurrentSectionIndex(0);
     edit->setSelectedSection(edit->currentSection());
   }
-  int key = VirtualKey(event->key(), event->modifiers());
-  if (key == ui::vk::Tab || key == ui::vk::Return || key == ui::vk::Escape || key == ui::vk::Delete ||
-      (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || (key >= ui::vk::F1 && key <= ui::vk::F12))
-    return TPeer::HandleKey(event);
+  if (passed) return TPeer::HandleKey(event);
   return false;
 }
 

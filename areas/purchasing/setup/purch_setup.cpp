@@ -241,16 +241,7 @@ TfrmPOTypedef::TfrmPOTypedef(ui::TComponent* owner) : TPurchSetupForm(owner), tb
   };
   grid->CreateColumn("POTYPE", "PO Type", "colPOTYPE");
   grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
-  // Keys typed into the cell's editor do not pass the grid: what reaches the editor is cleaned there.
-  grid->CreateColumn("TYPEPREFIX", "Prefix", "colTYPEPREFIX")->OnEditorChange = [](ui::TGridColumn&,
-                                                                                   ui::TCustomEdit& editor) {
-    std::string kept;
-    for (char c : editor.Text()) {
-      char32_t key = static_cast<unsigned char>(c);
-      if (!RefuseQuoteLikeKey(key)) kept += c;
-    }
-    if (kept != editor.Text()) editor.SetText(kept);
-  };
+  grid->CreateColumn("TYPEPREFIX", "Prefix", "colTYPEPREFIX");
   ui::TGridColumn* autoNum = grid->CreateColumn("AUTONUM", "Auto Numbering", "colAUTONUM");
   autoNum->Kind = ui::TColumnKind::ckCheck;
   autoNum->ReadOnly = shell::GetStartupMode() == 1;

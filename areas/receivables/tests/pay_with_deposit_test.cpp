@@ -9,6 +9,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/lookups/account_lookups.h"
 #include "core/ui/screens/screen_hooks.h"
+#include "platform/base/date_text.h"
 #include "platform/ui/controls/menus.h"
 #include "testing/ui/ui_script.h"
 
@@ -421,6 +422,27 @@ TEST_F(PaymentsTest, TheReceiptListFollowsItsFilters) {
   EXPECT_EQ(s.qryList.FieldByName("STATUS").AsString(), "Reversal-NSF");
   s.qryList.First();
   EXPECT_EQ(s.qryList.FieldByName("PAYMASTNO").AsFloat(), 1);  // newest first
+}
+
+// The list's From and Through dates come from their calendars only: a date typed, or stepped with the arrow
+// keys, changes neither the date nor the list, while the date of a receipt still takes a typed date.
+TEST_F(PaymentsTest, TheListDatesAreChosenFromTheCalendarOnly) {
+  Exec("insert into PAYMASTER (PAYMASTNO, CUSTOMER, PAYDATE, AMOUNT, PMST_REVERSED, PMST_REVERSAL, AUTOGEN_ZERO_INVC, "
+       "PMST_NSF) values (1, 'ACME', current_date - 60, 1, 'F', 'F', 'F', 'F')");
+  TfrmPayWithDeposit& s = Open();
+  ASSERT_EQ(s.qryList.RecordCount(), 0);
+  const base::TDateTime earlier = base::Date() - 90.0;
+  for (ui::TDateEdit* edit : {s.edtDateFrom, s.edtDateThru}) {
+    SCOPED_TRACE(edit->Name());
+    const base::TDateTime shown = edit->Date();
+    EXPECT_FALSE(edit->UserTypeDate(base::ShortDateText(earlier)));
+    for (int key : {ui::vk::Up, ui::vk::Down, ui::vk::Delete}) edit->UserKey(key);
+    EXPECT_EQ(edit->Date().value, shown.value);
+    EXPECT_EQ(s.qryList.RecordCount(), 0);
+  }
+  s.edtDateFrom->UserSetDateTime(earlier);
+  EXPECT_EQ(s.qryList.RecordCount(), 1);
+  EXPECT_TRUE(s.edtPayDate->TakesTypedDates());
 }
 
 }  // namespace

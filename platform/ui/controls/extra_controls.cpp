@@ -227,7 +227,7 @@ void TDateTimePicker::UserCheck(bool checked) {
 }
 
 void TDateTimePicker::KeyDown(int& key, TShiftState shift) {
-  if (IsNull() || readOnly_) return;
+  if (IsNull() || readOnly_ || CalendarOnly) return;
   if (key == vk::Up) SetDateTime(value_ + 1.0);
   else if (key == vk::Down) SetDateTime(value_ - 1.0);
   else if (key == vk::Delete && AllowNull) SetDateTime(NullDate);

@@ -117,7 +117,7 @@ class TDateTimePicker : public TWinControl {
   bool Checked() const { return checked_; }
   void SetChecked(bool v);
   base::TDateTime MinDate{0.0}, MaxDate{0.0};  // 0: no limit
-  // Dates are picked from the calendar only: keys type no date (the arrows still step it).
+  // Dates are chosen from the calendar drop-down only: keys typed or stepping the date change nothing.
   bool CalendarOnly = false;
   // A read-only picker shows its date and refuses the user's changes.
   bool ReadOnly() const { return readOnly_; }

@@ -23,13 +23,22 @@ namespace {
 // Nulls first, numbers and dates by value, text without regard to case.
 int CompareValues(const base::Variant& a, const base::Variant& b) { return base::CompareVariants(a, b); }
 
-// The in-place editor keeps Tab from the form while the grid has a column for it to go to.
+// The in-place editor keeps Tab from the form while the grid has a column for it to go to, and hands the
+// characters typed into it to the grid's key handler before it takes them.
 class TGridCellEdit : public TEdit {
  public:
   explicit TGridCellEdit(TDBGrid* grid) : TEdit(grid), grid_(grid) {}
   bool WantsKey(int key, TShiftState shift) const override {
     if (key == vk::Tab) return !(shift & (ssCtrl | ssAlt)) && grid_->TabColumn(shift & ssShift);
     return TEdit::WantsKey(key, shift);
+  }
+
+ protected:
+  // A character typed into the cell is the grid's first: the screen's key handler may change it or take it.
+  void KeyPress(char32_t& key) override {
+    if (grid_->OnKeyPress && grid_->EventsLive()) grid_->OnKeyPress(grid_, key);
+    // The handler may have closed the cell (a message, a move to another column): the character goes with it.
+    if (key && grid_->InplaceEditor() == this) TEdit::KeyPress(key);
   }
 
  private:
