@@ -22,6 +22,7 @@
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/setup/gl_mass_change.h"
 #include "areas/ledger/transfer/wizard.h"
+#include "areas/sales/picking/pick_jobdetl.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -544,6 +545,37 @@ TEST_F(LedgerQt, CtrlCInTheRecurringJournalPickersSearchClearsItAndListsEveryJou
                                "Select a Saved Journal", "", "", "BATCH", 0, [] {});
   EXPECT_TRUE(shown);
   EXPECT_EQ(chosen, "");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A modal dialog that names no default button takes Enter by its "&OK" caption only when the search box leaves
+// the key: the job-line picker's box searches on Enter and the dialog stays open.
+TEST_F(LedgerQt, EnterInAPickListsSearchBoxSearchesWhereTheDialogsOkWouldChooseAndClose) {
+  Exec(Company(), "insert into DESCTYPE (DESCTYPE, DESCCLASS) values ('QTLABOUR', 'TIME UNITS')");
+  Exec(Company(), "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS) values ('QT1', 'MK', 'RELEASED')");
+  Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, OPERNAME) values (987001, 'QT1', 'Weld')");
+  Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, TYPES, OPERUNIID, LINETYPE, REFID, QTY) values "
+                  "(987002, 'QT1', 'QTLABOUR', 987001, 'Descriptor', 'HOURS', 1)");
+  bool shown = false;
+  Modals["TfrmPickJobdetl"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& picker = dynamic_cast<sales::TfrmPickJobdetl&>(form);
+    const int all = View(picker.grdLines)->model()->rowCount();
+    ASSERT_GT(all, 0);  // OK would choose a line
+    TypeInto(picker.edtSearch, "987654");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(picker.ModalResult(), ui::mrNone);
+    EXPECT_EQ(View(picker.grdLines)->model()->rowCount(), 0);
+    Activate(picker);
+    TypeInto(picker.edtSearch, "");
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(picker.ModalResult(), ui::mrNone);
+    EXPECT_EQ(View(picker.grdLines)->model()->rowCount(), all);
+    Click(picker.btnClose);
+  };
+  EXPECT_EQ(sales::PickJobLine(""), 0);
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
