@@ -83,6 +83,9 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
   ASSERT_EQ(grid->FocusedColumn(), grid->FindColumn("colACCT"));
   QTableView* view = View(grid);
   ASSERT_NE(view, nullptr);
+  // The keys a person types after New Line go to the grid, not to the button.
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused == view || view->isAncestorOf(focused)) << (focused ? focused->metaObject()->className() : "");
   QTest::keyClicks(view, "1");
   Type("200");
   Key(Qt::Key_Return);

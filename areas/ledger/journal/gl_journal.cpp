@@ -556,6 +556,8 @@ void TfrmGLJournal::btnAddClick() {
   if (JournalPosted()) throw core::EVyxError(kPostedLine);
   if (tblBatchDet_.IsEditing()) tblBatchDet_.Post();
   tblBatchDet_.Append();
+  // The new line's account is typed next, so the keys must reach the grid rather than the button.
+  if (Batchgrid->CanFocus()) Batchgrid->SetFocus();
 }
 
 void TfrmGLJournal::DetBeforeInsertOrEdit(db::TDataSet&) {

@@ -189,6 +189,8 @@ TEST_F(JournalEntry, CancellingANewJournalTakesItsSavedLinesToo) {
   const std::string batch = s->qryBatch_.FieldByName("BATCH").AsString();
   Line(*s, "5000", 10, 0);
   EXPECT_EQ(Number("select count(*) from BATCHDET where BATCH = :P1", {batch}), 1);
+  // New Line left the focus in the lines grid, where Cancel only undoes a line: the person goes back to the header.
+  s->dxDBEdit1->SetFocus();
   s->btnCancelClick();
   EXPECT_EQ(Number("select count(*) from BATCHDET where BATCH = :P1", {batch}), 0);
   EXPECT_EQ(Number("select count(*) from BATCHTTL"), 0);
