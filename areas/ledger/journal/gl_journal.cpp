@@ -836,7 +836,8 @@ bool TfrmGLJournal::pgJournalChanging() {
 void TfrmGLJournal::pgJournalChange() {
   ReadTotalsFromDatabase();
   if (pgJournal->ActivePage() == tabList) {
-    EnableListButtons();
+    // The status bar was last set while the journal was new or being edited: it names it as the list shows it now.
+    BatchAfterScroll();
   } else {
     ShowJournalType();
     coreui::SetFocusIfPossible(dxDBEdit1);
@@ -1006,6 +1007,8 @@ void TfrmGLJournal::btnPostClick() {
   }
   qryBatch_.Refresh();
   qryBatch_.Locate("BATCH", batch);
+  // The posted journal may have left the list: the status bar names the row the list now stands on, or none.
+  BatchAfterScroll();
   restore();
 }
 
