@@ -33,6 +33,7 @@
 #include "areas/ledger/tax/tax_defaults.h"
 #include "areas/ledger/tax/tax_matrix.h"
 #include "areas/service/notes_screen.h"
+#include "areas/sales/picking/pick_jobdetl.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/date_text.h"
 #include "platform/qt/form_peer.h"
@@ -117,6 +118,9 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
   ASSERT_EQ(grid->FocusedColumn(), grid->FindColumn("colACCT"));
   QTableView* view = View(grid);
   ASSERT_NE(view, nullptr);
+  // The keys a person types after New Line go to the grid, not to the button.
+  QWidget* focused = QApplication::focusWidget();
+  EXPECT_TRUE(focused == view || view->isAncestorOf(focused)) << (focused ? focused->metaObject()->className() : "");
   QTest::keyClicks(view, "1");
   Type("200");
   Key(Qt::Key_Return);
@@ -1045,6 +1049,37 @@ TEST_F(LedgerQt, ALookupCellDropsDownItsListAndStoresTheKeyOfTheValuePicked) {
   analysis->tblCols.Cancel();
   analysis->Close();
   Settle();
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// A modal dialog that names no default button takes Enter by its "&OK" caption only when the search box leaves
+// the key: the job-line picker's box searches on Enter and the dialog stays open.
+TEST_F(LedgerQt, EnterInAPickListsSearchBoxSearchesWhereTheDialogsOkWouldChooseAndClose) {
+  Exec(Company(), "insert into DESCTYPE (DESCTYPE, DESCCLASS) values ('QTLABOUR', 'TIME UNITS')");
+  Exec(Company(), "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS) values ('QT1', 'MK', 'RELEASED')");
+  Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, OPERNAME) values (987001, 'QT1', 'Weld')");
+  Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, TYPES, OPERUNIID, LINETYPE, REFID, QTY) values "
+                  "(987002, 'QT1', 'QTLABOUR', 987001, 'Descriptor', 'HOURS', 1)");
+  bool shown = false;
+  Modals["TfrmPickJobdetl"] = [&](ui::TForm& form) {
+    shown = true;
+    auto& picker = dynamic_cast<sales::TfrmPickJobdetl&>(form);
+    const int all = View(picker.grdLines)->model()->rowCount();
+    ASSERT_GT(all, 0);  // OK would choose a line
+    TypeInto(picker.edtSearch, "987654");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(picker.ModalResult(), ui::mrNone);
+    EXPECT_EQ(View(picker.grdLines)->model()->rowCount(), 0);
+    Activate(picker);
+    TypeInto(picker.edtSearch, "");
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(picker.ModalResult(), ui::mrNone);
+    EXPECT_EQ(View(picker.grdLines)->model()->rowCount(), all);
+    Click(picker.btnClose);
+  };
+  EXPECT_EQ(sales::PickJobLine(""), 0);
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 

@@ -556,6 +556,8 @@ void TfrmGLJournal::btnAddClick() {
   if (JournalPosted()) throw core::EVyxError(kPostedLine);
   if (tblBatchDet_.IsEditing()) tblBatchDet_.Post();
   tblBatchDet_.Append();
+  // The new line's account is typed next, so the keys must reach the grid rather than the button.
+  if (Batchgrid->CanFocus()) Batchgrid->SetFocus();
 }
 
 void TfrmGLJournal::DetBeforeInsertOrEdit(db::TDataSet&) {
@@ -834,7 +836,8 @@ bool TfrmGLJournal::pgJournalChanging() {
 void TfrmGLJournal::pgJournalChange() {
   ReadTotalsFromDatabase();
   if (pgJournal->ActivePage() == tabList) {
-    EnableListButtons();
+    // The status bar was last set while the journal was new or being edited: it names it as the list shows it now.
+    BatchAfterScroll();
   } else {
     ShowJournalType();
     coreui::SetFocusIfPossible(dxDBEdit1);
@@ -1004,6 +1007,8 @@ void TfrmGLJournal::btnPostClick() {
   }
   qryBatch_.Refresh();
   qryBatch_.Locate("BATCH", batch);
+  // The posted journal may have left the list: the status bar names the row the list now stands on, or none.
+  BatchAfterScroll();
   restore();
 }
 

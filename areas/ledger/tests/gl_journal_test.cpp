@@ -189,6 +189,8 @@ TEST_F(JournalEntry, CancellingANewJournalTakesItsSavedLinesToo) {
   const std::string batch = s->qryBatch_.FieldByName("BATCH").AsString();
   Line(*s, "5000", 10, 0);
   EXPECT_EQ(Number("select count(*) from BATCHDET where BATCH = :P1", {batch}), 1);
+  // New Line left the focus in the lines grid, where Cancel only undoes a line: the person goes back to the header.
+  s->dxDBEdit1->SetFocus();
   s->btnCancelClick();
   EXPECT_EQ(Number("select count(*) from BATCHDET where BATCH = :P1", {batch}), 0);
   EXPECT_EQ(Number("select count(*) from BATCHTTL"), 0);
@@ -478,6 +480,27 @@ TEST_F(JournalEntry, PostingWritesTheGLAndBankRowsAndThePostedStatus) {
   // Posting the same journal again, as a second user would who still saw it printed, is refused.
   EXPECT_THROW(PostJournalEntry("00000007"), core::EVyxError);
   EXPECT_EQ(Number("select count(*) from GLFILE"), 3);
+}
+
+// The status bar names the journal the list stands on: one just typed, once the list is back; none once posting has
+// taken the last one away.
+TEST_F(JournalEntry, TheStatusBarFollowsTheListsJournalUntilTheListIsEmpty) {
+  auto* s = Screen();
+  s->mnuGeneralClick();
+  const std::string batch = s->qryBatch_.FieldByName("BATCH").AsString();
+  s->qryBatch_.FieldByName("DESCRIPT").SetAsString("Rent accrual");
+  Line(*s, "5000", 250, 0);
+  Line(*s, "1000", 0, 250);
+  s->bbnOKClick();
+  ASSERT_EQ(s->pgJournal->ActivePage(), s->tabList);
+  EXPECT_EQ(s->StatusBar1->Panels(0).Text, "Journal No : " + batch);
+  EXPECT_EQ(s->StatusBar1->Panels(1).Text, "Rent accrual");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Post Journal " + batch + "?", ui::mrYes);
+  s->btnPostClick();
+  ASSERT_TRUE(s->qryBatch_.IsEmpty());
+  EXPECT_EQ(s->StatusBar1->Panels(0).Text, "");
+  EXPECT_EQ(s->StatusBar1->Panels(1).Text, "");
 }
 
 TEST_F(JournalEntry, AFailingGLRowLeavesNothingPosted) {

@@ -607,7 +607,13 @@ void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
   // caption, or the close of a screen that Escape closes.
   if ((key == vk::Return || key == vk::Escape) && !(shift & (ssCtrl | ssAlt)) && !target->WantsKey(key, shift)) {
     if (TButton* b = key == vk::Return ? DefaultButton() : CancelButton()) {
-      b->Click();
+      // A control that hears typed characters gets its Enter or Escape first, as it would in a dialog without such
+      // buttons (a search box searches on Enter); only what it leaves presses the button.
+      const bool heard = (target->OnKeyPress && target->EventsLive()) ||
+                         (KeyPreview && target != this && OnKeyPress && EventsLive());
+      char32_t ch = key == vk::Return ? U'\r' : 27;
+      if (heard) RouteKeyPress(target, ch);
+      if (ch) b->Click();
       key = 0;
     } else if (key == vk::Escape && EscapeCloses) {
       Close();
