@@ -106,11 +106,12 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     g.Start->SetDateTime(start);
     g.End->SetDateTime(end);
   }
-  // A report printed over every date: its texts, the right edge of its heading's widest-reaching component and the
-  // page's width inside the margins.
+  // A report printed over every date: its texts, the right edge of its heading's widest-reaching component and of
+  // its other bands', the page's width inside the margins and how far its farthest printed text lies past the right
+  // margin.
   struct TPrinted {
     Names Texts;
-    double HeadingRightMm = 0, PrintableWidthMm = 0;
+    double HeadingRightMm = 0, PrintableWidthMm = 0, PastRightMarginMm = 0, BodyRightMm = 0;
   };
   template <class Form>
   static TPrinted PrintedOverAllDates(rpt::TppReport Form::*report) {
@@ -121,8 +122,9 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     TPrinted printed{PrintedTexts(r)};
     for (const auto& c : r.HeaderBand().Components())
       printed.HeadingRightMm = std::max(printed.HeadingRightMm, (c->mmLeft + c->mmWidth) / 1000.0);
-    const rpt::TppPrintSetup& paper = r.PrintSetup;
-    printed.PrintableWidthMm = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+    printed.PrintableWidthMm = PrintableWidthMm(r);
+    printed.PastRightMarginMm = PrintedPastRightMarginMm(r);
+    printed.BodyRightMm = BodyRightMm(r);
     delete form;
     return printed;
   }
@@ -579,6 +581,10 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
     TPrinted printed;
   } cases[] = {
       {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
+      {"Sales Detail By Customer Type",
+       PrintedOverAllDates<TfrmSaleDetailByCustType>(&TfrmSaleDetailByCustType::ppDetailReport)},
+      {"Sales Detail By Commission Code",
+       PrintedOverAllDates<TfrmSaleDetailBySaleCode>(&TfrmSaleDetailBySaleCode::ppDetailReport)},
       {"Sales Ranked By Customer",
        PrintedOverAllDates<TfrmSaleRankedByCust>(&TfrmSaleRankedByCust::ppSaleRankedByCust)},
       {"Sales By Item",
@@ -596,6 +602,9 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
     EXPECT_FALSE(Has(texts, "Page 1 of 1")) << c.title;
     // The heading stays inside the margins, on the portrait pages (ranked by customer) too.
     EXPECT_LE(c.printed.HeadingRightMm, c.printed.PrintableWidthMm) << c.title;
+    // So do its columns and every text printed on its pages.
+    EXPECT_LE(c.printed.BodyRightMm, c.printed.PrintableWidthMm) << c.title;
+    EXPECT_LE(c.printed.PastRightMarginMm, 0) << c.title;
   }
 }
 

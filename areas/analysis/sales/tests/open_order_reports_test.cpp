@@ -239,7 +239,7 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
   EXPECT_TRUE(Has(texts, "Non-Invoiced"));
   EXPECT_TRUE(Has(texts, "$150.00"));
   EXPECT_TRUE(Has(texts, "Page 1 of 1"));  // the summary's heading prints the page description
-  delete summary;
+  EXPECT_TRUE(Has(texts, "Location"));
 
   auto* detail = ui::Create<TfrmSalesOrderDetail>(nullptr);
   SetRange(*detail->OrderGroup, kModeOne, "S1");
@@ -248,7 +248,6 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
   EXPECT_TRUE(Has(lines, "SO No :"));
   EXPECT_TRUE(Has(lines, "-$7.00"));
   EXPECT_TRUE(Has(lines, "-1.00"));
-  delete detail;
 
   auto* items = ui::Create<TfrmOpenItemsListing>(nullptr);
   items->btnPrint->Click();
@@ -261,7 +260,15 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
     EXPECT_TRUE(Has(*t, "1 of 1"));
     EXPECT_FALSE(Has(*t, "Page 1 of 1"));
   }
+  // Every text and column of the three prints inside the right margin (the summary's on a portrait page).
+  for (rpt::TppReport* r : {&summary->ppSalesOrderSummary, &detail->ppSalesOrderDetail, &items->ppOpenItemsListing})
+  {
+    EXPECT_LE(PrintedPastRightMarginMm(*r), 0) << r->Name;
+    EXPECT_LE(BodyRightMm(*r), PrintableWidthMm(*r)) << r->Name;
+  }
   delete items;
+  delete detail;
+  delete summary;
 }
 
 }  // namespace
