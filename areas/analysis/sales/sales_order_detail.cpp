@@ -1,6 +1,7 @@
 #include "areas/analysis/sales/sales_order_detail.h"
 
 #include "areas/analysis/sales/sales_report_layout.h"
+#include "platform/base/date_text.h"
 
 namespace analysis {
 
@@ -64,7 +65,7 @@ void TfrmSalesOrderDetail::BuildLayout() {
                {"ppUNITPRCE", "UNITPRCE", 160, 20, kMoneyFormat},
                {"ppEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat},
                {"ppREMVALUE", "REMVALUE", 204, 22, kMoneyFormat},
-               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 227, 22, "dd/mm/yyyy"},
+               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 227, 22, base::ShortDateMask().c_str()},
                {"ppUSDF1", "USDF1", 250, 18}});
   rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
   AddSumRow(

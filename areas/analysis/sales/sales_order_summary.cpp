@@ -5,6 +5,7 @@
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/sql/session_lists.h"
 #include "platform/base/datetime.h"
+#include "platform/base/date_text.h"
 
 namespace analysis {
 
@@ -130,7 +131,7 @@ void TfrmSalesOrderSummary::BuildLayout() {
   AddFieldRow(d, ppMemList, 0,
               {{"ppJOBNO", "JOBNO", 0, 18},
                {"ppCUSTNAME", "CUSTNAME", 20, 50},
-               {"ppCRETDATE", "CRETDATE", 72, 20, "dd/mm/yyyy"},
+               {"ppCRETDATE", "CRETDATE", 72, 20, base::ShortDateMask().c_str()},
                {"ppTOTAL", "TOTAL", 94, 24, kMoneyFormat},
                {"ppINVOICETD", "INVOICETD", 120, 24, kMoneyFormat},
                {"ppNonInvoiced", "NonInvoiced", 146, 24, kMoneyFormat},
