@@ -121,8 +121,8 @@ void TfrmSalesOrderSummary::BuildLayout() {
   // Seven columns on a portrait page, inside the margins of A4 as of Letter.
   AddColumnLabels(h, 16,
                   {{"ppLblJobNo", "Job No", 0, 18},
-                   {"ppLblCustomer", "Customer Name", 20, 50},
-                   {"ppLblCreated", "Creation Date", 72, 20},
+                   {"ppLblCustomer", "Customer Name", 20, 46},
+                   {"ppLblCreated", "Creation Date", 68, 24},
                    {"ppLblTotal", "Total", 94, 24},
                    {"ppLblInvoiced", "Invoiced TD", 120, 24},
                    {"ppLblNonInvoiced", "Non-Invoiced", 146, 24},
@@ -130,14 +130,14 @@ void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppMemList, 0,
               {{"ppJOBNO", "JOBNO", 0, 18},
-               {"ppCUSTNAME", "CUSTNAME", 20, 50},
-               {"ppCRETDATE", "CRETDATE", 72, 20, base::ShortDateMask().c_str()},
+               {"ppCUSTNAME", "CUSTNAME", 20, 46},
+               {"ppCRETDATE", "CRETDATE", 68, 24, base::ShortDateMask().c_str()},
                {"ppTOTAL", "TOTAL", 94, 24, kMoneyFormat},
                {"ppINVOICETD", "INVOICETD", 120, 24, kMoneyFormat},
                {"ppNonInvoiced", "NonInvoiced", 146, 24, kMoneyFormat},
                {"ppLOCATION", "LOCATION", 172, 20}});
   rpt::TppBand& s = SizedBand(r.SummaryBand(), 8);
-  AddColumnLabels(s, 2, {{"ppLblTotals", "Totals", 72, 20}});
+  AddColumnLabels(s, 2, {{"ppLblTotals", "Totals", 68, 24}});
   AddSumRow(s, ppMemList, 2,
             {{"ppSumTOTAL", "TOTAL", 94, 24, kMoneyFormat},
              {"ppSumINVOICETD", "INVOICETD", 120, 24, kMoneyFormat},

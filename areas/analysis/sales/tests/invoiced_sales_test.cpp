@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "areas/analysis/sales/profit_margin_forms.h"
 #include "areas/analysis/sales/sale_classification_forms.h"
 #include "areas/analysis/sales/sale_ranked_forms.h"
 #include "areas/analysis/sales/sales_detail_forms.h"
@@ -112,6 +113,7 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
   struct TPrinted {
     Names Texts;
     double HeadingRightMm = 0, PrintableWidthMm = 0, PastRightMarginMm = 0, BodyRightMm = 0;
+    Names Overlaps;
   };
   template <class Form>
   static TPrinted PrintedOverAllDates(rpt::TppReport Form::*report) {
@@ -125,6 +127,7 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     printed.PrintableWidthMm = PrintableWidthMm(r);
     printed.PastRightMarginMm = PrintedPastRightMarginMm(r);
     printed.BodyRightMm = BodyRightMm(r);
+    printed.Overlaps = PrintedOverlaps(r);
     delete form;
     return printed;
   }
@@ -579,6 +582,7 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
   const struct {
     const char* title;
     TPrinted printed;
+    const char* firstPage = "1 of 1";
   } cases[] = {
       {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
       {"Sales Detail By Customer Type",
@@ -593,18 +597,25 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
                                    &TfrmSaleRankedByItemDescriptor::ppSaleRankedByItemDescriptor)},
       {"Sales By Item Category",
        PrintedOverAllDates<TfrmSaleByItemCategory>(&TfrmSaleByItemCategory::ppDetailReport)},
+      {"Sales By Descriptor Type",
+       PrintedOverAllDates<TfrmSaleByDescriptorType>(&TfrmSaleByDescriptorType::ppDetailReport)},
+      {"Profit Margin Detail By Customer",
+       PrintedOverAllDates<TfrmProfitDetailByCust>(&TfrmProfitDetailByCust::ppProfitDetailByCust), "1 of 2"},
+      {"Profit Margin Detail By Item",
+       PrintedOverAllDates<TfrmProfitMarginDetailByItem>(&TfrmProfitMarginDetailByItem::ppProfitMarginDetailByItem)},
   };
   for (const auto& c : cases) {
     const Names& texts = c.printed.Texts;
     EXPECT_TRUE(Has(texts, c.title)) << c.title << testing::PrintToString(texts);
     EXPECT_TRUE(Has(texts, "Page:")) << c.title;
-    EXPECT_TRUE(Has(texts, "1 of 1")) << c.title;
+    EXPECT_TRUE(Has(texts, c.firstPage)) << c.title << testing::PrintToString(texts);
     EXPECT_FALSE(Has(texts, "Page 1 of 1")) << c.title;
     // The heading stays inside the margins, on the portrait pages (ranked by customer) too.
     EXPECT_LE(c.printed.HeadingRightMm, c.printed.PrintableWidthMm) << c.title;
     // So do its columns and every text printed on its pages.
     EXPECT_LE(c.printed.BodyRightMm, c.printed.PrintableWidthMm) << c.title;
     EXPECT_LE(c.printed.PastRightMarginMm, 0) << c.title;
+    EXPECT_EQ(c.printed.Overlaps, Names{}) << c.title;
   }
 }
 

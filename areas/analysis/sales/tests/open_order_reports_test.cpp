@@ -270,11 +270,13 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
     EXPECT_TRUE(Has(*t, "1 of 1"));
     EXPECT_FALSE(Has(*t, "Page 1 of 1"));
   }
-  // Every text and column of the three prints inside the right margin (the summary's on a portrait page).
+  // Every text and column of the three prints inside the right margin (the summary's on a portrait page), and no
+  // two texts of a line run into each other.
   for (rpt::TppReport* r : {&summary->ppSalesOrderSummary, &detail->ppSalesOrderDetail, &items->ppOpenItemsListing})
   {
     EXPECT_LE(PrintedPastRightMarginMm(*r), 0) << r->Name;
     EXPECT_LE(BodyRightMm(*r), PrintableWidthMm(*r)) << r->Name;
+    EXPECT_EQ(PrintedOverlaps(*r), Names{}) << r->Name;
   }
   delete items;
   delete detail;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
@@ -97,6 +98,26 @@ class SalesReportTest : public testing_support::DbTest {
           for (const rpt::TDrawTextLine& line : text->Lines)
             if (!line.Text.empty()) past = std::max(past, line.Left + line.Width - (p.WidthMm - margin));
     return past;
+  }
+  // Texts printed on one line that run into each other or stand less than 1 mm apart, as "left|right", over every
+  // page.
+  static std::vector<std::string> PrintedOverlaps(rpt::TppReport& report) {
+    std::vector<std::string> overlaps;
+    if (report.Preview() == nullptr) return overlaps;
+    report.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : report.Preview()->Pages()) {
+      std::vector<const rpt::TDrawTextLine*> lines;
+      for (const rpt::TDrawCommand& c : p.Commands)
+        if (const auto* text = std::get_if<rpt::TDrawText>(&c))
+          for (const rpt::TDrawTextLine& line : text->Lines)
+            if (!line.Text.empty()) lines.push_back(&line);
+      for (const auto* a : lines)
+        for (const auto* b : lines)
+          if (a != b && std::abs(a->Baseline - b->Baseline) < 1.0 && a->Left <= b->Left &&
+              a->Left + a->Width + 1.0 > b->Left)
+            overlaps.push_back(a->Text + "|" + b->Text);
+    }
+    return overlaps;
   }
   // Three values of each line by ITEMHUNO (quantity, price and tax unless named).
   using Values = std::map<int, std::tuple<double, double, double>>;
