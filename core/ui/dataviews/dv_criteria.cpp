@@ -153,7 +153,9 @@ TDVValueGroup MakeValueGroup(ui::TComponent* owner, ui::TWinControl* parent, con
   if (one) {
     g.rbOne = Radio(owner, g.gb, n.One, "One", 10, 46, 50, onClick);
     g.edt = PlaceControl<ui::TButtonEdit>(owner, g.gb, n.Edit, 66, 44, width - 80, 24);
-    g.edt->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
+    // The edit's own button is the one its look-up drops on; a second one would do nothing.
+    g.edt->Buttons(0) = {"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"};
+    g.edt->ButtonsChanged();
   }
   if (some) {
     g.rbSome = Radio(owner, g.gb, n.Some, "Some", 10, someTop, 56, onClick);

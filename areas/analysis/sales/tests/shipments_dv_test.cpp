@@ -184,6 +184,17 @@ TEST_F(ShipmentsDVTest, TheMenuCommandOpensTheFirstPageOnSummary) {
   EXPECT_TRUE(shown);
 }
 
+TEST_F(ShipmentsDVTest, EachOneEditHasOneLookupButtonAndItDropsTheList) {
+  auto f = Open();
+  for (const coreui::TDVValueGroup* g : {&f->Customer, &f->Last, &f->Item, &f->Desc}) {
+    ASSERT_EQ(g->edt->ButtonCount(), 1) << g->gb->Caption();
+    EXPECT_EQ(g->edt->Buttons(0).Hint, "Lookup") << g->gb->Caption();
+  }
+  f->Customer.rbOne->SetChecked(true);
+  f->Customer.edt->UserClickButton(0);
+  EXPECT_GT(f->CustLookup->RowCount(), 0);
+}
+
 TEST_F(ShipmentsDVTest, OnlyTheLastFailingCheckSpeaksAndTakesTheFocus) {
   auto f = Open();
   f->SOType.rbSome->SetChecked(true);
