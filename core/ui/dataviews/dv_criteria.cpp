@@ -312,8 +312,13 @@ bool TDVCritValidator::Report() const {
 }
 
 ui::TNotifyEvent DVGroupExit(std::function<void()> run) {
-  return [run = std::move(run)](ui::TComponent*) {
-    if (!TDVCritValidator::MovingFocus()) run();
+  return [run = std::move(run)](ui::TComponent* sender) {
+    if (TDVCritValidator::MovingFocus()) return;
+    // Going to the screen's Close button checks nothing: a half-filled screen can still be closed.
+    if (auto* group = dynamic_cast<ui::TControl*>(sender))
+      if (ui::TForm* form = group->ParentForm())
+        if (ui::TControl* next = form->FocusTarget(); next && next->Name() == "btnClose") return;
+    run();
   };
 }
 

@@ -195,6 +195,24 @@ TEST_F(ShipmentsDVTest, EachOneEditHasOneLookupButtonAndItDropsTheList) {
   EXPECT_GT(f->CustLookup->RowCount(), 0);
 }
 
+TEST_F(ShipmentsDVTest, AOneGroupLeftEmptyDoesNotKeepTheScreenFromClosing) {
+  auto f = Open();
+  f->Show();
+  f->Customer.rbOne->SetChecked(true);
+  // Leaving the group for Close says nothing; the screen closes.
+  Leave(*f, f->Customer.edt, f->btnClose);
+  EXPECT_TRUE(dialogs.Shown().empty());
+  f->btnClose->Click();
+  EXPECT_FALSE(f->Visible());
+  f.reset();
+  // Leaving it for any other control still checks.
+  auto g = Open();
+  g->Customer.rbOne->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A Customer must be selected", ui::mrOk);
+  Leave(*g, g->Customer.edt, g->btnView);
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
 TEST_F(ShipmentsDVTest, OnlyTheLastFailingCheckSpeaksAndTakesTheFocus) {
   auto f = Open();
   f->SOType.rbSome->SetChecked(true);
