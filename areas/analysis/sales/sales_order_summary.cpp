@@ -4,8 +4,8 @@
 
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/sql/session_lists.h"
-#include "platform/base/datetime.h"
 #include "platform/base/date_text.h"
+#include "platform/base/datetime.h"
 
 namespace analysis {
 

@@ -8,8 +8,8 @@
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/form_placement.h"
-#include "platform/base/datetime.h"
 #include "platform/base/date_text.h"
+#include "platform/base/datetime.h"
 
 namespace analysis {
 
