@@ -89,7 +89,10 @@ class SalesReportTest : public testing_support::DbTest {
   // less: every text ends inside it). The report must have been printed to the preview.
   static double PrintedPastRightMarginMm(rpt::TppReport& report) {
     double past = -1e9;
-    if (report.Preview() == nullptr) return past;
+    if (report.Preview() == nullptr) {
+      ADD_FAILURE() << report.Name << " was not printed";
+      return 1e9;
+    }
     report.Preview()->MakeAllPages();
     const double margin = report.PrintSetup.mmMarginRight / 1000.0;
     for (const rpt::TppPage& p : report.Preview()->Pages())
@@ -103,7 +106,10 @@ class SalesReportTest : public testing_support::DbTest {
   // page.
   static std::vector<std::string> PrintedOverlaps(rpt::TppReport& report) {
     std::vector<std::string> overlaps;
-    if (report.Preview() == nullptr) return overlaps;
+    if (report.Preview() == nullptr) {
+      ADD_FAILURE() << report.Name << " was not printed";
+      return overlaps;
+    }
     report.Preview()->MakeAllPages();
     for (const rpt::TppPage& p : report.Preview()->Pages()) {
       std::vector<const rpt::TDrawTextLine*> lines;
