@@ -146,14 +146,14 @@ void TfrmBasePriceCost::ppItemPriceCostStartPage() {
 
 void TfrmBasePriceCost::ppNextBasePrint(rpt::TppVariable& variable) {
   const double next = NextPriceOf(ppItemPipeline.GetFieldAsString("ITEMCODE"));
-  variable.SetValue(next == 0.0 ? base::Variant::Null() : base::Variant(next));
+  variable.SetValue(base::Variant(next));
 }
 
 void TfrmBasePriceCost::ppNextMarkupPrint(rpt::TppVariable& variable) {
   const double next = NextPriceOf(ppItemPipeline.GetFieldAsString("ITEMCODE"));
   const base::Variant cost = ppItemPipeline.GetFieldValue("COST");
   const double margin = next == 0.0 ? 0.0 : MarginOf(next, cost.IsNullOrEmpty() ? 0.0 : cost.AsFloat());
-  variable.SetValue(margin == 0.0 ? base::Variant::Null() : base::Variant(margin));
+  variable.SetValue(base::Variant(margin));
 }
 
 void TfrmBasePriceCost::ppVariable1Print(rpt::TppVariable& variable) {
@@ -211,10 +211,12 @@ void TfrmBasePriceCost::BuildLayout() {
   nextBase.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
   nextBase.DisplayFormat = kMoneyFormat;
   nextBase.SetEventName("OnPrint", "ppNextBasePrint");
+  nextBase.BlankWhenZero = true;  // an item without a next price shows none
   auto& nextMargin = Put<rpt::TppVariable>(d, "ppNextMarkup", 251, 0, 22);
   nextMargin.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
   nextMargin.DisplayFormat = kPercentFormat;
   nextMargin.SetEventName("OnPrint", "ppNextMarkupPrint");
+  nextMargin.BlankWhenZero = true;
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 6000;
   Put<rpt::TppVariable>(f, "ppVariable1", 0, 0, 150).SetEventName("OnPrint", "ppVariable1Print");

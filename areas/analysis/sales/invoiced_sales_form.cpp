@@ -100,14 +100,15 @@ void AddGrandTotal(rpt::TppReport& report, rpt::TppBand& band, const std::string
 
 void AddEchoRow(rpt::TppBand& band, int top, const TEchoRow& row) {
   Label(band, row.Label + "Title", row.Title, 0, top, 20);
-  Label(band, row.Label, row.Caption, 21, top, 15);
+  // Room for the longest caption, "Descriptor:", before the first value.
+  Label(band, row.Label, row.Caption, 21, top, 18);
   auto value = [&](const std::string& name, bool prints, int left) {
     auto& v = Put<rpt::TppVariable>(band, name, left, top, row.Width);
     if (prints) v.SetEventName("OnPrint", name + "Print");
   };
-  value(row.First, row.FirstPrints, 37);
-  Label(band, row.ToLabel, "To:", 38 + row.Width, top, 8);
-  value(row.Second, row.SecondPrints, 47 + row.Width);
+  value(row.First, row.FirstPrints, 40);
+  Label(band, row.ToLabel, "To:", 41 + row.Width, top, 8);
+  value(row.Second, row.SecondPrints, 50 + row.Width);
 }
 
 }  // namespace analysis

@@ -1,6 +1,7 @@
 #include "areas/analysis/sales/open_items_listing.h"
 
 #include "areas/analysis/sales/sales_report_layout.h"
+#include "platform/base/date_text.h"
 
 namespace analysis {
 
@@ -53,7 +54,7 @@ void TfrmOpenItemsListing::BuildLayout() {
                {"ppUNIT", "UNIT", 105, 12},
                {"ppACTQTY", "ACTQTY", 118, 20, kOpenOrderQtyFormat},
                {"ppREMQTY", "REMQTY", 139, 20, kOpenOrderQtyFormat},
-               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 160, 24, "dd/mm/yyyy"},
+               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 160, 24, base::ShortDateMask().c_str()},
                {"ppUSDF1", "USDF1", 185, 20}});
   rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
   AddSumRow(gf, ppReport, 1,

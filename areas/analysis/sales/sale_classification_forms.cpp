@@ -123,7 +123,7 @@ void TSaleByClassificationForm::BuildLayouts() {
                      {"ppLblUM", "UM", 153, 10},
                      {"ppLblPrice", "Price", 164, 22},
                      {"ppLblTotal", kind_.TotalLabel, 187, 26},
-                     {"ppLblCustomer", kind_.CustomerLabel, 214, 60}});
+                     {"ppLblCustomer", kind_.CustomerLabel, 214, 52}});
     rpt::TppBand& d = r.DetailBand();
     d.mmHeight = 5000;
     AddFieldRow(d, BDECustInv, 0,
@@ -135,7 +135,7 @@ void TSaleByClassificationForm::BuildLayouts() {
                  {"ppUNIT", "UNIT", 153, 10},
                  {"ppUNITPRCE", "UNITPRCE", 164, 22, kMoneyFormat},
                  {"ppEXTPRICE", "EXTPRICE", 187, 26, kMoneyFormat},
-                 {"ppCUSTNAME", "CUSTNAME", 214, 60}});
+                 {"ppCUSTNAME", "CUSTNAME", 214, 52}});
     rpt::TppBand& gf = g.FooterBand();
     gf.mmHeight = 6000;
     Label(gf, "ppLblGroupTotal", kind_.GroupTotal, 130, 1, 50);

@@ -139,7 +139,7 @@ void TSalesDetailForm::BuildLayouts() {
   // The sub-report of a master row: one line per row of its pipeline.
   auto subReport = [](rpt::TppBand& d, rpt::TppDBPipeline& pipe,
                       const std::vector<TColumnField>& fields) -> rpt::TppChildReport& {
-    rpt::TppChildReport& child = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 12, 290).ChildReport();
+    rpt::TppChildReport& child = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 12, 266).ChildReport();
     child.SetDataPipeline(&pipe);
     rpt::TppBand& ld = child.DetailBand();
     ld.mmHeight = 5000;
@@ -170,42 +170,42 @@ void TSalesDetailForm::BuildLayouts() {
                     {{"ppLblInvDate", "Invoice Date", 0, 22},
                      {"ppLblInvNo", "Invoice No", 23, 22},
                      {"ppLblRefID", "Ref ID", 46, 25},
-                     {"ppLblDesc", "Description", 72, 55},
-                     {"ppLblQty", "Qty", 128, 16},
-                     {"ppLblUM", "UM", 145, 10},
-                     {"ppLblPrice", "Price", 156, 20},
-                     {"ppLblExtPrice", "Ext Price", 177, 24},
-                     {"ppLblTax", "Tax", 202, 24},
-                     {"ppLblLineTotal", "Line Total", 227, 24}});
-    if (!byCustomer) AddColumnLabels(d, 6, {{"ppLblCustName", "Customer Name", 252, 40}});
+                     {"ppLblDesc", "Description", 72, 40},
+                     {"ppLblQty", "Qty", 113, 16},
+                     {"ppLblUM", "UM", 130, 10},
+                     {"ppLblPrice", "Price", 141, 20},
+                     {"ppLblExtPrice", "Ext Price", 162, 24},
+                     {"ppLblTax", "Tax", 187, 24},
+                     {"ppLblLineTotal", "Line Total", 212, 24}});
+    if (!byCustomer) AddColumnLabels(d, 6, {{"ppLblCustName", "Customer Name", 237, 29}});
     rpt::TppChildReport& lines = subReport(d, ppDetail,
                                            {{"ppINVDATE", "INVDATE", 0, 22},
                                             {"ppINV_NO", "INV_NO", 23, 22},
                                             {"ppREFID", "REFID", 46, 25},
-                                            {"ppDESCRIPT", "DESCRIPT", 72, 55},
-                                            {"ppQTY", "QTY", 128, 16, qtyFormat},
-                                            {"ppUNIT", "UNIT", 145, 10},
-                                            {"ppUNITPRCE", "UNITPRCE", 156, 20, kMoneyFormat},
-                                            {"ppEXTPRICE", "EXTPRICE", 177, 24, kMoneyFormat},
-                                            {"ppTAX", "TAX", 202, 24, kMoneyFormat},
-                                            {"ppLINETOTAL", layout_.LineTotalField, 227, 24, kMoneyFormat}});
-    if (!byCustomer) AddFieldRow(lines.DetailBand(), ppDetail, 0, {{"ppCUSTNAME", "CUSTNAME", 252, 40}});
+                                            {"ppDESCRIPT", "DESCRIPT", 72, 40},
+                                            {"ppQTY", "QTY", 113, 16, qtyFormat},
+                                            {"ppUNIT", "UNIT", 130, 10},
+                                            {"ppUNITPRCE", "UNITPRCE", 141, 20, kMoneyFormat},
+                                            {"ppEXTPRICE", "EXTPRICE", 162, 24, kMoneyFormat},
+                                            {"ppTAX", "TAX", 187, 24, kMoneyFormat},
+                                            {"ppLINETOTAL", layout_.LineTotalField, 212, 24, kMoneyFormat}});
+    if (!byCustomer) AddFieldRow(lines.DetailBand(), ppDetail, 0, {{"ppCUSTNAME", "CUSTNAME", 237, 29}});
     if (byCustomer) {
       rpt::TppGroup& g = lines.AddGroup("ppGroupJob", "JOBNO");
       rpt::TppBand& gf = g.FooterBand();
       gf.mmHeight = 6000;
-      Label(gf, "ppLblJobTotals", "Totals", 150, 1, 25);
+      Label(gf, "ppLblJobTotals", "Totals", 135, 1, 25);
       AddSumRow(gf, ppDetail, 1,
-                {{"ppJobEXTPRICE", "EXTPRICE", 177, 24, kMoneyFormat},
-                 {"ppJobTAX", "TAX", 202, 24, kMoneyFormat},
-                 {"ppJobLINETOTAL", layout_.LineTotalField, 227, 24, kMoneyFormat}},
+                {{"ppJobEXTPRICE", "EXTPRICE", 162, 24, kMoneyFormat},
+                 {"ppJobTAX", "TAX", 187, 24, kMoneyFormat},
+                 {"ppJobLINETOTAL", layout_.LineTotalField, 212, 24, kMoneyFormat}},
                 g.Name);
     }
-    auto [lsp, sp] = totalBands(r, lines, layout_.SubTotal, layout_.GrandTotal, 120, 50);
+    auto [lsp, sp] = totalBands(r, lines, layout_.SubTotal, layout_.GrandTotal, 105, 50);
     rpt::TppBand &ls = *lsp, &s = *sp;
-    grand(r, ls, s, DetailTotals[0], ppDetail, "EXTPRICE", "EXTPRICE", 177);
-    grand(r, ls, s, DetailTotals[1], ppDetail, "TAX", "TAX", 202);
-    grand(r, ls, s, DetailTotals[2], ppDetail, layout_.LineTotalField, "LINETOTAL", 227);
+    grand(r, ls, s, DetailTotals[0], ppDetail, "EXTPRICE", "EXTPRICE", 162);
+    grand(r, ls, s, DetailTotals[1], ppDetail, "TAX", "TAX", 187);
+    grand(r, ls, s, DetailTotals[2], ppDetail, layout_.LineTotalField, "LINETOTAL", 212);
     footer(r);
   }
   // Summary: per master row its invoices.

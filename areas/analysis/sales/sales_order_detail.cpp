@@ -1,6 +1,7 @@
 #include "areas/analysis/sales/sales_order_detail.h"
 
 #include "areas/analysis/sales/sales_report_layout.h"
+#include "platform/base/date_text.h"
 
 namespace analysis {
 
@@ -43,33 +44,33 @@ void TfrmSalesOrderDetail::BuildLayout() {
   AddFieldRow(gh, ppReport, 0, {{"ppGrpJOBNO", "JOBNO", 17, 25}, {"ppGrpSCUSTNAME", "SCUSTNAME", 71, 80}});
   AddColumnLabels(gh, 6,
                   {{"ppLblRefID", "Reference ID", 0, 30},
-                   {"ppLblDesc", "Description", 31, 60},
-                   {"ppLblUM", "UM", 92, 10},
-                   {"ppLblOrderQty", "Order Qty", 103, 18},
-                   {"ppLblActQty", "Act Qty", 122, 18},
-                   {"ppLblRemQty", "Rem Qty", 141, 18},
-                   {"ppLblUnitPrice", "Unit Price", 160, 20},
-                   {"ppLblTotalPrice", "Total Price", 181, 22},
-                   {"ppLblRemValue", "Rem Value", 204, 22},
-                   {"ppLblExpShip", "Expected Ship", 227, 22},
-                   {"ppLblCTOJob", "CTO Job", 250, 18}});
+                   {"ppLblDesc", "Description", 31, 56},
+                   {"ppLblUM", "UM", 88, 10},
+                   {"ppLblOrderQty", "Order Qty", 99, 18},
+                   {"ppLblActQty", "Act Qty", 118, 18},
+                   {"ppLblRemQty", "Rem Qty", 137, 18},
+                   {"ppLblUnitPrice", "Unit Price", 156, 20},
+                   {"ppLblTotalPrice", "Total Price", 177, 22},
+                   {"ppLblRemValue", "Rem Value", 200, 22},
+                   {"ppLblExpShip", "Expected Ship", 223, 25},
+                   {"ppLblCTOJob", "CTO Job", 250, 16}});
   rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppReport, 0,
               {{"ppREFID", "REFID", 0, 30},
-               {"ppDESCRIPT", "DESCRIPT", 31, 60},
-               {"ppUNIT", "UNIT", 92, 10},
-               {"ppQTY", "QTY", 103, 18, kOpenOrderQtyFormat},
-               {"ppACTQTY", "ACTQTY", 122, 18, kOpenOrderQtyFormat},
-               {"ppREMQTY", "REMQTY", 141, 18, kOpenOrderQtyFormat},
-               {"ppUNITPRCE", "UNITPRCE", 160, 20, kMoneyFormat},
-               {"ppEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat},
-               {"ppREMVALUE", "REMVALUE", 204, 22, kMoneyFormat},
-               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 227, 22, "dd/mm/yyyy"},
-               {"ppUSDF1", "USDF1", 250, 18}});
+               {"ppDESCRIPT", "DESCRIPT", 31, 56},
+               {"ppUNIT", "UNIT", 88, 10},
+               {"ppQTY", "QTY", 99, 18, kOpenOrderQtyFormat},
+               {"ppACTQTY", "ACTQTY", 118, 18, kOpenOrderQtyFormat},
+               {"ppREMQTY", "REMQTY", 137, 18, kOpenOrderQtyFormat},
+               {"ppUNITPRCE", "UNITPRCE", 156, 20, kMoneyFormat},
+               {"ppEXTPRICE", "EXTPRICE", 177, 22, kMoneyFormat},
+               {"ppREMVALUE", "REMVALUE", 200, 22, kMoneyFormat},
+               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 223, 25, base::ShortDateMask().c_str()},
+               {"ppUSDF1", "USDF1", 250, 16}});
   rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
   AddSumRow(
       gf, ppReport, 1,
-      {{"ppSumEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat}, {"ppSumREMVALUE", "REMVALUE", 204, 22, kMoneyFormat}},
+      {{"ppSumEXTPRICE", "EXTPRICE", 177, 22, kMoneyFormat}, {"ppSumREMVALUE", "REMVALUE", 200, 22, kMoneyFormat}},
       g.Name);
 }
 

@@ -4,6 +4,7 @@
 
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/sql/session_lists.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 
 namespace analysis {
@@ -117,29 +118,30 @@ void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppReport& r = ppSalesOrderSummary;
   rpt::TppBand& h = SetUpTitledReport(r, "ppSalesOrderSummary", ppMemList, false, "Open Sales Order Summary", 22,
                                       TPageCaption::PageSetDescription);
+  // Seven columns on a portrait page, inside the margins of A4 as of Letter.
   AddColumnLabels(h, 16,
-                  {{"ppLblJobNo", "Job No", 0, 22},
-                   {"ppLblCustomer", "Customer Name", 24, 60},
-                   {"ppLblCreated", "Creation Date", 86, 26},
-                   {"ppLblTotal", "Total", 114, 26},
-                   {"ppLblInvoiced", "Invoiced TD", 142, 26},
-                   {"ppLblNonInvoiced", "Non-Invoiced", 170, 26},
-                   {"ppLblLocation", "Location", 198, 22}});
+                  {{"ppLblJobNo", "Job No", 0, 18},
+                   {"ppLblCustomer", "Customer Name", 20, 46},
+                   {"ppLblCreated", "Creation Date", 68, 24},
+                   {"ppLblTotal", "Total", 94, 24},
+                   {"ppLblInvoiced", "Invoiced TD", 120, 24},
+                   {"ppLblNonInvoiced", "Non-Invoiced", 146, 24},
+                   {"ppLblLocation", "Location", 172, 20}});
   rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppMemList, 0,
-              {{"ppJOBNO", "JOBNO", 0, 22},
-               {"ppCUSTNAME", "CUSTNAME", 24, 60},
-               {"ppCRETDATE", "CRETDATE", 86, 26, "dd/mm/yyyy"},
-               {"ppTOTAL", "TOTAL", 114, 26, kMoneyFormat},
-               {"ppINVOICETD", "INVOICETD", 142, 26, kMoneyFormat},
-               {"ppNonInvoiced", "NonInvoiced", 170, 26, kMoneyFormat},
-               {"ppLOCATION", "LOCATION", 198, 22}});
+              {{"ppJOBNO", "JOBNO", 0, 18},
+               {"ppCUSTNAME", "CUSTNAME", 20, 46},
+               {"ppCRETDATE", "CRETDATE", 68, 24, base::ShortDateMask().c_str()},
+               {"ppTOTAL", "TOTAL", 94, 24, kMoneyFormat},
+               {"ppINVOICETD", "INVOICETD", 120, 24, kMoneyFormat},
+               {"ppNonInvoiced", "NonInvoiced", 146, 24, kMoneyFormat},
+               {"ppLOCATION", "LOCATION", 172, 20}});
   rpt::TppBand& s = SizedBand(r.SummaryBand(), 8);
-  AddColumnLabels(s, 2, {{"ppLblTotals", "Totals", 86, 26}});
+  AddColumnLabels(s, 2, {{"ppLblTotals", "Totals", 68, 24}});
   AddSumRow(s, ppMemList, 2,
-            {{"ppSumTOTAL", "TOTAL", 114, 26, kMoneyFormat},
-             {"ppSumINVOICETD", "INVOICETD", 142, 26, kMoneyFormat},
-             {"ppSumNonInvoiced", "NonInvoiced", 170, 26, kMoneyFormat}});
+            {{"ppSumTOTAL", "TOTAL", 94, 24, kMoneyFormat},
+             {"ppSumINVOICETD", "INVOICETD", 120, 24, kMoneyFormat},
+             {"ppSumNonInvoiced", "NonInvoiced", 146, 24, kMoneyFormat}});
 }
 
 void ShowSalesOrderSummary(bool design) { ShowReportForm<TfrmSalesOrderSummary>(design); }

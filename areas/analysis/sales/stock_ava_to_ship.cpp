@@ -8,6 +8,7 @@
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 
 namespace analysis {
@@ -194,7 +195,7 @@ void TfrmStockAvaToShipReport::BuildLayout() {
                {"ppQTYONHAND", "QTYONHAND", 84, 24},
                {"ppREMAININGQTY", "REMAININGQTY", 109, 24},
                {"ppONHANDREMQTY", "ONHANDREMQTY", 134, 24},
-               {"ppDUEDATE", "DUEDATE", 159, 24, "dd/mm/yyyy"}});
+               {"ppDUEDATE", "DUEDATE", 159, 24, base::ShortDateMask().c_str()}});
 }
 
 void ShowStockAvaToShipReport() {

@@ -9,6 +9,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
+#include "platform/base/date_text.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
 
@@ -101,7 +102,7 @@ void TfrmWarSheet::BuildLayout() {
   Label(h, "ppLblAttn", "Attn:", 0, 50, 25);
   Field(h, "ppCONTACT", JobHeader, "CONTACT", 26, 50, 60);
   Label(h, "ppLblPrintDate", "Print Date:", 130, 30, 25);
-  Field(h, "ppCRETDATE", JobHeader, "CRETDATE", 156, 30, 40).DisplayFormat = "dd/mm/yyyy";
+  Field(h, "ppCRETDATE", JobHeader, "CRETDATE", 156, 30, 40).DisplayFormat = base::ShortDateMask();
   Label(h, "ppLblNotes", "Notes: ", 0, 57, 15);
   auto& notes = Put<rpt::TppDBMemo>(h, "ppJOBNOTES", 16, 57, 170);
   notes.DataPipeline = &JobHeader;
@@ -338,10 +339,10 @@ void TfrmWarrantReport::BuildLayout() {
   Field(d, "pprefid", Warranty_2, "REFID", 23, 0, 35);
   Field(d, "ppdescript", Warranty_2, "DESCRIPT", 59, 0, 60).WordWrap = true;
   Field(d, "ppwarrcode", Warranty_2, "WARRCODE", 120, 0, 20).WordWrap = true;
-  Field(d, "ppcretdate", Warranty_2, "CRETDATE", 141, 0, 22).DisplayFormat = "dd/mm/yyyy";
+  Field(d, "ppcretdate", Warranty_2, "CRETDATE", 141, 0, 22).DisplayFormat = base::ShortDateMask();
   Field(d, "ppWarrDESCRIPT", Warranty_2, "WARRDESC", 164, 0, 50).WordWrap = true;
   Field(d, "ppREFCODE", Warranty_2, "REFCODE", 215, 0, 35);
-  Field(d, "ppREFDATE", Warranty_2, "REFDATE", 251, 0, 22).DisplayFormat = "dd/mm/yyyy";
+  Field(d, "ppREFDATE", Warranty_2, "REFDATE", 251, 0, 22).DisplayFormat = base::ShortDateMask();
 }
 
 void TfrmWarrantReport::Fill(ui::TComboBox& edit, db::TQuery& query) {

@@ -153,7 +153,9 @@ TDVValueGroup MakeValueGroup(ui::TComponent* owner, ui::TWinControl* parent, con
   if (one) {
     g.rbOne = Radio(owner, g.gb, n.One, "One", 10, 46, 50, onClick);
     g.edt = PlaceControl<ui::TButtonEdit>(owner, g.gb, n.Edit, 66, 44, width - 80, 24);
-    g.edt->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
+    // The edit's own button is the one its look-up drops on; a second one would do nothing.
+    g.edt->Buttons(0) = {"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"};
+    g.edt->ButtonsChanged();
   }
   if (some) {
     g.rbSome = Radio(owner, g.gb, n.Some, "Some", 10, someTop, 56, onClick);
@@ -310,8 +312,13 @@ bool TDVCritValidator::Report() const {
 }
 
 ui::TNotifyEvent DVGroupExit(std::function<void()> run) {
-  return [run = std::move(run)](ui::TComponent*) {
-    if (!TDVCritValidator::MovingFocus()) run();
+  return [run = std::move(run)](ui::TComponent* sender) {
+    if (TDVCritValidator::MovingFocus()) return;
+    // Going to the screen's Close button checks nothing: a half-filled screen can still be closed.
+    if (auto* group = dynamic_cast<ui::TControl*>(sender))
+      if (ui::TForm* form = group->ParentForm())
+        if (ui::TControl* next = form->FocusTarget(); next && next->Name() == "btnClose") return;
+    run();
   };
 }
 

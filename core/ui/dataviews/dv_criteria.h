@@ -145,7 +145,7 @@ class TDVCritValidator {
 };
 
 // The OnExit handler of a group whose leaving refills the lists below it: runs unless a failing check is
-// moving the focus away.
+// moving the focus away or the focus goes to the screen's Close button.
 ui::TNotifyEvent DVGroupExit(std::function<void()> run);
 
 // The first-failure form: shows text in an error box and returns false.

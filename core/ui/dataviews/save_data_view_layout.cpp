@@ -48,6 +48,12 @@ void TfrmSaveLayoutBase::SetLayout(TLayoutStore* layout) {
   if (!layout) throw core::EVyxError("Attempted to set a nil Layout in " + className_ + ".");
   layout_ = layout;
   SetCaption("Save Layout - " + layout->Title());
+  // A long title would be cut in the title bar: the dialog grows, the name boxes with it, the buttons stay right.
+  const int grow = FitFormWidthToCaption(this);
+  if (grow == 0) return;
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblCurrentLayoutName, edtLayoutName})
+    c->SetWidth(c->Width() + grow);
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{btnSave, btnCancel}) c->SetLeft(c->Left() + grow);
 }
 
 void TfrmSaveLayoutBase::FormShow() {

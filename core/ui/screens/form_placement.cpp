@@ -99,6 +99,23 @@ void FitFormHeightToCaption(ui::TForm* form) {
   if (frame > designed) form->SetHeight(form->Height() + frame - designed);
 }
 
+int CaptionBarWidth(const std::string& caption) {
+  // Window managers draw titles in a bold face a little larger than the controls' and keep about 140 pixels for
+  // the icon, the three buttons and the bar's padding.
+  ui::TFont title;
+  title.Size = 10;
+  title.Style = ui::fsBold;
+  return TextWidthPx(title, caption) + 140;
+}
+
+int FitFormWidthToCaption(ui::TForm* form) {
+  if (form == nullptr) return 0;
+  const int grow = CaptionBarWidth(form->Caption()) - form->Width();
+  if (grow <= 0) return 0;
+  form->SetWidth(form->Width() + grow);
+  return grow;
+}
+
 void FormCreateHook(ui::TForm*) {}
 
 ui::TModalResult ShowCenteredMessageDlg(const std::string& text, ui::TMsgDlgType type, ui::TMsgDlgButtons buttons,

@@ -30,6 +30,10 @@ void CenterFormOnScreen(ui::TForm* form);
 // Grows the form by the frame height above 27 pixels (46 with a main menu), so the client area keeps its designed
 // height under larger captions.
 void FitFormHeightToCaption(ui::TForm* form);
+// The width a title bar needs to show the caption whole: the text in a bold face beside the bar's icon and buttons.
+int CaptionBarWidth(const std::string& caption);
+// Widens the form to that width when it is narrower; the pixels it grew by (0 when the caption already fits).
+int FitFormWidthToCaption(ui::TForm* form);
 void FormCreateHook(ui::TForm* form);  // nothing; screens call it first in their create handlers
 
 // The standard message box centred in the main window's work area, sounding for warnings, errors and questions;

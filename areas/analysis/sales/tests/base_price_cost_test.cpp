@@ -122,6 +122,20 @@ TEST_F(BasePrices, MarkupOrMarginBySetupPrintedWithTheNextPrice) {
     EXPECT_TRUE(Has(texts, "Item ID A100"));
     delete form;
   }
+  // An item without a next price leaves both next-price columns blank, where its own margin prints.
+  {
+    Company().ExecuteImmediate("update SETUP set MARGIN = 'F'");
+    auto* form = ui::Create<TfrmBasePriceCost>(nullptr);
+    Choose(*form, kModeOne, "C300", "", kModeSome, {});
+    form->ckNextPrice->SetChecked(true);
+    form->btnPrint->Click();
+    const Names texts = PrintedTexts(form->ppItemPriceCost);
+    EXPECT_TRUE(Has(texts, "Next Base"));
+    EXPECT_TRUE(Has(texts, "30%"));
+    EXPECT_FALSE(Has(texts, "$0.00")) << testing::PrintToString(texts);
+    EXPECT_FALSE(Has(texts, "0%"));
+    delete form;
+  }
   // Without the box the next-price columns stay hidden.
   auto* form = ui::Create<TfrmBasePriceCost>(nullptr);
   Choose(*form, kModeAll, "", "", kModeAll, {});

@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 
+#include "areas/analysis/sales/profit_margin_forms.h"
 #include "areas/analysis/sales/sale_classification_forms.h"
 #include "areas/analysis/sales/sale_ranked_forms.h"
 #include "areas/analysis/sales/sales_detail_forms.h"
@@ -106,11 +107,13 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     g.Start->SetDateTime(start);
     g.End->SetDateTime(end);
   }
-  // A report printed over every date: its texts, the right edge of its heading's widest-reaching component and the
-  // page's width inside the margins.
+  // A report printed over every date: its texts, the right edge of its heading's widest-reaching component and of
+  // its other bands', the page's width inside the margins and how far its farthest printed text lies past the right
+  // margin.
   struct TPrinted {
     Names Texts;
-    double HeadingRightMm = 0, PrintableWidthMm = 0;
+    double HeadingRightMm = 0, PrintableWidthMm = 0, PastRightMarginMm = 0, BodyRightMm = 0;
+    Names Overlaps;
   };
   template <class Form>
   static TPrinted PrintedOverAllDates(rpt::TppReport Form::*report) {
@@ -121,8 +124,10 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     TPrinted printed{PrintedTexts(r)};
     for (const auto& c : r.HeaderBand().Components())
       printed.HeadingRightMm = std::max(printed.HeadingRightMm, (c->mmLeft + c->mmWidth) / 1000.0);
-    const rpt::TppPrintSetup& paper = r.PrintSetup;
-    printed.PrintableWidthMm = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+    printed.PrintableWidthMm = PrintableWidthMm(r);
+    printed.PastRightMarginMm = PrintedPastRightMarginMm(r);
+    printed.BodyRightMm = BodyRightMm(r);
+    printed.Overlaps = PrintedOverlaps(r);
     delete form;
     return printed;
   }
@@ -577,8 +582,13 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
   const struct {
     const char* title;
     TPrinted printed;
+    const char* firstPage = "1 of 1";
   } cases[] = {
       {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
+      {"Sales Detail By Customer Type",
+       PrintedOverAllDates<TfrmSaleDetailByCustType>(&TfrmSaleDetailByCustType::ppDetailReport)},
+      {"Sales Detail By Commission Code",
+       PrintedOverAllDates<TfrmSaleDetailBySaleCode>(&TfrmSaleDetailBySaleCode::ppDetailReport)},
       {"Sales Ranked By Customer",
        PrintedOverAllDates<TfrmSaleRankedByCust>(&TfrmSaleRankedByCust::ppSaleRankedByCust)},
       {"Sales By Item",
@@ -587,15 +597,25 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
                                    &TfrmSaleRankedByItemDescriptor::ppSaleRankedByItemDescriptor)},
       {"Sales By Item Category",
        PrintedOverAllDates<TfrmSaleByItemCategory>(&TfrmSaleByItemCategory::ppDetailReport)},
+      {"Sales By Descriptor Type",
+       PrintedOverAllDates<TfrmSaleByDescriptorType>(&TfrmSaleByDescriptorType::ppDetailReport)},
+      {"Profit Margin Detail By Customer",
+       PrintedOverAllDates<TfrmProfitDetailByCust>(&TfrmProfitDetailByCust::ppProfitDetailByCust), "1 of 2"},
+      {"Profit Margin Detail By Item",
+       PrintedOverAllDates<TfrmProfitMarginDetailByItem>(&TfrmProfitMarginDetailByItem::ppProfitMarginDetailByItem)},
   };
   for (const auto& c : cases) {
     const Names& texts = c.printed.Texts;
     EXPECT_TRUE(Has(texts, c.title)) << c.title << testing::PrintToString(texts);
     EXPECT_TRUE(Has(texts, "Page:")) << c.title;
-    EXPECT_TRUE(Has(texts, "1 of 1")) << c.title;
+    EXPECT_TRUE(Has(texts, c.firstPage)) << c.title << testing::PrintToString(texts);
     EXPECT_FALSE(Has(texts, "Page 1 of 1")) << c.title;
     // The heading stays inside the margins, on the portrait pages (ranked by customer) too.
     EXPECT_LE(c.printed.HeadingRightMm, c.printed.PrintableWidthMm) << c.title;
+    // So do its columns and every text printed on its pages.
+    EXPECT_LE(c.printed.BodyRightMm, c.printed.PrintableWidthMm) << c.title;
+    EXPECT_LE(c.printed.PastRightMarginMm, 0) << c.title;
+    EXPECT_EQ(c.printed.Overlaps, Names{}) << c.title;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
 #include "core/data/sql/session_lists.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 
 using namespace analysis;
@@ -232,6 +233,10 @@ TEST_F(OpenOrderReports, OpenItemsLeaveOutDeliveredLinesAndCountNoDeliveryAsNone
 }
 
 TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
+  Exec({"update JOBDETL set JOBDETL_EXPECTED_SHIP_DATE = '2026-03-20' where JOBNO = 'S1'"});
+  // Dates print in the program's short date form, as the print date does.
+  const std::string created = base::ShortDateText(base::EncodeDate(2026, 3, 10));
+  const std::string expected = base::ShortDateText(base::EncodeDate(2026, 3, 20));
   auto* summary = ui::Create<TfrmSalesOrderSummary>(nullptr);
   summary->btnPrint->Click();
   const Names texts = PrintedTexts(summary->ppSalesOrderSummary);
@@ -239,7 +244,9 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
   EXPECT_TRUE(Has(texts, "Non-Invoiced"));
   EXPECT_TRUE(Has(texts, "$150.00"));
   EXPECT_TRUE(Has(texts, "Page 1 of 1"));  // the summary's heading prints the page description
-  delete summary;
+  EXPECT_TRUE(Has(texts, "Location"));
+  EXPECT_TRUE(Has(texts, created)) << testing::PrintToString(texts);
+  EXPECT_FALSE(Has(texts, "10/03/2026"));
 
   auto* detail = ui::Create<TfrmSalesOrderDetail>(nullptr);
   SetRange(*detail->OrderGroup, kModeOne, "S1");
@@ -248,20 +255,32 @@ TEST_F(OpenOrderReports, PrintsTheDesignedLayoutsWithoutTemplateFiles) {
   EXPECT_TRUE(Has(lines, "SO No :"));
   EXPECT_TRUE(Has(lines, "-$7.00"));
   EXPECT_TRUE(Has(lines, "-1.00"));
-  delete detail;
+  EXPECT_TRUE(Has(lines, expected)) << testing::PrintToString(lines);
 
   auto* items = ui::Create<TfrmOpenItemsListing>(nullptr);
   items->btnPrint->Click();
   const Names open = PrintedTexts(items->ppOpenItemsListing);
   EXPECT_TRUE(Has(open, "Reference ID:"));
   EXPECT_TRUE(Has(open, "WIDGET"));
+  EXPECT_TRUE(Has(open, expected));
+  EXPECT_FALSE(Has(open, "20/03/2026"));
   // The detail and the listing name the page before its number of pages.
   for (const Names* t : {&lines, &open}) {
     EXPECT_TRUE(Has(*t, "Page:"));
     EXPECT_TRUE(Has(*t, "1 of 1"));
     EXPECT_FALSE(Has(*t, "Page 1 of 1"));
   }
+  // Every text and column of the three prints inside the right margin (the summary's on a portrait page), and no
+  // two texts of a line run into each other.
+  for (rpt::TppReport* r : {&summary->ppSalesOrderSummary, &detail->ppSalesOrderDetail, &items->ppOpenItemsListing})
+  {
+    EXPECT_LE(PrintedPastRightMarginMm(*r), 0) << r->Name;
+    EXPECT_LE(BodyRightMm(*r), PrintableWidthMm(*r)) << r->Name;
+    EXPECT_EQ(PrintedOverlaps(*r), Names{}) << r->Name;
+  }
   delete items;
+  delete detail;
+  delete summary;
 }
 
 }  // namespace

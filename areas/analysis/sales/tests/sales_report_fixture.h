@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "core/data/modules/vyx_query_obj.h"
@@ -59,6 +61,69 @@ class SalesReportTest : public testing_support::DbTest {
     for (const rpt::TppPage& p : report.Preview()->Pages())
       for (const std::string& t : p.Texts()) texts.push_back(t);
     return texts;
+  }
+  // The right edge of the farthest-reaching component of the report's bands below its heading, its groups' bands and
+  // its sub-reports' bands, in millimetres from the left margin: a column ending past the margins cuts long values.
+  static double BodyRightMm(const rpt::TppCustomReport& report, bool withHeading = false) {
+    double right = 0;
+    auto band = [&right](const rpt::TppBand& b) {
+      for (const auto& c : b.Components()) {
+        right = std::max(right, (c->mmLeft + c->mmWidth) / 1000.0);
+        if (const auto* sub = dynamic_cast<const rpt::TppSubReport*>(c.get()))
+          right = std::max(right, BodyRightMm(sub->ChildReport(), true));
+      }
+    };
+    for (const auto& b : report.Bands())
+      if (withHeading || b->BandType() != rpt::TppBandType::btHeader) band(*b);
+    for (const auto& g : report.Groups()) {
+      band(g->HeaderBand());
+      band(g->FooterBand());
+    }
+    return right;
+  }
+  static double PrintableWidthMm(const rpt::TppReport& report) {
+    const rpt::TppPrintSetup& paper = report.PrintSetup;
+    return paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+  }
+  // How far the farthest-reaching printed text of any page lies past the page's right margin, in millimetres (0 or
+  // less: every text ends inside it). The report must have been printed to the preview.
+  static double PrintedPastRightMarginMm(rpt::TppReport& report) {
+    double past = -1e9;
+    if (report.Preview() == nullptr) {
+      ADD_FAILURE() << report.Name << " was not printed";
+      return 1e9;
+    }
+    report.Preview()->MakeAllPages();
+    const double margin = report.PrintSetup.mmMarginRight / 1000.0;
+    for (const rpt::TppPage& p : report.Preview()->Pages())
+      for (const rpt::TDrawCommand& c : p.Commands)
+        if (const auto* text = std::get_if<rpt::TDrawText>(&c))
+          for (const rpt::TDrawTextLine& line : text->Lines)
+            if (!line.Text.empty()) past = std::max(past, line.Left + line.Width - (p.WidthMm - margin));
+    return past;
+  }
+  // Texts printed on one line that run into each other or stand less than 1 mm apart, as "left|right", over every
+  // page.
+  static std::vector<std::string> PrintedOverlaps(rpt::TppReport& report) {
+    std::vector<std::string> overlaps;
+    if (report.Preview() == nullptr) {
+      ADD_FAILURE() << report.Name << " was not printed";
+      return overlaps;
+    }
+    report.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : report.Preview()->Pages()) {
+      std::vector<const rpt::TDrawTextLine*> lines;
+      for (const rpt::TDrawCommand& c : p.Commands)
+        if (const auto* text = std::get_if<rpt::TDrawText>(&c))
+          for (const rpt::TDrawTextLine& line : text->Lines)
+            if (!line.Text.empty()) lines.push_back(&line);
+      for (const auto* a : lines)
+        for (const auto* b : lines)
+          if (a != b && std::abs(a->Baseline - b->Baseline) < 1.0 && a->Left <= b->Left &&
+              a->Left + a->Width + 1.0 > b->Left)
+            overlaps.push_back(a->Text + "|" + b->Text);
+    }
+    return overlaps;
   }
   // Three values of each line by ITEMHUNO (quantity, price and tax unless named).
   using Values = std::map<int, std::tuple<double, double, double>>;

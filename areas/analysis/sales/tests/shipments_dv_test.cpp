@@ -184,6 +184,35 @@ TEST_F(ShipmentsDVTest, TheMenuCommandOpensTheFirstPageOnSummary) {
   EXPECT_TRUE(shown);
 }
 
+TEST_F(ShipmentsDVTest, EachOneEditHasOneLookupButtonAndItDropsTheList) {
+  auto f = Open();
+  for (const coreui::TDVValueGroup* g : {&f->Customer, &f->Last, &f->Item, &f->Desc}) {
+    ASSERT_EQ(g->edt->ButtonCount(), 1) << g->gb->Caption();
+    EXPECT_EQ(g->edt->Buttons(0).Hint, "Lookup") << g->gb->Caption();
+  }
+  f->Customer.rbOne->SetChecked(true);
+  f->Customer.edt->UserClickButton(0);
+  EXPECT_GT(f->CustLookup->RowCount(), 0);
+}
+
+TEST_F(ShipmentsDVTest, AOneGroupLeftEmptyDoesNotKeepTheScreenFromClosing) {
+  auto f = Open();
+  f->Show();
+  f->Customer.rbOne->SetChecked(true);
+  // Leaving the group for Close says nothing; the screen closes.
+  Leave(*f, f->Customer.edt, f->btnClose);
+  EXPECT_TRUE(dialogs.Shown().empty());
+  f->btnClose->Click();
+  EXPECT_FALSE(f->Visible());
+  f.reset();
+  // Leaving it for any other control still checks.
+  auto g = Open();
+  g->Customer.rbOne->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A Customer must be selected", ui::mrOk);
+  Leave(*g, g->Customer.edt, g->btnView);
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
 TEST_F(ShipmentsDVTest, OnlyTheLastFailingCheckSpeaksAndTakesTheFocus) {
   auto f = Open();
   f->SOType.rbSome->SetChecked(true);

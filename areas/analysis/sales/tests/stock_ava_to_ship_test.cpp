@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "platform/base/format_float.h"
 
@@ -125,6 +126,9 @@ TEST_F(AvailableToShip, RunPrintsTheDesignedLayoutWithTheQuantityDecimals) {
   EXPECT_TRUE(Has(texts, "Available To Ship"));
   EXPECT_TRUE(Has(texts, "Widget"));
   EXPECT_TRUE(Has(texts, "-3"));
+  // The required date prints in the program's short date form, as the print date does.
+  EXPECT_TRUE(Has(texts, base::ShortDateText(base::EncodeDate(2026, 4, 1)))) << testing::PrintToString(texts);
+  EXPECT_FALSE(Has(texts, "01/04/2026"));
   for (const char* name : {"ppQTYONHAND", "ppREMAININGQTY", "ppONHANDREMQTY"}) {
     auto* field = dynamic_cast<rpt::TppDBText*>(form->ppAvaShip.FindComponent(name));
     ASSERT_NE(field, nullptr);

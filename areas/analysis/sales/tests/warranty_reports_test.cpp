@@ -7,6 +7,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/jobs/job_print_services.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -71,6 +72,9 @@ TEST_F(Warranty, TheSheetPrintsIdenticalLinesOnceAndUncodedLinesUnderAnEmptyDesc
   EXPECT_TRUE(Has(texts, "Bolt"));
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "Pump"), 1);
   EXPECT_TRUE(Has(texts, "Conditions of operation and care must be followed for this warranty to apply. "));
+  // The job's date prints in the program's short date form.
+  EXPECT_TRUE(Has(texts, base::ShortDateText(base::EncodeDate(2026, 3, 10)))) << testing::PrintToString(texts);
+  EXPECT_FALSE(Has(texts, "10/03/2026"));
   sheet.CloseData();
 }
 
@@ -131,6 +135,9 @@ TEST_F(Warranty, TheListingPrintsGroupedByCustomerWithTheWarrantyDescription) {
   EXPECT_TRUE(Has(texts, "Lifetime"));
   EXPECT_TRUE(Has(texts, "J1"));
   EXPECT_FALSE(Has(texts, "Bolt"));
+  EXPECT_TRUE(Has(texts, base::ShortDateText(base::EncodeDate(2026, 3, 10)))) << testing::PrintToString(texts);
+  EXPECT_FALSE(Has(texts, "10/03/2026"));
+  EXPECT_LE(PrintedPastRightMarginMm(form.ppReportWarr), 0);
   form.FormClose();
 }
 

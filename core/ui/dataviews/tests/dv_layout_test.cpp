@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/tests/dv_test_support.h"
@@ -10,6 +11,7 @@
 #include "core/ui/dataviews/dv_def.h"
 #include "core/ui/dataviews/save_data_view_layout.h"
 #include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/screens/form_placement.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/db/data_source.h"
@@ -106,7 +108,9 @@ class DVLayoutTest : public core_tests::QueryHolderTest {
   // Answers the save dialog: the choice it offered, then what the user does.
   struct TSaveOffer {
     bool updateEnabled = false, createChecked = false;
-    std::string current;
+    std::string current, caption;
+    // The dialog's width, and the gaps between the client area's right edge and the name box's and Cancel's.
+    int width = 0, editGap = 0, cancelGap = 0;
   };
   TSaveOffer SaveAs(const std::string& typed, bool create = true) {
     typed_ = typed;
@@ -119,6 +123,10 @@ class DVLayoutTest : public core_tests::QueryHolderTest {
     offer_.updateEnabled = f.rbUpdateExisting->Enabled();
     offer_.createChecked = f.rbCreateNew->Checked();
     offer_.current = f.lblCurrentLayoutName->Caption();
+    offer_.caption = f.Caption();
+    offer_.width = f.Width();
+    offer_.editGap = f.ClientWidth() - (f.edtLayoutName->Left() + f.edtLayoutName->Width());
+    offer_.cancelGap = f.ClientWidth() - (f.btnCancel->Left() + f.btnCancel->Width());
     if (create_) f.rbCreateNew->SetChecked(true);
     f.edtLayoutName->UserType(typed_);
     f.btnSave->Click();
@@ -164,6 +172,27 @@ TEST_F(DVLayoutTest, TheFirstNewLayoutBecomesTheDefaultAndNamesAreTrimmedAndUppe
   System().Execute("update ANALYSIS set ANALYSIS_DEFAULT = 'F'");
   SaveAs("third");
   EXPECT_EQ(TDVUtils::GetDefaultLayoutName("CharacteristicList"), "THIRD");
+}
+
+TEST_F(DVLayoutTest, TheSaveDialogIsWideEnoughForItsWholeCaption) {
+  const struct {
+    const char* title;
+    bool grows;
+  } cases[] = {{"Characteristics", false},
+               {"Open Sales Order Summary", true},
+               {"Inventory On Hand by Lot/Serial Number", true}};
+  int saved = 0;
+  for (const auto& c : cases) {
+    view->def.Caption = c.title;
+    const TSaveOffer offer = SaveAs("L" + std::to_string(++saved));
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(offer.caption, std::string("Save Layout - ") + c.title);
+    EXPECT_GE(offer.width, CaptionBarWidth(offer.caption));
+    EXPECT_EQ(offer.width > CaptionBarWidth(offer.caption), !c.grows);  // a short caption keeps the designed width
+    // The name box and the buttons keep their places from the right edge.
+    EXPECT_EQ(offer.editGap, 12);
+    EXPECT_EQ(offer.cancelGap, 10);
+  }
 }
 
 TEST_F(DVLayoutTest, ANewNameMayNotBeASystemLayoutsOrEmpty) {
