@@ -330,15 +330,14 @@ void TfrmPOList::BuildLayout() {
   ppPODetl.MasterFieldLinks = {{"PONUM", "PONUM"}};
   ppSupplier.MasterDataPipeline = &ppPOrder;
   ppSupplier.MasterFieldLinks = {{"SUPPNAME", "SUPPNAME"}};
-  rpt::TppBand& h = AddTitleBand(r, "Purchase Order Listing", 26);
-  Label(h, "ppLblPrintDate", "Print Date:", 175, 0, 24);
-  Label(h, "ppLblSelections", "Selections", 0, 12, 30);
-  Label(h, "ppLblFrom", "From:", 0, 18, 12);
-  auto& fromDate = TextVariable(h, "ppVariable1", 13, 18, 30);
-  Label(h, "ppLblTo", "To:", 45, 18, 10);
-  auto& toDate = TextVariable(h, "ppVariable2", 56, 18, 30);
-  auto& fromSupp = TextVariable(h, "ppVariable3", 90, 18, 60);
-  auto& toSupp = TextVariable(h, "ppVariable4", 152, 18, 60);
+  rpt::TppBand& h = AddTitleBand(r, "Purchase Order Listing", 30, TPageCaption::LabelledStamp);
+  Label(h, "ppLblSelections", "Selections", 0, 16, 30);
+  Label(h, "ppLblFrom", "From:", 0, 22, 12);
+  auto& fromDate = TextVariable(h, "ppVariable1", 13, 22, 30);
+  Label(h, "ppLblTo", "To:", 45, 22, 10);
+  auto& toDate = TextVariable(h, "ppVariable2", 56, 22, 30);
+  auto& fromSupp = TextVariable(h, "ppVariable3", 90, 22, 60);
+  auto& toSupp = TextVariable(h, "ppVariable4", 152, 22, 60);
   OnPrint(r, fromDate, "OnPrint", "ppVariable1Print",
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(base::ShortDateText(FromDate->DateTime())); });
   OnPrint(r, toDate, "OnPrint", "ppVariable2Print",
@@ -499,7 +498,7 @@ void TfrmPOReceivedRpt::BuildLayout() {
   ppSupplier.MasterDataPipeline = &ppReceived;
   ppSupplier.MasterFieldLinks = {{"SUPPNAME", "SUPPNAME"}};
   OnPrint(r, r, "BeforePrint", "ppPOReceivedBeforePrint", [this](rpt::TppPersistent&) { ppPOReceivedBeforePrint(); });
-  AddTitleBand(r, "PO Receiving Report", 12);
+  AddTitleBand(r, "PO Receiving Report", 16, TPageCaption::LabelledStamp);
   rpt::TppGroup& gs = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 6);
   Label(gs.HeaderBand(), "ppLblSupplierName", "Supplier Name", 0, 0, 30);
   // The supplier query is read by name: a header band does not move a linked pipeline.

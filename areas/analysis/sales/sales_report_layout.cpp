@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "areas/reports/forms/job_report_layout.h"
 #include "core/ui/reports/print_layout.h"
 
 namespace analysis {
@@ -28,6 +29,10 @@ void AddReportHeader(rpt::TppBand& header, const std::string& title, TPageCaptio
     left = std::min(left, static_cast<int>(printable) - kStampWidth);
   }
   Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
+  if (page == TPageCaption::LabelledStamp) {
+    reports::PrintStamp(header, left - 10);
+    return;
+  }
   auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", left, 0, kStampWidth);
   date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
   if (page == TPageCaption::PageSetDescription) {

@@ -13,8 +13,9 @@ namespace analysis {
 
 // Named, two-pass, over its one pipeline (which it lists); portrait unless landscape.
 void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline, bool landscape);
-// How the heading names the page: "Page:" beside n "of" m, or the one text "Page n of m".
-enum class TPageCaption { PageColon, PageSetDescription };
+// How the heading names the page: "Page:" beside n "of" m, the one text "Page n of m", or "Page:" under the
+// labelled "Print Date:" and "Print Time:".
+enum class TPageCaption { PageColon, PageSetDescription, LabelledStamp };
 // The title, the print date and time and the page.
 void AddReportHeader(rpt::TppBand& header, const std::string& title,
                      TPageCaption page = TPageCaption::PageColon);

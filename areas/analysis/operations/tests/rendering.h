@@ -16,6 +16,8 @@ inline std::string Rendering(rpt::TppReport& report) {
   report.Preview()->MakeAllPages();
   std::string text = rpt::RenderText(report.Preview()->Pages());
   text = std::regex_replace(text, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}(:\d{2})?)"), "<now>");
+  text = std::regex_replace(text, std::regex(R"((Print Date:\s*)\d{4}-\d{2}-\d{2})"), "$1<today>");
+  text = std::regex_replace(text, std::regex(R"((Print Time:\s*)\d{1,2}:\d{2}(:\d{2})?)"), "$1<time>");
   text = std::regex_replace(text, std::regex(R"(As of \d{4}-\d{2}-\d{2})"), "As of <today>");
   std::istringstream in(text);
   std::string line, out, blanks;

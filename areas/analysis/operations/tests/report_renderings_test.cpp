@@ -65,8 +65,9 @@ const char* const kRNI = R"txt(
 )txt";
 const char* const kPOList = R"txt(
 
-   Purchase Order Listing                                                        <now> Print Date:
-                                                                                 Page: 1 of 1
+   Purchase Order Listing                                                    Print Date:<today>
+                                                                             Print Time:<time>
+                                                                             Page:      1 of 1
    Selections
 
    From:2026-03-01  To:  2026-03-15
@@ -81,8 +82,8 @@ const char* const kPOList = R"txt(
       GADGET       Gadget                          5        $12.50     $0.00
       Notes
       CLOSEDLN                                     0        $0.00      $0.00
-
       Notes
+
       POSTAGE                                      0        $0.00      $0.00
       Notes
       FRT          Freight                         0        $0.00      $0.00
@@ -93,20 +94,21 @@ const char* const kPOList = R"txt(
    Purchase Number Supplier Name       Date      Order Value Status
    P2          Beta                    15/03/2026$7.00       Closed
    Notes
-
       Reference    Description                     Quantity Extended Price Tax
+
       WIDGET       Widget                          0        $7.00      $0.00
       Notes
    Purchase Number Supplier Name       Date      Order Value Status
-
    P4          Beta                    12/03/2026$0.00       Open
+
    Notes
       Reference    Description                     Quantity Extended Price Tax
 )txt";
 const char* const kPOReceived = R"txt(
 
-   PO Receiving Report                                                           <now>
-                                                                                 Page: 1 of 1
+   PO Receiving Report                                                       Print Date:<today>
+                                                                             Print Time:<time>
+                                                                             Page:      1 of 1
    Supplier Name Acme Trading
 
    PO # P1
@@ -129,7 +131,6 @@ const char* const kPOReceived = R"txt(
    Type /Reference / Description Location UOM  Order Qty Order Price Receipt Received Date Receipt Qty Receipt Price Ext Price
    Stock WIDGET                  EAST          0      0.0000        15/03/2026 1     2.0000  $2.00
          Widget
-
 
 
 
