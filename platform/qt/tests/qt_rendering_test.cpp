@@ -253,6 +253,40 @@ TEST_F(QtCellEditorTest, APickFromTheCellsDropDownReachesTheColumnAndTheField) {
   EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Washers");
 }
 
+// Down in an empty cell's drop-down, fixed list or one that takes typing, lands on the list's first value.
+TEST_F(QtCellEditorTest, DownInAnEmptyCellsDropDownLandsOnTheFirstValue) {
+  testing_support::CreateSampleCustomers(Company());
+  form_.reset(ui::Create<testing_support::TfrmSampleCustomer>(nullptr, log_));
+  form_->Show();
+  form_->pcMain->SetActivePage(form_->tsList);
+  TQtApplication::Flush();
+  ui::TDBGrid* grid = form_->grdCust;
+  ui::TGridColumn* kind = grid->ColumnByFieldName("KIND");
+  kind->Kind = ui::TColumnKind::ckPickList;
+  kind->PickList = {"Retail", "Wholesale", "Trade"};
+  QTableView* view = ViewOf(grid);
+  ASSERT_TRUE(view);
+  for (bool listOnly : {true, false}) {
+    kind->PickListOnly = listOnly;
+    kind->PropertiesChanged();
+    TQtApplication::Flush();
+    const QModelIndex cog = view->model()->index(2, 3);  // Cog has no kind
+    ASSERT_EQ(cog.data().toString(), "");
+    view->scrollTo(cog);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cog).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    TQtApplication::Flush();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down opened in the cell";
+    EXPECT_EQ(box->currentText().toStdString(), "") << listOnly;
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText().toStdString(), "Retail") << listOnly;
+    QTest::keyClick(box, Qt::Key_Escape);
+    TQtApplication::Flush();
+    ASSERT_EQ(view->indexWidget(cog), nullptr) << "the drop-down stayed open";
+  }
+}
+
 // A form that draws on its canvas, a tool bar with pictures and a grid column of pictures.
 class TfrmPictures : public ui::TForm {
  public:
