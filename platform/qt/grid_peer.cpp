@@ -374,8 +374,11 @@ class TGridDelegate : public QStyledItemDelegate {
         ChooseLookupItem(*box, field ? ToQ(field->AsString()) : QString(), typed);
       return;
     }
-    if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(text);
-    else if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(text);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      // An empty cell chooses none of the list, so that Down lands on its first value.
+      if (text.isEmpty()) box->setCurrentIndex(-1);
+      else box->setCurrentText(text);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(text);
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
     QString text;

@@ -264,6 +264,8 @@ void TButtonPeer::ApplyAll() {
 
 void TButtonPeer::Apply(const ui::TChange& change) {
   if (change.prop == ui::TProp::Other) ApplyAll();
+  else if (change.prop == ui::TProp::Default)
+    static_cast<QPushButton*>(Widget())->setDefault(static_cast<ui::TButton&>(Control()).Default());
   else TPeer::Apply(change);
 }
 

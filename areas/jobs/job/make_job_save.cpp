@@ -332,7 +332,7 @@ void TJobOutput::Save() {
 
 std::string TJobInput::GetRefId() const {
   const std::string& ref = Kind == ikStock ? Code : Kind == ikDescriptor ? DescriptorId : FreeformText;
-  return ref.substr(0, 30);
+  return base::Utf8Left(ref, 30);
 }
 
 void TJobInput::Save() {

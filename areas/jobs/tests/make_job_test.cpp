@@ -77,6 +77,24 @@ TEST_F(MakeJobTest, TheJobNameAndStageDescriptionsAreCutByCharacters) {
   EXPECT_EQ(job.StagesList()[0]->Description, accents.substr(0, 40 * 2));
 }
 
+// A line's reference keeps at most 30 characters, whatever their bytes: an accented one is never split in a letter.
+TEST_F(MakeJobTest, ALinesReferenceIsCutByCharacters) {
+  std::string accents;
+  for (int i = 0; i < 35; ++i) accents += "\xC3\xA9";
+  const struct {
+    TJobInputKind kind;
+    std::string ref, expected;
+  } cases[] = {{ikStock, std::string(35, 'A'), std::string(30, 'A')},
+               {ikFreeform, "Service - " + accents, "Service - " + accents.substr(0, 20 * 2)},
+               {ikDescriptor, "X" + accents, "X" + accents.substr(0, 29 * 2)}};
+  for (const auto& c : cases) {
+    TJobInput input(nullptr);
+    input.Kind = c.kind;
+    (c.kind == ikStock ? input.Code : c.kind == ikDescriptor ? input.DescriptorId : input.FreeformText) = c.ref;
+    EXPECT_EQ(input.GetRefId(), c.expected) << c.ref;
+  }
+}
+
 TEST_F(MakeJobTest, SecondaryOutputsTakeTheirRatioFromThePrimary) {
   struct Case {
     std::vector<double> ratios;

@@ -342,6 +342,36 @@ TEST_F(QtFormTest, BorderIconsAreTheTitleBarsButtons) {
   EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
+// The default button may change once the form is shown: Enter presses the new one and the new one looks it.
+TEST_F(QtFormTest, EnterPressesTheButtonMadeDefaultAfterTheFormIsShown) {
+  ui::TOwned<ui::TForm> f(ui::Create<ui::TForm>(nullptr));
+  f->SetBounds(0, 0, 300, 120);
+  auto* edit = ui::Create<ui::TEdit>(f.get());
+  edit->SetParent(f.get());
+  edit->SetBounds(8, 8, 120, 24);
+  std::string pressed;
+  ui::TButton* buttons[2];
+  for (int i = 0; i < 2; ++i) {
+    buttons[i] = ui::Create<ui::TButton>(f.get());
+    buttons[i]->SetParent(f.get());
+    buttons[i]->SetBounds(8 + 100 * i, 60, 90, 28);
+    buttons[i]->SetCaption(i ? "Second" : "First");
+    buttons[i]->OnClick = [&pressed, i](ui::TComponent*) { pressed = i ? "Second" : "First"; };
+  }
+  buttons[0]->SetDefault(true);
+  f->Show();
+  edit->SetFocus();
+  TQtApplication::Flush();
+  buttons[0]->SetDefault(false);
+  buttons[1]->SetDefault(true);
+  TQtApplication::Flush();
+  EXPECT_FALSE(WidgetOf<QPushButton>(buttons[0])->isDefault());
+  EXPECT_TRUE(WidgetOf<QPushButton>(buttons[1])->isDefault());
+  QTest::keyClick(WidgetOf<QLineEdit>(edit), Qt::Key_Return);
+  TQtApplication::Flush();
+  EXPECT_EQ(pressed, "Second");
+}
+
 TEST_F(QtFormTest, AGrabOfTheShownFormIsANonEmptyPng) {
   TfrmSampleCustomer& f = ShowSample();
   std::string path = testing::TempDir() + "sample.png";

@@ -184,17 +184,21 @@ class QtCellEditorTest : public testing_support::DbTest {
     TQtApplication::Flush();
     DbTest::TearDown();
   }
+  // The sample customers' form, showing its grid.
+  ui::TDBGrid* ShowCustomerList() {
+    testing_support::CreateSampleCustomers(Company());
+    form_.reset(ui::Create<testing_support::TfrmSampleCustomer>(nullptr, log_));
+    form_->Show();
+    form_->pcMain->SetActivePage(form_->tsList);
+    TQtApplication::Flush();
+    return form_->grdCust;
+  }
   ui::TOwned<testing_support::TfrmSampleCustomer> form_;
   testing_support::TEventLog log_;
 };
 
 TEST_F(QtCellEditorTest, F2OpensTheGridsEditorOverTheCellAndItsChangesReachTheColumn) {
-  testing_support::CreateSampleCustomers(Company());
-  form_.reset(ui::Create<testing_support::TfrmSampleCustomer>(nullptr, log_));
-  form_->Show();
-  form_->pcMain->SetActivePage(form_->tsList);
-  TQtApplication::Flush();
-  ui::TDBGrid* grid = form_->grdCust;
+  ui::TDBGrid* grid = ShowCustomerList();
   QTableView* view = ViewOf(grid);
   ASSERT_TRUE(view);
   std::vector<std::string> heard;
@@ -226,12 +230,7 @@ TEST_F(QtCellEditorTest, F2OpensTheGridsEditorOverTheCellAndItsChangesReachTheCo
 // A value picked from a cell's drop-down is heard by the column, as a typed one is, before it is written: screens
 // map the pick to their own state there.
 TEST_F(QtCellEditorTest, APickFromTheCellsDropDownReachesTheColumnAndTheField) {
-  testing_support::CreateSampleCustomers(Company());
-  form_.reset(ui::Create<testing_support::TfrmSampleCustomer>(nullptr, log_));
-  form_->Show();
-  form_->pcMain->SetActivePage(form_->tsList);
-  TQtApplication::Flush();
-  ui::TDBGrid* grid = form_->grdCust;
+  ui::TDBGrid* grid = ShowCustomerList();
   ui::TGridColumn* name = grid->ColumnByFieldName("NAME");
   name->Kind = ui::TColumnKind::ckPickList;
   name->PickList = {"Bolt", "Nuts", "Washers"};
@@ -251,6 +250,35 @@ TEST_F(QtCellEditorTest, APickFromTheCellsDropDownReachesTheColumnAndTheField) {
   EXPECT_EQ(heard, (std::vector<std::string>{"Washers"}));
   EXPECT_EQ(form_->qryCust.FieldByName("NAME").AsString(), "Washers");
   EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Washers");
+}
+
+// Down in an empty cell's drop-down, fixed list or one that takes typing, lands on the list's first value.
+TEST_F(QtCellEditorTest, DownInAnEmptyCellsDropDownLandsOnTheFirstValue) {
+  ui::TDBGrid* grid = ShowCustomerList();
+  ui::TGridColumn* kind = grid->ColumnByFieldName("KIND");
+  kind->Kind = ui::TColumnKind::ckPickList;
+  kind->PickList = {"Retail", "Wholesale", "Trade"};
+  QTableView* view = ViewOf(grid);
+  ASSERT_TRUE(view);
+  for (bool listOnly : {true, false}) {
+    kind->PickListOnly = listOnly;
+    kind->PropertiesChanged();
+    TQtApplication::Flush();
+    const QModelIndex cog = view->model()->index(2, 3);  // Cog has no kind
+    ASSERT_EQ(cog.data().toString(), "");
+    view->scrollTo(cog);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(cog).center());
+    QTest::keyClick(view, Qt::Key_F2);
+    TQtApplication::Flush();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->currentIndex()));
+    ASSERT_NE(box, nullptr) << "no drop-down opened in the cell";
+    EXPECT_EQ(box->currentText().toStdString(), "") << listOnly;
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText().toStdString(), "Retail") << listOnly;
+    QTest::keyClick(box, Qt::Key_Escape);
+    TQtApplication::Flush();
+    ASSERT_EQ(view->indexWidget(cog), nullptr) << "the drop-down stayed open";
+  }
 }
 
 // A form that draws on its canvas, a tool bar with pictures and a grid column of pictures.
