@@ -26,10 +26,10 @@ TfrmBasePriceCost::TfrmBasePriceCost(ui::TComponent* owner)
   ItemGroup =
       std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbItem", "OneItem", "SomeItem", "allItem", "NoneItem"},
                                     "Item ID", "dxLookupcustF", "dxLookupcustT", &dsItems, "ITEMCODE", &kItemLookup);
-  // Category One has no value control of its own; it is not offered.
-  CategoryGroup =
-      std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbCategory", "", "CatTwo", "AllCategory"},
-                                        "Item Category", "CatCheckListBox", "rbCatIncl", "rbCatExcl");
+  // One picks a single category, so that the choice narrows the list as its name says.
+  CategoryGroup = std::make_unique<TPickOrListGroup>(
+      this, pnlRight, TGroupNames{"gbCategory", "CatOne", "CatTwo", "AllCategory"}, "Item Category", "edtCategory",
+      "CatCheckListBox", "rbCatIncl", "rbCatExcl", &kItemCategoryLookup);
   std::vector<std::string> categories;
   for (qryCategories.First(); !qryCategories.Eof(); qryCategories.Next())
     categories.push_back(qryCategories.FieldByName("CATEGORY").AsString());
@@ -81,9 +81,13 @@ TReportSql TfrmBasePriceCost::ReportSql() const {
   sql.Add("select Item.* , " + margin + " Margin \nfrom item \nwhere itemcode is not null ");
   if (const double limit = Limit(); limit != 0.0) sql.Add("and (" + margin + " <= :LIMIT)").Bind("LIMIT", limit);
   sql.Add("and (PRICE is not null and PRICE <> 0) \nand (COST is not null and COST <> 0) ");
-  const bool someCategories = CategoryGroup->IsSome();
-  const std::string category =
-      someCategories ? "item.category in (" + CategoryGroup->SqlList() + ")" : "item.category is not null";
+  std::string category = "item.category is not null";
+  if (CategoryGroup->IsSome()) category = "item.category in (" + CategoryGroup->SqlList() + ")";
+  // Every item is listed under item All, where the category takes no part.
+  if (CategoryGroup->IsOne() && !ItemGroup->IsAll()) {
+    category = "item.category = :CATEGORY";
+    sql.Bind("CATEGORY", CategoryGroup->EditText());
+  }
   if (ItemGroup->IsNone()) {
     sql.Add("and (" + category + ")");
   } else if (ItemGroup->IsOne()) {

@@ -21,7 +21,7 @@ class TfrmBasePriceCost : public TSalesReportForm {
   rpt::TppDBPipeline ppItemPipeline{"ppItemPipeline", &qryItemPriceCost}, ppBreakPrice{"ppBreakPrice", &qryBreakPrice};
   rpt::TppReport ppItemPriceCost;
   std::unique_ptr<TRangeGroup> ItemGroup;
-  std::unique_ptr<TCheckListGroup> CategoryGroup;
+  std::unique_ptr<TPickOrListGroup> CategoryGroup;
   ui::TLabel* lblLimit;
   ui::TEdit* MarginMarkup;
   ui::TCheckBox* ckNextPrice;

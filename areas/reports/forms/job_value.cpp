@@ -1,9 +1,11 @@
 #include "areas/reports/forms/job_value.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/settings/number_display_formats.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/ui/model/application.h"
@@ -175,8 +177,13 @@ TfrmJobValue::TfrmJobValue(ui::TComponent* owner) : ui::TForm(owner) {
   grdBreakDown->ReadOnly = true;
   grdBreakDown->SetDataSource(&dsBreakDown);
   grdBreakDown->CreateColumn("CostType", "Cost Type", "colCostType");
-  grdBreakDown->CreateColumn("QuoteTotalCost", "Quote Total Cost", "colQuoteTotalCost");
-  grdBreakDown->CreateColumn("ActualTotalCost", "Actual Total Cost", "colActualTotalCost");
+  for (const auto& [field, caption, name] :
+       {std::tuple{"QuoteTotalCost", "Quote Total Cost", "colQuoteTotalCost"},
+        std::tuple{"ActualTotalCost", "Actual Total Cost", "colActualTotalCost"}}) {
+    ui::TGridColumn* column = grdBreakDown->CreateColumn(field, caption, name);
+    column->Kind = ui::TColumnKind::ckCurrency;
+    core::SetCurrencyDisplayFormat(column, 2, true, {});
+  }
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
     FormClose();
     action = ui::TCloseAction::caFree;

@@ -35,6 +35,7 @@ class BasePrices : public analysis_tests::SalesReportTest {
     form.ItemGroup->From->SetText(from);
     form.ItemGroup->Thru->SetText(thru);
     form.CategoryGroup->SetMode(categoryMode);
+    form.CategoryGroup->Edit->SetText(categoryMode == std::string(kModeOne) && !ticked.empty() ? ticked[0] : "");
     (include ? form.CategoryGroup->rbInclude : form.CategoryGroup->rbExclude)->SetChecked(true);
     for (int i = 0; i < form.CategoryGroup->List->Items().Count(); ++i)
       form.CategoryGroup->List->SetChecked(
@@ -60,10 +61,17 @@ TEST_F(BasePrices, ItemAndCategoryChoicesAreJoinedByOr) {
       {kModeOne, "A100", "", kModeSome, {}, true, {"A100"}},
       {kModeOne, "", "", kModeSome, {}, true, {}},
       {kModeSome, "B", "D", kModeSome, {"CAT2"}, false, {"A100", "B200", "C300"}},
+      // One category: the category given in its edit.
+      {kModeNone, "", "", kModeOne, {"CAT2"}, true, {"B200", "E500"}},
+      {kModeOne, "C300", "", kModeOne, {"CAT1"}, true, {"A100", "C300"}},
+      {kModeOne, "C300", "", kModeOne, {}, true, {"C300"}},
+      {kModeAll, "", "", kModeOne, {"CAT1"}, true, {"A100", "B200", "C300", "E500"}},
   };
   auto* form = ui::Create<TfrmBasePriceCost>(nullptr);
   EXPECT_TRUE(form->ItemGroup->IsOne());
   EXPECT_TRUE(form->CategoryGroup->IsSome());
+  ASSERT_NE(form->CategoryGroup->rbOne, nullptr);
+  EXPECT_EQ(form->CategoryGroup->rbOne->Caption(), "One");
   for (const auto& c : cases) {
     Choose(*form, c.itemMode, c.from, c.thru, c.categoryMode, c.ticked, c.include);
     form->OpenReport();

@@ -45,6 +45,7 @@ class JobValue : public reports_test::PrintFormTest {
 };
 
 TEST_F(JobValue, CostsValuesAndTheBreakdownOfAJob) {
+  ExecAll({"insert into CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) values ('USD', 'Dollar', 'Y', '$')"});
   TfrmJobValue form;
   form.FormCreate("J1");
   // Order 20 + 12 + 60; actual 8 × 2.5 + 0 + 3 × 30; combined 8 × 2.5 + 3 × 4 + 3 × 30.
@@ -54,6 +55,14 @@ TEST_F(JobValue, CostsValuesAndTheBreakdownOfAJob) {
   EXPECT_EQ(Amounts(form.dxMemBreakDownCosts, "CostType", "QuoteTotalCost"), (Rows{{"Labour", 60}, {"Stock", 32}}));
   EXPECT_EQ(Amounts(form.dxMemBreakDownCosts, "CostType", "ActualTotalCost"), (Rows{{"Labour", 0}, {"Stock", 20}}));
   EXPECT_EQ(form.dbJOBNAME->Text(), "Frame");
+  // The breakdown grid shows both costs as money in the home currency; the rows are Labour, then Stock.
+  const struct {
+    const char* column;
+    int row;
+    const char* text;
+  } cells[] = {{"colQuoteTotalCost", 1, "$32.00"}, {"colActualTotalCost", 1, "$20.00"}, {"colActualTotalCost", 0, "$0.00"}};
+  for (const auto& c : cells)
+    EXPECT_EQ(form.grdBreakDown->CellText(c.row, form.grdBreakDown->FindColumn(c.column)), c.text) << c.column;
   ASSERT_EQ(form.srCostTotals->Count(), 3);
   EXPECT_EQ(form.srCostTotals->Values(2).Label, "Combo Cost");
   ASSERT_EQ(form.srCostByType->Count(), 2);
