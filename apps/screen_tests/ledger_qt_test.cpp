@@ -649,6 +649,25 @@ TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// The account choice names the day of an account's last statement, whatever the time of day it was stored with.
+TEST_F(LedgerQt, TheAccountChoiceShowsTheLastStatementsDayWithoutItsTime) {
+  Exec(Company(), "insert into RECONCIL (REF, DAT_, DESCRPT, PREVBLAN, NEWBLAN, POSTED, RECONID, BANKCODE) values "
+                  "('MAR', '2026-03-15 14:30:00', 'March', 0, 120, 'T', 999999, 'CHEQUE')");
+  bool shown = false;
+  Modals["TfrmBankCdSel"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& choice = dynamic_cast<ledger::TfrmBankCdSel&>(screen);
+    const int row = RowShowing(choice.dbgAccounts, "BANKCODE", "CHEQUE");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Shown(choice.dbgAccounts, row, choice.dbgAccounts->ColumnByFieldName("LASTDATE")),
+              base::ShortDateText(base::EncodeDate(2026, 3, 15)));
+    Click(choice.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 // The cash book's totals are figures to read: clicked into, each keeps its money format (not the bare number a
 // typable amount shows while it is edited), and typing into it changes nothing.
 TEST_F(LedgerQt, ACashBookTotalClickedIntoKeepsItsMoneyFormatAndTakesNoTyping) {
