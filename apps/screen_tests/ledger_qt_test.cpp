@@ -649,6 +649,60 @@ TEST_F(LedgerQt, AMatchClickAndATypedStatementBalanceBalanceTheCashBook) {
   EXPECT_TRUE(Errors.empty()) << Errors.front();
 }
 
+// The account choice names the day of an account's last statement, whatever the time of day it was stored with.
+TEST_F(LedgerQt, TheAccountChoiceShowsTheLastStatementsDayWithoutItsTime) {
+  Exec(Company(), "insert into RECONCIL (REF, DAT_, DESCRPT, PREVBLAN, NEWBLAN, POSTED, RECONID, BANKCODE) values "
+                  "('MAR', '2026-03-15 14:30:00', 'March', 0, 120, 'T', 999999, 'CHEQUE')");
+  bool shown = false;
+  Modals["TfrmBankCdSel"] = [&](ui::TForm& screen) {
+    shown = true;
+    auto& choice = dynamic_cast<ledger::TfrmBankCdSel&>(screen);
+    const int row = RowShowing(choice.dbgAccounts, "BANKCODE", "CHEQUE");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Shown(choice.dbgAccounts, row, choice.dbgAccounts->ColumnByFieldName("LASTDATE")),
+              base::ShortDateText(base::EncodeDate(2026, 3, 15)));
+    Click(choice.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
+// The cash book's totals are figures to read: clicked into, each keeps its money format (not the bare number a
+// typable amount shows while it is edited), and typing into it changes nothing.
+TEST_F(LedgerQt, ACashBookTotalClickedIntoKeepsItsMoneyFormatAndTakesNoTyping) {
+  bool reconciled = false;
+  ReconcileFromTheChoice("CHEQUE");
+  Modals["TfrmBusCash"] = [&](ui::TForm& screen) {
+    reconciled = true;
+    auto& cash = dynamic_cast<ledger::TfrmBusCash&>(screen);
+    TypeInto(cash.EdNewBalance, "-250");
+    Key(Qt::Key_Tab);
+    for (ui::TCurrencyEdit* total : {cash.edChgInBankBal, cash.edBalance2, cash.edThisBalance, cash.edpayment,
+                                     cash.edexpense, cash.edBalance}) {
+      SCOPED_TRACE(total->Name());
+      auto* line = qobject_cast<QLineEdit*>(Widget(total));
+      ASSERT_NE(line, nullptr);
+      const std::string shown = line->text().toStdString();
+      EXPECT_NE(shown.find(".00"), std::string::npos) << shown;
+      const double value = total->Value();
+      QTest::mouseClick(line, Qt::LeftButton);
+      Settle();
+      ASSERT_EQ(QApplication::focusWidget(), line);
+      EXPECT_EQ(line->text().toStdString(), shown);
+      Type("9");
+      Key(Qt::Key_Backspace);
+      EXPECT_EQ(line->text().toStdString(), shown);
+      EXPECT_DOUBLE_EQ(total->Value(), value);
+    }
+    EXPECT_DOUBLE_EQ(cash.edChgInBankBal->Value(), -250);
+    Click(cash.btnClose);
+  };
+  ledger::ShowAccountReconciliation();
+  EXPECT_TRUE(reconciled);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+}
+
 // A bank transfer typed into its dialog: both accounts, the amount and "Journal Entry", then "&OK", write the two
 // sides and the ledger row, and the dialog goes.
 TEST_F(LedgerQt, ABankTransferTypedIntoItsDialogIsPosted) {

@@ -988,7 +988,7 @@ TfrmBankCdSel::TfrmBankCdSel(ui::TComponent* owner) : ui::TForm(owner), memAccou
   memAccounts.FieldDefs.Add("BANKCODE", db::TFieldType::ftString, 30);
   memAccounts.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 100);
   memAccounts.FieldDefs.Add("ACCTTYPE", db::TFieldType::ftString, 20);
-  memAccounts.FieldDefs.Add("LASTDATE", db::TFieldType::ftDateTime);
+  memAccounts.FieldDefs.Add("LASTDATE", db::TFieldType::ftDate);  // the statement's day, without its time
   memAccounts.FieldDefs.Add("NEWBLAN", db::TFieldType::ftFloat);
   dsAccounts.SetDataSet(&memAccounts);
   auto* bottom = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
@@ -1054,7 +1054,9 @@ void TfrmBankCdSel::LoadAccounts() {
     memAccounts.FieldByName("DESCRIPT").SetValue(q->FieldByName("DESCRIPT").Value());
     memAccounts.FieldByName("ACCTTYPE")
         .SetAsString(core::TCustUtils::GetBankAcctTypeDesc(q->FieldByName("BACC_ACCTTYPE").AsString()));
-    memAccounts.FieldByName("LASTDATE").SetValue(q->FieldByName("LASTDATE").Value());
+    if (!q->FieldByName("LASTDATE").IsNull())
+      memAccounts.FieldByName("LASTDATE").SetAsDateTime(
+          base::TDateTime(std::floor(q->FieldByName("LASTDATE").AsDateTime().value)));
     memAccounts.FieldByName("NEWBLAN").SetValue(q->FieldByName("NEWBLAN").Value());
     memAccounts.Post();
   }

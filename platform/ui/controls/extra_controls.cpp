@@ -242,7 +242,8 @@ TCurrencyEdit::TCurrencyEdit(TComponent* owner) : TCustomEdit(owner) {
 
 void TCurrencyEdit::ShowValue() {
   formatting_ = true;
-  std::string shown = null_ ? std::string() : Focused() ? FormatNumber("0." + std::string(static_cast<size_t>(DecimalPlaces), '#'), value_)
+  // Only an amount that can be typed gives up its format for the bare number while focused.
+  std::string shown = null_ ? std::string() : Focused() && !ReadOnly() ? FormatNumber("0." + std::string(static_cast<size_t>(DecimalPlaces), '#'), value_)
                                                         : FormatNumber(DisplayFormat, value_);
   SetTextSilently(shown);
   formatting_ = false;
