@@ -1,9 +1,6 @@
 #include "areas/jobs/job/job_bills.h"
 
-#include <algorithm>
 #include <memory>
-#include <set>
-#include <type_traits>
 
 namespace jobs {
 
@@ -47,54 +44,31 @@ bool BillFlag(db::TQuery& q, const char* column) { return BillStr(q, column) == 
   "COALESCE(WR.WC_SETUP_RATE,0) WC_SETUP_RATE, COALESCE(WR.WC_OH_RATE,0) WC_OH_RATE, BS.STAGEUID, BS.SUPPPRICE, " \
   "BS.SUPPMULTIPLIER "
 #define STAGE_RATES " left join SP_WC_RATES(BS.WORKCENTERNAME) WR ON (WR.WORKCENTERNAME = BS.WORKCENTERNAME) "
-// Runs `sql`, whose "IN (:KEYS)" stands for a list of markers, over `keys` up to `most` at a time, and passes
-// each row to `read`. The statement is prepared once; a short last list repeats its last key.
-template <class Key, class Read>
-void ReadByKeys(core::TIB_Transaction& transaction, const std::string& sql, const std::vector<Key>& keys,
-                size_t most, const std::function<void(db::TQuery&)>& bind, Read read) {
-  if (keys.empty()) return;
-  const size_t size = std::min(keys.size(), std::max<size_t>(most, 1));
-  std::string markers;
-  for (size_t i = 0; i < size; ++i) markers += (i ? ", :K" : ":K") + std::to_string(i);
-  std::string text = sql;
-  text.replace(text.find(":KEYS"), 5, markers);
-  db::TQuery q;
-  core::DmVyx_IBO().BindCursor(q, transaction);
-  q.SQL = text;
-  q.Prepare();
-  std::vector<db::TParam*> params;
-  for (size_t i = 0; i < size; ++i) params.push_back(&q.ParamByName("K" + std::to_string(i)));
-  if (bind) bind(q);
-  for (size_t from = 0; from < keys.size(); from += size) {
-    for (size_t i = 0; i < size; ++i) {
-      const Key& key = keys[std::min(from + i, keys.size() - 1)];
-      if constexpr (std::is_same_v<Key, std::string>)
-        params[i]->SetAsString(key);
-      else
-        params[i]->SetAsFloat(key);
-    }
-    q.Open();
-    for (; !q.Eof(); q.Next()) read(q);
-    q.Close();
-  }
+#define KEYED_MASTER " K JOIN BOMMASTER BM ON (BM.PITEMCODE = K.ITEMID AND BM.METHOD = K.METHOD)"
+
+std::string BillKeysOf(const std::string& keys) { return "(SELECT DISTINCT ITEMID, METHOD FROM (" + keys + ") P)"; }
+
+std::unique_ptr<db::TQuery> OpenBillRows(core::TIB_Transaction& transaction, const std::string& sql,
+                                 const std::function<void(db::TQuery&)>& bind) {
+  auto q = std::make_unique<db::TQuery>();
+  core::DmVyx_IBO().BindCursor(*q, transaction);
+  q->SQL = sql;
+  if (bind) bind(*q);
+  q->Open();
+  return q;
 }
 
-// Each row read into the owner its key column names; a row of no owner is passed over.
+// Each row of the statement read into the owner its key column names; a row of no owner is passed over.
 template <class Owner, class Read>
-void ReadKeyed(core::TIB_Transaction& transaction, const std::string& sql, const char* key,
-               const std::map<double, Owner*>& owners, const std::vector<double>& keys, size_t most, Read read) {
-  ReadByKeys(transaction, sql, keys, most, nullptr, [&](db::TQuery& q) {
-    auto owner = owners.find(BillNum(q, key));
-    if (owner != owners.end()) read(q, *owner->second);
-  });
-}
-
-template <class Owner>
-std::vector<double> KeysOf(const std::map<double, Owner*>& owners) {
-  std::vector<double> keys;
-  keys.reserve(owners.size());
-  for (const auto& [key, owner] : owners) keys.push_back(key);
-  return keys;
+void ReadKeyed(core::TIB_Transaction& transaction, const std::string& sql,
+               const std::function<void(db::TQuery&)>& bind, const char* key, const std::map<double, Owner*>& owners,
+               Read read) {
+  auto q = OpenBillRows(transaction, sql, bind);
+  for (; !q->Eof(); q->Next()) {
+    auto owner = owners.find(BillNum(*q, key));
+    if (owner != owners.end()) read(*q, *owner->second);
+  }
+  q->Close();
 }
 
 }  // namespace
@@ -204,38 +178,36 @@ void ReadBillTask(db::TQuery& q, TBillTask& row) {
   row.Notes = BillStr(q, "NOTES");
 }
 
-void TJobBills::Read(core::TIB_Transaction& transaction, const std::vector<std::pair<std::string, std::string>>& keys) {
-  // The made items of each revision name, each once.
-  std::map<std::string, std::vector<std::string>> itemsByMethod;
-  for (const auto& key : std::set<std::pair<std::string, std::string>>(keys.begin(), keys.end()))
-    itemsByMethod[key.second].push_back(key.first);
+void TJobBills::Read(core::TIB_Transaction& transaction, const std::string& keys,
+                     const std::function<void(db::TQuery&)>& bind) {
+  const std::string k = BillKeysOf(keys);
+  // The bill of each pair whose item exists, with its outputs.
+  auto q = OpenBillRows(transaction,
+                        "SELECT K.ITEMID KEY_ITEMID, K.METHOD KEY_METHOD, CASE WHEN EXISTS (SELECT 1 FROM BOMSTAGES S "
+                        "WHERE S.BOMMNO = BM.BOMMNO) THEN 'T' ELSE 'F' END HAS_STAGES, " OUTPUT_COLUMNS "FROM " + k +
+                            " K JOIN ITEM IP ON (IP.ITEMCODE = K.ITEMID)" OUTPUT_JOINS("K.METHOD")
+                                "ORDER BY 1, 2, BD.LINNO",
+                        bind);
   std::map<double, TBill*> byMethodId;
   // The statements of references, stages and tasks are left out when no bill has such rows.
   bool anyStages = false, anyReferences = false;
-  // The bill of each pair whose item exists, with its outputs.
-  for (const auto& [method, items] : itemsByMethod)
-    ReadByKeys(transaction,
-               "SELECT CASE WHEN EXISTS (SELECT 1 FROM BOMSTAGES S WHERE S.BOMMNO = BM.BOMMNO) THEN 'T' ELSE 'F' END "
-               "HAS_STAGES, " OUTPUT_COLUMNS "FROM ITEM IP" OUTPUT_JOINS(":METHOD") "WHERE IP.ITEMCODE IN (:KEYS) "
-               "ORDER BY IP.ITEMCODE, BD.LINNO",
-               items, keysAStatement_, [&](db::TQuery& q) { q.ParamByName("METHOD").SetAsString(method); },
-               [&](db::TQuery& q) {
-                 auto [at, added] = bills_.try_emplace(std::make_pair(BillStr(q, "PITEMCODE"), method));
-                 TBill* bill = &at->second;
-                 if (added) {
-                   ReadBillHead(q, bill->Head);
-                   anyStages = anyStages || BillFlag(q, "HAS_STAGES");
-                   if (bill->Head.MethodId != 0) byMethodId[bill->Head.MethodId] = bill;
-                 }
-                 TBillOutputRow row;
-                 if (ReadBillOutput(q, row)) bill->Outputs.push_back(std::move(row));
-               });
-  const std::vector<double> methodIds = KeysOf(byMethodId);
+  for (; !q->Eof(); q->Next()) {
+    auto [at, added] = bills_.try_emplace(std::make_pair(BillStr(*q, "KEY_ITEMID"), BillStr(*q, "KEY_METHOD")));
+    TBill* bill = &at->second;
+    if (added) {
+      ReadBillHead(*q, bill->Head);
+      anyStages = anyStages || BillFlag(*q, "HAS_STAGES");
+      if (bill->Head.MethodId != 0) byMethodId[bill->Head.MethodId] = bill;
+    }
+    TBillOutputRow row;
+    if (ReadBillOutput(*q, row)) bill->Outputs.push_back(std::move(row));
+  }
+  q->Close();
 
   ReadKeyed(transaction,
-            "SELECT BM.BOMMNO KEY_BOMMNO, " INPUT_COLUMNS HAS_REFERENCES "FROM BOMMASTER BM" INPUT_JOINS
-            "WHERE BM.BOMMNO IN (:KEYS) AND BD.INOUT = 'Input' ORDER BY 1, BD.LINNO",
-            "KEY_BOMMNO", byMethodId, methodIds, keysAStatement_, [&](db::TQuery& row, TBill& b) {
+            "SELECT BM.BOMMNO KEY_BOMMNO, " INPUT_COLUMNS HAS_REFERENCES "FROM " + k + KEYED_MASTER INPUT_JOINS
+                "WHERE BD.INOUT = 'Input' ORDER BY 1, BD.LINNO",
+            bind, "KEY_BOMMNO", byMethodId, [&](db::TQuery& row, TBill& b) {
               ReadBillInput(row, b.Inputs.emplace_back());
               anyReferences = anyReferences || BillInputHasReferences(row);
             });
@@ -245,25 +217,26 @@ void TJobBills::Read(core::TIB_Transaction& transaction, const std::vector<std::
     for (auto& [method, owner] : byMethodId)
       for (TBillInputRow& row : owner->Inputs) byLine[row.BomLineId] = &row;
     ReadKeyed(transaction,
-              "SELECT R.BOMDNO KEY_BOMDNO, R.REFERENCEID, R.QTY FROM BOMDEL BD JOIN BOMREFERENCE R ON (R.BOMDNO = "
-              "BD.BOMDNO) WHERE BD.BOMMNO IN (:KEYS) AND BD.INOUT = 'Input'",
-              "KEY_BOMDNO", byLine, methodIds, keysAStatement_,
+              "SELECT R.BOMDNO KEY_BOMDNO, R.REFERENCEID, R.QTY FROM " + k + KEYED_MASTER
+                  " JOIN BOMDEL BD ON (BD.BOMMNO = BM.BOMMNO AND BD.INOUT = 'Input') JOIN BOMREFERENCE R ON "
+                  "(R.BOMDNO = BD.BOMDNO)",
+              bind, "KEY_BOMDNO", byLine,
               [](db::TQuery& row, TBillInputRow& line) { ReadBillReference(row, line.References.emplace_back()); });
   }
 
   if (!anyStages) return;
   ReadKeyed(transaction,
-            "SELECT BS.BOMMNO KEY_BOMMNO, " STAGE_COLUMNS "FROM BOMSTAGES BS" STAGE_RATES
-            "WHERE BS.BOMMNO IN (:KEYS) ORDER BY 1, BS.STAGE",
-            "KEY_BOMMNO", byMethodId, methodIds, keysAStatement_,
+            "SELECT BS.BOMMNO KEY_BOMMNO, " STAGE_COLUMNS "FROM " + k + KEYED_MASTER
+                " JOIN BOMSTAGES BS ON (BS.BOMMNO = BM.BOMMNO)" STAGE_RATES "ORDER BY 1, BS.STAGE",
+            bind, "KEY_BOMMNO", byMethodId,
             [](db::TQuery& row, TBill& b) { ReadBillStage(row, b.Stages.emplace_back()); });
   std::map<double, TBillStageRow*> byStage;
   for (auto& [method, owner] : byMethodId)
     for (TBillStageRow& row : owner->Stages) byStage[row.StageUid] = &row;
   ReadKeyed(transaction,
-            "SELECT T.STAGEUID KEY_STAGEUID, T.TASKTYPE, T.TASKNO, T.DESCRIPT, T.NOTES FROM BOMTASKS T WHERE "
-            "T.STAGEUID IN (:KEYS)",
-            "KEY_STAGEUID", byStage, KeysOf(byStage), keysAStatement_,
+            "SELECT T.STAGEUID KEY_STAGEUID, T.TASKTYPE, T.TASKNO, T.DESCRIPT, T.NOTES FROM " + k + KEYED_MASTER
+                " JOIN BOMSTAGES BS ON (BS.BOMMNO = BM.BOMMNO) JOIN BOMTASKS T ON (T.STAGEUID = BS.STAGEUID)",
+            bind, "KEY_STAGEUID", byStage,
             [](db::TQuery& row, TBillStageRow& stage) { ReadBillTask(row, stage.Tasks.emplace_back()); });
 }
 
@@ -281,3 +254,4 @@ const TBill* TJobBills::Find(const std::string& item, const std::string& method)
 #undef HAS_REFERENCES
 #undef STAGE_COLUMNS
 #undef STAGE_RATES
+#undef KEYED_MASTER

@@ -83,17 +83,15 @@ void ReadBillTask(db::TQuery& q, TBillTask& row);
 // The bills of many jobs, by made item and revision.
 class TJobBills {
  public:
-  // A statement takes at most `keysAStatement` keys, within the engine's limit for an IN list.
-  explicit TJobBills(size_t keysAStatement = 1000) : keysAStatement_(keysAStatement) {}
-  // Reads, one statement for each kind of row (prepared once, run for each list of keys), the bills of the pairs of made item
-  // and revision in `keys` (each pair once). A pair whose item does not exist gets no bill.
-  void Read(core::TIB_Transaction& transaction, const std::vector<std::pair<std::string, std::string>>& keys);
+  // Reads, one statement for each kind of row, the bills of the pairs `keys` selects as ITEMID and METHOD
+  // (each pair once); `bind` sets the parameters of `keys`. A pair whose item does not exist gets no bill.
+  void Read(core::TIB_Transaction& transaction, const std::string& keys,
+            const std::function<void(db::TQuery&)>& bind);
   const TBill* Find(const std::string& item, const std::string& method) const;
   size_t Count() const { return bills_.size(); }
 
  private:
   std::map<std::pair<std::string, std::string>, TBill> bills_;
-  size_t keysAStatement_;
 };
 
 }  // namespace jobs

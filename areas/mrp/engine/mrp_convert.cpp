@@ -217,13 +217,13 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
     // The level's jobs are built one after another in one transaction: they read the settings once.
     jobs::TJobRunDefaults defaults;
     if (std::any_of(rows.begin(), rows.end(), [](const Row& r) { return r.qty > 0; })) {
-      // The bills of the level's jobs in one read, by the items and revisions of the lines read: converting
-      // writes no bill row.
-      std::vector<std::pair<std::string, std::string>> keys;
-      for (const Row& r : rows)
-        if (r.qty > 0) keys.emplace_back(r.item, r.method);
+      // The bills of the level's jobs in one read: converting writes no bill row.
       auto bills = std::make_shared<jobs::TJobBills>();
-      bills->Read(transaction_, keys);
+      bills->Read(transaction_,
+                  "select p.mrpplan_itemid itemid, coalesce((select first 1 b.defaultmethod from bomlist b where "
+                  "b.pitemcode = p.mrpplan_itemid), '') method from mrpplan p where p.mrpplan_levelid = :LEVELID and "
+                  "p.mrpplan_converted = 0 and p.mrpplan_convert = 1 and p.mrpplan_actqty > 0",
+                  [&](db::TQuery& keys) { keys.ParamByName("LEVELID").SetAsFloat(levelId); });
       defaults.Bills = std::move(bills);
     }
     runDefaults_ = &defaults;

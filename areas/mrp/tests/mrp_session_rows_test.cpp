@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "areas/jobs/job/job_bills.h"
 #include "areas/jobs/job/make_job.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/mrp/engine/mrp_obj.h"
@@ -496,47 +495,6 @@ TEST_F(MRPSessionRowsTest, ASessionOverEveryKindOfBillRowWritesTheRowsItWroteBef
   RunWholeSession();
   EXPECT_EQ(Written(), kRichWrittenBefore);
   EXPECT_EQ(JobDetail(), kRichJobsBefore);
-}
-
-
-// The bills of a level read a few keys to a statement (the last list short) are those read all at once,
-// and an item that does not exist gets none.
-TEST_F(MRPSessionRowsTest, BillsReadAFewKeysAtATimeAreTheBillsReadAtOnce) {
-  Seed();
-  SeedBillFeatures();
-  std::vector<std::pair<std::string, std::string>> keys{{"NONE", "STD"}, {"C0L0", "STD"}};
-  for (int c = 0; c < 3; ++c)
-    for (int l = 0; l < 4; ++l) keys.emplace_back("C" + std::to_string(c) + "L" + std::to_string(l), "STD");
-  const auto text = [&](size_t keysAStatement) {
-    core::TIB_Transaction transaction("Bills");
-    transaction.SetConnection(&Ibo().IB_Vyx_Connection);
-    Ibo().StartTransaction(transaction);
-    jobs::TJobBills bills(keysAStatement);
-    bills.Read(transaction, keys);
-    Ibo().Rollback(transaction);
-    std::string out = std::to_string(bills.Count()) + " bills";
-    for (const auto& [item, method] : keys) {
-      const jobs::TBill* bill = bills.Find(item, method);
-      if (!bill) continue;
-      out += "\n" + item + " batch " + std::to_string(bill->Head.Batch) + ":";
-      for (const auto& o : bill->Outputs) out += " out " + o.Code;
-      for (const auto& in : bill->Inputs) {
-        out += " in " + in.Code;
-        for (const auto& r : in.References) out += " ref " + r.ReferenceId;
-      }
-      for (const auto& st : bill->Stages) {
-        out += " stage " + st.Code;
-        for (const auto& t : st.Tasks) out += " task " + t.TaskNo;
-      }
-    }
-    return out;
-  };
-  const std::string atOnce = text(1000);
-  EXPECT_EQ(text(5), atOnce);
-  EXPECT_EQ(text(1), atOnce);
-  EXPECT_EQ(atOnce.substr(0, 8), "12 bills");
-  EXPECT_NE(atOnce.find("ref R1 ref R2"), std::string::npos) << atOnce;
-  EXPECT_NE(atOnce.find("task 1 task 2"), std::string::npos) << atOnce;
 }
 
 }  // namespace
