@@ -152,7 +152,8 @@ void TMRPObj::SaveLineJob(const std::string& jobType, const std::string& item, c
   rec.UseNotes = notes != nullptr;
   if (notes) rec.Notes = *notes;
   rec.Source = 1;
-  rec.CreateTime = core::GetServerTimestamp();
+  // Each job keeps the server's time of its own creation.
+  rec.CreateTime = ServerMoment("select current_timestamp from rdb$database");
   rec.MrpPlanId = planId;
   rec.MrpBatchId = sessionId;
   jobs::TMakeJob job;

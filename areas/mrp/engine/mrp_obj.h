@@ -183,6 +183,8 @@ class TMRPObj {
   TNetItem ReadNetItem(db::TQuery& query, bool poLevel) const;
   double RoundQty(double value) const;
   base::TDateTime ServerToday();
+  // The server's date or time that the statement selects, run on the object's transaction and prepared once.
+  base::TDateTime ServerMoment(const std::string& sql);
   int CountTicked(const TMRPSessionRec& session, bool ticked);
   int CompareQty(double a, double b) const;
 

@@ -244,12 +244,14 @@ void TMRPObj::UpdatePlanRecord(db::TDataSet& row) {
   }
 }
 
-base::TDateTime TMRPObj::ServerToday() {
-  db::TQuery& q = Statement("ServerToday", "select current_date from rdb$database");
+base::TDateTime TMRPObj::ServerToday() { return ServerMoment("select current_date from rdb$database"); }
+
+base::TDateTime TMRPObj::ServerMoment(const std::string& sql) {
+  db::TQuery& q = Statement(sql, sql);
   q.Open();
-  const base::TDateTime today = q.Fields(0).AsDateTime();
+  const base::TDateTime moment = q.Fields(0).AsDateTime();
   q.Close();
-  return today;
+  return moment;
 }
 
 void TMRPObj::SelectAllPlanLines(const TMRPSessionRec& session, bool tick, const std::string& supplier) {
