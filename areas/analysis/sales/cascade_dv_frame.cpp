@@ -202,23 +202,37 @@ TfrmCascadeDVFrame::TfrmCascadeDVFrame(ui::TComponent* owner, TCascadeLayout lay
   ItemRec = Item.Controls();
   DescRec = Desc.Controls();
 
-  InvDate.gb->OnExit = coreui::DVGroupExit([this] {
+  // The checks of a group's exit spare the group the focus goes into (a One edit about to be looked up).
+  auto groupExit = [this](std::function<void()> run) {
+    return coreui::DVGroupExit([this, run = std::move(run)] {
+      const ui::TControl* outer = entering_;
+      entering_ = FocusTarget();
+      try {
+        run();
+      } catch (...) {
+        entering_ = outer;
+        throw;
+      }
+      entering_ = outer;
+    });
+  };
+  InvDate.gb->OnExit = groupExit([this] {
     if (ValidateCriteria()) Cascade(stOrderTypes);
   });
-  SOType.gb->OnExit = coreui::DVGroupExit([this] {
+  SOType.gb->OnExit = groupExit([this] {
     if (ValidateCriteria()) Cascade(stCustTypes);
   });
-  CustType.gb->OnExit = coreui::DVGroupExit([this] {
+  CustType.gb->OnExit = groupExit([this] {
     if (ValidateCriteria()) Cascade(stCustomers);
   });
-  Customer.gb->OnExit = coreui::DVGroupExit([this] {
+  Customer.gb->OnExit = groupExit([this] {
     if (ValidateCriteria()) Cascade(stLast);
   });
-  ItemCat.gb->OnExit = coreui::DVGroupExit([this] {
+  ItemCat.gb->OnExit = groupExit([this] {
     if (ValidateCriteria()) Cascade(stItems);
   });
   for (ui::TGroupBox* gb : {Last.gb, Item.gb, Desc.gb})
-    gb->OnExit = coreui::DVGroupExit([this] { ValidateCriteria(); });
+    gb->OnExit = groupExit([this] { ValidateCriteria(); });
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
   btnBack->OnClick = [this](ui::TComponent*) { btnBackClick(); };
   btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
@@ -276,6 +290,7 @@ void TfrmCascadeDVFrame::UpdateControls() {
 
 bool TfrmCascadeDVFrame::ValidateCriteria() {
   TDVCritValidator v;
+  v.Spare(entering_);
   if (OnFirstPage()) {
     v.CheckDates(DateRec, Layout.DateName, Layout.FromWord, "Thru");
     v.CheckSome(SOTypeRec, "SO Type");

@@ -285,6 +285,8 @@ class TfrmCascadeDVFrame : public coreui::TVyxForm {
   virtual void UpdateControls();
   // Every check of the page shown; the last failure speaks.
   bool ValidateCriteria();
+  // While a group's exit runs: the control taking the focus, whose group is not checked yet.
+  const ui::TControl* entering_ = nullptr;
   bool OnFirstPage() const { return pcMain->ActivePage() == tsFirst; }
 
   // The refill steps, in cascade order; each checks first and stops the chain when a check fails.

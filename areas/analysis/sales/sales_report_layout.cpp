@@ -4,6 +4,7 @@
 
 #include "areas/reports/forms/job_report_layout.h"
 #include "core/ui/reports/print_layout.h"
+#include "platform/base/strings.h"
 
 namespace analysis {
 
@@ -21,11 +22,20 @@ void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipe
 
 void AddReportHeader(rpt::TppBand& header, const std::string& title, TPageCaption page) {
   constexpr int kStampWidth = 60;
-  // The date and page stand at the right, inside the margins on a portrait page too.
+  // The date and page stand at the right, inside the margins on a portrait page too. A page laid out on A4 or
+  // Letter prints on the company's paper, either of the two, so they fit the narrower.
   int left = 200;
   if (const rpt::TppCustomReport* report = header.Report()) {
     const rpt::TppPrintSetup& paper = report->PrintSetup;
-    const double printable = paper.PageWidthMm() - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
+    double width = paper.PageWidthMm();
+    if (base::SameText(paper.PaperName, "A4") || base::SameText(paper.PaperName, "Letter")) {
+      const bool landscape = paper.Orientation == static_cast<int>(rpt::TppOrientation::poLandscape);
+      for (const char* name : {"A4", "Letter"}) {
+        int w = 0, h = 0;
+        if (rpt::PaperSize(name, w, h)) width = std::min(width, (landscape ? h : w) / 1000.0);
+      }
+    }
+    const double printable = width - (paper.mmMarginLeft + paper.mmMarginRight) / 1000.0;
     left = std::min(left, static_cast<int>(printable) - kStampWidth);
   }
   Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;

@@ -21,6 +21,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/reports/report_services.h"
 #include "core/ui/screens/folder_names.h"
+#include "platform/base/date_text.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -221,7 +222,7 @@ void TfrmQuoteAckBase::BuildFormal() {
   Field(h, "ppJOBNO", ppBDEJobHeader, "JOBNO", 162, 12, 35);
   Label(h, "ppLblDate", "Quotation Date:", 120, 17, 40);
   Field(h, "ppDocDate", ppBDEJobHeader, IsQuote() ? "JOBS_QUOTE_DATE" : "JOBS_SALES_ORDER_DATE", 162, 17, 35)
-      .DisplayFormat = "dd/mm/yyyy";
+      .DisplayFormat = base::ShortDateMask();
   Label(h, "ppLblPage", "Page:", 120, 22, 40);
   auto& page = Put<rpt::TppSystemVariable>(h, "ppPageNo", 162, 22, 35);
   page.VarType = static_cast<int>(rpt::TppVarType::vtPageSet);
@@ -347,7 +348,7 @@ void TfrmQuoteAckBase::BuildLetter(rpt::TppReport& r, bool withLines) {
   Field(h, "ppLetterJOBNAME", ppBDEJobHeader, "JOBNAME", 120, 5, 75);
   Label(h, "ppLblLetterDate", "Quotation Date:", 120, 10, 30);
   Field(h, "ppLetterDate", ppBDEJobHeader, IsQuote() ? "JOBS_QUOTE_DATE" : "CRETDATE", 152, 10, 40).DisplayFormat =
-      "dd/mm/yyyy";
+      base::ShortDateMask();
   Field(h, "ppLetterTrading", ppBDECustomer, "TRADINGNAME", 0, 20, 100);
   Field(h, "ppLetterAdd1", ppBDEJobHeader, "CUSTADD1", 0, 25, 100);
   Field(h, "ppLetterAdd2", ppBDEJobHeader, "CUSTADD2", 0, 30, 100);

@@ -291,6 +291,12 @@ void TDVCritValidator::CheckDates(const TDVCritControls& date, const std::string
 }
 
 void TDVCritValidator::Fail(const std::string& text, ui::TWinControl* control) {
+  if (spared_ && control) {
+    const ui::TControl* group = control;
+    while (group && !dynamic_cast<const ui::TGroupBox*>(group)) group = group->Parent();
+    for (const ui::TControl* c = spared_; group && c; c = c->Parent())
+      if (c == group) return;
+  }
   text_ = text;
   control_ = control;
 }

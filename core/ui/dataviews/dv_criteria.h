@@ -131,6 +131,8 @@ class TDVCritValidator {
   void CheckDates(const TDVCritControls& date, const std::string& dateName, const std::string& fromWord,
                   const std::string& thruWord);
   void Fail(const std::string& text, ui::TWinControl* control);
+  // A group the focus is going into is about to be filled in: its own checks say nothing until it is left.
+  void Spare(const ui::TControl* focusTarget) { spared_ = focusTarget; }
   bool Failed() const { return !text_.empty(); }
   const std::string& Text() const { return text_; }
   // Shows the failure, if any; true when every check passed.
@@ -141,6 +143,7 @@ class TDVCritValidator {
  private:
   std::string text_;
   ui::TWinControl* control_ = nullptr;
+  const ui::TControl* spared_ = nullptr;
   static inline bool movingFocus_ = false;
 };
 

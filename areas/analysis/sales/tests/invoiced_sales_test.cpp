@@ -619,6 +619,29 @@ TEST_F(InvoicedSales, TheHeadingsNameThePageBeforeItsNumberOfPages) {
   }
 }
 
+// The print date and page stand inside the margins whichever of A4 and Letter the company prints on, portrait and
+// landscape alike.
+TEST_F(InvoicedSales, TheHeadingsDateAndPageFitTheMarginsOfEitherPaper) {
+  const std::string kept = coreui::ReportPrintSettings().GlobalPaperSize;
+  for (const char* paper : {"A4", "Letter"}) {
+    coreui::ReportPrintSettings().GlobalPaperSize = paper;
+    const struct {
+      const char* title;
+      TPrinted printed;
+    } cases[] = {
+        {"Sales Ranked By Customer",
+         PrintedOverAllDates<TfrmSaleRankedByCust>(&TfrmSaleRankedByCust::ppSaleRankedByCust)},
+        {"Sales Detail By Customer", PrintedOverAllDates<TfrmSaleDetailByCust>(&TfrmSaleDetailByCust::ppDetailReport)},
+    };
+    for (const auto& c : cases) {
+      EXPECT_LE(c.printed.HeadingRightMm, c.printed.PrintableWidthMm) << c.title << " on " << paper;
+      EXPECT_LE(c.printed.PastRightMarginMm, 0) << c.title << " on " << paper;
+      EXPECT_TRUE(Has(c.printed.Texts, "Page:")) << c.title << " on " << paper;
+    }
+  }
+  coreui::ReportPrintSettings().GlobalPaperSize = kept;
+}
+
 TEST_F(InvoicedSales, TheThruItemLookupSearchesFromTheFromCodeAndACancelKeepsTheThruCode) {
   auto* form = ui::Create<TfrmSaleByItemDescriptor>(nullptr);
   form->ItemGroup->SetMode(kModeSome);

@@ -195,6 +195,38 @@ TEST_F(ShipmentsDVTest, EachOneEditHasOneLookupButtonAndItDropsTheList) {
   EXPECT_GT(f->CustLookup->RowCount(), 0);
 }
 
+// Pressing the lookup button of an empty One edit from the group above moves the focus into the edit's own group:
+// the exit of the group above checks the rest, the lookup drops, and searching it says nothing. Leaving the group
+// with its edit still empty is what checks it.
+TEST_F(ShipmentsDVTest, AnEmptyOneEditsLookupDropsAndSearchesWithoutAComplaint) {
+  auto f = Open();
+  struct Case {
+    ui::TWinControl* from;
+    coreui::TDVValueGroup* group;
+    coreui::TFrmPopDrpSQLLookup* lookup;
+    const char* message;
+  };
+  for (const Case& c : {Case{f->SOType.rbAll, &f->Customer, f->CustLookup, "A Customer must be selected"},
+                        Case{f->Customer.rbAll, &f->Last, f->LastLookup, "A Shipment No must be selected"}}) {
+    const size_t before = dialogs.Shown().size();
+    f->SetActiveControl(c.from);
+    c.group->rbOne->SetChecked(true);
+    c.group->edt->UserClickButton(0);
+    EXPECT_EQ(dialogs.Shown().size(), before) << c.message;
+    EXPECT_EQ(f->ActiveControl(), c.group->edt) << c.message;
+    EXPECT_GT(c.lookup->RowCount(), 0) << c.message;
+    c.lookup->edtSearch->SetFocus();
+    c.lookup->edtSearch->UserType("1");
+    c.lookup->edtSearch->UserClickButton(0);
+    EXPECT_EQ(dialogs.Shown().size(), before) << c.message;
+    c.lookup->CloseList();
+    dialogs.Expect(ui::TMsgDlgType::mtError, c.message, ui::mrOk);
+    Leave(*f, c.group->edt, f->btnView);
+    EXPECT_EQ(dialogs.Shown().size(), before + 1) << c.message;
+    c.group->rbAll->SetChecked(true);
+  }
+}
+
 TEST_F(ShipmentsDVTest, AOneGroupLeftEmptyDoesNotKeepTheScreenFromClosing) {
   auto f = Open();
   f->Show();

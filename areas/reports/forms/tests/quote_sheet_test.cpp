@@ -19,6 +19,7 @@
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/os/program.h"
 #include "platform/report/preview.h"
 #include "areas/reports/forms/tests/print_form_fixture.h"
@@ -238,6 +239,32 @@ TEST_F(QuoteSheet, TheAcknowledgementPrintsItsOwnReportWithTheOrderWords) {
   EXPECT_TRUE(PageHas(pages[0], "Sam Order"));
   EXPECT_EQ(form.ppQuoteLetter.Preview(), nullptr);
   form.FormClose();
+}
+
+// The document dates print in the program's short date form, as the print date does, on the acknowledgement, the
+// formal quotation and the quotation letter.
+TEST_F(QuoteSheet, TheDocumentDatesPrintInTheShortDateForm) {
+  Company().ExecuteImmediate(
+      "update JOBS set JOBS_SALES_ORDER_DATE = '2026-03-10', JOBS_QUOTE_DATE = '2026-03-10', CRETDATE = '2026-03-10'");
+  const std::string shortDate = base::ShortDateText(base::EncodeDate(2026, 3, 10));
+  ASSERT_NE(shortDate, "10/03/2026");
+  auto check = [&](const Pages& pages, const char* what) {
+    ASSERT_FALSE(pages.empty()) << what;
+    EXPECT_TRUE(PageHas(pages[0], shortDate)) << what << ": " << testing::PrintToString(pages[0]);
+    EXPECT_FALSE(AnyPageHas(pages, "10/03/2026")) << what;
+  };
+  {
+    TfrmAck form;
+    form.Print({false, "Q1", 0, "Order", false, true, false});
+    check(PrintedPages(form.ppAcknowledgment), "acknowledgement");
+    form.FormClose();
+  }
+  for (int style : {0, 1}) {
+    TfrmQuoteSheet form;
+    form.Print({false, "Q1", style, "Quote", false, true, false});
+    check(PrintedPages(style == 0 ? form.ppQuote : form.ppQuoteLetter), style == 0 ? "quotation" : "letter");
+    form.FormClose();
+  }
 }
 
 TEST_F(QuoteSheet, StyleThreeHidesTheTotalsOfAQuoteButNotOfAnOrderAcknowledgement) {
