@@ -358,7 +358,7 @@ void TfrmPOList::BuildLayout() {
   AddFieldRow(d, ppPOrder, 0,
               {{"ppPONUM", "PONUM", 0, 30},
                {"ppSUPPNAME", "SUPPNAME", 31, 60},
-               {"ppRAISDATE", "RAISDATE", 92, 25, "dd/mm/yyyy"}});
+               {"ppRAISDATE", "RAISDATE", 92, 25, base::ShortDateMask().c_str()}});
   auto& value = Put<rpt::TppVariable>(d, "OrderValue", 118, 0, 30);
   value.DataType = static_cast<int>(rpt::TppDataType::dtCurrency);
   value.DisplayFormat = kMoneyFormat;
@@ -530,7 +530,7 @@ void TfrmPOReceivedRpt::BuildLayout() {
                {"ppUNIT", "UNIT", 101, 10},
                {"ppQTY", "QTY", 112, 18},
                {"ppPRICE", "PRICE", 131, 20, kBracketMoney},
-               {"ppRDATE", "RDATE", 167, 22, "dd/mm/yyyy"},
+               {"ppRDATE", "RDATE", 167, 22, base::ShortDateMask().c_str()},
                {"ppQTYR", "QTYR", 190, 18},
                {"ppRPRICE", "RPRICE", 209, 20, kBracketMoney},
                {"ppTRPRICE", "TRPRICE", 230, 22, kBracketMoney}});

@@ -199,7 +199,7 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
   rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppPurchases, 0,
               {{"ppSUPPNAME", "SUPPNAME", 0, 60},
-               {"ppRDATE", "RDATE", 61, 24, "dd/mm/yyyy"},
+               {"ppRDATE", "RDATE", 61, 24, base::ShortDateMask().c_str()},
                {"ppPONUM", "PONUM", 86, 24},
                {"ppQTY", "QTY", 111, 24, kQtyFormat},
                {"ppUNIT", "UNIT", 136, 12},
@@ -306,7 +306,7 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
                      {"ppLblTotalPrice", "Total Price", 209, 28}});
     rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
     AddFieldRow(d, ppDetail, 0,
-                {{"ppRDATE", "RDATE", 0, 24, "dd/mm/yyyy"},
+                {{"ppRDATE", "RDATE", 0, 24, base::ShortDateMask().c_str()},
                  {"ppPONUM", "PONUM", 25, 24},
                  {"ppREFERENCE", "REFERENCE", 50, 30},
                  {"ppDESCRIPT", "DESCRIPT", 81, 70},
@@ -335,7 +335,7 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
                      {"ppLblTotalPrice", "Total Price", 67, 28}});
     rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
     AddFieldRow(d, ppSummary, 0,
-                {{"ppRDATE", "RDATE", 0, 24, "dd/mm/yyyy"},
+                {{"ppRDATE", "RDATE", 0, 24, base::ShortDateMask().c_str()},
                  {"ppPONUM", "PONUM", 25, 24},
                  {"ppLINES", "LINES", 50, 16},
                  {"ppTOTALPRICE", "TOTALPRICE", 67, 28, kMoneyFormat}});

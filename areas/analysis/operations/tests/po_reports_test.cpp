@@ -4,6 +4,7 @@
 #include "areas/analysis/operations/po_reports.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/analysis/operations/tests/purchasing_fixture.h"
+#include "platform/base/date_text.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -182,7 +183,7 @@ TEST_F(PurchasingReports, POReceiptsTakeTheWholeToDayAndLeaveOutReversals) {
   const Names texts = PrintedTexts(form->ppPOReceived);
   EXPECT_TRUE(Has(texts, "PO Receiving Report"));
   EXPECT_TRUE(Has(texts, "Acme Trading"));
-  EXPECT_TRUE(Has(texts, "15/03/2026"));  // 16:30 prints as the day
+  EXPECT_TRUE(Has(texts, base::ShortDateText(base::EncodeDate(2026, 3, 15))));  // 16:30 prints as the day, in the short form
   EXPECT_FALSE(Has(texts, "PO From"));   // blank criteria are not echoed
   EXPECT_TRUE(Has(texts, "Date From "));
   // A supplier narrows the order lists and the receipts.

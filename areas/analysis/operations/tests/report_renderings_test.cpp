@@ -73,7 +73,7 @@ const char* const kPOList = R"txt(
    From:2026-03-01  To:  2026-03-15
 
    Purchase Number Supplier Name       Date      Order Value Status
-   P1          Acme                    10/03/2026$22.50      Open
+   P1          Acme                    2026-03-10$22.50      Open
    NotesFirst order
       Reference    Description                     Quantity Extended Price Tax
 
@@ -92,14 +92,14 @@ const char* const kPOList = R"txt(
 
       Notes
    Purchase Number Supplier Name       Date      Order Value Status
-   P2          Beta                    15/03/2026$7.00       Closed
+   P2          Beta                    2026-03-15$7.00       Closed
    Notes
       Reference    Description                     Quantity Extended Price Tax
 
       WIDGET       Widget                          0        $7.00      $0.00
       Notes
    Purchase Number Supplier Name       Date      Order Value Status
-   P4          Beta                    12/03/2026$0.00       Open
+   P4          Beta                    2026-03-12$0.00       Open
 
    Notes
       Reference    Description                     Quantity Extended Price Tax
@@ -114,22 +114,22 @@ const char* const kPOReceived = R"txt(
    PO # P1
    Type /Reference / Description Location UOM  Order Qty Order Price Receipt Received Date Receipt Qty Receipt Price Ext Price
 
-   Stock GADGET                  MAIN     EA   5      0.0000        14/03/2026 5     2.0000  $10.00
+   Stock GADGET                  MAIN     EA   5      0.0000        2026-03-14 5     2.0000  $10.00
          Gadget
-   Stock WIDGET                  MAIN     EA   1      10.0000       15/03/2026 1     10.0040 $10.00
+   Stock WIDGET                  MAIN     EA   1      10.0000       2026-03-15 1     10.0040 $10.00
          Widget
    Supplier Name Beta Supplies
 
    PO # P2
    Type /Reference / Description Location UOM  Order Qty Order Price Receipt Received Date Receipt Qty Receipt Price Ext Price
 
-   Stock WIDGET                  MAIN          0      0.0000        15/03/2026 1     3.0000  $3.00
+   Stock WIDGET                  MAIN          0      0.0000        2026-03-15 1     3.0000  $3.00
          Widget
    Supplier Name Zeta Parts
    PO # P3
 
    Type /Reference / Description Location UOM  Order Qty Order Price Receipt Received Date Receipt Qty Receipt Price Ext Price
-   Stock WIDGET                  EAST          0      0.0000        15/03/2026 1     2.0000  $2.00
+   Stock WIDGET                  EAST          0      0.0000        2026-03-15 1     2.0000  $2.00
          Widget
 
 
@@ -160,31 +160,31 @@ const char* const kItemDescriptor = R"txt(
    Ref ID: BOLT               Description: Bolt
 
    Supplier Name:          Receipt Date PO No Qty       UM   Price      Total Price
-   Zeta                    31/03/2026 P5      1         EA   1.5000     $1.50
-   Zeta                    31/03/2026 P5      2         EA   1.5000     $3.00
+   Zeta                    2026-03-31 P5      1         EA   1.5000     $1.50
+   Zeta                    2026-03-31 P5      2         EA   1.5000     $3.00
 
                            Reference Total:   3              $1.50      $4.50
    Ref ID: CLOSEDLN           Description:
    Supplier Name:          Receipt Date PO No Qty       UM   Price      Total Price
 
-   Acme                    10/03/2026 P1      1              5.0000     $5.00
+   Acme                    2026-03-10 P1      1              5.0000     $5.00
                            Reference Total:   1              $5.00      $5.00
    Ref ID: GADGET             Description: Gadget
 
    Supplier Name:          Receipt Date PO No Qty       UM   Price      Total Price
-   Acme                    14/03/2026 P1      5         EA   2.0000     $10.00
+   Acme                    2026-03-14 P1      5         EA   2.0000     $10.00
                            Reference Total:   5              $2.00      $10.00
 
    Ref ID: NUT                Description: Nut
    Supplier Name:          Receipt Date PO No Qty       UM   Price      Total Price
 
-   Zeta                    21/03/2026 P5      -2        EA   4.0000     -$8.00
-   Zeta                    20/03/2026 P5      2         EA   3.0000     $6.00
+   Zeta                    2026-03-21 P5      -2        EA   4.0000     -$8.00
+   Zeta                    2026-03-20 P5      2         EA   3.0000     $6.00
                            Reference Total:   0              -$2.00     -$2.00
    Ref ID: SVC                Description: Service
 
    Supplier Name:          Receipt Date PO No Qty       UM   Price      Total Price
-   Acme                    10/03/2026 P1      1              5.0000     $5.00
+   Acme                    2026-03-10 P1      1              5.0000     $5.00
                            Reference Total:   1              $5.00      $5.00
 
                                     Total - All Items and Descriptors:  $22.50
@@ -209,17 +209,17 @@ const char* const kBySupplier = R"txt(
    Supplier Name Beta
 
    Receipt Date PO No Ref ID      Description                 Qty      UM  Price     Total Price
-   15/03/2026 P2      WIDGET      Widget                      1            3.0000    $3.00
+   2026-03-15 P2      WIDGET      Widget                      1            3.0000    $3.00
                                                               Supplier Total         $3.00
 
    Supplier Name Zeta
    Receipt Date PO No Ref ID      Description                 Qty      UM  Price     Total Price
 
-   15/03/2026 P3      WIDGET      Widget                      1            2.0000    $2.00
-   20/03/2026 P5      NUT         Nut                         2        EA  3.0000    $6.00
-   21/03/2026 P5      NUT         Nut                         -2       EA  4.0000    -$8.00
-   31/03/2026 P5      BOLT        Bolt                        1        EA  1.5000    $1.50
-   31/03/2026 P5      BOLT        Bolt                        2        EA  1.5000    $3.00
+   2026-03-15 P3      WIDGET      Widget                      1            2.0000    $2.00
+   2026-03-20 P5      NUT         Nut                         2        EA  3.0000    $6.00
+   2026-03-21 P5      NUT         Nut                         -2       EA  4.0000    -$8.00
+   2026-03-31 P5      BOLT        Bolt                        1        EA  1.5000    $1.50
+   2026-03-31 P5      BOLT        Bolt                        2        EA  1.5000    $3.00
 
                                                               Supplier Total         $4.50
                                                               Total - All Suppliers  $7.50
@@ -258,17 +258,17 @@ const char* const kSumBySupplier = R"txt(
    Supplier: Beta
 
    Receipt Date PO No Lines  Total Price
-   15/03/2026 P2      1      $3.00
+   2026-03-15 P2      1      $3.00
             Subtotal:        $3.00
 
    Supplier: Zeta
    Receipt Date PO No Lines  Total Price
 
-   15/03/2026 P3      1      $2.00
-   20/03/2026 P5      1      $6.00
-   21/03/2026 P5      1      -$8.00
-   31/03/2026 P5      1      $1.50
-   31/03/2026 P5      1      $3.00
+   2026-03-15 P3      1      $2.00
+   2026-03-20 P5      1      $6.00
+   2026-03-21 P5      1      -$8.00
+   2026-03-31 P5      1      $1.50
+   2026-03-31 P5      1      $3.00
 
             Subtotal:        $4.50
    Total - All Suppliers:    $7.50
