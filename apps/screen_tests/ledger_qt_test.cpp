@@ -131,6 +131,46 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
   form->btnCancelClick();
 }
 
+// A stored line's debit changed and Return pressed, then "&Cancel" clicked: the change is taken back and the
+// totals with it, though the click took the focus from the lines; a line is saved only when it is left.
+TEST_F(LedgerQt, CancelClickedWhileALineIsChangedTakesTheLineBack) {
+  Exec(Company(), "insert into BATCHTTL (BATCH, DAT_, STATUS, DESCRIPT, BATCHTYPE) values ('J9', current_date, "
+                  "'Balanced', 'Rent', 'GJ')");
+  Exec(Company(), "insert into BATCHDET (ID, BATCH, ACCT, DES_, DEBIT, CREDIT, REVERSING) values (9001, 'J9', "
+                  "'1200', 'One', 100, 0, 'F')");
+  Exec(Company(), "insert into BATCHDET (ID, BATCH, ACCT, DES_, DEBIT, CREDIT, REVERSING) values (9002, 'J9', "
+                  "'4000', 'Two', 0, 100, 'F')");
+  auto* form = ui::Create<ledger::TfrmGLJournal>(&ui::Application());
+  form->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  Activate(*form);
+  const int listed = RowShowing(form->dxDBGrid1, "BATCH", "J9");
+  ASSERT_GE(listed, 0);
+  ClickCell(form->dxDBGrid1, listed, form->dxDBGrid1->ColumnByFieldName("BATCH"));
+  QTest::mouseDClick(View(form->dxDBGrid1)->viewport(), Qt::LeftButton, {},
+                     View(form->dxDBGrid1)->visualRect(View(form->dxDBGrid1)->currentIndex()).center());
+  Settle();
+  ASSERT_EQ(form->pgJournal->ActivePage(), form->tabBatch);
+  ui::TDBGrid* grid = form->Batchgrid;
+  const int line = RowShowing(grid, "DES_", "One");
+  ASSERT_GE(line, 0);
+  ClickCell(grid, line, grid->FindColumn("colDEBIT"));
+  QTableView* view = View(grid);
+  QTest::keyClicks(view, "7");
+  Type("5");
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(form->tblBatchDet_.IsEditing()) << "the changed line was saved at once";
+  EXPECT_NE(form->edtTotalDebits->Text().find("75"), std::string::npos) << form->edtTotalDebits->Text();
+  Click(form->btnCancel);
+  EXPECT_FALSE(form->tblBatchDet_.IsEditing());
+  EXPECT_EQ(Text("select DEBIT from BATCHDET where ID = 9001"), "100");
+  EXPECT_TRUE(form->edtTotalDebits->Text().find("100") != std::string::npos) << form->edtTotalDebits->Text();
+  EXPECT_EQ(form->pgJournal->ActivePage(), form->tabBatch);
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->Close();
+  Settle();
+}
+
 // Ok on the trial balance prints it, to its preview as the sample's print settings say, for the periods the
 // choosers offer up to today's; its heading gives the range's dates in the regional short date form.
 TEST_F(LedgerQt, TheTrialBalancePrintsToItsPreview) {
