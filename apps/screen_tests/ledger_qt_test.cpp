@@ -132,7 +132,8 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
 }
 
 // A stored line's debit changed and Return pressed, then "&Cancel" clicked: the change is taken back and the
-// totals with it, though the click took the focus from the lines; a line is saved only when it is left.
+// totals with it, though the click took the focus from the lines; a line is saved only when it is left. A
+// description typed over goes back the same way.
 TEST_F(LedgerQt, CancelClickedWhileALineIsChangedTakesTheLineBack) {
   Exec(Company(), "insert into BATCHTTL (BATCH, DAT_, STATUS, DESCRIPT, BATCHTYPE) values ('J9', current_date, "
                   "'Balanced', 'Rent', 'GJ')");
@@ -166,6 +167,11 @@ TEST_F(LedgerQt, CancelClickedWhileALineIsChangedTakesTheLineBack) {
   EXPECT_EQ(Text("select DEBIT from BATCHDET where ID = 9001"), "100");
   EXPECT_TRUE(form->edtTotalDebits->Text().find("100") != std::string::npos) << form->edtTotalDebits->Text();
   EXPECT_EQ(form->pgJournal->ActivePage(), form->tabBatch);
+  // The same for the header: a description typed over and Cancel clicked leaves the stored one.
+  TypeInto(form->dxDBEdit1, "Rent and rates");
+  Click(form->btnCancel);
+  EXPECT_FALSE(form->qryBatch_.IsEditing());
+  EXPECT_EQ(form->qryBatch_.FieldByName("DESCRIPT").AsString(), "Rent");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
   form->Close();
   Settle();
