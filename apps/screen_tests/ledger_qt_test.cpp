@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/ledger/banking/bank_acct.h"
 #include "areas/ledger/banking/bank_trans.h"
 #include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/banking/reconcile.h"
@@ -173,6 +174,26 @@ TEST_F(LedgerQt, CancelClickedWhileALineIsChangedTakesTheLineBack) {
   EXPECT_FALSE(form->qryBatch_.IsEditing());
   EXPECT_EQ(form->qryBatch_.FieldByName("DESCRIPT").AsString(), "Rent");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->Close();
+  Settle();
+}
+
+// A new bank account's "Stubs per Page" typed as 1 puts "Lines per Stub" on 18 at once, and 2 puts it back on
+// 9, before the person leaves the box.
+TEST_F(LedgerQt, TheStubsTypedForABankAccountSetItsLinesAtOnce) {
+  auto* form = ui::Create<ledger::TfrmBankAcct>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  Click(form->bbnAdd);
+  ASSERT_EQ(form->PageControl1->ActivePage(), form->tsDetail);
+  for (const auto& [stubs, lines] : {std::pair<std::string, std::string>{"1", "18"}, {"2", "9"}}) {
+    SCOPED_TRACE(stubs);
+    TypeInto(form->edtBACC_CHECK_STUBS, stubs);
+    EXPECT_EQ(form->edtLINESOFPAPER->Text(), lines);
+    EXPECT_TRUE(form->edtBACC_CHECK_STUBS->Focused());
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->bfnCancelClick();
   form->Close();
   Settle();
 }
