@@ -27,6 +27,7 @@
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/setup/gl_mass_change.h"
+#include "areas/ledger/setup/gl_period.h"
 #include "areas/ledger/transfer/wizard.h"
 #include "areas/ledger/tax/tax_auth.h"
 #include "areas/ledger/tax/tax_codes.h"
@@ -194,6 +195,34 @@ TEST_F(LedgerQt, TheStubsTypedForABankAccountSetItsLinesAtOnce) {
   }
   EXPECT_TRUE(Errors.empty()) << Errors.front();
   form->bfnCancelClick();
+  form->Close();
+  Settle();
+}
+
+// Into the periods grid only digits, "/", backspace and Enter go: letters typed into a new period's number are
+// dropped, and the number typed is stored with its leading zero in the identifier.
+TEST_F(LedgerQt, LettersTypedIntoThePeriodsGridAreDropped) {
+  auto* form = ui::Create<ledger::TfrmGLPeriod>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  Click(form->btnAdd);
+  ui::TDBGrid* grid = form->dxDBGrid1;
+  const int row = InsertViewRow(grid);
+  ASSERT_GE(row, 0);
+  ClickCell(grid, row, grid->ColumnByFieldName("PERIODNO"));
+  QTest::keyClicks(View(grid), "x");
+  Settle();
+  EXPECT_EQ(grid->InplaceEditor(), nullptr) << "a letter opened the cell";
+  QTest::keyClicks(View(grid), "3");
+  Settle();
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  Type("y");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(form->tblGLPeriods.FieldByName("PERIODNO").AsString(), "03");
+  const std::string id = form->tblGLPeriods.FieldByName("PERIODID").AsString();
+  EXPECT_EQ(id.substr(id.size() - 2), "03") << id;
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->btnCancelClick();
   form->Close();
   Settle();
 }
