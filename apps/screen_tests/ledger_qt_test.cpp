@@ -199,6 +199,50 @@ TEST_F(LedgerQt, TheStubsTypedForABankAccountSetItsLinesAtOnce) {
   Settle();
 }
 
+// A bank account double-clicked in the list opens on its Detail page; the kind picked from "Type" relabels and
+// shows the controls of that kind at once, and "&Cancel" puts the stored kind back.
+TEST_F(LedgerQt, TheKindPickedForABankAccountShowsItsOwnControls) {
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, BACC_RECONCILE, CHEQUERTM, "
+                  "BACC_CHECK_STUBS, LINESOFPAPER, CHEQUENO) values ('B8', 'Spare', 'B', 'T', 'T', "
+                  "'ch-Check-Stub-Stub', 2, 9, 1)");
+  auto* form = ui::Create<ledger::TfrmBankAcct>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  const int row = RowShowing(form->dxDBGrid1, "BANKCODE", "B8");
+  ASSERT_GE(row, 0);
+  ClickCell(form->dxDBGrid1, row, form->dxDBGrid1->ColumnByFieldName("BANKCODE"));
+  QTableView* list = View(form->dxDBGrid1);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->currentIndex()).center());
+  Settle();
+  ASSERT_EQ(form->PageControl1->ActivePage(), form->tsDetail);
+  struct TKind {
+    const char* pick;
+    const char* main;
+    bool fees, interest, merchant, checks, supplier;
+    const char* feesLabel;
+  };
+  for (const TKind& k : {TKind{"Credit Card", "Liability", true, false, false, false, true, "Credit Card Fees"},
+                         TKind{"Merchant Account", "Asset", false, false, true, false, false, ""},
+                         TKind{"Bank Account", "Asset", true, true, true, true, true, "Bank Charges"}}) {
+    SCOPED_TRACE(k.pick);
+    Pick(form->edtPickAcctType, k.pick);
+    EXPECT_EQ(form->lblGLACCOUNT->Caption(), k.main);
+    EXPECT_EQ(Widget(form->edtGLACCT_FEES)->isVisible(), k.fees);
+    if (k.fees) EXPECT_EQ(form->lblGLACCT_FEES->Caption(), k.feesLabel);
+    EXPECT_EQ(Widget(form->edtGLACCT_INTEREST)->isVisible(), k.interest);
+    EXPECT_EQ(Widget(form->edtGLACCT_MERCHFEES)->isVisible(), k.merchant);
+    EXPECT_EQ(Widget(form->pnlCheckStuff)->isVisible(), k.checks);
+    EXPECT_EQ(Widget(form->edtBACC_SUPPNAME)->isVisible(), k.supplier);
+  }
+  Pick(form->edtPickAcctType, "Credit Card");
+  Click(form->bfnCancel);
+  EXPECT_EQ(form->edtPickAcctType->Text(), "Bank Account");
+  EXPECT_EQ(Text("select BACC_ACCTTYPE from BANKACCS where BANKCODE = 'B8'"), "B");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->Close();
+  Settle();
+}
+
 // Into the periods grid only digits, "/", backspace and Enter go: letters typed into a new period's number are
 // dropped, and the number typed is stored with its leading zero in the identifier.
 TEST_F(LedgerQt, LettersTypedIntoThePeriodsGridAreDropped) {
