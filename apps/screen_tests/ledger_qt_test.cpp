@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QToolBar>
 #include <filesystem>
+#include <fstream>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
 #include "areas/ledger/banking/bank_acct.h"
@@ -24,6 +25,7 @@
 #include "areas/ledger/banking/reconcile_history.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/journal/gl_journal_dialogs.h"
+#include "areas/ledger/journal/payroll_import.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/setup/gl_mass_change.h"
@@ -240,6 +242,37 @@ TEST_F(LedgerQt, TheKindPickedForABankAccountShowsItsOwnControls) {
   EXPECT_EQ(Text("select BACC_ACCTTYPE from BANKACCS where BANKCODE = 'B8'"), "B");
   EXPECT_TRUE(Errors.empty()) << Errors.front();
   form->Close();
+  Settle();
+}
+
+// A payroll file imported as a person does it: the generic layout clicked enables the heading box, which is
+// ticked; the file and description typed; "&Import" writes the "PR" journal and closes the window.
+TEST_F(LedgerQt, APayrollFileImportedThroughTheWindowIsAPayrollJournal) {
+  const std::string expense = "6000", asset = "1000";
+  const std::string file = (std::filesystem::temp_directory_path() / "h7e_payroll.csv").string();
+  {
+    std::ofstream out(file);
+    out << "Account,Amount,Check,Name\n" << expense << ",1500.00,1001,Jane Smith\n" << asset << ",-1500.00,,\n";
+  }
+  auto* form = ui::Create<ledger::TfrmPayroll>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  EXPECT_FALSE(form->chkSkipFirst->Enabled());
+  Click(form->rbDetailSingle);
+  ASSERT_TRUE(form->chkSkipFirst->Enabled());
+  Click(form->chkSkipFirst);
+  TypeInto(form->edtFile, file);
+  TypeInto(form->edtDescription, "  March payroll  ");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Import successful.", ui::mrOk);
+  Click(form->btnUpdate);
+  EXPECT_EQ(Text("select count(*) from BATCHTTL where BATCHTYPE = 'PR' and DESCRIPT = 'March payroll' and "
+                 "STATUS = 'Balanced'"),
+            "1");
+  EXPECT_EQ(Text("select PAYEE || '/' || CHECKNO from BATCHDET D join BATCHTTL T on T.BATCH = D.BATCH where "
+                 "T.DESCRIPT = 'March payroll' and D.DEBIT > 0"),
+            "Jane Smith/1001");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  std::filesystem::remove(file);
   Settle();
 }
 
