@@ -15,8 +15,10 @@
 #include <QTreeWidget>
 #include <QToolBar>
 #include <filesystem>
+#include <fstream>
 
 #include "apps/screen_tests/sample_qt_fixture.h"
+#include "areas/ledger/banking/bank_acct.h"
 #include "areas/ledger/banking/bank_trans.h"
 #include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/banking/reconcile.h"
@@ -24,9 +26,11 @@
 #include "areas/ledger/currency/fx_currency.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/journal/gl_journal_dialogs.h"
+#include "areas/ledger/journal/payroll_import.h"
 #include "areas/ledger/reports/gl_analysis.h"
 #include "areas/ledger/reports/gl_rpt_trial.h"
 #include "areas/ledger/setup/gl_mass_change.h"
+#include "areas/ledger/setup/gl_period.h"
 #include "areas/ledger/transfer/wizard.h"
 #include "areas/ledger/tax/tax_auth.h"
 #include "areas/ledger/tax/tax_codes.h"
@@ -135,6 +139,175 @@ TEST_F(LedgerQt, AJournalLineTypedKeyByKeyKeepsItsAccount) {
   form->tblBatchDet_.Cancel();
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to cancel the journal?", ui::mrYes);
   form->btnCancelClick();
+}
+
+// A stored line's debit changed and Return pressed, then "&Cancel" clicked: the change is taken back and the
+// totals with it, though the click took the focus from the lines; a line is saved only when it is left. A
+// description typed over goes back the same way.
+TEST_F(LedgerQt, CancelClickedWhileALineIsChangedTakesTheLineBack) {
+  Exec(Company(), "insert into BATCHTTL (BATCH, DAT_, STATUS, DESCRIPT, BATCHTYPE) values ('J9', current_date, "
+                  "'Balanced', 'Rent', 'GJ')");
+  Exec(Company(), "insert into BATCHDET (ID, BATCH, ACCT, DES_, DEBIT, CREDIT, REVERSING) values (9001, 'J9', "
+                  "'1200', 'One', 100, 0, 'F')");
+  Exec(Company(), "insert into BATCHDET (ID, BATCH, ACCT, DES_, DEBIT, CREDIT, REVERSING) values (9002, 'J9', "
+                  "'4000', 'Two', 0, 100, 'F')");
+  auto* form = ui::Create<ledger::TfrmGLJournal>(&ui::Application());
+  form->SetBounds(0, 0, 1000, 700);
+  form->Show();
+  Activate(*form);
+  const int listed = RowShowing(form->dxDBGrid1, "BATCH", "J9");
+  ASSERT_GE(listed, 0);
+  ClickCell(form->dxDBGrid1, listed, form->dxDBGrid1->ColumnByFieldName("BATCH"));
+  QTest::mouseDClick(View(form->dxDBGrid1)->viewport(), Qt::LeftButton, {},
+                     View(form->dxDBGrid1)->visualRect(View(form->dxDBGrid1)->currentIndex()).center());
+  Settle();
+  ASSERT_EQ(form->pgJournal->ActivePage(), form->tabBatch);
+  ui::TDBGrid* grid = form->Batchgrid;
+  const int line = RowShowing(grid, "DES_", "One");
+  ASSERT_GE(line, 0);
+  ClickCell(grid, line, grid->FindColumn("colDEBIT"));
+  QTableView* view = View(grid);
+  QTest::keyClicks(view, "7");
+  Type("5");
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(form->tblBatchDet_.IsEditing()) << "the changed line was saved at once";
+  EXPECT_NE(form->edtTotalDebits->Text().find("75"), std::string::npos) << form->edtTotalDebits->Text();
+  Click(form->btnCancel);
+  EXPECT_FALSE(form->tblBatchDet_.IsEditing());
+  EXPECT_EQ(Text("select DEBIT from BATCHDET where ID = 9001"), "100");
+  EXPECT_TRUE(form->edtTotalDebits->Text().find("100") != std::string::npos) << form->edtTotalDebits->Text();
+  EXPECT_EQ(form->pgJournal->ActivePage(), form->tabBatch);
+  // The same for the header: a description typed over and Cancel clicked leaves the stored one.
+  TypeInto(form->dxDBEdit1, "Rent and rates");
+  Click(form->btnCancel);
+  EXPECT_FALSE(form->qryBatch_.IsEditing());
+  EXPECT_EQ(form->qryBatch_.FieldByName("DESCRIPT").AsString(), "Rent");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->Close();
+  Settle();
+}
+
+// A new bank account's "Stubs per Page" typed as 1 puts "Lines per Stub" on 18 at once, and 2 puts it back on
+// 9, before the person leaves the box.
+TEST_F(LedgerQt, TheStubsTypedForABankAccountSetItsLinesAtOnce) {
+  auto* form = ui::Create<ledger::TfrmBankAcct>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  Click(form->bbnAdd);
+  ASSERT_EQ(form->PageControl1->ActivePage(), form->tsDetail);
+  for (const auto& [stubs, lines] : {std::pair<std::string, std::string>{"1", "18"}, {"2", "9"}}) {
+    SCOPED_TRACE(stubs);
+    TypeInto(form->edtBACC_CHECK_STUBS, stubs);
+    EXPECT_EQ(form->edtLINESOFPAPER->Text(), lines);
+    EXPECT_TRUE(form->edtBACC_CHECK_STUBS->Focused());
+  }
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->bfnCancelClick();
+  form->Close();
+  Settle();
+}
+
+// A bank account double-clicked in the list opens on its Detail page; the kind picked from "Type" relabels and
+// shows the controls of that kind at once, and "&Cancel" puts the stored kind back.
+TEST_F(LedgerQt, TheKindPickedForABankAccountShowsItsOwnControls) {
+  Exec(Company(), "insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, BACC_ACTIVE, BACC_RECONCILE, CHEQUERTM, "
+                  "BACC_CHECK_STUBS, LINESOFPAPER, CHEQUENO) values ('B8', 'Spare', 'B', 'T', 'T', "
+                  "'ch-Check-Stub-Stub', 2, 9, 1)");
+  auto* form = ui::Create<ledger::TfrmBankAcct>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  const int row = RowShowing(form->dxDBGrid1, "BANKCODE", "B8");
+  ASSERT_GE(row, 0);
+  ClickCell(form->dxDBGrid1, row, form->dxDBGrid1->ColumnByFieldName("BANKCODE"));
+  QTableView* list = View(form->dxDBGrid1);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->currentIndex()).center());
+  Settle();
+  ASSERT_EQ(form->PageControl1->ActivePage(), form->tsDetail);
+  struct TKind {
+    const char* pick;
+    const char* main;
+    bool fees, interest, merchant, checks, supplier;
+    const char* feesLabel;
+  };
+  for (const TKind& k : {TKind{"Credit Card", "Liability", true, false, false, false, true, "Credit Card Fees"},
+                         TKind{"Merchant Account", "Asset", false, false, true, false, false, ""},
+                         TKind{"Bank Account", "Asset", true, true, true, true, true, "Bank Charges"}}) {
+    SCOPED_TRACE(k.pick);
+    Pick(form->edtPickAcctType, k.pick);
+    EXPECT_EQ(form->lblGLACCOUNT->Caption(), k.main);
+    EXPECT_EQ(Widget(form->edtGLACCT_FEES)->isVisible(), k.fees);
+    if (k.fees) EXPECT_EQ(form->lblGLACCT_FEES->Caption(), k.feesLabel);
+    EXPECT_EQ(Widget(form->edtGLACCT_INTEREST)->isVisible(), k.interest);
+    EXPECT_EQ(Widget(form->edtGLACCT_MERCHFEES)->isVisible(), k.merchant);
+    EXPECT_EQ(Widget(form->pnlCheckStuff)->isVisible(), k.checks);
+    EXPECT_EQ(Widget(form->edtBACC_SUPPNAME)->isVisible(), k.supplier);
+  }
+  Pick(form->edtPickAcctType, "Credit Card");
+  Click(form->bfnCancel);
+  EXPECT_EQ(form->edtPickAcctType->Text(), "Bank Account");
+  EXPECT_EQ(Text("select BACC_ACCTTYPE from BANKACCS where BANKCODE = 'B8'"), "B");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->Close();
+  Settle();
+}
+
+// A payroll file imported as a person does it: the generic layout clicked enables the heading box, which is
+// ticked; the file and description typed; "&Import" writes the "PR" journal and closes the window.
+TEST_F(LedgerQt, APayrollFileImportedThroughTheWindowIsAPayrollJournal) {
+  const std::string expense = "6000", asset = "1000";
+  const std::string file = (std::filesystem::temp_directory_path() / "h7e_payroll.csv").string();
+  {
+    std::ofstream out(file);
+    out << "Account,Amount,Check,Name\n" << expense << ",1500.00,1001,Jane Smith\n" << asset << ",-1500.00,,\n";
+  }
+  auto* form = ui::Create<ledger::TfrmPayroll>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  EXPECT_FALSE(form->chkSkipFirst->Enabled());
+  Click(form->rbDetailSingle);
+  ASSERT_TRUE(form->chkSkipFirst->Enabled());
+  Click(form->chkSkipFirst);
+  TypeInto(form->edtFile, file);
+  TypeInto(form->edtDescription, "  March payroll  ");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Import successful.", ui::mrOk);
+  Click(form->btnUpdate);
+  EXPECT_EQ(Text("select count(*) from BATCHTTL where BATCHTYPE = 'PR' and DESCRIPT = 'March payroll' and "
+                 "STATUS = 'Balanced'"),
+            "1");
+  EXPECT_EQ(Text("select PAYEE || '/' || CHECKNO from BATCHDET D join BATCHTTL T on T.BATCH = D.BATCH where "
+                 "T.DESCRIPT = 'March payroll' and D.DEBIT > 0"),
+            "Jane Smith/1001");
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  std::filesystem::remove(file);
+  Settle();
+}
+
+// Into the periods grid only digits, "/", backspace and Enter go: letters typed into a new period's number are
+// dropped, and the number typed is stored with its leading zero in the identifier.
+TEST_F(LedgerQt, LettersTypedIntoThePeriodsGridAreDropped) {
+  auto* form = ui::Create<ledger::TfrmGLPeriod>(&ui::Application());
+  form->Show();
+  Activate(*form);
+  Click(form->btnAdd);
+  ui::TDBGrid* grid = form->dxDBGrid1;
+  const int row = InsertViewRow(grid);
+  ASSERT_GE(row, 0);
+  ClickCell(grid, row, grid->ColumnByFieldName("PERIODNO"));
+  QTest::keyClicks(View(grid), "x");
+  Settle();
+  EXPECT_EQ(grid->InplaceEditor(), nullptr) << "a letter opened the cell";
+  QTest::keyClicks(View(grid), "3");
+  Settle();
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  Type("y");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(form->tblGLPeriods.FieldByName("PERIODNO").AsString(), "03");
+  const std::string id = form->tblGLPeriods.FieldByName("PERIODID").AsString();
+  EXPECT_EQ(id.substr(id.size() - 2), "03") << id;
+  EXPECT_TRUE(Errors.empty()) << Errors.front();
+  form->btnCancelClick();
+  form->Close();
+  Settle();
 }
 
 // Ok on the trial balance prints it, to its preview as the sample's print settings say, for the periods the

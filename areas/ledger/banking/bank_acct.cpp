@@ -254,6 +254,12 @@ TfrmBankAcct::TfrmBankAcct(ui::TComponent* owner) : ui::TForm(owner) {
   PageControl1->OnChanging = [this](ui::TComponent*, bool& allow) { PageControl1Changing(allow); };
   PageControl1->OnChange = [this](ui::TComponent*) { PageControl1Change(); };
   edtPickAcctType->OnChange = [this](ui::TComponent*) { edtPickAcctTypeChange(); };
+  // The lines follow the stubs as they are typed, not only once the box is left.
+  edtBACC_CHECK_STUBS->OnChange = [this](ui::TComponent*) {
+    const std::string stubs = base::Trim(edtBACC_CHECK_STUBS->Text());
+    if ((stubs == "1" || stubs == "2") && qryBANKACCSLive.Active() && qryBANKACCSLive.IsEditing())
+      qryBANKACCSLive.FieldByName("BACC_CHECK_STUBS").SetAsInteger(stubs == "1" ? 1 : 2);
+  };
   btnChequeRtm->OnClick = [this](ui::TComponent*) { edtCHEQUERTMButtonClick(); };
   edtCustomLayout->OnButtonClick = [this](ui::TComponent*, int index) { edtCustomLayoutButtonClick(index); };
   OnShow = [this](ui::TComponent*) { FormShow(); };

@@ -366,6 +366,14 @@ TfrmGLJournal::TfrmGLJournal(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     DetAfterScroll();
   };
 
+  // A changed line waits for the move to another line, New Line, the page change or Cancel: a click on Cancel
+  // takes the focus from the grid, and the line must still be there to cancel.
+  Batchgrid->PostEditsAsEnded = false;
+  for (ui::TControl* c : {static_cast<ui::TControl*>(Batchgrid), static_cast<ui::TControl*>(dxDBEdit1),
+                          static_cast<ui::TControl*>(dbeBatchTTLDate), static_cast<ui::TControl*>(dxDBMemo1)})
+    c->OnEnter = [this, c](ui::TComponent*) { focusBeforeCancel_ = c; };
+  for (ui::TControl* c : {btnAdd, bbnDelete, nfBtn4, bbnOK, bbnSave, bbnRecall})
+    c->OnEnter = [this](ui::TComponent*) { focusBeforeCancel_ = nullptr; };
   Batchgrid->OnEditing = [this, acct](ui::TDBGrid&, ui::TGridColumn* column, bool&) {
     if (column == acct && tblBatchDet_.Active()) {
       accountBeforeTyping_ = tblBatchDet_.FieldByName("ACCT").AsString();
@@ -769,6 +777,7 @@ void TfrmGLJournal::bbnDeleteClick() {
 
 TfrmGLJournal::TCancelFocus TfrmGLJournal::CancelFocus() const {
   const ui::TControl* focus = ActiveControl();
+  if (focus == btnCancel) focus = focusBeforeCancel_;
   if (focus == Batchgrid) return TCancelFocus::Lines;
   if (focus == dxDBEdit1 || focus == dbeBatchTTLDate || focus == dxDBMemo1) return TCancelFocus::Header;
   return TCancelFocus::Other;

@@ -144,6 +144,9 @@ class TfrmGLJournal : public coreui::TVyxForm {
   bool reversalInProgress_ = false, recallInProgress_ = false, copying_ = false;
   bool accountTyped_ = false, restoringAccount_ = false;
   std::string accountBeforeTyping_;
+  // The control of the Details page the focus was last in before Cancel took it (null for one that is not a
+  // lines or header control).
+  const ui::TControl* focusBeforeCancel_ = nullptr;
   double totalDebits_ = 0, totalCredits_ = 0;
   double lineDebit_ = 0, lineCredit_ = 0;      // the current line as the totals hold it
   double storedDebit_ = 0, storedCredit_ = 0;  // the current line as stored

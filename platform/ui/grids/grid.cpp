@@ -1633,6 +1633,10 @@ bool TDBGrid::ShowEditor() {
       if (editorColumn_->WriteWhileTyping) WriteEditorText();
       if (editorColumn_ && editorColumn_->OnEditorChange && EventsLive()) editorColumn_->OnEditorChange(*editorColumn_, *editor_);
     };
+    // The grid's key press handler hears every key typed into its cells, and may drop or change it.
+    editor_->OnKeyPress = [this](TComponent*, char32_t& key) {
+      if (!keysHeard_ && OnKeyPress && EventsLive()) OnKeyPress(this, key);
+    };
     editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState shift) {
       if (key == vk::Tab) {
         // Moving the column closes the editor and writes its text, as leaving the cell does.
@@ -1742,8 +1746,25 @@ void TDBGrid::FieldChanged(db::TField* field) {
 
 void TDBGrid::UserTypeInCell(const std::string& text) {
   Application().RunUserAction(this, [&] {
-    if (!InplaceEditor() && !ShowEditor()) return;
-    editor_->UserType(text);
+    if (InplaceEditor()) {
+      editor_->UserType(text);
+      return;
+    }
+    // The keys that would open the cell go to the grid's key press handler first: what it drops opens nothing.
+    std::string kept;
+    for (char32_t ch : Utf8Decode(text)) {
+      if (OnKeyPress && EventsLive()) OnKeyPress(this, ch);
+      if (ch) kept += Utf8Encode(ch);
+    }
+    if (kept.empty() || !ShowEditor()) return;
+    keysHeard_ = true;
+    try {
+      editor_->UserType(kept);
+    } catch (...) {
+      keysHeard_ = false;
+      throw;
+    }
+    keysHeard_ = false;
   });
 }
 

@@ -514,6 +514,7 @@ class TDBGrid : public TWinControl {
   int editorRow_ = -1;
   base::Variant editorStart_;  // the field's value when the editor opened
   bool syncingEditor_ = false;
+  bool keysHeard_ = false;  // the typed keys going into the cell's editor were heard by OnKeyPress already
   bool dragging_ = false;
   bool customizing_ = false;
 };
