@@ -36,7 +36,7 @@ class TGridCellEdit : public TEdit {
  protected:
   // A character typed into the cell is the grid's first: the screen's key handler may change it or take it.
   void KeyPress(char32_t& key) override {
-    if (grid_->OnKeyPress && grid_->EventsLive()) grid_->OnKeyPress(grid_, key);
+    if (grid_->OnKeyPress && grid_->EventsLive() && !grid_->TypedKeysHeard()) grid_->OnKeyPress(grid_, key);
     // The handler may have closed the cell (a message, a move to another column): the character goes with it.
     if (key && grid_->InplaceEditor() == this) TEdit::KeyPress(key);
   }
@@ -1632,10 +1632,6 @@ bool TDBGrid::ShowEditor() {
       if (syncingEditor_ || !editorColumn_) return;
       if (editorColumn_->WriteWhileTyping) WriteEditorText();
       if (editorColumn_ && editorColumn_->OnEditorChange && EventsLive()) editorColumn_->OnEditorChange(*editorColumn_, *editor_);
-    };
-    // The grid's key press handler hears every key typed into its cells, and may drop or change it.
-    editor_->OnKeyPress = [this](TComponent*, char32_t& key) {
-      if (!keysHeard_ && OnKeyPress && EventsLive()) OnKeyPress(this, key);
     };
     editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState shift) {
       if (key == vk::Tab) {

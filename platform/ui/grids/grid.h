@@ -406,6 +406,8 @@ class TDBGrid : public TWinControl {
   void UserToggleCheck();                       // the check box of the focused cell
   void UserClickCellButton(int buttonIndex);    // a button of the focused cell
   void UserTypeInCell(const std::string& text);  // characters typed into the focused cell's in-place editor
+  // True while the keys that opened the cell, already heard by OnKeyPress, are typed into its editor.
+  bool TypedKeysHeard() const { return keysHeard_; }
   void UserPickInCell(const std::string& text);  // a value taken from the focused cell's drop-down list
   void UserResizeColumn(TGridColumn* column, int width);
   void UserMoveColumn(TGridColumn* column, int index);
