@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "areas/bom/bill_quantity.h"
 #include "platform/db/query.h"
 
 namespace bom {
@@ -151,12 +152,9 @@ TStructure ReadStructure(db::TDatabase& database) {
         l.descClass = q.Fields(8).AsInteger();
         l.descCost = q.Fields(9).AsFloat();
         l.costRatio = q.Fields(10).IsNull() ? 0 : q.Fields(10).AsFloat();
-        // SP_QTY_SCRAP's usage with scrap, per unit of the run, in the procedure's order of operations.
+        // The line's usage with scrap for the run, per unit of the run.
         const TRevision& r = *rev;
-        double qty = q.Fields(3).AsFloat();
-        if (l.variable) qty = qty * r.run / r.batch;
-        qty = qty * (1 + q.Fields(11).AsFloat() / 100);
-        l.usage = qty / r.run;
+        l.usage = BillLineQuantity(!l.variable, q.Fields(3).AsFloat(), r.run, r.batch, q.Fields(11).AsFloat()) / r.run;
         rev->lines.push_back(std::move(l));
       });
   return s;

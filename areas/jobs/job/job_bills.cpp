@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "areas/bom/bill_quantity.h"
+
 namespace jobs {
 
 namespace {
@@ -84,9 +86,7 @@ const char* const kBillStagesSql =
 const char* const kBillTasksSql = "SELECT TASKTYPE, TASKNO, DESCRIPT, NOTES FROM BOMTASKS WHERE STAGEUID = :STAGEUID";
 
 double TBillInputRow::QuantityFor(double jobQuantity) const {
-  // As SP_JOB_INPUT_SCRAP and SP_QTY_SCRAP compute it, operation for operation.
-  const double qty = Fixed ? Usage : Usage * jobQuantity / Batch;
-  return qty * (1 + ScrapPercent / 100);
+  return bom::BillLineQuantity(Fixed, Usage, jobQuantity, Batch, ScrapPercent);
 }
 
 void ReadBillHead(db::TQuery& q, TBillHead& head) {
